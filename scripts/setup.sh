@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs everything the project needs on a fresh Debian machine. Idempotent:
+# packages already present are not fetched again. Runs as root or via sudo.
+set -euo pipefail
+
+DEBIAN_PACKAGES=(
+  build-essential g++ cmake ninja-build ccache pkg-config
+  libssl-dev libgtest-dev libbenchmark-dev rapidjson-dev
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${DEBIAN_PACKAGES[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# Test tooling from PyPI (the Python module's tests).
+if command -v python3 >/dev/null 2>&1; then
+  python3 -m pip --version >/dev/null 2>&1 || as_root apt-get install -y -qq python3-pip >/dev/null
+  python3 -c 'import pytest' 2>/dev/null || python3 -m pip install -q pytest
+fi
