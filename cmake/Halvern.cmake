@@ -33,3 +33,22 @@ function(halvern_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# halvern_layer(<name> DEPS ...): a library from every .cc file in the
+# current source folder (tests and benchmarks live elsewhere).
+function(halvern_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  halvern_library(${name} SOURCES ${_sources} DEPS ${ARG_DEPS})
+endfunction()
+
+# halvern_layer_tests(LABEL <label> DEPS ...): one test executable and one
+# CTest entry per *_test.cc file in the current folder.
+function(halvern_layer_tests)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  foreach(_file ${_tests})
+    get_filename_component(_stem ${_file} NAME_WE)
+    halvern_test(${ARG_LABEL}_${_stem} SOURCES ${_file} DEPS ${ARG_DEPS} LABELS ${ARG_LABEL})
+  endforeach()
+endfunction()
