@@ -5,7 +5,7 @@ set -euo pipefail
 
 DEBIAN_PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
-  libssl-dev libgtest-dev libbenchmark-dev rapidjson-dev
+  libssl-dev zlib1g-dev libgtest-dev libbenchmark-dev rapidjson-dev
 )
 
 as_root() {
@@ -26,4 +26,10 @@ fi
 if command -v python3 >/dev/null 2>&1; then
   python3 -m pip --version >/dev/null 2>&1 || as_root apt-get install -y -qq python3-pip >/dev/null
   python3 -c 'import pytest' 2>/dev/null || python3 -m pip install -q pytest
+fi
+
+# The official Cedar engine, built as a test oracle and benchmark peer (never linked into the product).
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ -x "$root/scripts/build-oracle.sh" ]; then
+  "$root/scripts/build-oracle.sh"
 fi
