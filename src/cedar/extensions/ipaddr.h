@@ -40,7 +40,8 @@ class IpAddr {
   [[nodiscard]] bool is_in_range(const IpAddr& range) const noexcept;
 
   // The address in canonical form (dotted quad; RFC 5952 for IPv6), then
-  // '/' and the prefix length.
+  // '/' and the prefix length unless it is the full 32 or 128; parse()
+  // reads it back to an equal value.
   [[nodiscard]] std::string to_string() const;
 
   // Cedar's `==`: same version, same address bits (host bits included) and
