@@ -41,10 +41,13 @@ enum class NotAuthorizedKind : std::uint8_t {
 
 class AuthzError {
  public:
-  // A kind whose template has no placeholder or one text placeholder.
-  // (For the two-payload kinds use the named constructors below.)
+  // A kind whose template has no placeholder or one text placeholder. A text
+  // given to a kind without a placeholder is kept but not shown. (For the
+  // two-payload kinds use the named constructors below; given here, their
+  // second placeholder stays empty.)
   AuthzError(AuthzErrorKind kind, std::string text = {});
 
+  // Holds the error's full text, position suffix included (json::Error::to_string).
   static AuthzError json(json::Error error);
   static AuthzError delegation_chain_too_deep(std::uint64_t depth, std::uint64_t maximum);
   static AuthzError session_budget_exhausted(std::uint32_t used, std::uint32_t allowed);
@@ -66,6 +69,8 @@ class AuthzError {
   friend bool operator==(const AuthzError&, const AuthzError&) = default;
 
  private:
+  AuthzError(AuthzErrorKind kind, std::string first, std::string second);
+
   AuthzErrorKind kind_;
   std::string first_;
   std::string second_;

@@ -24,11 +24,18 @@ struct UtcTime {
 };
 
 // Parses RFC 3339: date "YYYY-MM-DD", separator 'T', 't' or one blank,
-// "hh:mm:ss" with an optional fraction of up to 9 digits, second 60 as a leap
-// second, and a required offset: 'Z', 'z', "UTC" in any case, or "+hh:mm" /
-// "-hh:mm" (the minus may be U+2212). Converts to UTC. On failure returns the
-// parser's message ("input contains invalid characters", "premature end of
-// input", "input is out of range", "trailing input").
+// "hh:mm:ss" with an optional fraction (digits after the ninth are read and
+// dropped), second 60 as a leap second, and a required offset: 'Z', 'z', "UTC"
+// in any case, or "+hh:mm" / "-hh:mm" (hh 00-23, mm 00-59; the minus may be
+// U+2212). Converts to UTC. Nothing else is accepted (no blanks inside, no
+// offset without its colon). Pure and thread-safe.
+//
+// On failure returns the parser's message, checked in this order while reading
+// left to right: "input contains invalid characters" (a wrong character),
+// "premature end of input" (the text stops early), "input is out of range" (a
+// field beyond its range, e.g. month 13, hour 24, second 61); then after the
+// offset "trailing input" (anything left over); and last "no possible date and
+// time matching input" (a day the month does not have, e.g. February 30).
 [[nodiscard]] std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text);
 
 // Fraction: none when nanos are 0; else 3, 6 or 9 digits (whole milli-,
@@ -37,11 +44,33 @@ struct UtcTime {
 [[nodiscard]] std::string format_rfc3339_z(UtcTime t);
 [[nodiscard]] std::string format_rfc3339_offset(UtcTime t);
 
-// Adds whole seconds; nullopt when the result leaves the supported range
-// (years -9999..9999 in UTC, wider than any parsed value) or overflows.
+// Adds whole seconds; nullopt when the result leaves the supported range or
+// the arithmetic overflows. The supported range is the UTC years
+// -262144..262143 (kMinSupportedSeconds..kMaxSupportedSeconds), far wider than any
+// parsed value. A leap second has no length of its own: adding n > 0 seconds
+// to hh:mm:60.f gives the instant n seconds after hh:mm:59.f, subtracting
+// gives the instant n - 1 seconds before it; adding 0 leaves it unchanged.
 [[nodiscard]] std::optional<UtcTime> add_seconds(UtcTime t, std::int64_t seconds);
 
-// Civil calendar helpers (proleptic Gregorian).
+// The bounds of add_seconds: -262144-01-01T00:00:00Z and
+// +262143-12-31T23:59:59.999999999Z.
+inline constexpr std::int64_t kMinSupportedSeconds = -8334632851200;
+inline constexpr std::int64_t kMaxSupportedSeconds = 8210298412799;
+
+// Civil calendar helpers (proleptic Gregorian, astronomical year numbering:
+// year 0 is 1 BC). days_from_civil counts days since 1970-01-01; month 1-12,
+// day 1-31 (not checked against the month). Exact for |year| < 2^40.
 [[nodiscard]] std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day);
+
+struct CivilDate {
+  std::int64_t year = 1970;
+  unsigned month = 1;  // 1..12
+  unsigned day = 1;    // 1..31
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+[[nodiscard]] CivilDate civil_from_days(std::int64_t days_since_epoch);
+
+// Days in the month of the year (28..31).
+[[nodiscard]] unsigned days_in_month(std::int64_t year, unsigned month);
 
 }  // namespace halvern
