@@ -1,7 +1,10 @@
 // A metrics facade of named counters with labels.
 //
 // Until a recorder is installed, increments are no-ops. Tests install a
-// CountingRecorder and read the counts back. Thread-safe.
+// CountingRecorder and read the counts back. Thread-safe: a recorder may be
+// installed or removed while other threads count; each increment reaches
+// either the old or the new recorder, and a replaced recorder stays alive
+// until its last in-flight increment returns. Recorders must not throw.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +31,8 @@ std::shared_ptr<Recorder> install(std::shared_ptr<Recorder> recorder);
 
 void increment(std::string_view name, const Labels& labels = {}, std::uint64_t by = 1);
 
-// Keeps counts in memory, keyed by name and labels.
+// Keeps counts in memory, keyed by name and labels (the label list compares
+// in order: {a, b} and {b, a} are different keys).
 class CountingRecorder final : public Recorder {
  public:
   void increment(std::string_view name, const Labels& labels, std::uint64_t by) override;

@@ -1,0 +1,25 @@
+#include "platform/sha256.h"
+
+#include <openssl/evp.h>
+
+#include "platform/uuid.h"  // InternalFault
+
+namespace halvern {
+
+std::string sha256_hex(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    throw InternalFault("SHA-256 digest failed");
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(length * 2);
+  for (unsigned int i = 0; i < length; ++i) {
+    out.push_back(kDigits[digest[i] >> 4]);
+    out.push_back(kDigits[digest[i] & 0x0F]);
+  }
+  return out;
+}
+
+}  // namespace halvern

@@ -1,0 +1,102 @@
+// UUID generation from getrandom(2) and the text forms. Parsing picks the
+// form by length (32 simple, 36 hyphenated, 38 braced, 45 "urn:uuid:"), then
+// reads the hyphenated body strictly: hyphens only at 8, 13, 18 and 23, hex
+// digits everywhere else. Covered by tests/platform/uuid_test.cc.
+#include "platform/uuid.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace halvern {
+namespace {
+
+constexpr std::string_view kUrnPrefix = "urn:uuid:";
+constexpr std::size_t kSimpleLength = 32;
+constexpr std::size_t kHyphenatedLength = 36;
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_hyphen_position(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+// 32 hex digits, or 36 characters with hyphens exactly at the standard places.
+std::optional<Uuid> parse_body(std::string_view body) {
+  const bool hyphenated = body.size() == kHyphenatedLength;
+  if (!hyphenated && body.size() != kSimpleLength) return std::nullopt;
+  Uuid uuid;
+  std::size_t nibble = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (hyphenated && is_hyphen_position(i)) {
+      if (body[i] != '-') return std::nullopt;
+      continue;
+    }
+    const int value = hex_value(body[i]);
+    if (value < 0) return std::nullopt;
+    uuid.bytes[nibble / 2] = static_cast<std::uint8_t>(uuid.bytes[nibble / 2] | (value << (nibble % 2 == 0 ? 4 : 0)));
+    ++nibble;
+  }
+  return uuid;
+}
+
+}  // namespace
+
+void fill_random(void* buffer, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = getrandom(out + filled, size - filled, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw InternalFault(std::string("random source failed: ") + std::strerror(errno));
+    }
+    if (n == 0) throw InternalFault("random source failed: no bytes returned");
+    filled += static_cast<std::size_t>(n);
+  }
+}
+
+Uuid Uuid::new_v4() {
+  Uuid uuid;
+  fill_random(uuid.bytes.data(), uuid.bytes.size());
+  uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);  // version 4
+  uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  return uuid;
+}
+
+std::optional<Uuid> Uuid::parse(std::string_view text) {
+  if (text.starts_with(kUrnPrefix)) {
+    text.remove_prefix(kUrnPrefix.size());
+    return text.size() == kHyphenatedLength ? parse_body(text) : std::nullopt;
+  }
+  if (text.starts_with('{')) {
+    if (text.size() != kHyphenatedLength + 2 || !text.ends_with('}')) return std::nullopt;
+    return parse_body(text.substr(1, kHyphenatedLength));
+  }
+  return parse_body(text);
+}
+
+std::string Uuid::to_string() const {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(kHyphenatedLength);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(kDigits[bytes[i] >> 4]);
+    out.push_back(kDigits[bytes[i] & 0x0F]);
+  }
+  return out;
+}
+
+bool Uuid::is_nil() const {
+  for (std::uint8_t b : bytes) {
+    if (b != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace halvern
