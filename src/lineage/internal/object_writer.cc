@@ -1,0 +1,168 @@
+// Member writers of ObjectWriter and the time writer of lineage payloads.
+//
+// Times: the text form comes from format_rfc3339_z; this file only decides
+// which instants have a text form at all (see the limits below). Covered by
+// tests/lineage/payload_rendering_test.cc (TimeForms, UnwritableTimes).
+#include "lineage/internal/object_writer.h"
+
+#include <string>
+
+#include "platform/json_writer.h"
+
+namespace halvern::lineage::internal {
+namespace {
+
+constexpr std::uint32_t kNanosPerSecond = 1'000'000'000;
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+// Writable years: the range common date libraries represent (and that other
+// lineage producers can send), far wider than any clock or parsed time, and
+// narrow enough that no calendar arithmetic can overflow.
+constexpr std::int64_t kEarliestYear = -262'143;
+constexpr std::int64_t kLatestYear = 262'142;
+
+struct SecondRange {
+  std::int64_t earliest;
+  std::int64_t latest;
+};
+
+const SecondRange& writable_seconds() {
+  static const SecondRange range{
+      days_from_civil(kEarliestYear, 1, 1) * kSecondsPerDay,
+      (days_from_civil(kLatestYear + 1, 1, 1) * kSecondsPerDay) - 1,
+  };
+  return range;
+}
+
+// Floor modulo: the second within its minute, also before 1970.
+bool is_second_59(std::int64_t seconds) { return ((seconds % 60) + 60) % 60 == 59; }
+
+}  // namespace
+
+std::expected<void, RenderError> append_time(std::string& out, UtcTime time) {
+  if (time.nanos >= 2 * kNanosPerSecond) {
+    return std::unexpected(RenderError{"cannot write time: nanoseconds " + std::to_string(time.nanos) +
+                                       " exceed one second plus a leap second"});
+  }
+  if (time.nanos >= kNanosPerSecond && !is_second_59(time.seconds)) {
+    return std::unexpected(RenderError{"cannot write time: a leap second must follow second 59, not at " +
+                                       std::to_string(time.seconds) + "s"});
+  }
+  const SecondRange& range = writable_seconds();
+  if (time.seconds < range.earliest || time.seconds > range.latest) {
+    return std::unexpected(RenderError{"cannot write time: " + std::to_string(time.seconds) +
+                                       "s lies outside the years -262143..262142"});
+  }
+  out.push_back('"');
+  out.append(format_rfc3339_z(time));
+  out.push_back('"');
+  return {};
+}
+
+ObjectWriter::ObjectWriter(std::string& out, std::optional<RenderError>& error) : out_(out), error_(error) {
+  out_.push_back('{');
+}
+
+void ObjectWriter::key(std::string_view name) {
+  if (!first_) out_.push_back(',');
+  first_ = false;
+  out_.push_back('"');
+  out_.append(name);
+  out_.append("\":", 2);
+}
+
+void ObjectWriter::append_unsigned(std::uint64_t value) {
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out_.append(digits, end);
+}
+
+ObjectWriter& ObjectWriter::text(std::string_view name, std::string_view value) {
+  key(name);
+  json::append_string(out_, value);
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::text(std::string_view name, const std::optional<std::string>& value) {
+  return value ? text(name, std::string_view(*value)) : *this;
+}
+
+ObjectWriter& ObjectWriter::texts(std::string_view name, const std::vector<std::string>& values) {
+  key(name);
+  out_.push_back('[');
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) out_.push_back(',');
+    json::append_string(out_, values[i]);
+  }
+  out_.push_back(']');
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::texts_if_not_empty(std::string_view name, const std::vector<std::string>& values) {
+  return values.empty() ? *this : texts(name, values);
+}
+
+ObjectWriter& ObjectWriter::count_if_not_zero(std::string_view name, std::uint64_t value) {
+  return value == 0 ? *this : count(name, value);
+}
+
+ObjectWriter& ObjectWriter::flag(std::string_view name, bool value) {
+  key(name);
+  out_.append(value ? "true" : "false");
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::flag(std::string_view name, std::optional<bool> value) {
+  return value ? flag(name, *value) : *this;
+}
+
+ObjectWriter& ObjectWriter::number(std::string_view name, double value) {
+  key(name);
+  json::append_double(out_, value);
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::uuid(std::string_view name, const Uuid& value) {
+  return text(name, value.to_string());
+}
+
+ObjectWriter& ObjectWriter::uuid(std::string_view name, const std::optional<Uuid>& value) {
+  return value ? uuid(name, *value) : *this;
+}
+
+ObjectWriter& ObjectWriter::time(std::string_view name, UtcTime value) {
+  key(name);
+  if (auto written = append_time(out_, value); !written && !error_) error_ = std::move(written.error());
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::time(std::string_view name, const std::optional<UtcTime>& value) {
+  return value ? time(name, *value) : *this;
+}
+
+ObjectWriter& ObjectWriter::json_value(std::string_view name, const json::Value& value) {
+  key(name);
+  json::append_value(out_, value);
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::json_value(std::string_view name, const std::optional<json::Value>& value) {
+  return value ? json_value(name, *value) : *this;
+}
+
+ObjectWriter& ObjectWriter::json_value(std::string_view name, const json::Object& value) {
+  key(name);
+  out_.push_back('{');
+  bool first = true;
+  for (const auto& [member, member_value] : value) {
+    if (!first) out_.push_back(',');
+    first = false;
+    json::append_string(out_, member);
+    out_.push_back(':');
+    json::append_value(out_, member_value);
+  }
+  out_.push_back('}');
+  return *this;
+}
+
+}  // namespace halvern::lineage::internal

@@ -1,0 +1,93 @@
+// serialize_lineage_payload: picks the record by the payload's alternative and
+// writes it in one pass into the caller's buffer (internal/object_writer.h).
+// Also the records nested in several payloads. Covered by
+// tests/lineage/payload_rendering_test.cc.
+#include <array>
+#include <utility>
+
+#include "lineage/internal/object_writer.h"
+#include "lineage/payload.h"
+
+namespace halvern::lineage {
+namespace internal {
+
+void render(ObjectWriter& w, const LineagePrincipal& r) {
+  w.text("principal_type", r.principal_type)
+      .text("id", r.id)
+      .text("idp", r.idp)
+      .text("role", r.role)
+      .text("slug", r.slug)
+      .text("name", r.name);
+}
+
+void render(ObjectWriter& w, const LineageResource& r) {
+  w.text("resource_type", r.resource_type)
+      .text("identifier", r.identifier)
+      .text("server_id", r.server_id)
+      .text("endpoint", r.endpoint);
+}
+
+void render(ObjectWriter& w, const ResourceMatcher& r) { w.text("matcher", r.matcher); }
+
+void render(ObjectWriter& w, const RequestedScope& r) {
+  w.texts("allowed_tools", r.allowed_tools)
+      .records("allowed_resources", r.allowed_resources)
+      .texts("allowed_intents", r.allowed_intents)
+      .count("max_depth", r.max_depth)
+      .count("time_budget_seconds", r.time_budget_seconds);
+}
+
+void render(ObjectWriter& w, const GrantedScope& r) {
+  w.texts("allowed_tools", r.allowed_tools)
+      .records("allowed_resources", r.allowed_resources)
+      .texts("allowed_intents", r.allowed_intents)
+      .count("max_depth", r.max_depth)
+      .count("time_budget_seconds", r.time_budget_seconds)
+      .time("deadline", r.deadline)
+      .text("parent_run_handle_id", r.parent_run_handle_id)
+      .count("depth", r.depth);
+}
+
+}  // namespace internal
+
+std::string_view wire_text(IntentProvenance value) {
+  switch (value) {
+    case IntentProvenance::Declared: return "declared";
+    case IntentProvenance::PluginDerived: return "plugin_derived";
+    case IntentProvenance::ProxyInferred: return "proxy_inferred";
+    case IntentProvenance::Absent: return "absent";
+  }
+  return {};
+}
+
+LineagePayload default_payload(LineageEventType type) {
+  // One factory per alternative, indexed by the event type.
+  static constexpr auto kFactories = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<LineagePayload (*)(), sizeof...(I)>{
+        +[] { return LineagePayload(std::in_place_index<I>); }...};
+  }(std::make_index_sequence<kLineageEventTypeCount>{});
+  const auto index = static_cast<std::size_t>(type);
+  return index < kFactories.size() ? kFactories[index]() : LineagePayload{};
+}
+
+std::expected<void, RenderError> serialize_lineage_payload(const LineagePayload& payload, std::string& out) {
+  const std::size_t start = out.size();
+  std::optional<RenderError> error;
+  internal::ObjectWriter writer(out, error);
+  std::visit([&writer](const auto& record) { internal::render(writer, record); }, payload);
+  writer.close();
+  if (error) {
+    out.resize(start);  // never leave half an object behind
+    return std::unexpected(std::move(*error));
+  }
+  return {};
+}
+
+std::expected<std::string, RenderError> render_lineage_payload(const LineagePayload& payload) {
+  std::string text;
+  text.reserve(128);
+  if (auto written = serialize_lineage_payload(payload, text); !written) return std::unexpected(written.error());
+  return text;
+}
+
+}  // namespace halvern::lineage
