@@ -1,0 +1,47 @@
+// AgentStore: the registered agents, one Agent per id. MemoryAgentStore is
+// the in-memory implementation.
+//
+// Contract for every implementation:
+// - Records cross by value; a lookup that finds nothing is nullopt / empty.
+// - Refusals: create of a stored id -> EntityAlreadyExists "Agent '{id}'
+//   already exists"; update of an absent id -> EntityNotFound "Agent '{id}'
+//   not found". A refusal changes nothing.
+// - find_in_tenant matches an agent by `lookup_name` (never by `name`), byte
+//   for byte, and by its tenant resolved with resolve_record_tenant
+//   (storage/record_tenant.h). An agent whose tenant text is unreadable is
+//   skipped, never reported. When several agents match, which one is
+//   returned is unspecified.
+// - The filtered lists compare an optional field as text, byte for byte; an
+//   agent whose field is absent never matches, not even the empty text.
+// - Thread-safe. The default operation (exists) is written once here.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "models/agent.h"
+#include "models/authz_error.h"
+#include "platform/uuid.h"
+
+namespace halvern {
+
+class AgentStore {
+ public:
+  virtual ~AgentStore() = default;
+
+  [[nodiscard]] virtual AuthzResult<std::optional<Agent>> get(std::string_view id) const = 0;
+  [[nodiscard]] virtual AuthzResult<std::optional<Agent>> find_in_tenant(std::string_view lookup_name,
+                                                                         const Uuid& tenant) const = 0;
+  [[nodiscard]] virtual AuthzResult<std::vector<Agent>> list() const = 0;
+  [[nodiscard]] virtual AuthzResult<Agent> create(Agent agent) = 0;
+  [[nodiscard]] virtual AuthzResult<Agent> update(Agent agent) = 0;
+  [[nodiscard]] virtual AuthzResult<bool> remove(std::string_view id) = 0;
+  [[nodiscard]] virtual AuthzResult<std::vector<Agent>> list_by_owner(std::string_view owner) const = 0;
+  // Compares tenant_id as text: "default" matches only the text "default".
+  [[nodiscard]] virtual AuthzResult<std::vector<Agent>> list_by_tenant(std::string_view tenant) const = 0;
+  // Default: whether get() finds the id.
+  [[nodiscard]] virtual AuthzResult<bool> exists(std::string_view id) const;
+};
+
+}  // namespace halvern

@@ -1,0 +1,150 @@
+// RecordMap: the in-memory form every keyed store shares. One hash map from a
+// record's `id` text to the store's own copy of the record, under one
+// std::shared_mutex: readers share it, writers hold it alone.
+//
+// Contract:
+// - Records cross the boundary by value: reads return copies, writes copy the
+//   given record. Copies are made before the exclusive lock is taken and
+//   committed with a non-throwing move, so a failed allocation (std::bad_alloc,
+//   the one exception that can leave here) changes nothing.
+// - Every operation holds the lock from its first access to the map to its
+//   last, so a presence check and the change it guards are one step.
+// - Callbacks run under the lock: they must not call back into the map or
+//   into another store.
+// - Ids are compared byte for byte; the empty text is an id like any other.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace halvern::storage_internal {
+
+// Hashes std::string and std::string_view alike, so lookups by view need no copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
+template <typename Record>
+class RecordMap {
+ public:
+  using Map = TextMap<Record>;
+
+  [[nodiscard]] std::optional<Record> get(std::string_view id) const {
+    std::shared_lock lock(mutex_);
+    auto found = map_.find(id);
+    if (found == map_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  // Copies of every record for which keep(record) holds, in map order.
+  template <typename Keep>
+  [[nodiscard]] std::vector<Record> copy_if(Keep keep) const {
+    std::shared_lock lock(mutex_);
+    std::vector<Record> copies;
+    for (const auto& [id, record] : map_) {
+      if (keep(record)) copies.push_back(record);
+    }
+    return copies;
+  }
+
+  [[nodiscard]] std::vector<Record> copy_all() const {
+    return copy_if([](const Record&) { return true; });
+  }
+
+  // A copy of the first record in map order for which match(record) holds.
+  template <typename Match>
+  [[nodiscard]] std::optional<Record> find_first(Match match) const {
+    std::shared_lock lock(mutex_);
+    for (const auto& [id, record] : map_) {
+      if (match(record)) return record;
+    }
+    return std::nullopt;
+  }
+
+  // Stores a copy when the id is new; false (and no change) when it is taken.
+  [[nodiscard]] bool insert_new(const Record& record) {
+    Record copy = record;
+    std::unique_lock lock(mutex_);
+    if (map_.contains(std::string_view(copy.id))) return false;
+    std::string key = copy.id;
+    map_.emplace(std::move(key), std::move(copy));
+    return true;
+  }
+
+  // Replaces the stored record whole; false (and no change) when the id is absent.
+  [[nodiscard]] bool replace_existing(const Record& record) {
+    Record copy = record;
+    std::unique_lock lock(mutex_);
+    auto found = map_.find(std::string_view(copy.id));
+    if (found == map_.end()) return false;
+    found->second = std::move(copy);
+    return true;
+  }
+
+  // Stores a copy under its id, replacing any record already there.
+  void upsert(const Record& record) {
+    Record copy = record;
+    std::unique_lock lock(mutex_);
+    auto found = map_.find(std::string_view(copy.id));
+    if (found != map_.end()) {
+      found->second = std::move(copy);
+      return;
+    }
+    std::string key = copy.id;
+    map_.emplace(std::move(key), std::move(copy));
+  }
+
+  // Removes the record with that id; whether there was one.
+  bool erase(std::string_view id) {
+    std::unique_lock lock(mutex_);
+    auto found = map_.find(id);
+    if (found == map_.end()) return false;
+    map_.erase(found);
+    return true;
+  }
+
+  // Runs change(record) on the stored record in place under the exclusive
+  // lock. Returns change's result (it must return a value), or nullopt when
+  // the id is absent. change must leave the record whole if it throws.
+  template <typename Change>
+  auto modify(std::string_view id, Change change)
+      -> std::optional<std::invoke_result_t<Change, Record&>> {
+    std::unique_lock lock(mutex_);
+    auto found = map_.find(id);
+    if (found == map_.end()) return std::nullopt;
+    return change(found->second);
+  }
+
+  // Whole-map access for scans that need more than one record at a time.
+  template <typename Read>
+  auto read(Read read_map) const {
+    std::shared_lock lock(mutex_);
+    return read_map(static_cast<const Map&>(map_));
+  }
+
+  template <typename Write>
+  auto write(Write write_map) {
+    std::unique_lock lock(mutex_);
+    return write_map(map_);
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  Map map_;
+};
+
+}  // namespace halvern::storage_internal

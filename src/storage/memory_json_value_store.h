@@ -1,0 +1,28 @@
+// MemoryJsonValueStore: JsonValueStore over one hash map under one
+// shared_mutex. Never fails (allocation failure raises std::bad_alloc and
+// changes nothing). Thread-safe; share it through a
+// std::shared_ptr<JsonValueStore>.
+#pragma once
+
+#include <shared_mutex>
+
+#include "storage/internal/record_map.h"
+#include "storage/json_value_store.h"
+
+namespace halvern {
+
+class MemoryJsonValueStore final : public JsonValueStore {
+ public:
+  MemoryJsonValueStore() = default;
+  MemoryJsonValueStore(const MemoryJsonValueStore&) = delete;
+  MemoryJsonValueStore& operator=(const MemoryJsonValueStore&) = delete;
+
+  [[nodiscard]] AuthzResult<std::optional<json::Value>> get(std::string_view key) const override;
+  [[nodiscard]] AuthzResult<void> put(std::string_view key, json::Value value) override;
+
+ private:
+  mutable std::shared_mutex mutex_;
+  storage_internal::TextMap<json::Value> values_;
+};
+
+}  // namespace halvern
