@@ -1,4 +1,6 @@
-// Unicode text services over UTF-8.
+// Unicode text services over UTF-8 (Unicode 14.0 character data, from
+// tools/unicode/generate_tables.py). Every function is pure and thread-safe,
+// accepts any bytes (invalid UTF-8 included) and runs in linear time.
 #pragma once
 
 #include <string>
@@ -6,20 +8,27 @@
 
 namespace halvern::unicode {
 
-// Removes characters with the White_Space property from both ends.
+// Removes characters with the White_Space property from both ends. A byte
+// that is not part of a well-formed character is not white space, so it
+// stops the trimming. The result views the input.
 [[nodiscard]] std::string_view trim(std::string_view text);
 
-// Full Unicode lower-case mapping: multi-character mappings and the
-// final-sigma rule included. Invalid UTF-8 bytes are kept as they are.
+// Full Unicode lower-case mapping: multi-character mappings (U+0130 becomes
+// "i" U+0307) and the final-sigma rule (capital sigma becomes final sigma
+// when, skipping case-ignorable characters, a cased letter precedes it and
+// none follows it; small sigma otherwise). Invalid UTF-8 bytes are kept as
+// they are.
 [[nodiscard]] std::string to_lower(std::string_view text);
 
-// ASCII-only lower-casing.
+// ASCII-only lower-casing; every other byte is kept.
 [[nodiscard]] std::string ascii_lower(std::string_view text);
 
-// Whether the text is valid UTF-8.
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(std::string_view text);
 
-// Largest prefix of at most max_bytes that ends on a character boundary.
+// Largest prefix of at most max_bytes that does not split a well-formed
+// character. A stray continuation byte counts as a character of its own.
 [[nodiscard]] std::string_view truncate_to_char_boundary(std::string_view text, std::size_t max_bytes);
 
 }  // namespace halvern::unicode
