@@ -63,7 +63,7 @@ pub fn build_case(case: &Value) -> Result<CaseModel, String> {
     };
     let entities_json = case.get("entities").cloned().unwrap_or_else(|| json!([]));
     let entities = Entities::from_json_value(entities_json, schema.as_ref())
-        .map_err(|e| format!("entities do not parse: {e}"))?;
+        .map_err(|e| format!("entities do not parse: {e:?}"))?;
     Ok(CaseModel { policies, schema, entities })
 }
 

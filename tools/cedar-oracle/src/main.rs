@@ -1,7 +1,7 @@
 //! cedar-oracle: the official Cedar engine as a test oracle and benchmark peer.
 //!
 //!   cedar-oracle decide [--check] [FILE]        recompute answers of conformance-format cases
-//!   cedar-oracle generate --seed N --count M [--schema]
+//!   cedar-oracle generate --seed N --count M [--schema] [--verbose]
 //!                                               random cases with the official answers
 //!   cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]
 //!                                               median authorization time per workload
@@ -12,12 +12,14 @@
 mod cases;
 mod decide;
 mod engine;
+mod generate;
+mod rng;
 
 use std::process::ExitCode;
 
 const USAGE: &str = "usage:
   cedar-oracle decide [--check] [FILE|-]
-  cedar-oracle generate --seed N --count M [--schema]
+  cedar-oracle generate --seed N --count M [--schema] [--verbose]
   cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]";
 
 /// Command-line words after the subcommand: `--flag`, `--option value` and positionals.
@@ -67,6 +69,16 @@ fn run(command: &str, mut args: Args) -> Result<bool, String> {
             let check = args.flag("--check");
             let file = args.finish_with_at_most_one_positional()?;
             decide::run(file.as_deref(), check)
+        }
+        "generate" => {
+            let with_schema = args.flag("--schema");
+            let verbose = args.flag("--verbose");
+            let seed = args.number("--seed")?.ok_or("--seed is required")?;
+            let count = args.number("--count")?.ok_or("--count is required")?;
+            if args.finish_with_at_most_one_positional()?.is_some() {
+                return Err("generate takes no file".to_owned());
+            }
+            generate::run(seed, count, with_schema, verbose)
         }
         _ => Err(format!("unknown subcommand {command:?}")),
     }
