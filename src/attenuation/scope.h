@@ -1,10 +1,14 @@
 // Scope records of sub-agent runs: what a parent run was granted, what a
 // child asks for, and the violations a check can find.
+//
+// The records are plain values: copies are deep and nothing is shared, so
+// they may be copied freely between threads. JSON forms live in scope_json.h.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/resource_matcher.h"
@@ -12,19 +16,25 @@
 
 namespace halvern {
 
+// The authority of one sub-agent run. Field order is the JSON key order.
+//
+// List semantics at call time (see call_scope_check.h): an empty
+// allowed_tools admits no tool, while an empty allowed_resources or
+// allowed_intents list places no restriction at all.
 struct GrantedScope {
   std::vector<std::string> allowed_tools;
   std::vector<ResourceMatcher> allowed_resources;
   std::vector<std::string> allowed_intents;
-  std::uint32_t max_depth = 0;
+  std::uint32_t max_depth = 0;            // further sub-agent levels this run may spawn
   std::uint32_t time_budget_seconds = 0;
-  std::optional<UtcTime> deadline;
+  std::optional<UtcTime> deadline;        // the canonical deadline; calls are refused without one
   std::optional<std::string> parent_run_handle_id;
-  std::uint32_t depth = 0;
+  std::uint32_t depth = 0;                // depth in the spawn tree; a child is its parent's plus one
 
   friend bool operator==(const GrantedScope&, const GrantedScope&) = default;
 };
 
+// What a parent asks for on behalf of a new sub-agent.
 struct RequestedScope {
   std::vector<std::string> allowed_tools;
   std::vector<ResourceMatcher> allowed_resources;
@@ -41,7 +51,53 @@ enum class ScopeViolationKind : std::uint8_t {
   AllowedIntents = 2,
   MaxDepth = 3,
   TimeBudget = 4,
-  CrossTenant = 5,
+  CrossTenant = 5,  // defined for completeness; no check of this engine produces it
+};
+
+// "AllowedTools", "AllowedResources", ... exactly as the enumerators are spelled.
+[[nodiscard]] std::string_view scope_violation_kind_name(ScopeViolationKind kind);
+
+enum class ScopeViolationCode : std::uint8_t {
+  Unsatisfiable = 1,  // the resolved child scope could never admit a call
+  Violation = 2,      // a subset, bound, deadline-resolution or per-call violation
+};
+
+// The longest reason a ScopeViolation keeps, in bytes.
+inline constexpr std::size_t kMaxViolationReasonBytes = 512;
+
+// The result of a failed scope check. The constructor cuts the reason to its
+// longest prefix of at most kMaxViolationReasonBytes bytes that ends on a
+// UTF-8 character boundary (no marker is appended), so every ScopeViolation
+// holds a bounded reason.
+class ScopeViolation {
+ public:
+  ScopeViolation(std::vector<ScopeViolationKind> violations, std::string_view reason,
+                 ScopeViolationCode code);
+
+  // The kinds found, in check order, each at most once.
+  [[nodiscard]] const std::vector<ScopeViolationKind>& violations() const { return violations_; }
+  [[nodiscard]] const std::string& reason() const { return reason_; }
+  [[nodiscard]] ScopeViolationCode code() const { return code_; }
+
+  friend bool operator==(const ScopeViolation&, const ScopeViolation&) = default;
+
+ private:
+  std::vector<ScopeViolationKind> violations_;
+  std::string reason_;
+  ScopeViolationCode code_;
+};
+
+// Collects the failed checks of one scope check in order; builds the
+// ScopeViolation with the messages joined by "; ".
+class ViolationCollector {
+ public:
+  void add(ScopeViolationKind kind, std::string message);
+  [[nodiscard]] bool empty() const { return kinds_.empty(); }
+  [[nodiscard]] ScopeViolation build(ScopeViolationCode code) const;
+
+ private:
+  std::vector<ScopeViolationKind> kinds_;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace halvern

@@ -1,0 +1,63 @@
+// attenuate_scope: read both scopes, complete the parent's deadline, run the
+// strict-subset validator for the single developer tenant, write the answer.
+#include "attenuation/attenuate_scope.h"
+
+#include "attenuation/scope_json.h"
+#include "attenuation/subset_validator.h"
+#include "platform/clock.h"
+#include "platform/json_writer.h"
+
+namespace halvern {
+namespace {
+
+std::string allow_json(const GrantedScope& child) {
+  std::string out = R"({"decision":"Allow","granted_scope":)";
+  write_granted_scope(out, child);
+  out += '}';
+  return out;
+}
+
+std::string deny_json(const ScopeViolation& violation) {
+  std::string out = R"({"decision":"Deny","reason":)";
+  json::append_string(out, violation.reason());
+  out += R"(,"violations":[)";
+  for (std::size_t i = 0; i < violation.violations().size(); ++i) {
+    if (i > 0) out += ',';
+    json::append_string(out, scope_violation_kind_name(violation.violations()[i]));
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace
+
+std::expected<std::string, ScopeInputError> attenuate_scope(std::string_view parent_scope_json,
+                                                            std::string_view requested_scope_json, UtcTime now) {
+  auto parent = parse_granted_scope(parent_scope_json);
+  if (!parent) return std::unexpected(ScopeInputError{"invalid parent scope JSON: " + parent.error().to_string()});
+  auto requested = parse_requested_scope(requested_scope_json);
+  if (!requested) {
+    return std::unexpected(ScopeInputError{"invalid requested scope JSON: " + requested.error().to_string()});
+  }
+  // Without a deadline the parent runs for its whole budget from now; a sum
+  // beyond the calendar leaves it absent, which the validator refuses.
+  if (!parent->deadline) parent->deadline = add_seconds(now, parent->time_budget_seconds);
+
+  const SpawnContext context{
+      .parent_run_handle_id = parent->parent_run_handle_id.value_or(std::string(kDefaultParentRunHandleId)),
+      .parent_scope = *parent,
+      .parent_tenant = std::string(kDeveloperTenant),
+      .child_tenant = std::string(kDeveloperTenant),
+      .tenant_time_budget_threshold_seconds = kNoTenantTimeBudgetThreshold,
+      .now = now,
+  };
+  auto child = validate_strict_subset(context, *requested);
+  return child ? allow_json(*child) : deny_json(child.error());
+}
+
+std::expected<std::string, ScopeInputError> attenuate_scope(std::string_view parent_scope_json,
+                                                            std::string_view requested_scope_json) {
+  return attenuate_scope(parent_scope_json, requested_scope_json, utc_now());
+}
+
+}  // namespace halvern

@@ -1,0 +1,151 @@
+// Run-handle store: invalidation, subtree severing, narrowing and the walks
+// over descendants.
+//
+// Handles form a tree through parent_run_handle_id; only live handles take
+// part in the walks. Children are found through children_by_parent_, an index
+// kept beside the live map (registration adds, invalidation removes), and
+// every candidate is confirmed live before it is used, so a stale index
+// entry is harmless. All walks keep an explicit work list: a chain of any
+// depth costs heap, not stack. Tests: tests/attenuation/run_handle_tree_test.cc.
+#include <algorithm>
+
+#include "attenuation/run_handle_store.h"
+#include "attenuation/scope_narrowing.h"
+
+namespace halvern {
+
+void RunHandleStore::invalidate_run_handle(const Uuid& run_handle_id, InvalidationReason reason) {
+  const UtcTime now = clock_.now();
+  std::optional<RunHandle> removed = live_handles_.take(run_handle_id);
+  if (removed) record_removed_owner(*removed);
+  invalidations_.insert_if_absent(run_handle_id, Invalidation{now, reason});
+  if (removed) forget_child(*removed);
+}
+
+void RunHandleStore::record_removed_owner(const RunHandle& handle) {
+  const std::optional<Uuid> tenant = handle.tenant_uuid ? handle.tenant_uuid : Uuid::parse(handle.tenant_id);
+  if (!tenant) return;  // a tenant text that is no UUID costs only this record
+  removed_handle_owners_.insert_if_absent(handle.run_handle_id, RemovedHandleOwner{*tenant, handle.agent_id});
+}
+
+void RunHandleStore::forget_child(const RunHandle& handle) {
+  children_by_parent_.edit(handle.parent_run_handle_id, [&](RunHandleIdSet& ids) {
+    ids.erase(handle.run_handle_id);
+    return ids.empty() ? EntryFate::Erase : EntryFate::Keep;
+  });
+}
+
+SeverOutcome RunHandleStore::invalidate_subtree(const Uuid& root_id) {
+  std::optional<std::uint64_t> completed_count;
+  std::vector<Uuid> descendants;
+  const bool has_record = invalidation_log_.read(root_id, [&](const SeverRecord& record) {
+    if (record.complete) {
+      completed_count = record.descendants.size();
+    } else {
+      descendants = record.descendants;
+    }
+  });
+  if (completed_count) return {SeverOutcome::Kind::Severed, *completed_count, true};
+  if (!has_record) {
+    if (!live_handles_.contains(root_id) && !invalidations_.contains(root_id)) {
+      return {SeverOutcome::Kind::RootNotFound, 0, false};
+    }
+    descendants = collect_descendants(root_id);
+  }
+  for (const Uuid& descendant : descendants) {
+    invalidate_run_handle(descendant, InvalidationReason::ParentHandleInvalidated);
+  }
+  invalidate_run_handle(root_id, InvalidationReason::SeverSubtree);
+  const std::uint64_t count = descendants.size();
+  invalidation_log_.insert_or_assign(root_id, SeverRecord{std::move(descendants), true});
+  return {SeverOutcome::Kind::Severed, count, has_record};
+}
+
+void RunHandleStore::narrow_run_handle(const Uuid& run_handle_id, GrantedScope scope) {
+  live_handles_.update(run_handle_id, [&](RunHandle& handle) { handle.scope = scope; });
+  narrowed_scopes_.insert_or_assign(run_handle_id, std::move(scope));
+}
+
+std::vector<Uuid> RunHandleStore::child_handle_ids(const Uuid& parent_id, const RunHandleIdSet& visited) const {
+  std::vector<Uuid> children;
+  children_by_parent_.read(parent_id,
+                           [&](const RunHandleIdSet& ids) { children.assign(ids.begin(), ids.end()); });
+  std::erase_if(children, [&](const Uuid& id) {
+    return id == parent_id || visited.contains(id) || !live_handles_.contains(id);
+  });
+  std::sort(children.begin(), children.end());
+  return children;
+}
+
+std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id) const {
+  std::vector<Uuid> found;  // doubles as the breadth-first queue
+  RunHandleIdSet visited{root_id};
+  Uuid current = root_id;
+  for (std::size_t next = 0;; ++next) {
+    for (const Uuid& child : child_handle_ids(current, visited)) {
+      visited.insert(child);
+      found.push_back(child);
+    }
+    if (next == found.size()) return found;
+    current = found[next];
+  }
+}
+
+std::uint64_t RunHandleStore::invalidate_unvisited_descendants(const Uuid& id, RunHandleIdSet& visited) {
+  std::uint64_t invalidated = 0;
+  std::vector<Uuid> pending{id};
+  while (!pending.empty()) {
+    const Uuid current = pending.back();
+    pending.pop_back();
+    for (const Uuid& child : child_handle_ids(current, visited)) {
+      visited.insert(child);
+      invalidate_run_handle(child, InvalidationReason::ParentHandleInvalidated);
+      ++invalidated;
+      pending.push_back(child);
+    }
+  }
+  return invalidated;
+}
+
+std::uint64_t RunHandleStore::renarrow_descendants(const Uuid& parent_id, const GrantedScope& parent_scope,
+                                                   RunHandleIdSet& visited) {
+  // One level per handle whose children are being walked: the scope they are
+  // cut to, and the children gathered before any of them changed.
+  struct Level {
+    GrantedScope parent_scope;
+    std::vector<Uuid> children;
+    std::size_t next = 0;
+  };
+  std::uint64_t affected = 0;
+  std::vector<Level> levels;
+  levels.push_back({parent_scope, child_handle_ids(parent_id, visited)});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.children.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const Uuid child = level.children[level.next++];
+    visited.insert(child);
+    std::optional<GrantedScope> current;
+    live_handles_.read(child, [&](const RunHandle& handle) { current = handle.scope; });
+    if (!current) continue;  // invalidated since its level was gathered
+    std::optional<GrantedScope> narrowed = narrow_to_parent(*current, level.parent_scope);
+    if (!narrowed) {
+      // Nothing of a restricted list survives: an empty list would lift the
+      // restriction, so the child and everything below it lose their handles.
+      invalidate_run_handle(child, InvalidationReason::ParentHandleInvalidated);
+      affected += 1 + invalidate_unvisited_descendants(child, visited);
+      continue;
+    }
+    if (*narrowed != *current) {
+      narrow_run_handle(child, *narrowed);
+      ++affected;
+    }
+    std::vector<Uuid> grandchildren = child_handle_ids(child, visited);
+    levels.push_back({std::move(*narrowed), std::move(grandchildren)});  // `level` is not used past here
+  }
+  return affected;
+}
+
+}  // namespace halvern
