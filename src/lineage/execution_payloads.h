@@ -20,69 +20,69 @@ namespace halvern::lineage {
 
 // execution_started
 struct ExecutionStarted {
-  LineagePrincipal principal;
-  std::optional<std::string> intent_category;
-  std::optional<std::string> intent_objective;
-  std::optional<IntentProvenance> intent_provenance;
-  std::optional<std::string> goal_id;
-  std::optional<std::string> delegation_chain_id;
+  LineagePrincipal principal{};
+  std::optional<std::string> intent_category{};
+  std::optional<std::string> intent_objective{};
+  std::optional<IntentProvenance> intent_provenance{};
+  std::optional<std::string> goal_id{};
+  std::optional<std::string> delegation_chain_id{};
   std::uint32_t depth = 0;
 
   friend bool operator==(const ExecutionStarted&, const ExecutionStarted&) = default;
 };
 
 struct ToolCallAction {
-  std::string action;
-  std::optional<std::string> http_method;
+  std::string action{};
+  std::optional<std::string> http_method{};
 
   friend bool operator==(const ToolCallAction&, const ToolCallAction&) = default;
 };
 
 // tool_call_observed
 struct ToolCallObserved {
-  LineageResource tool;
-  ToolCallAction action;
-  std::optional<std::string> decision;
-  std::optional<std::string> determining_policy;
-  std::optional<std::string> input_summary;
-  std::optional<std::string> arg_key_summary;
-  std::optional<std::uint64_t> duration_ms;
+  LineageResource tool{};
+  ToolCallAction action{};
+  std::optional<std::string> decision{};
+  std::optional<std::string> determining_policy{};
+  std::optional<std::string> input_summary{};
+  std::optional<std::string> arg_key_summary{};
+  std::optional<std::uint64_t> duration_ms{};
 
   friend bool operator==(const ToolCallObserved&, const ToolCallObserved&) = default;
 };
 
 struct LineageCredential {
-  std::optional<std::string> sct_id;
-  std::string secret_ref;
-  std::optional<std::string> backend;
-  std::optional<std::string> ksb_decision_id;
-  std::optional<std::string> apdp_decision_id;
+  std::optional<std::string> sct_id{};
+  std::string secret_ref{};
+  std::optional<std::string> backend{};
+  std::optional<std::string> ksb_decision_id{};
+  std::optional<std::string> apdp_decision_id{};
 
   friend bool operator==(const LineageCredential&, const LineageCredential&) = default;
 };
 
 // api_request_observed
 struct ApiRequestObserved {
-  LineageResource resource;
-  std::string method;
-  std::string path;
-  std::optional<std::uint16_t> response_status;
-  std::optional<LineageCredential> credential;
+  LineageResource resource{};
+  std::string method{};
+  std::string path{};
+  std::optional<std::uint16_t> response_status{};
+  std::optional<LineageCredential> credential{};
   std::uint32_t fields_scrubbed = 0;
   std::uint32_t pii_redacted = 0;
-  std::optional<std::uint64_t> duration_ms;
+  std::optional<std::uint64_t> duration_ms{};
 
   friend bool operator==(const ApiRequestObserved&, const ApiRequestObserved&) = default;
 };
 
 // agent_spawn_observed
 struct AgentSpawnObserved {
-  LineagePrincipal spawned_agent;
-  LineagePrincipal spawner;
-  std::string child_execution_id;
-  std::optional<json::Value> delegation_scope;       // written as held
-  std::optional<GrantedScope> granted_scope;
-  std::optional<std::string> reason;
+  LineagePrincipal spawned_agent{};
+  LineagePrincipal spawner{};
+  std::string child_execution_id{};
+  std::optional<json::Value> delegation_scope{};       // written as held
+  std::optional<GrantedScope> granted_scope{};
+  std::optional<std::string> reason{};
 
   friend bool operator==(const AgentSpawnObserved&, const AgentSpawnObserved&) = default;
 };
@@ -92,23 +92,23 @@ struct ExecutionCompleted {
   std::uint64_t duration_ms = 0;
   std::uint32_t actions_taken = 0;
   std::uint32_t actions_denied = 0;
-  std::vector<std::string> tools_used;               // if not empty
-  std::optional<std::string> outcome;
-  std::vector<std::string> scrubbing_fields_removed; // if not empty
-  std::vector<std::string> pii_patterns_redacted;    // if not empty
+  std::vector<std::string> tools_used{};               // if not empty
+  std::optional<std::string> outcome{};
+  std::vector<std::string> scrubbing_fields_removed{}; // if not empty
+  std::vector<std::string> pii_patterns_redacted{};    // if not empty
 
   friend bool operator==(const ExecutionCompleted&, const ExecutionCompleted&) = default;
 };
 
 // execution_failed
 struct ExecutionFailed {
-  std::optional<std::uint64_t> duration_ms;
-  std::string error;
-  std::optional<std::string> error_type;
+  std::optional<std::uint64_t> duration_ms{};
+  std::string error{};
+  std::optional<std::string> error_type{};
   bool policy_denied = false;
-  std::optional<std::string> determining_policy;
-  std::vector<std::string> scrubbing_fields_removed; // if not empty
-  std::vector<std::string> pii_patterns_redacted;    // if not empty
+  std::optional<std::string> determining_policy{};
+  std::vector<std::string> scrubbing_fields_removed{}; // if not empty
+  std::vector<std::string> pii_patterns_redacted{};    // if not empty
 
   friend bool operator==(const ExecutionFailed&, const ExecutionFailed&) = default;
 };
@@ -123,15 +123,15 @@ enum class PlanKind : std::uint8_t {
 
 // plan_observed
 struct PlanObserved {
-  std::vector<std::string> intended_tools;           // always, [] when empty
+  std::vector<std::string> intended_tools{};           // always, [] when empty
   PlanKind plan_kind = PlanKind::Upfront;
-  std::optional<std::string> rationale;
+  std::optional<std::string> rationale{};
 
   friend bool operator==(const PlanObserved&, const PlanObserved&) = default;
 };
 
 struct ContributingFeature {
-  std::string name;
+  std::string name{};
   double value = 0.0;
   double baseline_median = 0.0;
   double baseline_p95 = 0.0;
@@ -142,22 +142,22 @@ struct ContributingFeature {
 
 // execution_quarantined
 struct ExecutionQuarantined {
-  std::string policy_id;
+  std::string policy_id{};
   double anomaly_score = 0.0;
   double threshold = 0.0;
-  std::optional<Uuid> model_version;
-  std::vector<ContributingFeature> contributing_features;  // if not empty
-  std::string reason;
+  std::optional<Uuid> model_version{};
+  std::vector<ContributingFeature> contributing_features{};  // if not empty
+  std::string reason{};
 
   friend bool operator==(const ExecutionQuarantined&, const ExecutionQuarantined&) = default;
 };
 
 // execution_resumed
 struct ExecutionResumed {
-  Uuid quarantined_event_id;
-  Uuid lifted_by;
-  std::string lift_reason;
-  std::optional<std::string> override_policy_id;
+  Uuid quarantined_event_id{};
+  Uuid lifted_by{};
+  std::string lift_reason{};
+  std::optional<std::string> override_policy_id{};
 
   friend bool operator==(const ExecutionResumed&, const ExecutionResumed&) = default;
 };
@@ -174,10 +174,10 @@ enum class LlmProvider : std::uint8_t {
 
 // intent_inferred_observed
 struct IntentInferredObserved {
-  std::string intent_objective;
+  std::string intent_objective{};
   IntentProvenance intent_provenance = IntentProvenance::ProxyInferred;
   LlmProvider provider = LlmProvider::Unknown;
-  std::string extraction_path;
+  std::string extraction_path{};
   std::uint64_t body_bytes_inspected = 0;
   bool pii_scrubbed = false;
 

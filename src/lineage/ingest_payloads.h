@@ -18,17 +18,17 @@ namespace halvern::lineage {
 // audit_record_observed. `event_type` is the audit row's own free text and
 // `occurred_at` the row's own time, not the lineage event's.
 struct AuditRecordObserved {
-  std::string event_type;
-  std::string tenant_id;
-  std::string actor_kind;
-  std::optional<Uuid> actor_id;
-  std::string actor_label;
-  std::string source_schema;
-  std::optional<std::string> source_table;
-  std::optional<Uuid> source_row_id;
-  std::string retention_class;
-  UtcTime occurred_at;
-  json::Value payload;                               // written as held
+  std::string event_type{};
+  std::string tenant_id{};
+  std::string actor_kind{};
+  std::optional<Uuid> actor_id{};
+  std::string actor_label{};
+  std::string source_schema{};
+  std::optional<std::string> source_table{};
+  std::optional<Uuid> source_row_id{};
+  std::string retention_class{};
+  UtcTime occurred_at{};
+  json::Value payload{};                               // written as held
 
   friend bool operator==(const AuditRecordObserved&, const AuditRecordObserved&) = default;
 };
@@ -38,10 +38,10 @@ enum class EnforcementSourceKind : std::uint8_t {
 };
 
 struct EnforcementSource {
-  std::string source_id;
+  std::string source_id{};
   EnforcementSourceKind kind = EnforcementSourceKind::Vantrel;
-  std::string display_name_at_ingest;
-  std::string workload_kind;
+  std::string display_name_at_ingest{};
+  std::string workload_kind{};
 
   friend bool operator==(const EnforcementSource&, const EnforcementSource&) = default;
 };
@@ -53,19 +53,19 @@ enum class CorrelationMode : std::uint8_t {
 
 // A present record with no members renders as {}.
 struct LabelsSeen {
-  std::optional<std::string> tenant;
-  std::optional<std::string> agent;
-  std::optional<std::string> application;
-  std::optional<std::string> launch_id;
+  std::optional<std::string> tenant{};
+  std::optional<std::string> agent{};
+  std::optional<std::string> application{};
+  std::optional<std::string> launch_id{};
 
   friend bool operator==(const LabelsSeen&, const LabelsSeen&) = default;
 };
 
 struct EnforcementCorrelation {
   CorrelationMode mode = CorrelationMode::Workload;
-  std::optional<std::string> workload_id;
-  std::optional<std::string> asserted_execution_id;
-  std::optional<LabelsSeen> labels_seen;
+  std::optional<std::string> workload_id{};
+  std::optional<std::string> asserted_execution_id{};
+  std::optional<LabelsSeen> labels_seen{};
 
   friend bool operator==(const EnforcementCorrelation&, const EnforcementCorrelation&) = default;
 };
@@ -86,11 +86,11 @@ enum class EnforcementVerdict : std::uint8_t {
 
 // A present record with no members renders as {}.
 struct EnforcementTarget {
-  std::optional<std::string> host;
-  std::optional<std::uint16_t> port;
-  std::optional<std::string> method;
-  std::optional<std::string> path;
-  std::optional<std::string> mcp_tool;
+  std::optional<std::string> host{};
+  std::optional<std::uint16_t> port{};
+  std::optional<std::string> method{};
+  std::optional<std::string> path{};
+  std::optional<std::string> mcp_tool{};
 
   friend bool operator==(const EnforcementTarget&, const EnforcementTarget&) = default;
 };
@@ -98,9 +98,9 @@ struct EnforcementTarget {
 struct NormalizedEnforcement {
   EnforcementCategory category = EnforcementCategory::Network;
   EnforcementVerdict verdict = EnforcementVerdict::Observed;
-  std::optional<std::string> engine;
-  std::optional<std::string> policy_name;
-  std::optional<EnforcementTarget> target;
+  std::optional<std::string> engine{};
+  std::optional<std::string> policy_name{};
+  std::optional<EnforcementTarget> target{};
 
   friend bool operator==(const NormalizedEnforcement&, const NormalizedEnforcement&) = default;
 };
@@ -111,21 +111,21 @@ enum class EvidenceFormat : std::uint8_t {
 };
 
 struct SourceSignature {
-  std::string alg;
-  std::string kid;
-  std::string sig;
+  std::string alg{};
+  std::string kid{};
+  std::string sig{};
 
   friend bool operator==(const SourceSignature&, const SourceSignature&) = default;
 };
 
 struct EnforcementEvidence {
   EvidenceFormat format = EvidenceFormat::OcsfJson;
-  std::string raw_sha256;
-  std::optional<std::string> raw;
-  std::optional<SourceSignature> source_signature;
-  std::string source_event_id;
-  UtcTime observed_at;
-  UtcTime received_at;
+  std::string raw_sha256{};
+  std::optional<std::string> raw{};
+  std::optional<SourceSignature> source_signature{};
+  std::string source_event_id{};
+  UtcTime observed_at{};
+  UtcTime received_at{};
 
   friend bool operator==(const EnforcementEvidence&, const EnforcementEvidence&) = default;
 };
@@ -144,19 +144,19 @@ struct IngestInfo {
 
 // external_enforcement_observed. `ocsf` keeps insertion order; {} when empty.
 struct ExternalEnforcementObserved {
-  EnforcementSource source;
-  EnforcementCorrelation correlation;
-  json::Object ocsf;
-  NormalizedEnforcement normalized;
-  EnforcementEvidence evidence;
-  IngestInfo ingest;
+  EnforcementSource source{};
+  EnforcementCorrelation correlation{};
+  json::Object ocsf{};
+  NormalizedEnforcement normalized{};
+  EnforcementEvidence evidence{};
+  IngestInfo ingest{};
 
   friend bool operator==(const ExternalEnforcementObserved&, const ExternalEnforcementObserved&) = default;
 };
 
 struct IngestWindow {
-  UtcTime start;
-  UtcTime end;
+  UtcTime start{};
+  UtcTime end{};
 
   friend bool operator==(const IngestWindow&, const IngestWindow&) = default;
 };
@@ -176,11 +176,11 @@ struct DroppedByReason {
 
 // external_ingest_gap_observed
 struct ExternalIngestGapObserved {
-  std::string source_id;
-  IngestWindow window;
-  DroppedByReason dropped_by_reason;
-  std::optional<std::string> first_source_event_id;
-  std::optional<std::string> last_source_event_id;
+  std::string source_id{};
+  IngestWindow window{};
+  DroppedByReason dropped_by_reason{};
+  std::optional<std::string> first_source_event_id{};
+  std::optional<std::string> last_source_event_id{};
   std::uint32_t ingest_version = 0;
 
   friend bool operator==(const ExternalIngestGapObserved&, const ExternalIngestGapObserved&) = default;

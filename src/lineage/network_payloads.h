@@ -17,39 +17,39 @@ namespace halvern::lineage {
 
 // tls_terminate_observed
 struct TlsTerminateObserved {
-  std::string sni;
+  std::string sni{};
   std::uint16_t port = 0;
-  std::string backend_label;
-  std::string outcome;
-  std::optional<std::string> vault_request_id;
-  std::optional<std::string> chain_fingerprint;
+  std::string backend_label{};
+  std::string outcome{};
+  std::optional<std::string> vault_request_id{};
+  std::optional<std::string> chain_fingerprint{};
   bool cache_hit = false;
-  std::optional<std::uint64_t> vault_sign_latency_ms;
+  std::optional<std::uint64_t> vault_sign_latency_ms{};
   std::uint64_t client_to_upstream_bytes = 0;
   std::uint64_t upstream_to_client_bytes = 0;
   std::uint64_t duration_ms = 0;
-  std::optional<std::string> passthrough_reason;
+  std::optional<std::string> passthrough_reason{};
 
   friend bool operator==(const TlsTerminateObserved&, const TlsTerminateObserved&) = default;
 };
 
 // tls_handling_unavailable
 struct TlsHandlingUnavailable {
-  std::optional<std::string> sni;
-  std::optional<std::uint16_t> port;
-  std::optional<std::string> backend_label;
-  std::string outcome;
-  std::optional<std::string> reason;
-  std::optional<std::string> vault_request_id;
+  std::optional<std::string> sni{};
+  std::optional<std::uint16_t> port{};
+  std::optional<std::string> backend_label{};
+  std::string outcome{};
+  std::optional<std::string> reason{};
+  std::optional<std::string> vault_request_id{};
 
   friend bool operator==(const TlsHandlingUnavailable&, const TlsHandlingUnavailable&) = default;
 };
 
 // ca_chain_rotated
 struct CaChainRotated {
-  std::string backend_label;
-  std::optional<std::string> old_chain_fingerprint;
-  std::string new_chain_fingerprint;
+  std::string backend_label{};
+  std::optional<std::string> old_chain_fingerprint{};
+  std::string new_chain_fingerprint{};
   std::uint64_t leaf_cache_entries_purged = 0;
 
   friend bool operator==(const CaChainRotated&, const CaChainRotated&) = default;
@@ -64,13 +64,13 @@ enum class InterruptDisposition : std::uint8_t {
 
 // llm_call_interrupted
 struct LlmCallInterrupted {
-  std::string method;
-  std::string host;
-  std::string path;
+  std::string method{};
+  std::string host{};
+  std::string path{};
   std::uint64_t bytes_sent = 0;
   std::uint64_t bytes_received = 0;
   std::uint64_t duration_ms = 0;
-  std::string reason;
+  std::string reason{};
   InterruptDisposition disposition = InterruptDisposition::Graceful;
 
   friend bool operator==(const LlmCallInterrupted&, const LlmCallInterrupted&) = default;
@@ -85,8 +85,8 @@ enum class TunnelKilledBy : std::uint8_t {
 
 // connect_tunnel_killed
 struct ConnectTunnelKilled {
-  std::string session_id;
-  std::string reason;
+  std::string session_id{};
+  std::string reason{};
   TunnelKilledBy killed_by = TunnelKilledBy::KillSignal;
   bool was_active = false;
 
@@ -95,12 +95,12 @@ struct ConnectTunnelKilled {
 
 // ungoverned_request_observed
 struct UngovernedRequestObserved {
-  std::string source;
-  std::optional<std::string> source_ip;
-  std::optional<std::string> requested_action;
-  json::Value scrubbed_headers;                      // written as held, null included
-  std::string reason;
-  std::optional<std::string> details;                // a text, not an object
+  std::string source{};
+  std::optional<std::string> source_ip{};
+  std::optional<std::string> requested_action{};
+  json::Value scrubbed_headers{};                      // written as held, null included
+  std::string reason{};
+  std::optional<std::string> details{};                // a text, not an object
 
   friend bool operator==(const UngovernedRequestObserved&, const UngovernedRequestObserved&) = default;
 };
@@ -114,13 +114,13 @@ enum class UnattributedRunHandling : std::uint8_t {
 
 // run_unattributed_observed
 struct RunUnattributedObserved {
-  std::string tenant_id;
-  std::string agent_id;
-  std::optional<std::string> session_id;
-  std::vector<std::string> application_ids;          // always, [] when empty
+  std::string tenant_id{};
+  std::string agent_id{};
+  std::optional<std::string> session_id{};
+  std::vector<std::string> application_ids{};          // always, [] when empty
   bool subject_bound = false;
   UnattributedRunHandling mode = UnattributedRunHandling::Observed;
-  std::string reason;
+  std::string reason{};
 
   friend bool operator==(const RunUnattributedObserved&, const RunUnattributedObserved&) = default;
 };

@@ -15,22 +15,22 @@ namespace halvern::lineage {
 
 // An acting or spawned party.
 struct LineagePrincipal {
-  std::string principal_type;
-  std::string id;
-  std::optional<std::string> idp;
-  std::optional<std::string> role;
-  std::optional<std::string> slug;
-  std::optional<std::string> name;
+  std::string principal_type{};
+  std::string id{};
+  std::optional<std::string> idp{};
+  std::optional<std::string> role{};
+  std::optional<std::string> slug{};
+  std::optional<std::string> name{};
 
   friend bool operator==(const LineagePrincipal&, const LineagePrincipal&) = default;
 };
 
 // A tool or API target.
 struct LineageResource {
-  std::string resource_type;
-  std::string identifier;
-  std::optional<std::string> server_id;
-  std::optional<std::string> endpoint;
+  std::string resource_type{};
+  std::string identifier{};
+  std::optional<std::string> server_id{};
+  std::optional<std::string> endpoint{};
 
   friend bool operator==(const LineageResource&, const LineageResource&) = default;
 };
