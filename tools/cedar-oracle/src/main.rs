@@ -9,6 +9,7 @@
 //! Input is JSON Lines, plain or gzip; output goes to standard output, diagnostics to standard
 //! error. Exit status: 0 on success, 1 when a check fails, 2 on a usage or input error.
 
+mod bench;
 mod cases;
 mod decide;
 mod engine;
@@ -79,6 +80,15 @@ fn run(command: &str, mut args: Args) -> Result<bool, String> {
                 return Err("generate takes no file".to_owned());
             }
             generate::run(seed, count, with_schema, verbose)
+        }
+        "bench" => {
+            let dir = args.option("--workloads")?.ok_or("--workloads is required")?;
+            let samples = args.number("--samples")?.unwrap_or(31) as usize;
+            let min_time = std::time::Duration::from_millis(args.number("--min-time-ms")?.unwrap_or(500));
+            if args.finish_with_at_most_one_positional()?.is_some() {
+                return Err("bench takes no file".to_owned());
+            }
+            bench::run(&dir, &bench::Settings { samples: samples.max(1), min_time })
         }
         _ => Err(format!("unknown subcommand {command:?}")),
     }

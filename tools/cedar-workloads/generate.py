@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Writes the Cedar authorization benchmark workloads into a directory.
+
+Usage: generate.py OUTDIR
+
+Each workload is a directory OUTDIR/<name>/ with policies.cedar, entities.json and
+request.json (format in README.md). The output depends on nothing but this file: the same
+bytes on every machine and Python 3 release (a private SplitMix64, not the random module).
+"""
+
+import json
+import os
+import sys
+
+MASK = (1 << 64) - 1
+
+
+class Rng:
+    """SplitMix64: tiny, seeded, and stable across Python releases."""
+
+    def __init__(self, seed):
+        self.state = seed & MASK
+
+    def next(self):
+        self.state = (self.state + 0x9E3779B97F4A7C15) & MASK
+        z = self.state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
+        return z ^ (z >> 31)
+
+    def below(self, n):
+        return self.next() % n
+
+    def pick(self, items):
+        return items[self.below(len(items))]
+
+    def sample(self, items, count):
+        chosen = []
+        while len(chosen) < count:
+            item = self.pick(items)
+            if item not in chosen:
+                chosen.append(item)
+        return chosen
+
+
+AGENTS = 200
+TEAMS = 20
+TOOLS = 50
+TOOLBOXES = 10
+ACTIONS = ["invoke", "read", "write", "delete", "list", "search", "fetch", "upload",
+           "download", "execute", "approve", "share"]
+DEPARTMENTS = ["eng", "sales", "ops", "legal", "research"]
+ENVIRONMENTS = ["prod", "staging", "dev"]
+
+# The one request every workload asks: agent-1 of team-1 invokes the search tool of toolbox-1.
+REQUEST = {
+    "principal": {"type": "Agent", "id": "agent-1"},
+    "action": {"type": "Action", "id": "invoke"},
+    "resource": {"type": "Tool", "id": "tool-1"},
+    "context": {
+        "risk_score": 12,
+        "env": "prod",
+        "session_depth": 2,
+        "source_ip": "10.0.0.7",
+        "labels": ["internal", "read-only"],
+        "approved": True,
+    },
+}
+
+ENTITIES = [
+    {
+        "uid": {"type": "Agent", "id": "agent-1"},
+        "attrs": {"trust_level": 3, "department": "eng", "active": True, "owner": "alice",
+                  "model": "planner-v2"},
+        "parents": [{"type": "Team", "id": "team-1"}],
+    },
+    {
+        "uid": {"type": "Tool", "id": "tool-1"},
+        "attrs": {"sensitivity": "low", "cost": 5, "name": "search", "owner_team": "team-1",
+                  "tags": ["web", "read"]},
+        "parents": [{"type": "Toolbox", "id": "toolbox-1"}],
+    },
+]
+
+
+def uid(type_name, index):
+    return '%s::"%s-%d"' % (type_name, type_name.lower(), index)
+
+
+def action(name):
+    return 'Action::"%s"' % name
+
+
+def principal_scope(rng):
+    roll = rng.below(10)
+    if roll < 3:
+        return "principal"
+    if roll < 6:
+        return "principal == " + uid("Agent", 1 + rng.below(AGENTS))
+    if roll < 9:
+        return "principal in " + uid("Team", 1 + rng.below(TEAMS))
+    return "principal is Agent"
+
+
+def action_scope(rng):
+    roll = rng.below(10)
+    if roll < 2:
+        return "action"
+    if roll < 6:
+        return "action == " + action(rng.pick(ACTIONS))
+    names = rng.sample(ACTIONS, 2 + rng.below(3))
+    return "action in [%s]" % ", ".join(action(n) for n in names)
+
+
+def resource_scope(rng):
+    roll = rng.below(10)
+    if roll < 3:
+        return "resource"
+    if roll < 6:
+        return "resource == " + uid("Tool", 1 + rng.below(TOOLS))
+    if roll < 9:
+        return "resource in " + uid("Toolbox", 1 + rng.below(TOOLBOXES))
+    return "resource is Tool"
+
+
+def condition(rng):
+    """One when/unless clause on context and attributes, as agent policies write them."""
+    forms = [
+        lambda: "when { context.risk_score < %d }" % (5 + rng.below(60)),
+        lambda: 'when { context.env == "%s" && resource.sensitivity != "high" }' % rng.pick(ENVIRONMENTS),
+        lambda: "when { principal.trust_level >= %d && resource.cost <= %d }" % (1 + rng.below(5), 1 + rng.below(20)),
+        lambda: 'when { principal.department == "%s" }' % rng.pick(DEPARTMENTS),
+        lambda: "unless { context.session_depth > %d }" % (1 + rng.below(4)),
+        lambda: "unless { principal.active }",
+        lambda: 'when { context.labels.contains("internal") && principal has owner }',
+        lambda: 'when { resource.name like "se*" && context has approved && context.approved }',
+    ]
+    return rng.pick(forms)()
+
+
+def typical_policy(rng, index):
+    effect = "forbid" if rng.below(5) == 0 else "permit"
+    clauses = [condition(rng) for _ in range(rng.below(3))]
+    head = '@id("policy-%d")\n%s (\n  %s,\n  %s,\n  %s\n)' % (
+        index, effect, principal_scope(rng), action_scope(rng), resource_scope(rng))
+    return head + "".join("\n" + c for c in clauses) + ";\n"
+
+
+def granting_policy(index):
+    """A permit that matches the request, so every workload decides Allow."""
+    return ('@id("policy-%d")\npermit (\n  principal in Team::"team-1",\n  action in [Action::"invoke", Action::"read"],\n'
+            '  resource in Toolbox::"toolbox-1"\n)\nwhen { context.risk_score < 50 && principal.trust_level >= 2 };\n' % index)
+
+
+def typical(count, seed):
+    rng = Rng(seed)
+    policies = [typical_policy(rng, i) for i in range(count)]
+    policies[count // 2] = granting_policy(count // 2)
+    return policies
+
+
+def matching_scope(rng):
+    """Action and resource constraints that the request satisfies."""
+    actions = ["action", 'action == Action::"invoke"', 'action in [Action::"invoke", Action::"read"]']
+    resources = ["resource", 'resource == Tool::"tool-1"', 'resource in Toolbox::"toolbox-1"', "resource is Tool"]
+    return rng.pick(actions), rng.pick(resources)
+
+
+def scoped(count, matching, seed):
+    """`count` policies, each naming one agent; exactly `matching` of them have a scope the
+    request satisfies, and the other agents never make a request."""
+    rng = Rng(seed)
+    chosen = sorted(rng.sample(range(count), matching))
+    policies = []
+    for i in range(count):
+        if i in chosen:
+            agent = 1
+            action_part, resource_part = matching_scope(rng)
+        else:
+            agent = 2 + rng.below(AGENTS * 50)
+            action_part, resource_part = action_scope(rng), resource_scope(rng)
+        clauses = [condition(rng) for _ in range(rng.below(2))]
+        head = '@id("policy-%d")\npermit (\n  principal == %s,\n  %s,\n  %s\n)' % (
+            i, uid("Agent", agent), action_part, resource_part)
+        policies.append(head + "".join("\n" + c for c in clauses) + ";\n")
+    # One of the ten grants unconditionally, so the decision is Allow.
+    policies[chosen[0]] = '@id("policy-%d")\npermit (\n  principal == Agent::"agent-1",\n  action == Action::"invoke",\n  resource in Toolbox::"toolbox-1"\n);\n' % chosen[0]
+    return policies
+
+
+WORKLOADS = {
+    "typical_10": lambda: typical(10, 10),
+    "typical_100": lambda: typical(100, 100),
+    "typical_1000": lambda: typical(1000, 1000),
+    "typical_10000": lambda: typical(10000, 10000),
+    "scoped_10000_match_10": lambda: scoped(10000, 10, 7),
+}
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    root = argv[1]
+    for name, build in WORKLOADS.items():
+        folder = os.path.join(root, name)
+        os.makedirs(folder, exist_ok=True)
+        write(os.path.join(folder, "policies.cedar"), "".join(build()))
+        write(os.path.join(folder, "entities.json"), json.dumps(ENTITIES, indent=1) + "\n")
+        write(os.path.join(folder, "request.json"), json.dumps(REQUEST, indent=1) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
