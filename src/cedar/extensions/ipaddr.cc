@@ -7,6 +7,7 @@
 // Covered by tests/cedar/extension_ipaddr_test.cc.
 #include "cedar/extensions/ipaddr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -102,10 +103,10 @@ std::optional<Bits> parse_ipv6(std::string_view text) {
     if (!parse_hex_groups(after, tail, tail_count)) return std::nullopt;
     if (head_count + tail_count >= kIpv6Groups) return std::nullopt;
   }
+  // The tail's groups end the address; the gap between is zeros.
+  std::copy_n(tail.begin(), tail_count, head.end() - static_cast<std::ptrdiff_t>(tail_count));
   Bits address = 0;
-  for (std::size_t i = 0; i < head_count; ++i) address = (address << 16) | head[i];
-  address <<= 16 * (kIpv6Groups - head_count - tail_count);
-  for (std::size_t i = 0; i < tail_count; ++i) address = (address << 16) | tail[i];
+  for (const std::uint16_t group : head) address = (address << 16) | group;
   return address;
 }
 
