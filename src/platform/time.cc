@@ -1,9 +1,9 @@
 // RFC 3339 reading and writing, and the civil-calendar arithmetic behind it.
 //
 // The reader walks the text once, left to right, checking each field as it
-// is read; only after the whole text is consumed does it ask whether the date
-// exists (so "2025-02-30T00:00:00Zx" reports the trailing input, not the
-// impossible day). The writer prints whole seconds and a 0/3/6/9-digit
+// is read; only after the whole text is consumed does it ask whether the day
+// exists in its month (so "2025-02-30T00:00:00Zx" reports the trailing input,
+// not the day). The writer prints whole seconds and a 0/3/6/9-digit
 // fraction. Calendar conversion is the days-from-civil era algorithm, exact
 // over the full 64-bit range used here. Covered by tests/platform/time_test.cc.
 #include "platform/time.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr std::uint32_t kNanosPerSecond = 1'000'000'000;
 
-enum class ParseFailure : std::uint8_t { Invalid, TooShort, OutOfRange, TooLong, Impossible };
+enum class ParseFailure : std::uint8_t { Invalid, TooShort, OutOfRange, TooLong };
 
 std::string failure_message(ParseFailure failure) {
   switch (failure) {
@@ -29,8 +29,6 @@ std::string failure_message(ParseFailure failure) {
       return "input is out of range";
     case ParseFailure::TooLong:
       return "trailing input";
-    case ParseFailure::Impossible:
-      return "no possible date and time matching input";
   }
   return "input contains invalid characters";
 }
@@ -69,7 +67,7 @@ class Rfc3339Reader {
     t.nanos = fraction();
     t.offset_seconds = offset();
     if (!failure_ && pos_ != text_.size()) fail(ParseFailure::TooLong);
-    if (!failure_ && t.day > days_in_month(t.year, t.month)) fail(ParseFailure::Impossible);
+    if (!failure_ && t.day > days_in_month(t.year, t.month)) fail(ParseFailure::OutOfRange);
     if (failure_) return std::unexpected(*failure_);
     return t;
   }
@@ -169,14 +167,14 @@ class Rfc3339Reader {
     return sign * (hours * 3600 + minutes * 60);
   }
 
-  // "UTC" in any letter case.
+  // "UTC" in any letter case; a cut-off word is a wrong word, not a short text.
   void utc_word() {
     for (char expected : std::string_view("utc")) {
-      if (usable() && (text_[pos_] | 0x20) == expected) {
-        ++pos_;
-      } else {
-        fail_here();
+      if (!usable() || (text_[pos_] | 0x20) != expected) {
+        fail(ParseFailure::Invalid);
+        return;
       }
+      ++pos_;
     }
   }
 

@@ -30,12 +30,13 @@ struct UtcTime {
 // U+2212). Converts to UTC. Nothing else is accepted (no blanks inside, no
 // offset without its colon). Pure and thread-safe.
 //
-// On failure returns the parser's message, checked in this order while reading
-// left to right: "input contains invalid characters" (a wrong character),
+// On failure returns the parser's message, the first found while reading left
+// to right: "input contains invalid characters" (a wrong character),
 // "premature end of input" (the text stops early), "input is out of range" (a
 // field beyond its range, e.g. month 13, hour 24, second 61); then after the
-// offset "trailing input" (anything left over); and last "no possible date and
-// time matching input" (a day the month does not have, e.g. February 30).
+// offset "trailing input" (anything left over, white space included); and
+// last "input is out of range" again for a day the month does not have
+// (February 30).
 [[nodiscard]] std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text);
 
 // Fraction: none when nanos are 0; else 3, 6 or 9 digits (whole milli-,

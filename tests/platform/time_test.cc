@@ -33,7 +33,6 @@ const char* kInvalid = "input contains invalid characters";
 const char* kShort = "premature end of input";
 const char* kRange = "input is out of range";
 const char* kTrailing = "trailing input";
-const char* kImpossible = "no possible date and time matching input";
 
 INSTANTIATE_TEST_SUITE_P(
     Rfc3339, ParseTest,
@@ -61,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NoOffset", "2025-01-01T08:00:00", kShort},
         ParseCase{"DateOnly", "2025-01-01", kShort},
         ParseCase{"DotWithoutDigits", "2025-01-01T08:00:00.Z", kInvalid},
-        ParseCase{"CutUtcWord", "2025-01-01T08:00:00ut", kShort},
+        ParseCase{"CutUtcWord", "2025-01-01T08:00:00ut", kInvalid},
         ParseCase{"SlashDate", "2025/01/01T08:00:00Z", kInvalid},
         ParseCase{"ShortYear", "925-01-01T08:00:00Z", kInvalid},
         ParseCase{"WrongSeparator", "2025-01-01x08:00:00Z", kInvalid},
@@ -77,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"RangeBeforeBadCharacter", "2025-13-xx", kRange},
         ParseCase{"TrailingText", "2025-01-01T08:00:00Zx", kTrailing},
         ParseCase{"TrailingBlank", "2025-01-01T08:00:00Z ", kTrailing},
-        ParseCase{"February30", "2025-02-30T08:00:00Z", kImpossible},
-        ParseCase{"April31", "2025-04-31T08:00:00Z", kImpossible},
-        ParseCase{"February29NotLeap", "2100-02-29T08:00:00Z", kImpossible},
-        ParseCase{"TrailingBeforeImpossible", "2025-02-30T08:00:00Zx", kTrailing}),
+        ParseCase{"February30", "2025-02-30T08:00:00Z", kRange},
+        ParseCase{"April31", "2025-04-31T08:00:00Z", kRange},
+        ParseCase{"February29NotLeap", "2100-02-29T08:00:00Z", kRange},
+        ParseCase{"TrailingBeforeBadDay", "2025-02-30T08:00:00Zx", kTrailing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {
