@@ -1,7 +1,7 @@
 //! cedar-oracle: the official Cedar engine as a test oracle and benchmark peer.
 //!
 //!   cedar-oracle decide [--check] [FILE]        recompute answers of conformance-format cases
-//!   cedar-oracle generate --seed N --count M [--schema] [--verbose]
+//!   cedar-oracle generate --seed N --count M [--from I] [--schema] [--verbose]
 //!                                               random cases with the official answers
 //!   cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]
 //!                                               median authorization time per workload
@@ -20,7 +20,7 @@ use std::process::ExitCode;
 
 const USAGE: &str = "usage:
   cedar-oracle decide [--check] [FILE|-]
-  cedar-oracle generate --seed N --count M [--schema] [--verbose]
+  cedar-oracle generate --seed N --count M [--from I] [--schema] [--verbose]
   cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]";
 
 /// Command-line words after the subcommand: `--flag`, `--option value` and positionals.
@@ -76,10 +76,11 @@ fn run(command: &str, mut args: Args) -> Result<bool, String> {
             let verbose = args.flag("--verbose");
             let seed = args.number("--seed")?.ok_or("--seed is required")?;
             let count = args.number("--count")?.ok_or("--count is required")?;
+            let from = args.number("--from")?.unwrap_or(0);
             if args.finish_with_at_most_one_positional()?.is_some() {
                 return Err("generate takes no file".to_owned());
             }
-            generate::run(seed, count, with_schema, verbose)
+            generate::run(&generate::Settings { seed, from, count, with_schema, verbose })
         }
         "bench" => {
             let dir = args.option("--workloads")?.ok_or("--workloads is required")?;

@@ -32,7 +32,18 @@ struct Stats {
     rejected: usize,
 }
 
-pub fn run(seed: u64, count: u64, with_schema: bool, verbose: bool) -> Result<bool, String> {
+pub struct Settings {
+    pub seed: u64,
+    /// Index of the first case: a single case is reproduced with `from = i, count = 1`.
+    pub from: u64,
+    pub count: u64,
+    pub with_schema: bool,
+    /// Report each refused candidate with its policies.
+    pub verbose: bool,
+}
+
+pub fn run(settings: &Settings) -> Result<bool, String> {
+    let Settings { seed, from, count, with_schema, verbose } = *settings;
     if with_schema {
         return Err("--schema is not available yet".to_owned());
     }
@@ -40,7 +51,7 @@ pub fn run(seed: u64, count: u64, with_schema: bool, verbose: bool) -> Result<bo
     let stdout = io::stdout();
     let mut out = BufWriter::new(stdout.lock());
     let mut stats = Stats::default();
-    for index in 0..count {
+    for index in from..from.saturating_add(count) {
         let case = generate_answered(&vocab, seed, index, verbose, &mut stats)?;
         write_case(&mut out, &case)?;
     }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Differential test of our Cedar engine against the official one: the oracle generates
+# random cases with the official engine's answers, and our conformance runner checks our
+# engine against them.
+#
+#   scripts/cedar-differential.sh [--no-build] [SEED] [COUNT]
+#
+# SEED defaults to a fresh one (printed, so a failure can be replayed); COUNT to 500.
+# Without --no-build the oracle and the runner are built first (BUILD_DIR, default build/).
+# With --no-build (as CTest runs it) a missing oracle or runner skips the test: exit 77.
+# Environment: CEDAR_ORACLE and CEDAR_CONFORMANCE name the two programs explicitly.
+# A failing run keeps its cases and says how to regenerate a single one.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+SKIP=77
+
+build_first=1
+if [ "${1:-}" = "--no-build" ]; then build_first=0; shift; fi
+seed="${1:-$(date +%s)}"
+count="${2:-500}"
+
+oracle="${CEDAR_ORACLE:-$root/tools/cedar-oracle/target/release/cedar-oracle}"
+find_runner() {
+  if [ -n "${CEDAR_CONFORMANCE:-}" ]; then echo "$CEDAR_CONFORMANCE"; return; fi
+  find "$build" -type f -name cedar_conformance -perm -u+x 2>/dev/null | head -n 1 || true
+}
+
+if [ "$build_first" = 1 ]; then
+  "$root/scripts/build-oracle.sh"
+  if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  fi
+  cmake --build "$build" --target cedar_conformance
+fi
+
+runner="$(find_runner)"
+if [ ! -x "$oracle" ]; then
+  echo "cedar-differential: SKIPPED: the official engine is not built ($oracle); run scripts/build-oracle.sh"
+  exit $SKIP
+fi
+if [ -z "$runner" ] || [ ! -x "$runner" ]; then
+  echo "cedar-differential: SKIPPED: our conformance runner (cedar_conformance) is not built"
+  exit $SKIP
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/cedar-differential.XXXXXX")"
+cases="$work/cases-seed-$seed.jsonl"
+echo "cedar-differential: seed $seed, $count cases"
+"$oracle" generate --seed "$seed" --count "$count" > "$cases"
+if "$runner" "$cases"; then
+  rm -rf "$work"
+else
+  status=$?
+  echo "cedar-differential: FAILED (seed $seed); the cases are kept in $cases" >&2
+  echo "  one case again: $oracle generate --seed $seed --from INDEX --count 1" \
+       "  (INDEX from its name, generated/$seed/INDEX)" >&2
+  exit $status
+fi
