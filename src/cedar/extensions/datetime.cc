@@ -33,17 +33,24 @@ constexpr std::int64_t kMsPerHour = Duration::kMillisecondsPerHour;
 constexpr std::int64_t kMsPerMinute = Duration::kMillisecondsPerMinute;
 constexpr std::int64_t kMsPerSecond = Duration::kMillisecondsPerSecond;
 
-// Reads "hh" then `separator` (if not '\0') then "mm": the shape shared by
-// times ("hh:mm") and offsets ("hhmm"). Returns milliseconds, or nullopt
-// when the shape is wrong; range errors are reported through `in_range`.
-std::optional<std::int64_t> read_hours_minutes(TextCursor& cursor, char separator, bool& in_range) {
+struct HoursMinutes {
+  std::int64_t hours = 0;
+  std::int64_t minutes = 0;
+
+  [[nodiscard]] bool in_range() const { return hours <= 23 && minutes <= 59; }
+  [[nodiscard]] std::int64_t milliseconds() const { return hours * kMsPerHour + minutes * kMsPerMinute; }
+};
+
+// Reads "hh", then `separator` if it is not '\0', then "mm": the shape
+// shared by times ("hh:mm") and offsets ("hhmm"). Nullopt when the shape is
+// wrong; the caller checks the range.
+std::optional<HoursMinutes> read_hours_minutes(TextCursor& cursor, char separator) {
   const auto hours = cursor.fixed_digits(2);
   if (!hours) return std::nullopt;
   if (separator != '\0' && !cursor.consume(separator)) return std::nullopt;
   const auto minutes = cursor.fixed_digits(2);
   if (!minutes) return std::nullopt;
-  in_range = *hours <= 23 && *minutes <= 59;
-  return *hours * kMsPerHour + *minutes * kMsPerMinute;
+  return HoursMinutes{*hours, *minutes};
 }
 
 // Reads "YYYY-MM-DD" as a day number, or the reason it is not one.
@@ -64,12 +71,11 @@ std::expected<std::int64_t, std::string_view> read_date(TextCursor& cursor) {
 
 // Reads "hh:mm:ss" and an optional ".SSS" as milliseconds into the day.
 std::expected<std::int64_t, std::string_view> read_time_of_day(TextCursor& cursor) {
-  bool in_range = false;
-  const auto hours_minutes = read_hours_minutes(cursor, ':', in_range);
+  const auto hours_minutes = read_hours_minutes(cursor, ':');
   if (!hours_minutes || !cursor.consume(':')) return std::unexpected("expected the time as hh:mm:ss");
   const auto seconds = cursor.fixed_digits(2);
   if (!seconds) return std::unexpected("expected the time as hh:mm:ss");
-  if (!in_range || *seconds > 59) {
+  if (!hours_minutes->in_range() || *seconds > 59) {
     return std::unexpected("time must be 00:00:00 to 23:59:59 (no leap seconds)");
   }
   std::int64_t milliseconds = 0;
@@ -78,7 +84,7 @@ std::expected<std::int64_t, std::string_view> read_time_of_day(TextCursor& curso
     if (!fraction) return std::unexpected("expected exactly 3 digits of milliseconds after '.'");
     milliseconds = *fraction;
   }
-  return *hours_minutes + *seconds * kMsPerSecond + milliseconds;
+  return hours_minutes->milliseconds() + *seconds * kMsPerSecond + milliseconds;
 }
 
 // Reads 'Z' or "(+|-)hhmm" as the milliseconds to subtract from local time
@@ -89,11 +95,10 @@ std::expected<std::int64_t, std::string_view> read_utc_offset(TextCursor& cursor
   if (!ahead_of_utc && !cursor.consume('-')) {
     return std::unexpected("expected 'Z' or an offset (+|-)hhmm after the time");
   }
-  bool in_range = false;
-  const auto offset = read_hours_minutes(cursor, '\0', in_range);
+  const auto offset = read_hours_minutes(cursor, '\0');
   if (!offset) return std::unexpected("expected 'Z' or an offset (+|-)hhmm after the time");
-  if (!in_range) return std::unexpected("offset must be -2359 to +2359 with minutes 00 to 59");
-  return ahead_of_utc ? *offset : -*offset;
+  if (!offset->in_range()) return std::unexpected("offset must be -2359 to +2359 with minutes 00 to 59");
+  return ahead_of_utc ? offset->milliseconds() : -offset->milliseconds();
 }
 
 std::unexpected<std::string> overflow(std::string_view what) {

@@ -17,11 +17,12 @@ namespace halvern::cedar {
 class IpAddr {
  public:
   // Cedar's `ip("...")`: an IPv4 dotted quad (four decimal numbers 0-255,
-  // no leading zeros) or an IPv6 address (eight groups of 1-4 hex digits,
-  // one "::" standing for one or more zero groups, optionally ending in a
-  // dotted quad), then optionally '/' and a prefix length in decimal with no
-  // leading zeros, at most 32 (IPv4) or 128 (IPv6). No blanks, zone ids or
-  // brackets. Fails with a message naming the text otherwise. Linear time.
+  // no leading zeros) or an IPv6 address (eight groups of 1-4 hex digits in
+  // either case, or fewer with one "::" standing for one or more zero
+  // groups), then optionally '/' and a prefix length in decimal with no
+  // leading zeros, at most 32 (IPv4) or 128 (IPv6). Refused like Cedar does:
+  // IPv4 embedded in IPv6 ("::ffff:1.2.3.4"), blanks, zone ids, brackets.
+  // Fails with a message naming the text. Linear time.
   [[nodiscard]] static std::expected<IpAddr, std::string> parse(std::string_view text);
 
   [[nodiscard]] bool is_ipv4() const noexcept { return !v6_; }
