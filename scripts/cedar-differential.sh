@@ -3,9 +3,10 @@
 # random cases with the official engine's answers, and our conformance runner checks our
 # engine against them.
 #
-#   scripts/cedar-differential.sh [--no-build] [SEED] [COUNT]
+#   scripts/cedar-differential.sh [--no-build] [--schema] [SEED] [COUNT]
 #
 # SEED defaults to a fresh one (printed, so a failure can be replayed); COUNT to 500.
+# --schema generates cases with a schema, schema-conforming data and validated requests.
 # Without --no-build the oracle and the runner are built first (BUILD_DIR, default build/).
 # With --no-build (as CTest runs it) a missing oracle or runner skips the test: exit 77.
 # Environment: CEDAR_ORACLE and CEDAR_CONFORMANCE name the two programs explicitly.
@@ -16,7 +17,14 @@ build="${BUILD_DIR:-$root/build}"
 SKIP=77
 
 build_first=1
-if [ "${1:-}" = "--no-build" ]; then build_first=0; shift; fi
+generate_flags=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-build) build_first=0; shift ;;
+    --schema) generate_flags+=(--schema); shift ;;
+    *) break ;;
+  esac
+done
 seed="${1:-$(date +%s)}"
 count="${2:-500}"
 
@@ -46,14 +54,14 @@ fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/cedar-differential.XXXXXX")"
 cases="$work/cases-seed-$seed.jsonl"
-echo "cedar-differential: seed $seed, $count cases"
-"$oracle" generate --seed "$seed" --count "$count" > "$cases"
+echo "cedar-differential: seed $seed, $count cases ${generate_flags[*]:-}"
+"$oracle" generate --seed "$seed" --count "$count" "${generate_flags[@]}" > "$cases"
 if "$runner" "$cases"; then
   rm -rf "$work"
 else
   status=$?
   echo "cedar-differential: FAILED (seed $seed); the cases are kept in $cases" >&2
-  echo "  one case again: $oracle generate --seed $seed --from INDEX --count 1" \
-       "  (INDEX from its name, generated/$seed/INDEX)" >&2
+  echo "  one case again: $oracle generate --seed $seed --from INDEX --count 1 ${generate_flags[*]:-}" \
+       "  (INDEX: the last part of the failing case's name)" >&2
   exit $status
 fi

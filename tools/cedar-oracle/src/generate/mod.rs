@@ -7,6 +7,7 @@
 
 mod exprs;
 mod policies;
+mod schema;
 mod values;
 mod vocabulary;
 mod world;
@@ -16,8 +17,9 @@ use std::io::{self, BufWriter, Write};
 use serde_json::{json, Value};
 
 use crate::cases::write_case;
-use crate::engine::{authorize, build_case, build_request};
+use crate::engine::{authorize, build_case, build_request, policies_validate};
 use crate::rng::Rng;
+use schema::SchemaPlan;
 use values::Val;
 use vocabulary::Vocabulary;
 use world::{random_context, World};
@@ -44,15 +46,12 @@ pub struct Settings {
 
 pub fn run(settings: &Settings) -> Result<bool, String> {
     let Settings { seed, from, count, with_schema, verbose } = *settings;
-    if with_schema {
-        return Err("--schema is not available yet".to_owned());
-    }
     let vocab = Vocabulary::new();
     let stdout = io::stdout();
     let mut out = BufWriter::new(stdout.lock());
     let mut stats = Stats::default();
     for index in from..from.saturating_add(count) {
-        let case = generate_answered(&vocab, seed, index, verbose, &mut stats)?;
+        let case = generate_answered(&vocab, seed, index, with_schema, verbose, &mut stats)?;
         write_case(&mut out, &case)?;
     }
     out.flush().map_err(|e| format!("cannot write output: {e}"))?;
@@ -63,10 +62,11 @@ pub fn run(settings: &Settings) -> Result<bool, String> {
     Ok(true)
 }
 
-fn generate_answered(vocab: &Vocabulary, seed: u64, index: u64, verbose: bool, stats: &mut Stats) -> Result<Value, String> {
+fn generate_answered(vocab: &Vocabulary, seed: u64, index: u64, with_schema: bool, verbose: bool, stats: &mut Stats) -> Result<Value, String> {
     let mut rng = Rng::for_item(seed, index);
+    let family = if with_schema { "generated-schema" } else { "generated" };
     for _ in 0..ATTEMPTS_PER_CASE {
-        let mut case = candidate(&mut rng, vocab, format!("generated/{seed}/{index}"));
+        let mut case = candidate(&mut rng, vocab, format!("{family}/{seed}/{index}"), with_schema);
         match answer(&mut case, stats) {
             Ok(()) => return Ok(case),
             Err(message) => {
@@ -80,30 +80,36 @@ fn generate_answered(vocab: &Vocabulary, seed: u64, index: u64, verbose: bool, s
     Err(format!("case {index}: no acceptable candidate in {ATTEMPTS_PER_CASE} attempts (rerun with --verbose)"))
 }
 
-fn candidate(rng: &mut Rng, vocab: &Vocabulary, name: String) -> Value {
-    let world = World::generate(rng, vocab);
+fn candidate(rng: &mut Rng, vocab: &Vocabulary, name: String, with_schema: bool) -> Value {
+    let plan = with_schema.then(|| SchemaPlan::generate(rng, vocab));
+    let world = World::generate(rng, vocab, plan.as_ref());
     let policies = policies::policy_set(rng, vocab, &world);
     let uids = world.all_uids();
-    let requests: Vec<Value> = world
-        .requests
-        .iter()
-        .enumerate()
-        .map(|(n, (principal, action, resource))| {
-            let context = Val::Record(random_context(rng, vocab, &uids));
-            json!({
-                "description": format!("request {n}"),
-                "principal": principal.json(),
-                "action": action.json(),
-                "resource": resource.json(),
-                "context": context.json(),
-            })
-        })
-        .collect();
+    let mut requests = Vec::new();
+    for (n, (principal, action, resource)) in world.requests.iter().enumerate() {
+        let context = Val::Record(random_context(rng, vocab, &uids, plan.as_ref()));
+        let mut request = json!({
+            "description": format!("request {n}"),
+            "principal": principal.json(),
+            "action": action.json(),
+            "resource": resource.json(),
+            "context": if plan.is_some() { context.json_implicit(rng) } else { context.json() },
+        });
+        if plan.is_some() {
+            request["validateRequest"] = json!(true);
+        }
+        requests.push(request);
+    }
+    let (schema, entities) = match &plan {
+        // Under a schema the action entities come from it; listing them as well is allowed.
+        Some(plan) => (plan.to_json(rng, vocab), world.entities_json(vocab, rng.percent(30), Some(&mut *rng))),
+        None => (Value::Null, world.entities_json(vocab, true, None)),
+    };
     json!({
         "name": name,
         "policies": policies,
-        "schema": null,
-        "entities": world.entities_json(vocab, true),
+        "schema": schema,
+        "entities": entities,
         "shouldValidate": false,
         "requests": requests,
     })
@@ -112,6 +118,7 @@ fn candidate(rng: &mut Rng, vocab: &Vocabulary, name: String) -> Value {
 /// Fills in the official answers; fails when the engine refuses any part of the case.
 fn answer(case: &mut Value, stats: &mut Stats) -> Result<(), String> {
     let model = build_case(case)?;
+    case["shouldValidate"] = json!(policies_validate(&model));
     let requests = case["requests"].as_array_mut().ok_or("case without requests")?;
     let mut answers = Vec::with_capacity(requests.len());
     for request in requests.iter() {

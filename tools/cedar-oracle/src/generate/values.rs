@@ -64,6 +64,21 @@ impl Val {
     }
 }
 
+impl Val {
+    /// JSON as data parsed against a schema may spell it: entity references and extension
+    /// values sometimes without their `__entity` / `__extn` escapes.
+    pub fn json_implicit(&self, rng: &mut Rng) -> Value {
+        match self {
+            Val::Set(items) => Value::Array(items.iter().map(|v| v.json_implicit(rng)).collect()),
+            Val::Record(fields) => Value::Object(fields.iter().map(|(k, v)| (k.clone(), v.json_implicit(rng))).collect::<Map<_, _>>()),
+            Val::Entity(uid) if rng.percent(50) => uid.json(),
+            Val::Ext(_, arg) if rng.percent(35) => json!(arg),
+            Val::Ext(function, arg) if rng.percent(15) => json!({"fn": function, "arg": arg}),
+            other => other.json(),
+        }
+    }
+}
+
 /// A record key: an identifier when it is one, else a string literal.
 pub fn record_key(key: &str) -> String {
     if is_identifier(key) {

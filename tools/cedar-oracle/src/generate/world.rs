@@ -6,6 +6,7 @@
 
 use serde_json::{json, Map, Value};
 
+use super::schema::{SchemaPlan, REFERENCED_TYPE};
 use super::values::{random_value, Uid, Val};
 use super::vocabulary::{Role, Ty, Vocabulary};
 use crate::rng::Rng;
@@ -27,31 +28,46 @@ pub struct World {
 }
 
 impl World {
-    pub fn generate(rng: &mut Rng, vocab: &Vocabulary) -> World {
+    /// A world; with a schema plan, one whose data conforms to that schema.
+    pub fn generate(rng: &mut Rng, vocab: &Vocabulary, plan: Option<&SchemaPlan>) -> World {
         let (present, ghosts) = choose_uids(rng, vocab);
         let everyone: Vec<Uid> = present.iter().chain(ghosts.iter()).cloned().collect();
+        // Under a schema, entity-valued attributes all name one entity type.
+        let references: Vec<Uid> = match plan {
+            Some(_) => everyone.iter().filter(|u| u.type_name == REFERENCED_TYPE).cloned().collect(),
+            None => everyone.clone(),
+        };
         let mut entities = Vec::new();
         for (position, uid) in present.iter().enumerate() {
             let parents = choose_parents(rng, vocab, uid, &present[position + 1..], &ghosts);
-            let attrs = vocab
-                .entity_attrs
-                .iter()
-                .filter_map(|a| rng.percent(55).then(|| (a.name.to_owned(), random_value(rng, &a.ty, &everyone))))
-                .collect();
-            let tags = vocab
-                .tag_keys
-                .iter()
-                .filter_map(|k| {
-                    let ty = if rng.percent(90) { Ty::Str } else { Ty::Long };
-                    rng.percent(40).then(|| ((*k).to_owned(), random_value(rng, &ty, &everyone)))
-                })
-                .collect();
+            let (attrs, tags) = match plan {
+                Some(plan) => conforming_attrs_and_tags(rng, vocab, plan, &uid.type_name, &references),
+                None => free_attrs_and_tags(rng, vocab, &references),
+            };
             entities.push(EntityData { uid: uid.clone(), attrs, parents, tags });
         }
         let actions = vocab.actions.iter().map(|(name, _)| Uid::new("Action", name)).collect();
         let mut world = World { entities, ghosts, actions, requests: Vec::new() };
-        world.requests = (0..rng.between(2, 5)).map(|_| world.request_uids(rng, vocab)).collect();
+        world.requests = (0..rng.between(2, 5))
+            .map(|_| match plan {
+                Some(plan) => world.conforming_request_uids(rng, plan),
+                None => world.request_uids(rng, vocab),
+            })
+            .collect();
         world
+    }
+
+    /// Request uids the schema admits: a non-group action and principal and resource types
+    /// it applies to (present entities or ghosts).
+    fn conforming_request_uids(&self, rng: &mut Rng, plan: &SchemaPlan) -> (Uid, Uid, Uid) {
+        let applies = rng.pick(&plan.applies);
+        let of_types = |rng: &mut Rng, types: &[&str]| {
+            let candidates: Vec<Uid> = self.entities.iter().map(|e| &e.uid).chain(&self.ghosts).filter(|u| types.contains(&u.type_name.as_str())).cloned().collect();
+            rng.pick(&candidates).clone()
+        };
+        let principal = of_types(rng, &applies.principals);
+        let resource = of_types(rng, &applies.resources);
+        (principal, Uid::new("Action", applies.action), resource)
     }
 
     /// `uid` and everything above it in the hierarchy (action groups included).
@@ -125,10 +141,14 @@ impl World {
         }
     }
 
-    /// The store as entity JSON; action entities (with their groups as parents) are listed
-    /// only when there is no schema to declare them.
-    pub fn entities_json(&self, vocab: &Vocabulary, with_actions: bool) -> Value {
-        let mut list: Vec<Value> = self.entities.iter().map(entity_json).collect();
+    /// The store as entity JSON, with action entities (their groups as parents) when asked.
+    /// With `implicit`, values are spelled as schema-based parsing allows (see
+    /// `Val::json_implicit`).
+    pub fn entities_json(&self, vocab: &Vocabulary, with_actions: bool, implicit: Option<&mut Rng>) -> Value {
+        let mut list: Vec<Value> = match implicit {
+            Some(rng) => self.entities.iter().map(|e| entity_json(e, &mut |v: &Val| v.json_implicit(rng))).collect(),
+            None => self.entities.iter().map(|e| entity_json(e, &mut Val::json)).collect(),
+        };
         if with_actions {
             for (name, groups) in vocab.actions {
                 let parents: Vec<Value> = groups.iter().map(|g| Uid::new("Action", g).json()).collect();
@@ -139,14 +159,54 @@ impl World {
     }
 }
 
-fn entity_json(entity: &EntityData) -> Value {
-    let attrs: Map<String, Value> = entity.attrs.iter().map(|(k, v)| (k.clone(), v.json())).collect();
+fn entity_json(entity: &EntityData, render: &mut dyn FnMut(&Val) -> Value) -> Value {
+    let attrs: Map<String, Value> = entity.attrs.iter().map(|(k, v)| (k.clone(), render(v))).collect();
     let parents: Vec<Value> = entity.parents.iter().map(Uid::json).collect();
     let mut object = json!({"uid": entity.uid.json(), "attrs": attrs, "parents": parents});
     if !entity.tags.is_empty() {
-        object["tags"] = Value::Object(entity.tags.iter().map(|(k, v)| (k.clone(), v.json())).collect());
+        object["tags"] = Value::Object(entity.tags.iter().map(|(k, v)| (k.clone(), render(v))).collect());
     }
     object
+}
+
+type AttrsAndTags = (Vec<(String, Val)>, Vec<(String, Val)>);
+
+/// Any attributes, of their usual types; tags mostly strings, sometimes longs.
+fn free_attrs_and_tags(rng: &mut Rng, vocab: &Vocabulary, references: &[Uid]) -> AttrsAndTags {
+    let attrs = vocab
+        .entity_attrs
+        .iter()
+        .filter_map(|a| rng.percent(55).then(|| (a.name.to_owned(), random_value(rng, &a.ty, references))))
+        .collect();
+    let tags = vocab
+        .tag_keys
+        .iter()
+        .filter_map(|k| {
+            let ty = if rng.percent(90) { Ty::Str } else { Ty::Long };
+            rng.percent(40).then(|| ((*k).to_owned(), random_value(rng, &ty, references)))
+        })
+        .collect();
+    (attrs, tags)
+}
+
+/// The attributes the schema declares for the type (required ones always, optional ones
+/// often) and string tags where the type declares tags.
+fn conforming_attrs_and_tags(rng: &mut Rng, vocab: &Vocabulary, plan: &SchemaPlan, type_name: &str, references: &[Uid]) -> AttrsAndTags {
+    let shape = plan.shape(type_name);
+    let attrs = shape
+        .attrs
+        .iter()
+        .filter_map(|d| {
+            let attr = &vocab.entity_attrs[d.attr];
+            (d.required || rng.percent(60)).then(|| (attr.name.to_owned(), random_value(rng, &attr.ty, references)))
+        })
+        .collect();
+    let tags = if shape.tagged {
+        vocab.tag_keys.iter().filter_map(|k| rng.percent(40).then(|| ((*k).to_owned(), random_value(rng, &Ty::Str, references)))).collect()
+    } else {
+        Vec::new()
+    };
+    (attrs, tags)
 }
 
 /// Picks which ids of each type are present (at least one principal and one resource);
@@ -184,14 +244,25 @@ fn choose_parents(rng: &mut Rng, vocab: &Vocabulary, uid: &Uid, later: &[Uid], g
     candidates.into_iter().filter(|_| rng.percent(50)).cloned().collect()
 }
 
-/// A context record: most attributes, sometimes one of a wrong type.
-pub fn random_context(rng: &mut Rng, vocab: &Vocabulary, uids: &[Uid]) -> Vec<(String, Val)> {
-    vocab
-        .context_attrs
+/// A context record: without a plan most attributes, sometimes one of a wrong type; with a
+/// plan the declared attributes (required ones always), each of its declared type.
+pub fn random_context(rng: &mut Rng, vocab: &Vocabulary, uids: &[Uid], plan: Option<&SchemaPlan>) -> Vec<(String, Val)> {
+    let Some(plan) = plan else {
+        return vocab
+            .context_attrs
+            .iter()
+            .filter_map(|a| {
+                let ty = if rng.percent(5) { rng.pick(&Ty::scalars()).clone() } else { a.ty.clone() };
+                rng.percent(70).then(|| (a.name.to_owned(), random_value(rng, &ty, uids)))
+            })
+            .collect();
+    };
+    let references: Vec<Uid> = uids.iter().filter(|u| u.type_name == REFERENCED_TYPE).cloned().collect();
+    plan.context
         .iter()
-        .filter_map(|a| {
-            let ty = if rng.percent(5) { rng.pick(&Ty::scalars()).clone() } else { a.ty.clone() };
-            rng.percent(70).then(|| (a.name.to_owned(), random_value(rng, &ty, uids)))
+        .filter_map(|d| {
+            let attr = &vocab.context_attrs[d.attr];
+            (d.required || rng.percent(70)).then(|| (attr.name.to_owned(), random_value(rng, &attr.ty, &references)))
         })
         .collect()
 }
