@@ -76,7 +76,7 @@ impl ExprGen<'_> {
             return self.leaf(&Ty::Bool);
         }
         let d = depth - 1;
-        match self.rng.weighted(&[2, 6, 2, 6, 5, 4, 5, 5, 3, 4, 6, 3, 2, 6, 2]) {
+        match self.rng.weighted(&[2, 6, 2, 6, 5, 4, 5, 5, 3, 4, 6, 3, 2, 6, 2, 1]) {
             0 => self.literal(&Ty::Bool),
             1 => self.and_or_chain(d),
             2 => format!("(!{})", self.boolean(d)),
@@ -91,6 +91,7 @@ impl ExprGen<'_> {
             11 => self.tag_test(d),
             12 => self.if_then_else(&Ty::Bool, depth),
             13 => self.guarded_access(d),
+            15 => self.set_reordered(d),
             _ => {
                 let ty = self.rng.pick(&Ty::scalars()).clone();
                 self.comparison(&ty, d)
@@ -123,6 +124,17 @@ impl ExprGen<'_> {
         let other = if self.rng.percent(10) { self.any_type() } else { ty.clone() };
         let op = if self.rng.percent(75) { "==" } else { "!=" };
         format!("({} {op} {})", self.of(&ty, d), self.of(&other, d))
+    }
+
+    /// A set literal compared with a reordered copy that repeats an element: sets are equal
+    /// regardless of order and duplicates.
+    fn set_reordered(&mut self, d: usize) -> String {
+        let element = self.rng.pick(&[Ty::Long, Ty::Str, Ty::Entity, Ty::Decimal]).clone();
+        let items: Vec<String> = (0..self.rng.between(1, 3)).map(|_| self.of(&element, d)).collect();
+        let mut copy = items.clone();
+        copy.reverse();
+        copy.push(items[0].clone());
+        format!("([{}] == [{}])", items.join(", "), copy.join(", "))
     }
 
     fn any_type(&mut self) -> Ty {
@@ -293,8 +305,9 @@ impl ExprGen<'_> {
             return self.leaf(&Ty::Long);
         }
         let d = depth - 1;
-        match self.rng.weighted(&[3, 3, 5, 2, 3, 2]) {
+        match self.rng.weighted(&[3, 3, 5, 2, 3, 2, 1]) {
             0 => self.literal(&Ty::Long),
+            6 => self.record_field(&Ty::Long, d),
             1 => self.access(&Ty::Long).unwrap_or_else(|| self.literal(&Ty::Long)),
             2 => self.arithmetic_chain(d),
             3 => format!("(-{})", self.long(d)),
@@ -321,8 +334,9 @@ impl ExprGen<'_> {
         if depth == 0 {
             return self.leaf(&Ty::Str);
         }
-        match self.rng.below(5) {
+        match self.rng.below(6) {
             0 | 1 => self.leaf(&Ty::Str),
+            5 => self.record_field(&Ty::Str, depth - 1),
             2 => format!("{}.getTag({})", self.entity(depth - 1), self.tag_key()),
             3 => self.access(&Ty::Str).unwrap_or_else(|| self.literal(&Ty::Str)),
             _ => self.if_then_else(&Ty::Str, depth),
@@ -363,6 +377,17 @@ impl ExprGen<'_> {
             parts.push(format!("\"odd key\": {}", self.literal(&Ty::Long)));
         }
         format!("{{{}}}", parts.join(", "))
+    }
+
+    /// A field of a record expression (`.k`/`.v` of a meta-shaped record, or a missing one).
+    fn record_field(&mut self, ty: &Ty, d: usize) -> String {
+        let record = self.record(&self.meta_type(), d);
+        let field = match (ty, self.rng.percent(85)) {
+            (Ty::Long, true) => "v",
+            (_, true) => "k",
+            (_, false) => "x",
+        };
+        format!("({record}.{field})")
     }
 
     fn extension(&mut self, ty: &Ty, function: &str, valid: &[&str], bad: &[&str], depth: usize) -> String {
