@@ -22,8 +22,6 @@ class TextCursor {
   constexpr explicit TextCursor(std::string_view text) noexcept : text_(text) {}
 
   [[nodiscard]] constexpr bool at_end() const noexcept { return pos_ == text_.size(); }
-  [[nodiscard]] constexpr std::size_t position() const noexcept { return pos_; }
-  [[nodiscard]] constexpr std::string_view rest() const noexcept { return text_.substr(pos_); }
 
   // The next character, or '\0' at the end (never a valid character in any
   // of the forms read here, so callers need no separate end check).
