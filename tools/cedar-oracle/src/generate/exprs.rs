@@ -1,12 +1,13 @@
-//! Random Cedar expressions of a requested type. Every compound expression comes back in
-//! parentheses, so any result is safe as an operand; precedence itself is exercised by the
-//! unparenthesised `&&`/`||` and arithmetic chains. A few percent of subexpressions are
-//! deliberately of the wrong type, and literals come from pools with boundaries, escapes and
-//! malformed extension strings, so evaluation errors of every kind occur.
+//! Random Cedar expressions of a requested type (the boolean forms are in booleans.rs).
+//! Every compound expression comes back in parentheses, so any result is safe as an
+//! operand; precedence itself is exercised by the unparenthesised `&&`/`||` and arithmetic
+//! chains. A few percent of subexpressions are deliberately of the wrong type, and literals
+//! come from pools with boundaries, escapes and malformed extension strings, so evaluation
+//! errors of every kind occur.
 
-use super::values::{push_escaped, quote, random_long, random_value, record_key, Uid};
+use super::values::{quote, random_long, random_value, record_key, Uid};
 use super::vocabulary::{
-    Attr, Ty, Vocabulary, BAD_DATETIMES, BAD_DECIMALS, BAD_DURATIONS, BAD_IPS, STRINGS, VALID_DATETIMES,
+    Attr, Ty, Vocabulary, BAD_DATETIMES, BAD_DECIMALS, BAD_DURATIONS, BAD_IPS, VALID_DATETIMES,
     VALID_DECIMALS, VALID_DURATIONS, VALID_IPS,
 };
 use crate::rng::Rng;
@@ -14,6 +15,7 @@ use crate::rng::Rng;
 pub struct ExprGen<'a> {
     pub rng: &'a mut Rng,
     pub vocab: &'a Vocabulary,
+    /// The uids entity literals are drawn from.
     pub uids: &'a [Uid],
 }
 
@@ -50,12 +52,12 @@ impl ExprGen<'_> {
         }
     }
 
-    fn literal(&mut self, ty: &Ty) -> String {
+    pub(super) fn literal(&mut self, ty: &Ty) -> String {
         random_value(self.rng, ty, self.uids).cedar()
     }
 
-    /// A literal, an attribute of that type, or (for booleans) a variable-free leaf.
-    fn leaf(&mut self, ty: &Ty) -> String {
+    /// A literal or an attribute of that type.
+    pub(super) fn leaf(&mut self, ty: &Ty) -> String {
         if self.rng.percent(50) {
             if let Some(access) = self.access(ty) {
                 return access;
@@ -64,243 +66,14 @@ impl ExprGen<'_> {
         self.literal(ty)
     }
 
-    fn if_then_else(&mut self, ty: &Ty, depth: usize) -> String {
+    pub(super) fn if_then_else(&mut self, ty: &Ty, depth: usize) -> String {
         let condition = self.boolean(depth - 1);
         let then = self.of(ty, depth - 1);
         let otherwise = self.of(ty, depth - 1);
         format!("(if {condition} then {then} else {otherwise})")
     }
 
-    pub fn boolean(&mut self, depth: usize) -> String {
-        if depth == 0 {
-            return self.leaf(&Ty::Bool);
-        }
-        let d = depth - 1;
-        match self.rng.weighted(&[2, 6, 2, 6, 5, 4, 5, 5, 3, 4, 6, 3, 2, 6, 2, 1]) {
-            0 => self.literal(&Ty::Bool),
-            1 => self.and_or_chain(d),
-            2 => format!("(!{})", self.boolean(d)),
-            3 => self.comparison(&Ty::Long, d),
-            4 => self.equality(d),
-            5 => self.like(d),
-            6 => self.has(d),
-            7 => self.membership(d),
-            8 => self.is_type(d),
-            9 => self.set_test(d),
-            10 => self.extension_test(d),
-            11 => self.tag_test(d),
-            12 => self.if_then_else(&Ty::Bool, depth),
-            13 => self.guarded_access(d),
-            15 => self.set_reordered(d),
-            _ => {
-                let ty = self.rng.pick(&Ty::scalars()).clone();
-                self.comparison(&ty, d)
-            }
-        }
-    }
-
-    fn and_or_chain(&mut self, d: usize) -> String {
-        let count = self.rng.between(2, 4);
-        let mut text = self.maybe_negated(d);
-        for _ in 1..count {
-            let op = if self.rng.percent(50) { "&&" } else { "||" };
-            text = format!("{text} {op} {}", self.maybe_negated(d));
-        }
-        format!("({text})")
-    }
-
-    fn maybe_negated(&mut self, d: usize) -> String {
-        let operand = self.boolean(d);
-        if self.rng.percent(15) { format!("!{operand}") } else { operand }
-    }
-
-    fn comparison(&mut self, ty: &Ty, d: usize) -> String {
-        let op = *self.rng.pick(&["<", "<=", ">", ">=", "==", "!="]);
-        format!("({} {op} {})", self.of(ty, d), self.of(ty, d))
-    }
-
-    fn equality(&mut self, d: usize) -> String {
-        let ty = self.any_type();
-        let other = if self.rng.percent(10) { self.any_type() } else { ty.clone() };
-        let op = if self.rng.percent(75) { "==" } else { "!=" };
-        format!("({} {op} {})", self.of(&ty, d), self.of(&other, d))
-    }
-
-    /// A set literal compared with a reordered copy that repeats an element: sets are equal
-    /// regardless of order and duplicates.
-    fn set_reordered(&mut self, d: usize) -> String {
-        let element = self.rng.pick(&[Ty::Long, Ty::Str, Ty::Entity, Ty::Decimal]).clone();
-        let items: Vec<String> = (0..self.rng.between(1, 3)).map(|_| self.of(&element, d)).collect();
-        let mut copy = items.clone();
-        copy.reverse();
-        copy.push(items[0].clone());
-        format!("([{}] == [{}])", items.join(", "), copy.join(", "))
-    }
-
-    fn any_type(&mut self) -> Ty {
-        match self.rng.below(12) {
-            0 => Ty::Set(Box::new(Ty::Long)),
-            1 => Ty::Set(Box::new(Ty::Entity)),
-            2 => self.vocab.context_attrs.iter().find(|a| a.name == "meta").map(|a| a.ty.clone()).unwrap_or(Ty::Long),
-            _ => self.rng.pick(&Ty::scalars()).clone(),
-        }
-    }
-
-    fn like(&mut self, d: usize) -> String {
-        let subject = self.string(d);
-        let base = *self.rng.pick(STRINGS);
-        format!("({subject} like {})", self.pattern(base))
-    }
-
-    /// A pattern derived from `base`: some characters replaced by wildcards, literal stars
-    /// escaped, and sometimes a leading or trailing wildcard.
-    fn pattern(&mut self, base: &str) -> String {
-        let mut body = String::new();
-        if self.rng.percent(30) {
-            body.push('*');
-        }
-        for c in base.chars() {
-            if self.rng.percent(15) {
-                body.push('*');
-                continue;
-            }
-            match c {
-                '*' => body.push_str("\\*"),
-                c => push_escaped(&mut body, c),
-            }
-        }
-        if self.rng.percent(30) {
-            body.push('*');
-        }
-        format!("\"{body}\"")
-    }
-
-    fn has(&mut self, d: usize) -> String {
-        match self.rng.below(4) {
-            0 => {
-                let attr = self.rng.pick(&self.vocab.context_attrs);
-                format!("(context has {})", has_name(attr.name))
-            }
-            1 => format!("({} has profile.{})", self.entity(d), if self.rng.percent(50) { "dept" } else { "missing" }),
-            2 => format!("({} has {})", self.record(&self.meta_type(), d), if self.rng.percent(50) { "k" } else { "x" }),
-            _ => {
-                let attr = self.rng.pick(&self.vocab.entity_attrs);
-                format!("({} has {})", self.entity(d), has_name(attr.name))
-            }
-        }
-    }
-
-    fn meta_type(&self) -> Ty {
-        self.vocab.context_attrs.iter().find(|a| a.name == "meta").map(|a| a.ty.clone()).expect("meta is a context attribute")
-    }
-
-    fn membership(&mut self, d: usize) -> String {
-        let subject = self.entity(d);
-        if self.rng.percent(30) {
-            let count = self.rng.between(0, 3);
-            let items: Vec<String> = (0..count).map(|_| self.entity(d)).collect();
-            format!("({subject} in [{}])", items.join(", "))
-        } else {
-            format!("({subject} in {})", self.entity(d))
-        }
-    }
-
-    fn is_type(&mut self, d: usize) -> String {
-        let types = ["User", "Agent", "Group", "Doc", "Folder", "Tools::Api", "Action", "Nope"];
-        let type_name = *self.rng.pick(&types);
-        let subject = self.entity(d);
-        if self.rng.percent(40) {
-            format!("({subject} is {type_name} in {})", self.entity(d))
-        } else {
-            format!("({subject} is {type_name})")
-        }
-    }
-
-    fn set_test(&mut self, d: usize) -> String {
-        let element = self.rng.pick(&[Ty::Long, Ty::Str, Ty::Entity]).clone();
-        let set = self.set(&element, d);
-        match self.rng.below(4) {
-            0 => format!("({set}.contains({}))", self.of(&element, d)),
-            1 => format!("({set}.containsAll({}))", self.set(&element, d)),
-            2 => format!("({set}.containsAny({}))", self.set(&element, d)),
-            _ => format!("({set}.isEmpty())"),
-        }
-    }
-
-    fn extension_test(&mut self, d: usize) -> String {
-        match self.rng.below(4) {
-            0 => {
-                let method = *self.rng.pick(&["lessThan", "lessThanOrEqual", "greaterThan", "greaterThanOrEqual"]);
-                let (a, b) = (self.of(&Ty::Decimal, d), self.of(&Ty::Decimal, d));
-                format!("({a}.{method}({b}))")
-            }
-            1 => {
-                let ip = self.of(&Ty::Ip, d);
-                match self.rng.below(5) {
-                    0 => format!("({ip}.isIpv4())"),
-                    1 => format!("({ip}.isIpv6())"),
-                    2 => format!("({ip}.isLoopback())"),
-                    3 => format!("({ip}.isMulticast())"),
-                    _ => format!("({ip}.isInRange({}))", self.of(&Ty::Ip, d)),
-                }
-            }
-            2 => self.comparison(&Ty::Datetime, d),
-            _ => self.comparison(&Ty::Duration, d),
-        }
-    }
-
-    fn tag_key(&mut self) -> String {
-        match self.rng.below(8) {
-            0 => "context.s".to_owned(),
-            1 => quote("missing"),
-            _ => quote(*self.rng.pick(self.vocab.tag_keys)),
-        }
-    }
-
-    fn tag_test(&mut self, d: usize) -> String {
-        let subject = self.entity(d);
-        let key = self.tag_key();
-        match self.rng.below(3) {
-            0 => format!("({subject}.hasTag({key}))"),
-            1 => format!("({subject}.hasTag({key}) && {subject}.getTag({key}) == {})", self.string(d)),
-            _ => format!("({subject}.getTag({key}) == {})", self.string(d)),
-        }
-    }
-
-    /// `X has a && <test of X.a>`: the usual way policies avoid missing-attribute errors.
-    fn guarded_access(&mut self, d: usize) -> String {
-        let (holder, attrs) = if self.rng.percent(40) {
-            ("context".to_owned(), &self.vocab.context_attrs)
-        } else {
-            (self.rng.pick(&["principal", "resource"]).to_string(), &self.vocab.entity_attrs)
-        };
-        let attr: &Attr = self.rng.pick(attrs);
-        let access = format!("{holder}{}", accessor(attr.name, self.rng.percent(15)));
-        let test = self.test_of(&access, &attr.ty.clone(), d);
-        format!("({holder} has {} && {test})", has_name(attr.name))
-    }
-
-    /// A boolean test of a term of type `ty`.
-    fn test_of(&mut self, term: &str, ty: &Ty, d: usize) -> String {
-        match ty {
-            Ty::Bool => term.to_owned(),
-            Ty::Long | Ty::Datetime | Ty::Duration => {
-                let op = *self.rng.pick(&["<", "<=", ">", ">=", "==", "!="]);
-                format!("{term} {op} {}", self.of(ty, d))
-            }
-            Ty::Str => {
-                let base = *self.rng.pick(STRINGS);
-                format!("{term} like {}", self.pattern(base))
-            }
-            Ty::Set(element) => format!("{term}.contains({})", self.of(element, d)),
-            Ty::Entity => format!("{term} in {}", self.entity(d)),
-            Ty::Decimal => format!("{term}.greaterThan({})", self.of(ty, d)),
-            Ty::Ip => format!("{term}.isInRange({})", self.of(ty, d)),
-            Ty::Record(fields) => format!("{term} has {}", fields[0].0),
-        }
-    }
-
-    pub fn long(&mut self, depth: usize) -> String {
+    pub(super) fn long(&mut self, depth: usize) -> String {
         if depth == 0 {
             return self.leaf(&Ty::Long);
         }
@@ -330,7 +103,7 @@ impl ExprGen<'_> {
         format!("({text})")
     }
 
-    pub fn string(&mut self, depth: usize) -> String {
+    pub(super) fn string(&mut self, depth: usize) -> String {
         if depth == 0 {
             return self.leaf(&Ty::Str);
         }
@@ -343,7 +116,7 @@ impl ExprGen<'_> {
         }
     }
 
-    pub fn entity(&mut self, depth: usize) -> String {
+    pub(super) fn entity(&mut self, depth: usize) -> String {
         let pick = if depth == 0 { self.rng.below(4) } else { self.rng.below(6) };
         match pick {
             0 => (*self.rng.pick(&["principal", "resource", "action"])).to_owned(),
@@ -354,7 +127,7 @@ impl ExprGen<'_> {
         }
     }
 
-    fn set(&mut self, element: &Ty, depth: usize) -> String {
+    pub(super) fn set(&mut self, element: &Ty, depth: usize) -> String {
         if self.rng.percent(35) {
             if let Some(access) = self.access(&Ty::Set(Box::new(element.clone()))) {
                 return access;
@@ -365,7 +138,7 @@ impl ExprGen<'_> {
         format!("[{}]", items.join(", "))
     }
 
-    fn record(&mut self, ty: &Ty, depth: usize) -> String {
+    pub(super) fn record(&mut self, ty: &Ty, depth: usize) -> String {
         let Ty::Record(fields) = ty else { unreachable!("record() is only asked for record types") };
         if self.rng.percent(40) {
             if let Some(access) = self.access(ty) {
@@ -427,9 +200,23 @@ impl ExprGen<'_> {
         }
     }
 
+    /// The record type of the `meta` context attribute.
+    pub(super) fn meta_type(&self) -> Ty {
+        self.vocab.context_attrs.iter().find(|a| a.name == "meta").map(|a| a.ty.clone()).expect("meta is a context attribute")
+    }
+
+    /// A tag name: usually a declared key, sometimes a missing one or a computed one.
+    pub(super) fn tag_key(&mut self) -> String {
+        match self.rng.below(8) {
+            0 => "context.s".to_owned(),
+            1 => quote("missing"),
+            _ => quote(*self.rng.pick(self.vocab.tag_keys)),
+        }
+    }
+
     /// An attribute access whose declared type is `ty`, on principal, resource, context, an
     /// entity literal, or a nested record; `None` when no attribute has that type.
-    fn access(&mut self, ty: &Ty) -> Option<String> {
+    pub(super) fn access(&mut self, ty: &Ty) -> Option<String> {
         let mut choices: Vec<String> = Vec::new();
         let bracket = self.rng.percent(10);
         for holder in ["principal", "resource"] {
@@ -459,7 +246,7 @@ fn collect_accesses(holder: &str, attrs: &[Attr], ty: &Ty, bracket: bool, out: &
 }
 
 /// `.name`, or `["name"]` when the name is not an identifier or `bracket` asks for it.
-fn accessor(name: &str, bracket: bool) -> String {
+pub(super) fn accessor(name: &str, bracket: bool) -> String {
     if bracket || !super::values::is_identifier(name) {
         format!("[{}]", quote(name))
     } else {
@@ -467,6 +254,6 @@ fn accessor(name: &str, bracket: bool) -> String {
     }
 }
 
-fn has_name(name: &str) -> String {
+pub(super) fn has_name(name: &str) -> String {
     record_key(name)
 }

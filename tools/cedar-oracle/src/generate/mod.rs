@@ -5,6 +5,7 @@
 //! candidate the official engine refuses (a policy that does not parse, data that does not
 //! fit) is replaced by the next candidate from the same random stream and counted.
 
+mod booleans;
 mod exprs;
 mod policies;
 mod schema;
