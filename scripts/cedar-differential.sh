@@ -4,6 +4,7 @@
 # engine against them.
 #
 #   scripts/cedar-differential.sh [--no-build] [--schema] [SEED] [COUNT]
+#   scripts/cedar-differential.sh --check-oracle CASES
 #
 # SEED defaults to a fresh one (printed, so a failure can be replayed); COUNT to 500.
 # --schema generates cases with a schema, schema-conforming data and validated requests.
@@ -11,10 +12,22 @@
 # With --no-build (as CTest runs it) a missing oracle or runner skips the test: exit 77.
 # Environment: CEDAR_ORACLE and CEDAR_CONFORMANCE name the two programs explicitly.
 # A failing run keeps its cases and says how to regenerate a single one.
+# --check-oracle checks the oracle itself: it must reproduce every expected answer of CASES
+# (the shared conformance file); skipped (77) when the oracle or the file is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 SKIP=77
+
+oracle="${CEDAR_ORACLE:-$root/tools/cedar-oracle/target/release/cedar-oracle}"
+if [ "${1:-}" = "--check-oracle" ]; then
+  reference="${2:?--check-oracle needs the conformance cases file}"
+  if [ ! -x "$oracle" ] || [ ! -f "$reference" ]; then
+    echo "cedar-differential: SKIPPED: needs the built oracle ($oracle) and $reference"
+    exit $SKIP
+  fi
+  exec "$oracle" decide --check "$reference"
+fi
 
 build_first=1
 generate_flags=()
@@ -28,7 +41,6 @@ done
 seed="${1:-$(date +%s)}"
 count="${2:-500}"
 
-oracle="${CEDAR_ORACLE:-$root/tools/cedar-oracle/target/release/cedar-oracle}"
 find_runner() {
   if [ -n "${CEDAR_CONFORMANCE:-}" ]; then echo "$CEDAR_CONFORMANCE"; return; fi
   find "$build" -type f -name cedar_conformance -perm -u+x 2>/dev/null | head -n 1 || true

@@ -1,11 +1,19 @@
-# Differential test: random cases answered by the official Cedar engine (tools/cedar-oracle,
-# built by scripts/build-oracle.sh), checked by our conformance runner. A fixed seed keeps
-# it repeatable; more seeds and counts: scripts/cedar-differential.sh SEED COUNT.
-# Skipped (exit 77) when the oracle or the runner is not built.
-add_test(NAME cedar_differential
-         COMMAND ${PROJECT_SOURCE_DIR}/scripts/cedar-differential.sh --no-build 20261212 400)
-set_tests_properties(cedar_differential PROPERTIES
+# Differential testing against the official Cedar engine (tools/cedar-oracle, built by
+# scripts/build-oracle.sh). Both tests skip (exit 77) when what they need is not built.
+#
+# cedar_oracle_check: the oracle reproduces every answer of the shared conformance file.
+# cedar_differential: random cases answered by the oracle, checked by our conformance
+#   runner; a fixed seed keeps it repeatable (more: scripts/cedar-differential.sh SEED COUNT).
+if(NOT DEFINED HALVERN_CEDAR_CONFORMANCE_FILE)
+  set(HALVERN_CEDAR_CONFORMANCE_FILE "${PROJECT_SOURCE_DIR}/../shared/cedar-conformance/tests.jsonl.gz")
+endif()
+set(_differential ${PROJECT_SOURCE_DIR}/scripts/cedar-differential.sh)
+
+add_test(NAME cedar_oracle_check COMMAND ${_differential} --check-oracle ${HALVERN_CEDAR_CONFORMANCE_FILE})
+add_test(NAME cedar_differential COMMAND ${_differential} --no-build 20261212 400)
+set_tests_properties(cedar_oracle_check cedar_differential PROPERTIES
   LABELS cedar
   SKIP_RETURN_CODE 77
-  TIMEOUT 120
+  TIMEOUT 120)
+set_tests_properties(cedar_differential PROPERTIES
   ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR};CEDAR_CONFORMANCE=$<$<TARGET_EXISTS:cedar_conformance>:$<TARGET_FILE:cedar_conformance>>")
