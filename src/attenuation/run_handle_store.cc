@@ -35,6 +35,9 @@ std::expected<void, RegistrationError> RunHandleStore::register_handle(RunHandle
   const Uuid parent_id = handle.parent_run_handle_id;
   const Uuid agent_id = handle.agent_id;
   if (invalidations_.contains(id)) return std::unexpected(RegistrationError::AlreadyInvalidated);
+  if (parent_id != id && invalidations_.contains(parent_id)) {
+    return std::unexpected(RegistrationError::ParentInvalidated);
+  }
   if (!live_handles_.insert_if_absent(id, std::move(handle))) {
     return std::unexpected(RegistrationError::AlreadyLive);
   }

@@ -9,9 +9,10 @@
 // The flags are atomics. Share the store by std::shared_ptr; it is neither
 // copyable nor movable.
 //
-// Tree walks (descendants, re-narrowing) use an explicit work list, never
-// recursion, and a children index, so a chain of any depth is walked in time
-// and stack proportional to its size.
+// The spawn tree (who was spawned under which handle) is kept for every
+// handle ever registered, so walks from a handle also reach the live handles
+// below a descendant that was invalidated on its own. Walks use an explicit
+// work list, never recursion: a chain of any depth costs heap, not stack.
 #pragma once
 
 #include <atomic>
@@ -41,6 +42,7 @@ struct RemovedHandleOwner {
 enum class RegistrationError : std::uint8_t {
   AlreadyLive,         // a live handle has this id
   AlreadyInvalidated,  // the id was invalidated; invalidation is final
+  ParentInvalidated,   // the parent run is over: nothing may be spawned under it
 };
 
 class RunHandleStore {
@@ -55,8 +57,9 @@ class RunHandleStore {
   // Makes a spawned sub-agent's handle live under its run_handle_id and adds
   // it to its agent's handle set, so the agent is known as a sub-agent. Give
   // it a scope with a deadline: the per-call check refuses every call without
-  // one. A registration that races with an invalidation of the same id may
-  // leave a live copy behind; status lookups still answer Invalidated.
+  // one. A registration that races with an invalidation of the same id (or
+  // a sever of its parent) may leave a live copy behind; status lookups still
+  // answer Invalidated for an invalidated id.
   [[nodiscard]] std::expected<void, RegistrationError> register_handle(RunHandle handle);
   // A root handle: the run-handle gate skips the per-call check for it while
   // it is live, held by its agent and not narrowed.
@@ -109,7 +112,8 @@ class RunHandleStore {
   void invalidate_run_handle(const Uuid& run_handle_id, InvalidationReason reason);
 
   // Invalidates the live descendants of `root` (ParentHandleInvalidated, in
-  // breadth-first order) and then the root (SeverSubtree; an earlier
+  // breadth-first order, including those below an already invalidated
+  // descendant) and then the root (SeverSubtree; an earlier
   // invalidation of the root stands), and records the sever. A root with a
   // complete sever record is a replay: Severed with the recorded count,
   // nothing changed. RootNotFound when the root is neither live, invalidated
@@ -124,7 +128,8 @@ class RunHandleStore {
   // parent gathered before any of them is changed, and cuts each child's
   // scope to its parent's (narrow_to_parent). A child whose scope changes is
   // narrowed and counted; an unchanged child is not counted but its own
-  // children are still walked. A child whose resource or intent restriction
+  // children are still walked. Below a handle that is no longer live the
+  // walk goes on, cutting its children to the last live ancestor's scope. A child whose resource or intent restriction
   // would be cut to nothing cannot be narrowed: it and every live handle
   // below it are invalidated (ParentHandleInvalidated) and counted. `visited`
   // is the caller's: seed it with parent_id; ids in it are skipped and every
@@ -139,20 +144,25 @@ class RunHandleStore {
   [[nodiscard]] std::vector<Uuid> child_handle_ids(const Uuid& parent_id, const RunHandleIdSet& visited) const;
 
   // Every live descendant of `root_id`, breadth first (nearer generations
-  // first), each once; the root is never included, even when parent links
-  // loop back through it.
+  // first), each once, also below descendants no longer live; the root is
+  // never included, even when parent links loop back through it.
   [[nodiscard]] std::vector<Uuid> collect_descendants(const Uuid& root_id) const;
 
  private:
-  void forget_child(const RunHandle& handle);
+  // Removes the handle from the live map and records the invalidation;
+  // returns whether a live handle was removed.
+  bool invalidate(const Uuid& run_handle_id, InvalidationReason reason);
   void record_removed_owner(const RunHandle& handle);
+  // Every handle ever registered under `parent_id`, live or not, that is not
+  // in `visited`, sorted by id; never the parent itself.
+  [[nodiscard]] std::vector<Uuid> spawned_children(const Uuid& parent_id, const RunHandleIdSet& visited) const;
   // Invalidates every live handle below `id` (not `id` itself) that is not
   // yet visited, marking each visited; returns how many it invalidated.
   std::uint64_t invalidate_unvisited_descendants(const Uuid& id, RunHandleIdSet& visited);
 
   const Clock& clock_;
   ShardedMap<Uuid, RunHandle, UuidHash> live_handles_;
-  ShardedMap<Uuid, RunHandleIdSet, UuidHash> children_by_parent_;  // index over live_handles_ by parent id
+  ShardedMap<Uuid, RunHandleIdSet, UuidHash> children_by_parent_;  // the spawn tree, by parent id
   ShardedMap<Uuid, RunHandleIdSet, UuidHash> agent_handles_;
   ShardedMap<Uuid, Invalidation, UuidHash> invalidations_;
   ShardedMap<Uuid, RemovedHandleOwner, UuidHash> removed_handle_owners_;

@@ -1,13 +1,15 @@
 // Run-handle store: invalidation, subtree severing, narrowing and the walks
 // over descendants.
 //
-// Handles form a tree through parent_run_handle_id; only live handles take
-// part in the walks. Children are found through children_by_parent_, an index
-// kept beside the live map (registration adds, invalidation removes), and
-// every candidate is confirmed live before it is used, so a stale index
-// entry is harmless. All walks keep an explicit work list: a chain of any
-// depth costs heap, not stack. Tests: tests/attenuation/run_handle_tree_test.cc.
+// Handles form a spawn tree through parent_run_handle_id. The tree is kept in
+// children_by_parent_, an index that registration fills and nothing empties:
+// an invalidated handle stays a link of the tree, so a walk from a root also
+// reaches the live handles below a handle that was invalidated on its own
+// (by the run-handle gate, say). Only live handles are severed, narrowed or
+// returned. All walks keep an explicit work list: a chain of any depth costs
+// heap, not stack. Tests: tests/attenuation/run_handle_tree_test.cc.
 #include <algorithm>
+#include <deque>
 
 #include "attenuation/run_handle_store.h"
 #include "attenuation/scope_narrowing.h"
@@ -15,24 +17,21 @@
 namespace halvern {
 
 void RunHandleStore::invalidate_run_handle(const Uuid& run_handle_id, InvalidationReason reason) {
+  (void)invalidate(run_handle_id, reason);
+}
+
+bool RunHandleStore::invalidate(const Uuid& run_handle_id, InvalidationReason reason) {
   const UtcTime now = clock_.now();
-  std::optional<RunHandle> removed = live_handles_.take(run_handle_id);
+  const std::optional<RunHandle> removed = live_handles_.take(run_handle_id);
   if (removed) record_removed_owner(*removed);
   invalidations_.insert_if_absent(run_handle_id, Invalidation{now, reason});
-  if (removed) forget_child(*removed);
+  return removed.has_value();
 }
 
 void RunHandleStore::record_removed_owner(const RunHandle& handle) {
   const std::optional<Uuid> tenant = handle.tenant_uuid ? handle.tenant_uuid : Uuid::parse(handle.tenant_id);
   if (!tenant) return;  // a tenant text that is no UUID costs only this record
   removed_handle_owners_.insert_if_absent(handle.run_handle_id, RemovedHandleOwner{*tenant, handle.agent_id});
-}
-
-void RunHandleStore::forget_child(const RunHandle& handle) {
-  children_by_parent_.edit(handle.parent_run_handle_id, [&](RunHandleIdSet& ids) {
-    ids.erase(handle.run_handle_id);
-    return ids.empty() ? EntryFate::Erase : EntryFate::Keep;
-  });
 }
 
 SeverOutcome RunHandleStore::invalidate_subtree(const Uuid& root_id) {
@@ -66,29 +65,36 @@ void RunHandleStore::narrow_run_handle(const Uuid& run_handle_id, GrantedScope s
   narrowed_scopes_.insert_or_assign(run_handle_id, std::move(scope));
 }
 
-std::vector<Uuid> RunHandleStore::child_handle_ids(const Uuid& parent_id, const RunHandleIdSet& visited) const {
+std::vector<Uuid> RunHandleStore::spawned_children(const Uuid& parent_id, const RunHandleIdSet& visited) const {
   std::vector<Uuid> children;
   children_by_parent_.read(parent_id,
                            [&](const RunHandleIdSet& ids) { children.assign(ids.begin(), ids.end()); });
-  std::erase_if(children, [&](const Uuid& id) {
-    return id == parent_id || visited.contains(id) || !live_handles_.contains(id);
-  });
+  // A handle naming itself as parent is not its own child.
+  std::erase_if(children, [&](const Uuid& id) { return id == parent_id || visited.contains(id); });
   std::sort(children.begin(), children.end());
   return children;
 }
 
+std::vector<Uuid> RunHandleStore::child_handle_ids(const Uuid& parent_id, const RunHandleIdSet& visited) const {
+  std::vector<Uuid> children = spawned_children(parent_id, visited);
+  std::erase_if(children, [&](const Uuid& id) { return !live_handles_.contains(id); });
+  return children;
+}
+
 std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id) const {
-  std::vector<Uuid> found;  // doubles as the breadth-first queue
+  std::vector<Uuid> found;
   RunHandleIdSet visited{root_id};
-  Uuid current = root_id;
-  for (std::size_t next = 0;; ++next) {
-    for (const Uuid& child : child_handle_ids(current, visited)) {
+  std::deque<Uuid> queue{root_id};
+  while (!queue.empty()) {
+    const Uuid current = queue.front();
+    queue.pop_front();
+    for (const Uuid& child : spawned_children(current, visited)) {
       visited.insert(child);
-      found.push_back(child);
+      queue.push_back(child);
+      if (live_handles_.contains(child)) found.push_back(child);
     }
-    if (next == found.size()) return found;
-    current = found[next];
   }
+  return found;
 }
 
 std::uint64_t RunHandleStore::invalidate_unvisited_descendants(const Uuid& id, RunHandleIdSet& visited) {
@@ -97,10 +103,9 @@ std::uint64_t RunHandleStore::invalidate_unvisited_descendants(const Uuid& id, R
   while (!pending.empty()) {
     const Uuid current = pending.back();
     pending.pop_back();
-    for (const Uuid& child : child_handle_ids(current, visited)) {
+    for (const Uuid& child : spawned_children(current, visited)) {
       visited.insert(child);
-      invalidate_run_handle(child, InvalidationReason::ParentHandleInvalidated);
-      ++invalidated;
+      if (invalidate(child, InvalidationReason::ParentHandleInvalidated)) ++invalidated;
       pending.push_back(child);
     }
   }
@@ -118,7 +123,7 @@ std::uint64_t RunHandleStore::renarrow_descendants(const Uuid& parent_id, const 
   };
   std::uint64_t affected = 0;
   std::vector<Level> levels;
-  levels.push_back({parent_scope, child_handle_ids(parent_id, visited)});
+  levels.push_back({parent_scope, spawned_children(parent_id, visited)});
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.children.size()) {
@@ -129,20 +134,25 @@ std::uint64_t RunHandleStore::renarrow_descendants(const Uuid& parent_id, const 
     visited.insert(child);
     std::optional<GrantedScope> current;
     live_handles_.read(child, [&](const RunHandle& handle) { current = handle.scope; });
-    if (!current) continue;  // invalidated since its level was gathered
+    if (!current) {
+      // Invalidated on its own: its live children still answer to this level's scope.
+      GrantedScope same_scope = level.parent_scope;
+      levels.push_back({std::move(same_scope), spawned_children(child, visited)});
+      continue;
+    }
     std::optional<GrantedScope> narrowed = narrow_to_parent(*current, level.parent_scope);
     if (!narrowed) {
       // Nothing of a restricted list survives: an empty list would lift the
       // restriction, so the child and everything below it lose their handles.
-      invalidate_run_handle(child, InvalidationReason::ParentHandleInvalidated);
-      affected += 1 + invalidate_unvisited_descendants(child, visited);
+      if (invalidate(child, InvalidationReason::ParentHandleInvalidated)) ++affected;
+      affected += invalidate_unvisited_descendants(child, visited);
       continue;
     }
     if (*narrowed != *current) {
       narrow_run_handle(child, *narrowed);
       ++affected;
     }
-    std::vector<Uuid> grandchildren = child_handle_ids(child, visited);
+    std::vector<Uuid> grandchildren = spawned_children(child, visited);
     levels.push_back({std::move(*narrowed), std::move(grandchildren)});  // `level` is not used past here
   }
   return affected;

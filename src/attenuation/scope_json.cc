@@ -5,6 +5,7 @@
 #include <array>
 
 #include "attenuation/internal/record_reader.h"
+#include "models/record_names.h"
 #include "platform/json_writer.h"
 
 namespace halvern {
@@ -12,15 +13,13 @@ namespace {
 
 using attenuation_internal::FieldSpec;
 
-// chrono-style wording kept for callers that match on it.
-constexpr std::string_view kDateTimeExpected = "a formatted date and time string or a unix timestamp";
 
 json::Result<void> read_text_list(json::Reader& reader, std::vector<std::string>& out) {
-  if (auto opened = reader.begin_array("a sequence"); !opened) return std::unexpected(opened.error());
+  if (auto opened = reader.begin_array(record_names::kSequence); !opened) return std::unexpected(opened.error());
   while (true) {
     auto more = reader.has_next_element();
     if (!more) return std::unexpected(more.error());
-    if (!*more) return {};
+    if (!*more) return reader.end_array();
     auto text = reader.read_string();
     if (!text) return std::unexpected(text.error());
     out.push_back(std::move(*text));
@@ -45,7 +44,7 @@ json::Result<void> read_optional_deadline(json::Reader& reader, std::optional<Ut
   auto null = reader.consume_null();
   if (!null) return std::unexpected(null.error());
   if (*null) return {};
-  auto text = reader.read_string(kDateTimeExpected);
+  auto text = reader.read_string(record_names::kDateTime);
   if (!text) return std::unexpected(text.error());
   auto instant = parse_rfc3339(*text);
   if (!instant) return std::unexpected(reader.error(instant.error()));
@@ -136,13 +135,13 @@ void write_common_members(std::string& out, const Record& scope) {
 }  // namespace
 
 json::Result<GrantedScope> read_granted_scope(json::Reader& reader) {
-  return attenuation_internal::read_record(reader, kGrantedScopeFields, kGrantedScopeRecord,
-                                           kGrantedScopeArrayForm);
+  return attenuation_internal::read_record(reader, kGrantedScopeFields, record_names::kGrantedScope,
+                                           record_names::kGrantedScopeElements);
 }
 
 json::Result<RequestedScope> read_requested_scope(json::Reader& reader) {
-  return attenuation_internal::read_record(reader, kRequestedScopeFields, kRequestedScopeRecord,
-                                           kRequestedScopeArrayForm);
+  return attenuation_internal::read_record(reader, kRequestedScopeFields, record_names::kRequestedScope,
+                                           record_names::kRequestedScopeElements);
 }
 
 json::Result<GrantedScope> parse_granted_scope(std::string_view text) {

@@ -6,7 +6,8 @@
 // (deadline, parent_run_handle_id) read as absent when missing or null.
 // Errors are the JSON reader's, with the position where it is known; nesting
 // is bounded by the reader's depth limit, so deeply nested unknown keys fail
-// with "recursion limit exceeded" instead of exhausting the stack.
+// with "recursion limit exceeded" instead of exhausting the stack. Records are
+// named as in models/record_names.h ("struct GrantedScope with 8 elements").
 //
 // Writers produce compact JSON with keys in field order; a GrantedScope
 // writes deadline (RFC 3339, UTC, "Z") and parent_run_handle_id only when
@@ -20,12 +21,6 @@
 #include "platform/json_reader.h"
 
 namespace halvern {
-
-// The record texts that reading errors name.
-inline constexpr std::string_view kGrantedScopeRecord = "struct GrantedScope";
-inline constexpr std::string_view kGrantedScopeArrayForm = "struct GrantedScope with 8 elements";
-inline constexpr std::string_view kRequestedScopeRecord = "struct RequestedScope";
-inline constexpr std::string_view kRequestedScopeArrayForm = "struct RequestedScope with 5 elements";
 
 // Read the value at the reader's position.
 [[nodiscard]] json::Result<GrantedScope> read_granted_scope(json::Reader& reader);

@@ -73,11 +73,11 @@ json::Result<Record> read_array_form(json::Reader& reader, const std::array<Fiel
     }
     if (exhausted) {
       if (fields[i].optional) continue;
-      return std::unexpected(reader.invalid_length(i, array_form));
+      // Reported after the closing bracket, where the array ended.
+      return std::unexpected(reader.error_after_closing(reader.invalid_length(i, array_form).message, ']'));
     }
     if (auto read = fields[i].read(reader, record); !read) return std::unexpected(read.error());
   }
-  if (exhausted) return record;  // the closing bracket was consumed by has_next_element
   if (auto closed = reader.end_array(); !closed) return std::unexpected(closed.error());
   return record;
 }
