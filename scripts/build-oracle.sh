@@ -7,6 +7,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 crate="$root/tools/cedar-oracle"
 binary="$crate/target/release/cedar-oracle"
 
+# rustup installs cargo under ~/.cargo/bin, which a non-login shell may not have on PATH.
+if ! command -v cargo >/dev/null 2>&1 && [ -x "${CARGO_HOME:-$HOME/.cargo}/bin/cargo" ]; then
+  PATH="${CARGO_HOME:-$HOME/.cargo}/bin:$PATH"
+fi
 if ! command -v cargo >/dev/null 2>&1; then
   echo "build-oracle: cargo not found; install Rust (rustup) to build the Cedar oracle" >&2
   exit 1

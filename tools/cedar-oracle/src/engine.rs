@@ -56,14 +56,14 @@ fn sorted_ids(list: Option<&Value>) -> Vec<String> {
 /// source order; entities are parsed against the schema when the case has one.
 pub fn build_case(case: &Value) -> Result<CaseModel, String> {
     let text = case.get("policies").and_then(Value::as_str).ok_or("case has no \"policies\" text")?;
-    let policies = PolicySet::from_str(text).map_err(|e| format!("policies do not parse: {e}"))?;
+    let policies = PolicySet::from_str(text).map_err(|e| format!("policies do not parse: {}", describe(&e)))?;
     let schema = match case.get("schema") {
         None | Some(Value::Null) => None,
-        Some(value) => Some(Schema::from_json_value(value.clone()).map_err(|e| format!("schema does not parse: {e}"))?),
+        Some(value) => Some(Schema::from_json_value(value.clone()).map_err(|e| format!("schema does not parse: {}", describe(&e)))?),
     };
     let entities_json = case.get("entities").cloned().unwrap_or_else(|| json!([]));
     let entities = Entities::from_json_value(entities_json, schema.as_ref())
-        .map_err(|e| format!("entities do not parse: {e:?}"))?;
+        .map_err(|e| format!("entities do not parse: {}", describe(&e)))?;
     Ok(CaseModel { policies, schema, entities })
 }
 
@@ -92,10 +92,10 @@ pub fn build_request(model: &CaseModel, request: &Value) -> Result<Request, Stri
     let resource = entity_uid(request.get("resource")).map_err(|e| format!("resource: {e}"))?;
     let context_json = request.get("context").cloned().unwrap_or_else(|| json!({}));
     let context = Context::from_json_value(context_json, model.schema.as_ref().map(|s| (s, &action)))
-        .map_err(|e| format!("context does not parse: {e}"))?;
+        .map_err(|e| format!("context does not parse: {}", describe(&e)))?;
     let validate = request.get("validateRequest").and_then(Value::as_bool).unwrap_or(false);
     let schema = if validate { model.schema.as_ref() } else { None };
-    Request::new(principal, action, resource, context, schema).map_err(|e| format!("request is not valid: {e}"))
+    Request::new(principal, action, resource, context, schema).map_err(|e| format!("request is not valid: {}", describe(&e)))
 }
 
 /// Authorizes one request; ids are returned sorted.
@@ -113,4 +113,19 @@ fn erroring_policy(error: &AuthorizationError) -> String {
     match error {
         AuthorizationError::PolicyEvaluationError(failure) => failure.policy_id().to_string(),
     }
+}
+
+/// An error with its chain of causes: the engine's top-level messages are often generic.
+pub fn describe(error: &dyn std::error::Error) -> String {
+    let mut text = error.to_string();
+    let mut cause = error.source();
+    while let Some(inner) = cause {
+        let message = inner.to_string();
+        if !text.contains(&message) {
+            text += ": ";
+            text += &message;
+        }
+        cause = inner.source();
+    }
+    text
 }
