@@ -1,0 +1,41 @@
+// Cedar's authorizer: decides a request against a policy set and entities.
+//
+// Every policy whose scope matches is evaluated: it is satisfied when all its
+// `when` conditions are true and all its `unless` conditions false. A policy
+// whose evaluation fails is skipped and reported with its id and message.
+// The decision is Allow when some permit is satisfied and no forbid is.
+// Reasons are the satisfied forbids if there are any, else the satisfied
+// permits; reasons and errors follow the set's insertion order.
+//
+// Thread-safety: is_authorized only reads its arguments; any number of calls
+// may run at once on shared arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cedar/entities.h"
+#include "cedar/policy_set.h"
+#include "cedar/request.h"
+
+namespace halvern::cedar {
+
+enum class Decision : std::uint8_t { Allow, Deny };
+
+struct PolicyError {
+  std::string policy_id;
+  std::string message;
+
+  friend bool operator==(const PolicyError&, const PolicyError&) = default;
+};
+
+struct Response {
+  Decision decision = Decision::Deny;
+  std::vector<std::string> reasons;
+  std::vector<PolicyError> errors;
+};
+
+[[nodiscard]] Response is_authorized(const Request& request, const PolicySet& policies, const Entities& entities);
+
+}  // namespace halvern::cedar

@@ -1,0 +1,172 @@
+#include "cedar/entities.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "cedar/internal/json_values.h"
+#include "platform/json_reader.h"
+
+namespace halvern::cedar {
+
+Entity::Entity(EntityUid uid, Record attributes, std::vector<EntityUid> parents, Record tags)
+    : uid_(std::move(uid)), attributes_(std::move(attributes)), parents_(std::move(parents)), tags_(std::move(tags)) {
+  std::sort(parents_.begin(), parents_.end());
+  parents_.erase(std::unique(parents_.begin(), parents_.end()), parents_.end());
+}
+
+Entities::Entities() : nodes_(std::make_shared<const Map>()) {}
+
+namespace {
+
+// Every entity reachable through parents, found with an explicit stack (the
+// hierarchy may be deep or cyclic).
+std::vector<EntityUid> collect_ancestors(const Entity& entity,
+                                         const std::unordered_map<EntityUid, const Entity*, EntityUidHash>& index) {
+  std::vector<EntityUid> ancestors;
+  std::unordered_set<EntityUid, EntityUidHash> seen;
+  std::vector<const EntityUid*> pending;
+  for (const EntityUid& parent : entity.parents()) pending.push_back(&parent);
+  while (!pending.empty()) {
+    const EntityUid& next = *pending.back();
+    pending.pop_back();
+    if (!seen.insert(next).second) continue;
+    ancestors.push_back(next);
+    if (auto it = index.find(next); it != index.end()) {
+      for (const EntityUid& parent : it->second->parents()) pending.push_back(&parent);
+    }
+  }
+  std::sort(ancestors.begin(), ancestors.end());
+  return ancestors;
+}
+
+}  // namespace
+
+std::expected<Entities, Error> Entities::make(std::vector<Entity> entities) {
+  std::unordered_map<EntityUid, const Entity*, EntityUidHash> index;
+  index.reserve(entities.size());
+  for (const Entity& entity : entities) {
+    auto [it, inserted] = index.emplace(entity.uid(), &entity);
+    if (!inserted && !(*it->second == entity)) {
+      return std::unexpected(
+          Error(ErrorKind::EntityData, "duplicate entity entry `" + entity.uid().to_string() + "`"));
+    }
+  }
+  auto nodes = std::make_shared<Map>();
+  nodes->reserve(index.size());
+  for (const auto& [uid, entity] : index) {
+    nodes->emplace(uid, Node{*entity, collect_ancestors(*entity, index)});
+  }
+  return Entities(std::move(nodes));
+}
+
+const Entity* Entities::find(const EntityUid& uid) const {
+  auto it = nodes_->find(uid);
+  return it == nodes_->end() ? nullptr : &it->second.entity;
+}
+
+std::span<const EntityUid> Entities::ancestors(const EntityUid& uid) const {
+  auto it = nodes_->find(uid);
+  if (it == nodes_->end()) return {};
+  return it->second.ancestors;
+}
+
+bool Entities::is_descendant_of(const EntityUid& uid, const EntityUid& ancestor) const {
+  std::span<const EntityUid> all = ancestors(uid);
+  if (all.size() <= 8) return std::find(all.begin(), all.end(), ancestor) != all.end();
+  return std::binary_search(all.begin(), all.end(), ancestor);
+}
+
+std::size_t Entities::size() const { return nodes_->size(); }
+
+namespace {
+
+using internal::JsonValueReader;
+using internal::Result;
+
+Result<Entity> read_entity(const JsonValueReader& reader, const json::Value& json, std::size_t position) {
+  std::string where = "entity #" + std::to_string(position);
+  if (!json.is_object()) {
+    return std::unexpected(reader.error(where, "expected an object, found " +
+                                                   std::string(internal::describe_json_kind(json))));
+  }
+  for (const auto& [key, member] : json.as_object()) {
+    if (key != "uid" && key != "attrs" && key != "parents" && key != "tags") {
+      return std::unexpected(
+          reader.error(where, "unknown field `" + key + "`, expected one of `uid`, `attrs`, `parents`, `tags`"));
+    }
+  }
+  const json::Value* uid_json = json.find("uid");
+  if (uid_json == nullptr) return std::unexpected(reader.error(where, "missing field `uid`"));
+  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
+  where = "entity `" + uid.to_string() + "`";
+
+  Record attributes;
+  if (const json::Value* attrs = json.find("attrs")) {
+    CEDAR_ASSIGN_OR_RETURN(attributes, reader.record(*attrs, where + ", attrs"));
+  }
+  std::vector<EntityUid> parents;
+  if (const json::Value* parents_json = json.find("parents")) {
+    if (!parents_json->is_array()) {
+      return std::unexpected(reader.error(where, "`parents` must be an array"));
+    }
+    for (const json::Value& parent : parents_json->as_array()) {
+      CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, where + ", parents"));
+      parents.push_back(std::move(parent_uid));
+    }
+  }
+  Record tags;
+  if (const json::Value* tags_json = json.find("tags")) {
+    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, where + ", tags"));
+  }
+  return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
+}
+
+Error json_syntax_error(ErrorKind kind, const json::Error& error) { return Error(kind, error.to_string()); }
+
+}  // namespace
+
+std::expected<Entities, Error> entities_from_json(const json::Value& json, const JsonLimits& limits) {
+  JsonValueReader reader(ErrorKind::EntityData, limits);
+  if (!json.is_array()) {
+    return std::unexpected(reader.error("", "expected an array of entities, found " +
+                                                std::string(internal::describe_json_kind(json))));
+  }
+  std::vector<Entity> entities;
+  entities.reserve(json.as_array().size());
+  for (const json::Value& element : json.as_array()) {
+    CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(reader, element, entities.size()));
+    entities.push_back(std::move(entity));
+  }
+  return Entities::make(std::move(entities));
+}
+
+std::expected<Entities, Error> entities_from_json(std::string_view text, const JsonLimits& limits) {
+  auto json = json::parse(text);
+  if (!json) return std::unexpected(json_syntax_error(ErrorKind::EntityData, json.error()));
+  return entities_from_json(*json, limits);
+}
+
+std::expected<Value, Error> context_from_json(const json::Value& json, const JsonLimits& limits) {
+  JsonValueReader reader(ErrorKind::ContextData, limits);
+  if (!json.is_object()) {
+    return std::unexpected(reader.error("", "the context must be a JSON object, found " +
+                                                std::string(internal::describe_json_kind(json))));
+  }
+  CEDAR_ASSIGN_OR_RETURN(Value value, reader.value(json, "context"));
+  if (!value.is_record()) {
+    return std::unexpected(reader.error("", "the context must be a record, found " + std::string(value.type_name())));
+  }
+  return value;
+}
+
+std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits) {
+  auto json = json::parse(text);
+  if (!json) return std::unexpected(json_syntax_error(ErrorKind::ContextData, json.error()));
+  return context_from_json(*json, limits);
+}
+
+std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind, const JsonLimits& limits) {
+  return JsonValueReader(kind, limits).value(json, "");
+}
+
+}  // namespace halvern::cedar

@@ -1,0 +1,106 @@
+// Entities: the data that policies read (attributes, tags) and the hierarchy
+// that `in` walks.
+//
+// An Entities store is built once: building checks the entries and computes
+// every entity's transitive ancestors, so that `in` is a lookup at
+// evaluation time. The store is immutable afterwards; copies share it and it
+// is safe to read from any number of threads.
+//
+// JSON readers take Cedar's entity and context JSON without a schema: values
+// are JSON strings, integers, booleans, arrays (sets) and objects (records),
+// plus the escapes {"__entity": {"type", "id"}} and
+// {"__extn": {"fn", "arg"}} / {"__extn": {"fn", "args": [..]}}. Without a
+// schema an object {"type", "id"} inside attributes is an ordinary record;
+// JSON null, numbers that are not 64-bit integers, and "__expr" escapes are
+// refused. Entity type names must be in normalized form.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cedar/error.h"
+#include "cedar/value.h"
+#include "platform/json_value.h"
+
+namespace halvern::cedar {
+
+class Entity {
+ public:
+  Entity(EntityUid uid, Record attributes, std::vector<EntityUid> parents, Record tags = {});
+
+  [[nodiscard]] const EntityUid& uid() const { return uid_; }
+  [[nodiscard]] const Record& attributes() const { return attributes_; }
+  // Sorted, without duplicates.
+  [[nodiscard]] std::span<const EntityUid> parents() const { return parents_; }
+  [[nodiscard]] const Record& tags() const { return tags_; }
+
+  friend bool operator==(const Entity&, const Entity&) = default;
+
+ private:
+  EntityUid uid_;
+  Record attributes_;
+  std::vector<EntityUid> parents_;
+  Record tags_;
+};
+
+// Limits of the JSON readers.
+struct JsonLimits {
+  // Nesting of sets and records inside one value.
+  std::size_t max_value_depth = 128;
+};
+
+class Entities {
+ public:
+  // The empty store.
+  Entities();
+
+  // Builds the store. An entity listed twice is refused with
+  // ErrorKind::EntityData ("duplicate entity entry `{uid}`") unless the two
+  // entries are identical. Parents need not exist as entities; cycles in the
+  // hierarchy are allowed (every member of a cycle is an ancestor of each
+  // other).
+  [[nodiscard]] static std::expected<Entities, Error> make(std::vector<Entity> entities);
+
+  // Null when absent. The pointer lives as long as any copy of the store.
+  [[nodiscard]] const Entity* find(const EntityUid& uid) const;
+  // The transitive ancestors (parents, their parents, ...), sorted; empty for
+  // an entity that is not in the store.
+  [[nodiscard]] std::span<const EntityUid> ancestors(const EntityUid& uid) const;
+  // Whether ancestor is a transitive ancestor of uid (not reflexive).
+  [[nodiscard]] bool is_descendant_of(const EntityUid& uid, const EntityUid& ancestor) const;
+  [[nodiscard]] std::size_t size() const;
+
+ private:
+  struct Node {
+    Entity entity;
+    std::vector<EntityUid> ancestors;
+  };
+  using Map = std::unordered_map<EntityUid, Node, EntityUidHash>;
+  explicit Entities(std::shared_ptr<const Map> nodes) : nodes_(std::move(nodes)) {}
+  std::shared_ptr<const Map> nodes_;
+};
+
+// Reads a JSON array of entities: each {"uid", "attrs", "parents", "tags"}
+// ("attrs", "parents" and "tags" may be left out). Fails with
+// ErrorKind::EntityData; text that is not JSON fails with the JSON reader's
+// message and position.
+[[nodiscard]] std::expected<Entities, Error> entities_from_json(std::string_view text,
+                                                                const JsonLimits& limits = {});
+[[nodiscard]] std::expected<Entities, Error> entities_from_json(const json::Value& json,
+                                                                const JsonLimits& limits = {});
+
+// Reads a context: a JSON object, giving a record Value. Fails with
+// ErrorKind::ContextData.
+[[nodiscard]] std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits = {});
+[[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const JsonLimits& limits = {});
+
+// Reads one value in Cedar's JSON value format. Fails with the given kind.
+[[nodiscard]] std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind,
+                                                          const JsonLimits& limits = {});
+
+}  // namespace halvern::cedar

@@ -1,0 +1,134 @@
+// The parsed form of a policy: scope constraints, conditions as expression
+// trees, effect and annotations. Built by the parser, read by the evaluator and
+// the scope index; immutable once built and shared between Policy copies.
+//
+// Associative chains (&&, ||, + and -, *) are n-ary nodes so that a long chain
+// adds no depth: the tree's height is bounded by the parser's nesting limit,
+// which bounds every recursion over it (evaluation, destruction).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cedar/internal/like_pattern.h"
+#include "cedar/policy.h"
+#include "cedar/value.h"
+
+namespace halvern::cedar::internal {
+
+enum class Var : std::uint8_t { Principal, Action, Resource, Context };
+
+enum class ExprKind : std::uint8_t {
+  Literal,        // value
+  Variable,       // var
+  If,             // operands: condition, then, else
+  And,            // operands, two or more
+  Or,             // operands, two or more
+  Unary,          // unary_op; operands: one
+  Binary,         // binary_op; operands: two
+  Arithmetic,     // operands, two or more; arithmetic_ops[i] joins the result so far and operands[i + 1]
+  GetAttribute,   // operands: one; name
+  HasAttribute,   // operands: one; name
+  Like,           // operands: one; pattern
+  Is,             // operands: one, or two for `is ... in`; name is the entity type
+  SetLiteral,     // operands: the elements
+  RecordLiteral,  // operands: the values; names: the keys, in the same order
+  ExtensionCall,  // function; operands: the arguments (a method's receiver first)
+};
+
+enum class UnaryOp : std::uint8_t { Not, Negate, IsEmpty };
+
+enum class BinaryOp : std::uint8_t {
+  Equal,
+  NotEqual,
+  Less,
+  LessEqual,
+  Greater,
+  GreaterEqual,
+  In,
+  Contains,
+  ContainsAll,
+  ContainsAny,
+  GetTag,
+  HasTag,
+};
+
+enum class ArithmeticOp : std::uint8_t { Add, Subtract, Multiply };
+
+enum class ExtensionFunction : std::uint8_t {
+  Decimal,
+  Ip,
+  Datetime,
+  Duration,
+  LessThan,
+  LessThanOrEqual,
+  GreaterThan,
+  GreaterThanOrEqual,
+  IsIpv4,
+  IsIpv6,
+  IsLoopback,
+  IsMulticast,
+  IsInRange,
+  Offset,
+  DurationSince,
+  ToDate,
+  ToTime,
+  ToMilliseconds,
+  ToSeconds,
+  ToMinutes,
+  ToHours,
+  ToDays,
+};
+
+struct Expr {
+  ExprKind kind = ExprKind::Literal;
+  Var var = Var::Principal;
+  UnaryOp unary_op = UnaryOp::Not;
+  BinaryOp binary_op = BinaryOp::Equal;
+  ExtensionFunction function = ExtensionFunction::Decimal;
+  Value value;
+  std::string name;
+  std::vector<Expr> operands;
+  std::vector<std::string> names;
+  std::vector<ArithmeticOp> arithmetic_ops;
+  std::shared_ptr<const LikePattern> pattern;
+  // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
+  std::uint32_t height = 1;
+};
+
+// Principal and resource constraints of the scope.
+struct EntityConstraint {
+  enum class Kind : std::uint8_t { Any, Equal, In, Is, IsIn };
+  Kind kind = Kind::Any;
+  std::optional<EntityUid> uid;  // Equal, In, IsIn
+  std::string type;              // Is, IsIn
+};
+
+struct ActionConstraint {
+  enum class Kind : std::uint8_t { Any, Equal, In };
+  Kind kind = Kind::Any;
+  // Equal: one uid; In: the listed uids (one for `in Entity`, any number for `in [..]`).
+  std::vector<EntityUid> uids;
+};
+
+struct Condition {
+  bool is_when = true;
+  Expr expr;
+};
+
+struct PolicyBody {
+  Effect effect = Effect::Permit;
+  // Sorted by name (byte order), names unique.
+  std::vector<Annotation> annotations;
+  EntityConstraint principal;
+  ActionConstraint action;
+  EntityConstraint resource;
+  std::vector<Condition> conditions;
+  std::string text;  // the policy's source text
+};
+
+}  // namespace halvern::cedar::internal

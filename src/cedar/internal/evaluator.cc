@@ -1,0 +1,118 @@
+// Control flow, variables, scope and conditions. Operators are in
+// evaluator_ops.cc.
+#include "cedar/internal/evaluator.h"
+
+#include <algorithm>
+
+namespace halvern::cedar::internal {
+
+Evaluator::Evaluator(const Request* request, const Entities& entities) : request_(request), entities_(entities) {
+  if (request_ != nullptr) {
+    principal_ = Value::of_entity(request_->principal());
+    action_ = Value::of_entity(request_->action());
+    resource_ = Value::of_entity(request_->resource());
+  }
+}
+
+const Value& Evaluator::variable(Var var) const {
+  switch (var) {
+    case Var::Principal: return principal_;
+    case Var::Action: return action_;
+    case Var::Resource: return resource_;
+    case Var::Context: return request_->context();
+  }
+  return principal_;
+}
+
+EvalResult<Value> Evaluator::evaluate(const Expr& expr) const {
+  auto operand = eval(expr);
+  if (!operand) return std::unexpected(std::move(operand.error()));
+  if (operand->borrowed != nullptr) return *operand->borrowed;
+  return std::move(operand->owned);
+}
+
+EvalResult<bool> Evaluator::eval_bool(const Expr& expr) const {
+  auto operand = eval(expr);
+  if (!operand) return std::unexpected(std::move(operand.error()));
+  const Value& value = operand->get();
+  if (!value.is_bool()) return type_error("bool", value);
+  return value.as_bool();
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
+  switch (expr.kind) {
+    case ExprKind::Literal: return borrow(expr.value);
+    case ExprKind::Variable: return borrow(variable(expr.var));
+    case ExprKind::If: {
+      auto condition = eval_bool(expr.operands[0]);
+      if (!condition) return std::unexpected(std::move(condition.error()));
+      return eval(expr.operands[*condition ? 1 : 2]);
+    }
+    case ExprKind::And:
+    case ExprKind::Or: {
+      // && stops at the first false, || at the first true.
+      bool stop_at = expr.kind == ExprKind::Or;
+      for (const Expr& operand : expr.operands) {
+        auto value = eval_bool(operand);
+        if (!value) return std::unexpected(std::move(value.error()));
+        if (*value == stop_at) return own(Value::of_bool(stop_at));
+      }
+      return own(Value::of_bool(!stop_at));
+    }
+    case ExprKind::Unary: return eval_unary(expr);
+    case ExprKind::Binary: return eval_binary(expr);
+    case ExprKind::Arithmetic: return eval_arithmetic(expr);
+    case ExprKind::GetAttribute: return eval_get_attribute(expr);
+    case ExprKind::HasAttribute: return eval_has_attribute(expr);
+    case ExprKind::Like: return eval_like(expr);
+    case ExprKind::Is: return eval_is(expr);
+    case ExprKind::SetLiteral: return eval_set(expr);
+    case ExprKind::RecordLiteral: return eval_record(expr);
+    case ExprKind::ExtensionCall: return eval_extension_call(expr);
+  }
+  return eval_error("unknown expression");
+}
+
+bool Evaluator::entity_in(const EntityUid& member, const EntityUid& container) const {
+  return member == container || entities_.is_descendant_of(member, container);
+}
+
+bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid) const {
+  switch (constraint.kind) {
+    case EntityConstraint::Kind::Any: return true;
+    case EntityConstraint::Kind::Equal: return uid == *constraint.uid;
+    case EntityConstraint::Kind::In: return entity_in(uid, *constraint.uid);
+    case EntityConstraint::Kind::Is: return uid.type() == constraint.type;
+    case EntityConstraint::Kind::IsIn: return uid.type() == constraint.type && entity_in(uid, *constraint.uid);
+  }
+  return false;
+}
+
+bool Evaluator::scope_matches(const PolicyBody& policy) const {
+  if (!matches(policy.principal, request_->principal())) return false;
+  const EntityUid& action = request_->action();
+  switch (policy.action.kind) {
+    case ActionConstraint::Kind::Any: break;
+    case ActionConstraint::Kind::Equal:
+      if (!(action == policy.action.uids.front())) return false;
+      break;
+    case ActionConstraint::Kind::In:
+      if (std::none_of(policy.action.uids.begin(), policy.action.uids.end(),
+                       [&](const EntityUid& group) { return entity_in(action, group); })) {
+        return false;
+      }
+      break;
+  }
+  return matches(policy.resource, request_->resource());
+}
+
+EvalResult<bool> Evaluator::conditions_hold(const PolicyBody& policy) const {
+  for (const Condition& condition : policy.conditions) {
+    auto value = eval_bool(condition.expr);
+    if (!value) return std::unexpected(std::move(value.error()));
+    if (*value != condition.is_when) return false;
+  }
+  return true;
+}
+
+}  // namespace halvern::cedar::internal

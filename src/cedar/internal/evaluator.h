@@ -1,0 +1,76 @@
+// Evaluation of policies and expressions against one request and one entity
+// store.
+//
+// What: Cedar's evaluation rules: short-circuit &&, || and if-then-else (only
+// evaluated branches can fail); strict types (no coercions); checked 64-bit
+// arithmetic; `==` across types is false; `in` over transitive ancestors.
+// How: a recursive walk of the expression tree (its height is bounded by the
+// parser's nesting limit). Operands are borrowed where they already exist
+// (literals, request variables, attributes in the store), so most conditions
+// run without copying or allocating.
+// Covered by tests/cedar/evaluator_test.cc and the conformance corpus.
+//
+// An Evaluator only reads its request and entities, which must outlive it; one
+// evaluator serves one thread.
+#pragma once
+
+#include "cedar/entities.h"
+#include "cedar/internal/ast.h"
+#include "cedar/internal/eval_result.h"
+#include "cedar/request.h"
+
+namespace halvern::cedar::internal {
+
+class Evaluator {
+ public:
+  // request may be null only when the expressions hold no variables (constant folding).
+  Evaluator(const Request* request, const Entities& entities);
+
+  [[nodiscard]] EvalResult<Value> evaluate(const Expr& expr) const;
+
+  // Whether the request lies in the policy's scope. Never fails.
+  [[nodiscard]] bool scope_matches(const PolicyBody& policy) const;
+  // Whether every `when` holds and no `unless` does, in order; the first
+  // error ends the evaluation.
+  [[nodiscard]] EvalResult<bool> conditions_hold(const PolicyBody& policy) const;
+
+ private:
+  // A value that is either borrowed from something that outlives the
+  // evaluation step (a literal, a variable, an attribute in the store or in a
+  // borrowed record) or owned.
+  struct Operand {
+    const Value* borrowed = nullptr;
+    Value owned;
+    [[nodiscard]] const Value& get() const { return borrowed != nullptr ? *borrowed : owned; }
+  };
+  [[nodiscard]] static Operand own(Value value) { return Operand{nullptr, std::move(value)}; }
+  [[nodiscard]] static Operand borrow(const Value& value) { return Operand{&value, Value()}; }
+
+  [[nodiscard]] EvalResult<Operand> eval(const Expr& expr) const;
+  [[nodiscard]] EvalResult<bool> eval_bool(const Expr& expr) const;
+  [[nodiscard]] const Value& variable(Var var) const;
+
+  [[nodiscard]] EvalResult<Operand> eval_unary(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_binary(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_arithmetic(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_get_attribute(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_has_attribute(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_like(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_is(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_set(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_record(const Expr& expr) const;
+  [[nodiscard]] EvalResult<Operand> eval_extension_call(const Expr& expr) const;
+
+  [[nodiscard]] EvalResult<bool> in(const Value& member, const Value& container) const;
+  [[nodiscard]] EvalResult<Operand> tag_access(const Value& entity, const Value& tag, bool presence_only) const;
+  [[nodiscard]] bool entity_in(const EntityUid& member, const EntityUid& container) const;
+  [[nodiscard]] bool matches(const EntityConstraint& constraint, const EntityUid& uid) const;
+
+  const Request* request_;
+  const Entities& entities_;
+  Value principal_;
+  Value action_;
+  Value resource_;
+};
+
+}  // namespace halvern::cedar::internal

@@ -1,0 +1,269 @@
+// Operators of the evaluator: unary, binary, arithmetic, attribute and tag
+// access, like, is, literals of sets and records, extension calls.
+#include <array>
+
+#include "cedar/extension_value.h"
+#include "cedar/internal/evaluator.h"
+#include "cedar/internal/extension_calls.h"
+
+namespace halvern::cedar::internal {
+
+namespace {
+
+std::string_view arithmetic_verb(ArithmeticOp op) {
+  switch (op) {
+    case ArithmeticOp::Add: return "add";
+    case ArithmeticOp::Subtract: return "subtract";
+    case ArithmeticOp::Multiply: return "multiply";
+  }
+  return "compute";
+}
+
+// The ordering of two values that Cedar can compare with < <= > >=: longs,
+// datetimes and durations, each only with its own kind.
+EvalResult<std::strong_ordering> compare_ordered(const Value& a, const Value& b) {
+  if (a.is_long()) {
+    if (!b.is_long()) return type_error("long", b);
+    return a.as_long() <=> b.as_long();
+  }
+  if (a.is_extension()) {
+    const auto& left = a.as_extension().value;
+    if (const auto* datetime = std::get_if<Datetime>(&left)) {
+      if (!b.is_extension() || !std::holds_alternative<Datetime>(b.as_extension().value)) {
+        return type_error("datetime", b);
+      }
+      return *datetime <=> std::get<Datetime>(b.as_extension().value);
+    }
+    if (const auto* duration = std::get_if<Duration>(&left)) {
+      if (!b.is_extension() || !std::holds_alternative<Duration>(b.as_extension().value)) {
+        return type_error("duration", b);
+      }
+      return *duration <=> std::get<Duration>(b.as_extension().value);
+    }
+  }
+  return type_error("long, datetime or duration", a);
+}
+
+std::string missing_entity(const EntityUid& uid) { return "entity `" + uid.to_string() + "` does not exist"; }
+
+}  // namespace
+
+EvalResult<Evaluator::Operand> Evaluator::eval_unary(const Expr& expr) const {
+  auto operand = eval(expr.operands[0]);
+  if (!operand) return std::unexpected(std::move(operand.error()));
+  const Value& value = operand->get();
+  switch (expr.unary_op) {
+    case UnaryOp::Not:
+      if (!value.is_bool()) return type_error("bool", value);
+      return own(Value::of_bool(!value.as_bool()));
+    case UnaryOp::Negate: {
+      if (!value.is_long()) return type_error("long", value);
+      std::int64_t result = 0;
+      if (__builtin_sub_overflow(std::int64_t{0}, value.as_long(), &result)) {
+        return eval_error("integer overflow while attempting to negate the value " + std::to_string(value.as_long()));
+      }
+      return own(Value::of_long(result));
+    }
+    case UnaryOp::IsEmpty:
+      if (!value.is_set()) return type_error("set", value);
+      return own(Value::of_bool(value.as_set().empty()));
+  }
+  return eval_error("unknown unary operator");
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
+  auto left_operand = eval(expr.operands[0]);
+  if (!left_operand) return std::unexpected(std::move(left_operand.error()));
+  auto right_operand = eval(expr.operands[1]);
+  if (!right_operand) return std::unexpected(std::move(right_operand.error()));
+  const Value& left = left_operand->get();
+  const Value& right = right_operand->get();
+  switch (expr.binary_op) {
+    case BinaryOp::Equal: return own(Value::of_bool(left == right));
+    case BinaryOp::NotEqual: return own(Value::of_bool(!(left == right)));
+    case BinaryOp::Less:
+    case BinaryOp::LessEqual:
+    case BinaryOp::Greater:
+    case BinaryOp::GreaterEqual: {
+      auto order = compare_ordered(left, right);
+      if (!order) return std::unexpected(std::move(order.error()));
+      bool result = expr.binary_op == BinaryOp::Less        ? *order < 0
+                    : expr.binary_op == BinaryOp::LessEqual ? *order <= 0
+                    : expr.binary_op == BinaryOp::Greater   ? *order > 0
+                                                            : *order >= 0;
+      return own(Value::of_bool(result));
+    }
+    case BinaryOp::In: {
+      auto result = in(left, right);
+      if (!result) return std::unexpected(std::move(result.error()));
+      return own(Value::of_bool(*result));
+    }
+    case BinaryOp::Contains:
+      if (!left.is_set()) return type_error("set", left);
+      return own(Value::of_bool(left.as_set().contains(right)));
+    case BinaryOp::ContainsAll:
+    case BinaryOp::ContainsAny: {
+      if (!left.is_set()) return type_error("set", left);
+      if (!right.is_set()) return type_error("set", right);
+      bool all = expr.binary_op == BinaryOp::ContainsAll;
+      return own(Value::of_bool(all ? left.as_set().contains_all(right.as_set())
+                                    : left.as_set().contains_any(right.as_set())));
+    }
+    case BinaryOp::GetTag: return tag_access(left, right, false);
+    case BinaryOp::HasTag: return tag_access(left, right, true);
+  }
+  return eval_error("unknown binary operator");
+}
+
+EvalResult<bool> Evaluator::in(const Value& member, const Value& container) const {
+  if (!member.is_entity()) return type_error("entity", member);
+  if (container.is_entity()) return entity_in(member.as_entity(), container.as_entity());
+  if (!container.is_set()) return type_error("entity or set of entities", container);
+  // Every element is checked, also after a match: a set holding a non-entity
+  // is an error whatever the other elements are.
+  bool found = false;
+  for (const Value& element : container.as_set().elements()) {
+    if (!element.is_entity()) return type_error("entity", element);
+    found = found || entity_in(member.as_entity(), element.as_entity());
+  }
+  return found;
+}
+
+EvalResult<Evaluator::Operand> Evaluator::tag_access(const Value& entity, const Value& tag, bool presence_only) const {
+  if (!entity.is_entity()) return type_error("entity", entity);
+  if (!tag.is_string()) return type_error("string", tag);
+  const Entity* found = entities_.find(entity.as_entity());
+  if (presence_only) return own(Value::of_bool(found != nullptr && found->tags().contains(tag.as_string())));
+  if (found == nullptr) return eval_error(missing_entity(entity.as_entity()));
+  const Value* value = found->tags().find(tag.as_string());
+  if (value == nullptr) {
+    return eval_error("`" + entity.as_entity().to_string() + "` does not have the tag " + quote_string(tag.as_string()));
+  }
+  return borrow(*value);
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_arithmetic(const Expr& expr) const {
+  auto first = eval(expr.operands[0]);
+  if (!first) return std::unexpected(std::move(first.error()));
+  const Value& first_value = first->get();
+  std::int64_t accumulated = first_value.is_long() ? first_value.as_long() : 0;
+  bool accumulated_is_long = first_value.is_long();
+  for (std::size_t i = 1; i < expr.operands.size(); ++i) {
+    auto next = eval(expr.operands[i]);
+    if (!next) return std::unexpected(std::move(next.error()));
+    const Value& next_value = next->get();
+    if (!accumulated_is_long) return type_error("long", first_value);
+    if (!next_value.is_long()) return type_error("long", next_value);
+    ArithmeticOp op = expr.arithmetic_ops[i - 1];
+    std::int64_t result = 0;
+    bool overflow = op == ArithmeticOp::Add        ? __builtin_add_overflow(accumulated, next_value.as_long(), &result)
+                    : op == ArithmeticOp::Subtract ? __builtin_sub_overflow(accumulated, next_value.as_long(), &result)
+                                                   : __builtin_mul_overflow(accumulated, next_value.as_long(), &result);
+    if (overflow) {
+      return eval_error("integer overflow while attempting to " + std::string(arithmetic_verb(op)) + " the values " +
+                        std::to_string(accumulated) + " and " + std::to_string(next_value.as_long()));
+    }
+    accumulated = result;
+  }
+  return own(Value::of_long(accumulated));
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) const {
+  auto subject = eval(expr.operands[0]);
+  if (!subject) return std::unexpected(std::move(subject.error()));
+  const Value& value = subject->get();
+  if (value.is_record()) {
+    const Value* attribute = value.as_record().find(expr.name);
+    if (attribute == nullptr) return eval_error("record does not have the attribute " + quote_string(expr.name));
+    // An attribute of a borrowed record lives as long as the record does.
+    if (subject->borrowed != nullptr) return borrow(*attribute);
+    return own(*attribute);
+  }
+  if (!value.is_entity()) return type_error("entity or record", value);
+  const Entity* entity = entities_.find(value.as_entity());
+  if (entity == nullptr) return eval_error(missing_entity(value.as_entity()));
+  const Value* attribute = entity->attributes().find(expr.name);
+  if (attribute == nullptr) {
+    return eval_error("`" + value.as_entity().to_string() + "` does not have the attribute " + quote_string(expr.name));
+  }
+  return borrow(*attribute);
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_has_attribute(const Expr& expr) const {
+  auto subject = eval(expr.operands[0]);
+  if (!subject) return std::unexpected(std::move(subject.error()));
+  const Value& value = subject->get();
+  if (value.is_record()) return own(Value::of_bool(value.as_record().contains(expr.name)));
+  if (!value.is_entity()) return type_error("entity or record", value);
+  const Entity* entity = entities_.find(value.as_entity());
+  return own(Value::of_bool(entity != nullptr && entity->attributes().contains(expr.name)));
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_like(const Expr& expr) const {
+  auto subject = eval(expr.operands[0]);
+  if (!subject) return std::unexpected(std::move(subject.error()));
+  const Value& value = subject->get();
+  if (!value.is_string()) return type_error("string", value);
+  return own(Value::of_bool(expr.pattern->matches(value.as_string())));
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_is(const Expr& expr) const {
+  auto subject = eval(expr.operands[0]);
+  if (!subject) return std::unexpected(std::move(subject.error()));
+  const Value& value = subject->get();
+  if (!value.is_entity()) return type_error("entity", value);
+  bool is_type = value.as_entity().type() == expr.name;
+  // `e is T in c` means `e is T && e in c`: c is evaluated only for a match.
+  if (!is_type || expr.operands.size() == 1) return own(Value::of_bool(is_type));
+  auto container = eval(expr.operands[1]);
+  if (!container) return std::unexpected(std::move(container.error()));
+  auto result = in(value, container->get());
+  if (!result) return std::unexpected(std::move(result.error()));
+  return own(Value::of_bool(*result));
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_set(const Expr& expr) const {
+  std::vector<Value> elements;
+  elements.reserve(expr.operands.size());
+  for (const Expr& operand : expr.operands) {
+    auto element = evaluate(operand);
+    if (!element) return std::unexpected(std::move(element.error()));
+    elements.push_back(std::move(*element));
+  }
+  return own(Value::of_set(std::move(elements)));
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_record(const Expr& expr) const {
+  std::vector<Record::Entry> entries;
+  entries.reserve(expr.operands.size());
+  for (std::size_t i = 0; i < expr.operands.size(); ++i) {
+    auto value = evaluate(expr.operands[i]);
+    if (!value) return std::unexpected(std::move(value.error()));
+    entries.emplace_back(expr.names[i], std::move(*value));
+  }
+  return own(Value::of_record(Record(std::move(entries))));
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_extension_call(const Expr& expr) const {
+  // Calls take at most two arguments when written correctly; keep them off the heap.
+  constexpr std::size_t kInline = 3;
+  std::array<Value, kInline> inline_arguments;
+  std::vector<Value> heap_arguments;
+  std::span<Value> arguments;
+  if (expr.operands.size() <= kInline) {
+    arguments = std::span<Value>(inline_arguments.data(), expr.operands.size());
+  } else {
+    heap_arguments.resize(expr.operands.size());
+    arguments = heap_arguments;
+  }
+  for (std::size_t i = 0; i < expr.operands.size(); ++i) {
+    auto value = evaluate(expr.operands[i]);
+    if (!value) return std::unexpected(std::move(value.error()));
+    arguments[i] = std::move(*value);
+  }
+  auto result = call_extension(expr.function, arguments);
+  if (!result) return std::unexpected(std::move(result.error()));
+  return own(std::move(*result));
+}
+
+}  // namespace halvern::cedar::internal

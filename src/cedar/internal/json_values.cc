@@ -1,0 +1,154 @@
+#include "cedar/internal/json_values.h"
+
+#include <limits>
+#include <vector>
+
+#include "cedar/internal/extension_calls.h"
+#include "cedar/internal/extension_functions.h"
+#include "cedar/internal/names.h"
+
+namespace halvern::cedar::internal {
+
+std::string_view describe_json_kind(const json::Value& json) {
+  switch (json.kind()) {
+    case json::Kind::Null: return "null";
+    case json::Kind::Bool: return "a boolean";
+    case json::Kind::Int:
+    case json::Kind::UInt:
+    case json::Kind::Double: return "a number";
+    case json::Kind::String: return "a string";
+    case json::Kind::Array: return "an array";
+    case json::Kind::Object: return "an object";
+  }
+  return "a value";
+}
+
+Error JsonValueReader::error(std::string_view where, const std::string& message) const {
+  if (where.empty()) return Error(kind_, message);
+  return Error(kind_, "in " + std::string(where) + ": " + message);
+}
+
+Result<Value> JsonValueReader::value(const json::Value& json, std::string_view where) const {
+  return value_at(json, where, 1);
+}
+
+Result<Record> JsonValueReader::record(const json::Value& json, std::string_view where) const {
+  return record_at(json, where, 1);
+}
+
+Result<Value> JsonValueReader::value_at(const json::Value& json, std::string_view where, std::size_t depth) const {
+  switch (json.kind()) {
+    case json::Kind::Null:
+      return std::unexpected(error(where, "JSON null is not a Cedar value"));
+    case json::Kind::Bool: return Value::of_bool(json.as_bool());
+    case json::Kind::Int: return Value::of_long(json.as_int());
+    case json::Kind::UInt:
+      if (json.as_uint() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::unexpected(
+            error(where, "integer " + std::to_string(json.as_uint()) + " is out of the range of a Cedar Long"));
+      }
+      return Value::of_long(static_cast<std::int64_t>(json.as_uint()));
+    case json::Kind::Double:
+      return std::unexpected(error(where, "numbers with a fraction or an exponent are not Cedar values"));
+    case json::Kind::String: return Value::of_string(json.as_string());
+    case json::Kind::Array: {
+      if (depth >= limits_.max_value_depth) {
+        return std::unexpected(error(where, "values nest deeper than the limit"));
+      }
+      std::vector<Value> elements;
+      elements.reserve(json.as_array().size());
+      for (const json::Value& element : json.as_array()) {
+        CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(element, where, depth + 1));
+        elements.push_back(std::move(converted));
+      }
+      return Value::of_set(std::move(elements));
+    }
+    case json::Kind::Object: break;
+  }
+  const json::Object& object = json.as_object();
+  for (std::string_view escape : {"__entity", "__extn", "__expr"}) {
+    if (object.find(escape) == nullptr) continue;
+    if (object.size() != 1) {
+      return std::unexpected(error(where, "the `" + std::string(escape) + "` escape must be the object's only key"));
+    }
+    if (escape == "__expr") {
+      return std::unexpected(error(where, "`__expr` escapes are not supported"));
+    }
+    if (escape == "__entity") {
+      CEDAR_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(*object.find(escape), where));
+      return Value::of_entity(std::move(uid));
+    }
+    return extension_call(*object.find(escape), where, depth);
+  }
+  if (depth >= limits_.max_value_depth) {
+    return std::unexpected(error(where, "values nest deeper than the limit"));
+  }
+  CEDAR_ASSIGN_OR_RETURN(Record converted, record_at(json, where, depth + 1));
+  return Value::of_record(std::move(converted));
+}
+
+Result<Record> JsonValueReader::record_at(const json::Value& json, std::string_view where, std::size_t depth) const {
+  if (!json.is_object()) {
+    return std::unexpected(error(where, "expected an object, found " + std::string(describe_json_kind(json))));
+  }
+  std::vector<Record::Entry> entries;
+  entries.reserve(json.as_object().size());
+  for (const auto& [key, member] : json.as_object()) {
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(member, where, depth));
+    entries.emplace_back(key, std::move(converted));
+  }
+  return Record(std::move(entries));
+}
+
+Result<Value> JsonValueReader::extension_call(const json::Value& json, std::string_view where,
+                                              std::size_t depth) const {
+  const json::Value* function = json.find("fn");
+  const json::Value* argument = json.find("arg");
+  const json::Value* arguments = json.find("args");
+  if (!json.is_object() || function == nullptr || !function->is_string() ||
+      (argument == nullptr) == (arguments == nullptr) || json.as_object().size() != 2) {
+    return std::unexpected(error(where, "an `__extn` escape needs a string `fn` and either `arg` or `args`"));
+  }
+  const ExtensionFunctionInfo* info = find_extension_function(function->as_string());
+  if (info == nullptr) {
+    return std::unexpected(error(where, "unknown extension function `" + function->as_string() + "`"));
+  }
+  std::vector<Value> values;
+  if (argument != nullptr) {
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(*argument, where, depth + 1));
+    values.push_back(std::move(converted));
+  } else {
+    if (!arguments->is_array()) return std::unexpected(error(where, "`args` of an `__extn` escape must be an array"));
+    for (const json::Value& element : arguments->as_array()) {
+      CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(element, where, depth + 1));
+      values.push_back(std::move(converted));
+    }
+  }
+  auto result = call_extension(info->function, values);
+  if (!result) return std::unexpected(error(where, result.error().message));
+  return std::move(*result);
+}
+
+Result<EntityUid> JsonValueReader::type_and_id(const json::Value& json, std::string_view where) const {
+  const json::Value* type = json.find("type");
+  const json::Value* id = json.find("id");
+  if (!json.is_object() || type == nullptr || id == nullptr || !type->is_string() || !id->is_string() ||
+      json.as_object().size() != 2) {
+    return std::unexpected(error(where, "an entity reference needs exactly a string `type` and a string `id`"));
+  }
+  if (!is_normalized_name(type->as_string())) {
+    return std::unexpected(error(where, "invalid entity type name " + quote_string(type->as_string())));
+  }
+  return EntityUid::make(type->as_string(), id->as_string());
+}
+
+Result<EntityUid> JsonValueReader::entity_reference(const json::Value& json, std::string_view where) const {
+  if (json.is_object()) {
+    if (const json::Value* escaped = json.find("__entity"); escaped != nullptr && json.as_object().size() == 1) {
+      return type_and_id(*escaped, where);
+    }
+  }
+  return type_and_id(json, where);
+}
+
+}  // namespace halvern::cedar::internal

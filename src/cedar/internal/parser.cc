@@ -1,0 +1,271 @@
+// Policy-level grammar: annotations, effect, scope and conditions. The
+// expression grammar is in parser_expr.cc.
+#include "cedar/internal/parser.h"
+
+#include <algorithm>
+
+#include "cedar/internal/names.h"
+#include "cedar/internal/string_literal.h"
+
+namespace halvern::cedar::internal {
+
+Result<std::vector<PolicyBody>> parse_policy_bodies(std::string_view text, const ParseOptions& options) {
+  Parser parser(text, options);
+  return parser.parse_all();
+}
+
+Parser::Parser(std::string_view text, const ParseOptions& options) : lexer_(text), options_(options) {
+  advance();
+}
+
+void Parser::advance() { token_ = lexer_.next(); }
+
+Error Parser::error_at(std::size_t offset, std::string message) const {
+  return Error(ErrorKind::Syntax, std::move(message), position_of(lexer_.source(), offset));
+}
+
+Error Parser::unexpected(std::string_view expected) const {
+  switch (token_.kind) {
+    case TokenKind::Invalid:
+      return error_at(token_.offset, "invalid character `" + std::string(token_.text) + "`");
+    case TokenKind::UnterminatedString: return error_at(token_.offset, "unterminated string literal");
+    default: break;
+  }
+  std::string found = token_.kind == TokenKind::End ? "unexpected end of input"
+                                                    : "unexpected token " + describe_token(token_);
+  return error_at(token_.offset, found + ", expected " + std::string(expected));
+}
+
+Result<void> Parser::expect(TokenKind kind, std::string_view expected) {
+  if (!at(kind)) return std::unexpected(unexpected(expected));
+  advance();
+  return {};
+}
+
+Result<void> Parser::expect_word(std::string_view word) {
+  if (!at_word(word)) return std::unexpected(unexpected("`" + std::string(word) + "`"));
+  advance();
+  return {};
+}
+
+Result<std::string> Parser::take_string_literal() {
+  if (!at(TokenKind::String)) return std::unexpected(unexpected("a string literal"));
+  auto text = unescape_string(token_.text);
+  if (!text) return std::unexpected(error_at(token_.offset + text.error().offset, text.error().message));
+  advance();
+  return std::move(*text);
+}
+
+Result<std::vector<PolicyBody>> Parser::parse_all() {
+  std::vector<PolicyBody> policies;
+  while (!at(TokenKind::End)) {
+    CEDAR_ASSIGN_OR_RETURN(PolicyBody policy, parse_policy());
+    policies.push_back(std::move(policy));
+  }
+  return policies;
+}
+
+Result<PolicyBody> Parser::parse_policy() {
+  PolicyBody policy;
+  std::size_t start = token_.offset;
+  CEDAR_ASSIGN_OR_RETURN(policy.annotations, parse_annotations());
+  if (at_word("permit")) {
+    policy.effect = Effect::Permit;
+  } else if (at_word("forbid")) {
+    policy.effect = Effect::Forbid;
+  } else {
+    return std::unexpected(unexpected("`permit` or `forbid`"));
+  }
+  advance();
+  CEDAR_RETURN_IF_ERROR(expect(TokenKind::LeftParen, "`(`"));
+  CEDAR_ASSIGN_OR_RETURN(policy.principal, parse_entity_constraint("principal"));
+  CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,`"));
+  CEDAR_ASSIGN_OR_RETURN(policy.action, parse_action_constraint());
+  CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,`"));
+  CEDAR_ASSIGN_OR_RETURN(policy.resource, parse_entity_constraint("resource"));
+  CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
+  while (at_word("when") || at_word("unless")) {
+    CEDAR_ASSIGN_OR_RETURN(Condition condition, parse_condition());
+    policy.conditions.push_back(std::move(condition));
+  }
+  if (!at(TokenKind::Semicolon)) return std::unexpected(unexpected("`when`, `unless` or `;`"));
+  policy.text = std::string(lexer_.source().substr(start, token_.offset + 1 - start));
+  advance();
+  return policy;
+}
+
+Result<std::vector<Annotation>> Parser::parse_annotations() {
+  std::vector<Annotation> annotations;
+  while (at(TokenKind::At)) {
+    std::size_t offset = token_.offset;
+    advance();
+    if (!at(TokenKind::Identifier)) return std::unexpected(unexpected("an annotation name"));
+    Annotation annotation{std::string(token_.text), ""};
+    advance();
+    if (at(TokenKind::LeftParen)) {
+      advance();
+      CEDAR_ASSIGN_OR_RETURN(annotation.value, take_string_literal());
+      CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
+    }
+    for (const Annotation& earlier : annotations) {
+      if (earlier.name == annotation.name) {
+        return std::unexpected(error_at(offset, "duplicate annotation: @" + annotation.name));
+      }
+    }
+    annotations.push_back(std::move(annotation));
+  }
+  std::sort(annotations.begin(), annotations.end(),
+            [](const Annotation& a, const Annotation& b) { return a.name < b.name; });
+  return annotations;
+}
+
+Error Parser::slot_error() const {
+  // token_ is the `?`; look at the name after it without consuming anything.
+  Lexer lookahead = lexer_;
+  Token name = lookahead.next();
+  if (name.kind == TokenKind::Identifier && (name.text == "principal" || name.text == "resource")) {
+    return Error(ErrorKind::Template,
+                 "expected a static policy, got a template containing the slot ?" + std::string(name.text),
+                 position_of(lexer_.source(), token_.offset));
+  }
+  return error_at(token_.offset, "invalid slot: only ?principal and ?resource exist");
+}
+
+Result<EntityConstraint> Parser::parse_entity_constraint(std::string_view variable) {
+  CEDAR_RETURN_IF_ERROR(expect_word(variable));
+  EntityConstraint constraint;
+  if (at(TokenKind::EqualEqual)) {
+    advance();
+    if (at(TokenKind::Question)) return std::unexpected(slot_error());
+    CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
+    constraint.kind = EntityConstraint::Kind::Equal;
+    constraint.uid = std::move(uid);
+    return constraint;
+  }
+  if (at_word("is")) {
+    advance();
+    CEDAR_ASSIGN_OR_RETURN(constraint.type, parse_type_name());
+    constraint.kind = EntityConstraint::Kind::Is;
+    if (!at_word("in")) return constraint;
+    constraint.kind = EntityConstraint::Kind::IsIn;
+  } else if (at_word("in")) {
+    constraint.kind = EntityConstraint::Kind::In;
+  } else {
+    return constraint;
+  }
+  advance();  // the `in`
+  if (at(TokenKind::Question)) return std::unexpected(slot_error());
+  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
+  constraint.uid = std::move(uid);
+  return constraint;
+}
+
+namespace {
+
+bool is_action_type(std::string_view type) { return type == "Action" || type.ends_with("::Action"); }
+
+}  // namespace
+
+Result<ActionConstraint> Parser::parse_action_constraint() {
+  CEDAR_RETURN_IF_ERROR(expect_word("action"));
+  ActionConstraint constraint;
+  auto take_action = [&]() -> Result<void> {
+    std::size_t offset = token_.offset;
+    CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
+    if (!is_action_type(uid.type())) {
+      return std::unexpected(error_at(
+          offset, "expected an entity uid with type `Action` in the action scope, got " + uid.to_string()));
+    }
+    constraint.uids.push_back(std::move(uid));
+    return {};
+  };
+  if (at(TokenKind::EqualEqual)) {
+    advance();
+    constraint.kind = ActionConstraint::Kind::Equal;
+    CEDAR_RETURN_IF_ERROR(take_action());
+    return constraint;
+  }
+  if (!at_word("in")) return constraint;
+  advance();
+  constraint.kind = ActionConstraint::Kind::In;
+  if (!at(TokenKind::LeftBracket)) {
+    CEDAR_RETURN_IF_ERROR(take_action());
+    return constraint;
+  }
+  advance();
+  if (at(TokenKind::RightBracket)) {
+    advance();
+    return constraint;
+  }
+  while (true) {
+    CEDAR_RETURN_IF_ERROR(take_action());
+    if (at(TokenKind::RightBracket)) break;
+    CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,` or `]`"));
+  }
+  advance();
+  return constraint;
+}
+
+Result<Condition> Parser::parse_condition() {
+  Condition condition;
+  condition.is_when = at_word("when");
+  advance();
+  CEDAR_RETURN_IF_ERROR(expect(TokenKind::LeftBrace, "`{`"));
+  CEDAR_ASSIGN_OR_RETURN(condition.expr, parse_expr());
+  CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightBrace, "`}`"));
+  return condition;
+}
+
+Result<std::string> Parser::parse_type_name() {
+  std::size_t offset = token_.offset;
+  std::vector<std::string_view> path;
+  while (true) {
+    if (!at(TokenKind::Identifier)) return std::unexpected(unexpected("an identifier"));
+    path.push_back(token_.text);
+    advance();
+    if (!at(TokenKind::ColonColon)) break;
+    advance();
+  }
+  std::string name;
+  for (std::string_view component : path) {
+    if (!is_identifier(component)) {
+      return std::unexpected(error_at(offset, "`" + std::string(component) + "` is a reserved identifier"));
+    }
+    if (!name.empty()) name += "::";
+    name += component;
+  }
+  return name;
+}
+
+Result<EntityUid> Parser::parse_entity_literal() {
+  std::size_t offset = token_.offset;
+  std::vector<std::string_view> path;
+  if (!at(TokenKind::Identifier)) return std::unexpected(unexpected("an entity uid"));
+  path.push_back(token_.text);
+  advance();
+  while (true) {
+    CEDAR_RETURN_IF_ERROR(expect(TokenKind::ColonColon, "`::`"));
+    if (at(TokenKind::String)) break;
+    if (!at(TokenKind::Identifier)) return std::unexpected(unexpected("an identifier or an entity id string"));
+    path.push_back(token_.text);
+    advance();
+  }
+  return make_entity(path, offset);
+}
+
+Result<EntityUid> Parser::make_entity(const std::vector<std::string_view>& path, std::size_t path_offset) {
+  std::string type;
+  for (std::string_view component : path) {
+    if (!is_identifier(component)) {
+      return std::unexpected(
+          error_at(path_offset, "`" + std::string(component) + "` is a reserved identifier"));
+    }
+    if (!type.empty()) type += "::";
+    type += component;
+  }
+  CEDAR_ASSIGN_OR_RETURN(std::string id, take_string_literal());
+  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, EntityUid::make(type, id));
+  return uid;
+}
+
+}  // namespace halvern::cedar::internal

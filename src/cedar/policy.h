@@ -1,0 +1,83 @@
+// Cedar policies: parsing policy text into static policies.
+//
+// A Policy is immutable; copies share the parsed body, so a Policy stays valid
+// on its own (no source text or parser needs to outlive it) and can be read
+// from any thread.
+//
+// Templates (policies with the slots ?principal or ?resource) are refused: this
+// engine evaluates static policies only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cedar/error.h"
+
+namespace halvern::cedar {
+
+namespace internal {
+struct PolicyBody;
+}
+
+enum class Effect : std::uint8_t { Permit, Forbid };
+
+struct Annotation {
+  std::string name;
+  std::string value;  // "" for an annotation written without a value
+
+  friend bool operator==(const Annotation&, const Annotation&) = default;
+};
+
+// Limits of the parser.
+struct ParseOptions {
+  // How deeply expressions may nest (parentheses, brackets, braces, calls,
+  // attribute chains, if-then-else): deeper text is refused with
+  // ErrorKind::NestingLimit, so no input can exhaust the stack of the parser
+  // or the evaluator. Long chains of the same operator (a || b || c ...) do
+  // not count as nesting.
+  std::size_t max_nesting = 256;
+};
+
+class Policy {
+ public:
+  [[nodiscard]] const std::string& id() const { return id_; }
+  [[nodiscard]] Effect effect() const;
+  // In ascending byte order of their names; names are unique.
+  [[nodiscard]] std::span<const Annotation> annotations() const;
+  [[nodiscard]] std::optional<std::string_view> annotation(std::string_view name) const;
+  // The policy's source text, from its first annotation to its semicolon.
+  [[nodiscard]] std::string_view text() const;
+
+  // The same policy under another id (shares the parsed body).
+  [[nodiscard]] Policy with_id(std::string id) const { return Policy(std::move(id), body_); }
+
+  // The parsed form, for the engine's internals.
+  [[nodiscard]] const internal::PolicyBody& body() const { return *body_; }
+
+  Policy(std::string id, std::shared_ptr<const internal::PolicyBody> body)
+      : id_(std::move(id)), body_(std::move(body)) {}
+
+ private:
+  std::string id_;
+  std::shared_ptr<const internal::PolicyBody> body_;
+};
+
+// Parses text holding exactly one static policy and gives it the id.
+// Fails with ErrorKind::Syntax (with the position), ErrorKind::Template or
+// ErrorKind::NestingLimit.
+[[nodiscard]] std::expected<Policy, Error> parse_policy(std::string_view id, std::string_view text,
+                                                        const ParseOptions& options = {});
+
+// Parses a policy-set text: zero or more static policies, given the ids
+// "policy0", "policy1", ... in source order. Fails as parse_policy does.
+[[nodiscard]] std::expected<std::vector<Policy>, Error> parse_policies(std::string_view text,
+                                                                       const ParseOptions& options = {});
+
+}  // namespace halvern::cedar

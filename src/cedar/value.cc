@@ -1,0 +1,248 @@
+#include "cedar/value.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "cedar/extension_value.h"
+#include "cedar/internal/names.h"
+
+namespace halvern::cedar {
+
+std::expected<EntityType, Error> EntityType::parse(std::string_view text) {
+  if (!internal::is_normalized_name(text)) {
+    return std::unexpected(Error(ErrorKind::InvalidName, "invalid entity type name " + quote_string(text)));
+  }
+  return EntityType(std::string(text));
+}
+
+EntityUid::EntityUid(const EntityType& type, std::string_view id) : EntityUid(type.str(), id) {}
+
+EntityUid::EntityUid(std::string type, std::string_view id) {
+  std::size_t hash = std::hash<std::string_view>{}(type);
+  hash ^= std::hash<std::string_view>{}(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+  data_ = std::make_shared<const Data>(Data{std::move(type), std::string(id), hash});
+}
+
+std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
+  auto parsed = EntityType::parse(type);
+  if (!parsed) return std::unexpected(parsed.error());
+  return EntityUid(*parsed, id);
+}
+
+std::string EntityUid::to_string() const { return data_->type + "::" + quote_string(data_->id); }
+
+std::strong_ordering operator<=>(const EntityUid& a, const EntityUid& b) {
+  if (a.data_ == b.data_) return std::strong_ordering::equal;
+  if (auto c = a.data_->type <=> b.data_->type; c != 0) return c;
+  return a.data_->id <=> b.data_->id;
+}
+
+Value Value::of_string(std::string s) {
+  return Value(Data(std::in_place_index<2>, std::make_shared<const std::string>(std::move(s))));
+}
+
+Value Value::of_set(std::vector<Value> elements) { return of_set(Set(std::move(elements))); }
+
+Value Value::of_set(Set set) {
+  return Value(Data(std::in_place_index<4>, std::make_shared<const Set>(std::move(set))));
+}
+
+Value Value::of_record(Record record) {
+  return Value(Data(std::in_place_index<5>, std::make_shared<const Record>(std::move(record))));
+}
+
+Value Value::of_extension(ExtensionValue value) {
+  return Value(Data(std::in_place_index<6>, std::make_shared<const ExtensionValue>(std::move(value))));
+}
+
+std::string_view Value::type_name() const {
+  switch (kind()) {
+    case Kind::Bool: return "bool";
+    case Kind::Long: return "long";
+    case Kind::String: return "string";
+    case Kind::Entity: return "entity";
+    case Kind::Set: return "set";
+    case Kind::Record: return "record";
+    case Kind::Extension: return as_extension().type_name();
+  }
+  return "unknown";
+}
+
+namespace {
+
+void append_value(std::string& out, const Value& value);
+
+void append_set(std::string& out, const Set& set) {
+  out += '[';
+  bool first = true;
+  for (const Value& element : set.elements()) {
+    if (!first) out += ", ";
+    first = false;
+    append_value(out, element);
+  }
+  out += ']';
+}
+
+void append_record(std::string& out, const Record& record) {
+  out += '{';
+  bool first = true;
+  for (const auto& [name, value] : record.entries()) {
+    if (!first) out += ", ";
+    first = false;
+    out += quote_string(name);
+    out += ": ";
+    append_value(out, value);
+  }
+  out += '}';
+}
+
+void append_value(std::string& out, const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Bool: out += value.as_bool() ? "true" : "false"; return;
+    case Value::Kind::Long: out += std::to_string(value.as_long()); return;
+    case Value::Kind::String: out += quote_string(value.as_string()); return;
+    case Value::Kind::Entity: out += value.as_entity().to_string(); return;
+    case Value::Kind::Set: append_set(out, value.as_set()); return;
+    case Value::Kind::Record: append_record(out, value.as_record()); return;
+    case Value::Kind::Extension: out += value.as_extension().to_string(); return;
+  }
+}
+
+}  // namespace
+
+std::string Value::to_string() const {
+  std::string out;
+  append_value(out, *this);
+  return out;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Value::Kind::Bool: return a.as_bool() == b.as_bool();
+    case Value::Kind::Long: return a.as_long() == b.as_long();
+    case Value::Kind::String: return a.as_string() == b.as_string();
+    case Value::Kind::Entity: return a.as_entity() == b.as_entity();
+    case Value::Kind::Set: return std::get<4>(a.data_) == std::get<4>(b.data_) || a.as_set() == b.as_set();
+    case Value::Kind::Record:
+      return std::get<5>(a.data_) == std::get<5>(b.data_) || a.as_record() == b.as_record();
+    case Value::Kind::Extension: return a.as_extension() == b.as_extension();
+  }
+  return false;
+}
+
+namespace {
+
+template <typename Range>
+std::strong_ordering compare_ranges(const Range& a, const Range& b) {
+  return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace
+
+std::strong_ordering operator<=>(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return a.kind() <=> b.kind();
+  switch (a.kind()) {
+    case Value::Kind::Bool: return a.as_bool() <=> b.as_bool();
+    case Value::Kind::Long: return a.as_long() <=> b.as_long();
+    case Value::Kind::String: return a.as_string() <=> b.as_string();
+    case Value::Kind::Entity: return a.as_entity() <=> b.as_entity();
+    case Value::Kind::Set: return compare_ranges(a.as_set().elements(), b.as_set().elements());
+    case Value::Kind::Record: return compare_ranges(a.as_record().entries(), b.as_record().entries());
+    case Value::Kind::Extension: return a.as_extension() <=> b.as_extension();
+  }
+  return std::strong_ordering::equal;
+}
+
+Set::Set(std::vector<Value> elements) : elements_(std::move(elements)) {
+  std::sort(elements_.begin(), elements_.end(), [](const Value& a, const Value& b) { return a < b; });
+  elements_.erase(std::unique(elements_.begin(), elements_.end()), elements_.end());
+}
+
+bool Set::contains(const Value& value) const {
+  // Small sets: a linear scan beats the comparisons of a binary search.
+  if (elements_.size() <= 8) return std::find(elements_.begin(), elements_.end(), value) != elements_.end();
+  return std::binary_search(elements_.begin(), elements_.end(), value,
+                            [](const Value& a, const Value& b) { return a < b; });
+}
+
+bool Set::contains_all(const Set& other) const {
+  return std::includes(elements_.begin(), elements_.end(), other.elements_.begin(), other.elements_.end(),
+                       [](const Value& a, const Value& b) { return a < b; });
+}
+
+bool Set::contains_any(const Set& other) const {
+  auto mine = elements_.begin();
+  auto theirs = other.elements_.begin();
+  while (mine != elements_.end() && theirs != other.elements_.end()) {
+    auto order = *mine <=> *theirs;
+    if (order == 0) return true;
+    if (order < 0) {
+      ++mine;
+    } else {
+      ++theirs;
+    }
+  }
+  return false;
+}
+
+Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  // Keep the last of equal names: reverse-unique over the sorted run.
+  std::vector<Entry> unique;
+  unique.reserve(entries_.size());
+  for (auto& entry : entries_) {
+    if (!unique.empty() && unique.back().first == entry.first) {
+      unique.back().second = std::move(entry.second);
+    } else {
+      unique.push_back(std::move(entry));
+    }
+  }
+  entries_ = std::move(unique);
+}
+
+const Value* Record::find(std::string_view name) const {
+  if (entries_.size() <= 8) {
+    for (const auto& entry : entries_) {
+      if (entry.first == name) return &entry.second;
+    }
+    return nullptr;
+  }
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                             [](const Entry& entry, std::string_view key) { return entry.first < key; });
+  if (it == entries_.end() || it->first != name) return nullptr;
+  return &it->second;
+}
+
+std::string quote_string(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default: {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+          out += "\\u{";
+          if (byte >= 0x10) out += kHex[byte >> 4];
+          out += kHex[byte & 0xf];
+          out += '}';
+        } else {
+          out += c;
+        }
+      }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace halvern::cedar

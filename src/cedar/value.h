@@ -1,0 +1,190 @@
+// Cedar values: booleans, 64-bit integers (Long), strings, entity references,
+// sets, records and extension values (decimal, ipaddr, datetime, duration).
+//
+// Values are immutable and cheap to copy: strings, sets, records and extension
+// values are shared behind reference counts, so a copy never deep-copies.
+// Sets are kept sorted and free of duplicates, records sorted by attribute
+// name, so equality is order-free as Cedar defines it.
+//
+// Thread-safety: values are immutable; copies may be used from any thread.
+// Limits: none of their own; nesting depth is bounded by whoever builds them
+// (the parser's and the JSON reader's nesting limits).
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cedar/error.h"
+
+namespace halvern::cedar {
+
+struct ExtensionValue;  // cedar/extension_value.h
+
+// An entity type name: identifiers joined by "::", e.g. `User` or
+// `Photos::Album`. Only the normalized form is accepted: no white space, no
+// comments, no reserved words, no `__cedar` component.
+class EntityType {
+ public:
+  // Fails with ErrorKind::InvalidName.
+  [[nodiscard]] static std::expected<EntityType, Error> parse(std::string_view text);
+
+  [[nodiscard]] const std::string& str() const { return name_; }
+  friend bool operator==(const EntityType&, const EntityType&) = default;
+
+ private:
+  explicit EntityType(std::string name) : name_(std::move(name)) {}
+  friend class EntityUid;
+  std::string name_;
+};
+
+// An entity reference: a type and an id. Copies share one immutable record,
+// whose hash is computed once.
+class EntityUid {
+ public:
+  EntityUid(const EntityType& type, std::string_view id);
+  // Parses the type (see EntityType::parse); fails with ErrorKind::InvalidName.
+  [[nodiscard]] static std::expected<EntityUid, Error> make(std::string_view type, std::string_view id);
+
+  [[nodiscard]] std::string_view type() const { return data_->type; }
+  [[nodiscard]] std::string_view id() const { return data_->id; }
+  [[nodiscard]] std::size_t hash() const { return data_->hash; }
+  // Cedar syntax: Type::"id", with the id escaped.
+  [[nodiscard]] std::string to_string() const;
+
+  friend bool operator==(const EntityUid& a, const EntityUid& b) {
+    return a.data_ == b.data_ ||
+           (a.data_->hash == b.data_->hash && a.data_->id == b.data_->id && a.data_->type == b.data_->type);
+  }
+  // Orders by type name, then id (byte order).
+  friend std::strong_ordering operator<=>(const EntityUid& a, const EntityUid& b);
+
+ private:
+  struct Data {
+    std::string type;
+    std::string id;
+    std::size_t hash;
+  };
+  EntityUid(std::string type, std::string_view id);
+  std::shared_ptr<const Data> data_;
+};
+
+struct EntityUidHash {
+  std::size_t operator()(const EntityUid& uid) const { return uid.hash(); }
+};
+
+class Set;
+class Record;
+
+class Value {
+ public:
+  enum class Kind : std::uint8_t { Bool, Long, String, Entity, Set, Record, Extension };
+
+  Value() : data_(false) {}
+  [[nodiscard]] static Value of_bool(bool b) { return Value(Data(std::in_place_index<0>, b)); }
+  [[nodiscard]] static Value of_long(std::int64_t v) { return Value(Data(std::in_place_index<1>, v)); }
+  [[nodiscard]] static Value of_string(std::string s);
+  [[nodiscard]] static Value of_entity(EntityUid uid) {
+    return Value(Data(std::in_place_index<3>, std::move(uid)));
+  }
+  // Sorts and removes duplicates.
+  [[nodiscard]] static Value of_set(std::vector<Value> elements);
+  [[nodiscard]] static Value of_set(Set set);
+  [[nodiscard]] static Value of_record(Record record);
+  [[nodiscard]] static Value of_extension(ExtensionValue value);
+
+  [[nodiscard]] Kind kind() const { return static_cast<Kind>(data_.index()); }
+  [[nodiscard]] bool is_bool() const { return kind() == Kind::Bool; }
+  [[nodiscard]] bool is_long() const { return kind() == Kind::Long; }
+  [[nodiscard]] bool is_string() const { return kind() == Kind::String; }
+  [[nodiscard]] bool is_entity() const { return kind() == Kind::Entity; }
+  [[nodiscard]] bool is_set() const { return kind() == Kind::Set; }
+  [[nodiscard]] bool is_record() const { return kind() == Kind::Record; }
+  [[nodiscard]] bool is_extension() const { return kind() == Kind::Extension; }
+
+  // Accessors: call only after checking the kind.
+  [[nodiscard]] bool as_bool() const { return std::get<0>(data_); }
+  [[nodiscard]] std::int64_t as_long() const { return std::get<1>(data_); }
+  [[nodiscard]] const std::string& as_string() const { return *std::get<2>(data_); }
+  [[nodiscard]] const EntityUid& as_entity() const { return std::get<3>(data_); }
+  [[nodiscard]] const Set& as_set() const { return *std::get<4>(data_); }
+  [[nodiscard]] const Record& as_record() const { return *std::get<5>(data_); }
+  [[nodiscard]] const ExtensionValue& as_extension() const { return *std::get<6>(data_); }
+
+  // The type's name as Cedar writes it in messages: "bool", "long", "string",
+  // "entity", "set", "record", or the extension type ("decimal", "ipaddr",
+  // "datetime", "duration").
+  [[nodiscard]] std::string_view type_name() const;
+  // Cedar syntax, e.g. `[1, "a", User::"x"]`, `{"k": true}`, `decimal("1.5")`.
+  [[nodiscard]] std::string to_string() const;
+
+  friend bool operator==(const Value& a, const Value& b);
+  // A total order consistent with ==: by kind, then by content.
+  friend std::strong_ordering operator<=>(const Value& a, const Value& b);
+
+ private:
+  using Data = std::variant<bool, std::int64_t, std::shared_ptr<const std::string>, EntityUid,
+                            std::shared_ptr<const Set>, std::shared_ptr<const Record>,
+                            std::shared_ptr<const ExtensionValue>>;
+  explicit Value(Data data) : data_(std::move(data)) {}
+  Data data_;
+};
+
+// A set of values, sorted by the total order of Value, without duplicates.
+class Set {
+ public:
+  Set() = default;
+  // Sorts and removes duplicates.
+  explicit Set(std::vector<Value> elements);
+
+  [[nodiscard]] std::span<const Value> elements() const { return elements_; }
+  [[nodiscard]] std::size_t size() const { return elements_.size(); }
+  [[nodiscard]] bool empty() const { return elements_.empty(); }
+  [[nodiscard]] bool contains(const Value& value) const;
+  // Whether every element of other is in this set.
+  [[nodiscard]] bool contains_all(const Set& other) const;
+  // Whether some element of other is in this set.
+  [[nodiscard]] bool contains_any(const Set& other) const;
+
+  friend bool operator==(const Set& a, const Set& b) { return a.elements_ == b.elements_; }
+
+ private:
+  std::vector<Value> elements_;
+};
+
+// A record: attribute names mapped to values, kept sorted by name.
+class Record {
+ public:
+  using Entry = std::pair<std::string, Value>;
+
+  Record() = default;
+  // Sorts by name; when a name repeats, the last entry wins.
+  explicit Record(std::vector<Entry> entries);
+
+  [[nodiscard]] const Value* find(std::string_view name) const;
+  [[nodiscard]] bool contains(std::string_view name) const { return find(name) != nullptr; }
+  [[nodiscard]] std::span<const Entry> entries() const { return entries_; }
+  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+  [[nodiscard]] bool empty() const { return entries_.empty(); }
+
+  friend bool operator==(const Record& a, const Record& b) { return a.entries_ == b.entries_; }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// Cedar's string literal escaping (used for ids and strings in messages):
+// the text in double quotes, with \" \\ \n \r \t \0 and \u{..} for other
+// control characters.
+[[nodiscard]] std::string quote_string(std::string_view text);
+
+}  // namespace halvern::cedar
