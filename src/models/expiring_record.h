@@ -18,24 +18,24 @@
 namespace halvern {
 
 struct RecordSubject {
-  std::string id;                          // key of the subject index
-  std::optional<std::string> extra_text_a;
-  std::optional<std::string> extra_text_b;
-  std::string extra_text_c;
-  std::vector<std::string> extra_list_a;
-  std::vector<std::string> extra_list_b;
-  std::optional<std::string> extra_text_d;
-  std::optional<std::string> extra_text_e;
-  std::map<std::string, json::Value> extra_map;
+  std::string id{};                        // key of the subject index
+  std::optional<std::string> extra_text_a{};
+  std::optional<std::string> extra_text_b{};
+  std::string extra_text_c{};
+  std::vector<std::string> extra_list_a{};
+  std::vector<std::string> extra_list_b{};
+  std::optional<std::string> extra_text_d{};
+  std::optional<std::string> extra_text_e{};
+  std::map<std::string, json::Value> extra_map{};
   OpaqueBlock extra_values{};
 
   friend bool operator==(const RecordSubject&, const RecordSubject&) = default;
 };
 
 struct RecordTerms {
-  std::vector<std::string> extra_list_a;
-  std::vector<std::string> extra_list_b;
-  std::vector<IntentCategory> categories;
+  std::vector<std::string> extra_list_a{};
+  std::vector<std::string> extra_list_b{};
+  std::vector<IntentCategory> categories{};
   OpaqueBlock extra_values{};
 
   friend bool operator==(const RecordTerms&, const RecordTerms&) = default;
@@ -44,16 +44,16 @@ struct RecordTerms {
 // Live while expires_at is strictly later than now (a record whose expiry
 // equals now is expired); active while live and not marked.
 struct ExpiringRecord {
-  std::string id;                          // fresh UUID v4, lower-case hyphenated
-  RecordSubject subject;
-  std::string label;
-  std::string target_id;                   // key of the target index
-  std::optional<std::string> note;         // never set by the in-memory store
-  RecordTerms terms;
-  std::optional<std::string> tag;
-  std::optional<std::string> detail;
-  UtcTime created_at;
-  UtcTime expires_at;
+  std::string id{};                        // fresh UUID v4, lower-case hyphenated
+  RecordSubject subject{};
+  std::string label{};
+  std::string target_id{};                 // key of the target index
+  std::optional<std::string> note{};       // never set by the in-memory store
+  RecordTerms terms{};
+  std::optional<std::string> tag{};
+  std::optional<std::string> detail{};
+  UtcTime created_at{};
+  UtcTime expires_at{};
   bool marked = false;                     // one-way: false to true
 
   friend bool operator==(const ExpiringRecord&, const ExpiringRecord&) = default;

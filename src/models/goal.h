@@ -33,24 +33,24 @@ enum class GoalStatus : std::uint8_t {
 }
 
 struct Goal {
-  std::string id;                                     // store key, compared byte for byte
-  std::string description;
-  std::optional<IntentCategory> category;
+  std::string id{};                                   // store key, compared byte for byte
+  std::string description{};
+  std::optional<IntentCategory> category{};
   GoalStatus status = GoalStatus::Pending;
-  std::string agent_id;                               // the owning agent
-  std::optional<std::uint32_t> max_actions;           // handed to policies; the store enforces nothing
+  std::string agent_id{};                             // the owning agent
+  std::optional<std::uint32_t> max_actions{};         // handed to policies; the store enforces nothing
   std::uint32_t action_count = 0;                     // saturates at its maximum
-  std::vector<IntentCategory> allowed_intent_categories;
-  std::optional<UtcTime> extra_time;
+  std::vector<IntentCategory> allowed_intent_categories{};
+  std::optional<UtcTime> extra_time{};
   std::uint8_t extra_byte = 0;
-  std::optional<std::string> extra_text_a;
-  std::optional<std::string> extra_text_b;
-  std::optional<std::string> extra_text_c;
-  std::optional<std::string> extra_text_d;
-  std::vector<std::string> actions;                   // appended by record_action
-  json::Value metadata;
-  UtcTime created_at;
-  UtcTime updated_at;                                 // stamped by the counting operations
+  std::optional<std::string> extra_text_a{};
+  std::optional<std::string> extra_text_b{};
+  std::optional<std::string> extra_text_c{};
+  std::optional<std::string> extra_text_d{};
+  std::vector<std::string> actions{};                 // appended by record_action
+  json::Value metadata{};
+  UtcTime created_at{};
+  UtcTime updated_at{};                               // stamped by the counting operations
 
   friend bool operator==(const Goal&, const Goal&) = default;
 };

@@ -11,10 +11,10 @@
 namespace halvern {
 
 struct PairListEntry {
-  std::string text;
-  std::optional<std::string> optional_text;
-  std::optional<std::vector<std::string>> optional_text_list;  // absent differs from empty
-  std::vector<std::string> text_list;
+  std::string text{};
+  std::optional<std::string> optional_text{};
+  std::optional<std::vector<std::string>> optional_text_list{};  // absent differs from empty
+  std::vector<std::string> text_list{};
   OpaqueBlock opaque_value{};
 
   friend bool operator==(const PairListEntry&, const PairListEntry&) = default;

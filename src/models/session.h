@@ -50,39 +50,39 @@ enum class SessionStatus : std::uint8_t {
 }
 
 struct SessionExtraRecord {
-  std::string extra_text_a;
-  std::string extra_text_b;
-  std::string extra_text_c;
-  std::optional<std::string> extra_text_d;
-  std::optional<std::string> extra_text_e;
-  std::string extra_text_f;
-  std::optional<std::string> extra_text_g;
-  json::Object extra_object;
+  std::string extra_text_a{};
+  std::string extra_text_b{};
+  std::string extra_text_c{};
+  std::optional<std::string> extra_text_d{};
+  std::optional<std::string> extra_text_e{};
+  std::string extra_text_f{};
+  std::optional<std::string> extra_text_g{};
+  json::Object extra_object{};
 
   friend bool operator==(const SessionExtraRecord&, const SessionExtraRecord&) = default;
 };
 
 struct Session {
-  std::string id;                             // store key, compared byte for byte
-  std::string agent_id;
-  std::optional<std::string> goal_id;
-  std::optional<std::string> extra_text_a;
-  std::string extra_text_b;
-  std::string extra_text_c;
-  std::optional<json::Value> extra_json;
-  std::optional<std::string> extra_text_d;
-  json::Value metadata;                       // "parent_session_id" names the parent session
-  std::optional<std::string> extra_text_e;
-  std::optional<std::string> extra_text_f;
-  std::vector<std::string> extra_text_list;
-  std::optional<SessionExtraRecord> extra_record;
+  std::string id{};                           // store key, compared byte for byte
+  std::string agent_id{};
+  std::optional<std::string> goal_id{};
+  std::optional<std::string> extra_text_a{};
+  std::string extra_text_b{};
+  std::string extra_text_c{};
+  std::optional<json::Value> extra_json{};
+  std::optional<std::string> extra_text_d{};
+  json::Value metadata{};                     // "parent_session_id" names the parent session
+  std::optional<std::string> extra_text_e{};
+  std::optional<std::string> extra_text_f{};
+  std::vector<std::string> extra_text_list{};
+  std::optional<SessionExtraRecord> extra_record{};
   SessionStatus status = SessionStatus::Created;
-  UtcTime last_activity_at;
-  UtcTime expires_at;
+  UtcTime last_activity_at{};
+  UtcTime expires_at{};
   std::uint32_t action_count = 0;             // saturates at its maximum
-  std::optional<UtcTime> ended_at;
+  std::optional<UtcTime> ended_at{};
   std::uint32_t extra_value = 0;
-  std::optional<Uuid> extra_id;
+  std::optional<Uuid> extra_id{};
   std::uint8_t extra_byte = 0;
   OpaqueBlock extra_fixed{};
 
@@ -90,12 +90,12 @@ struct Session {
 };
 
 struct SessionAction {
-  std::string extra_text_a;
-  std::string session_id;                     // need not name a stored session
-  std::string extra_text_b;
-  json::Value extra_json;
-  std::optional<std::string> extra_text_c;
-  UtcTime occurred_at;
+  std::string extra_text_a{};
+  std::string session_id{};                   // need not name a stored session
+  std::string extra_text_b{};
+  json::Value extra_json{};
+  std::optional<std::string> extra_text_c{};
+  UtcTime occurred_at{};
   std::uint8_t extra_byte = 0;
 
   friend bool operator==(const SessionAction&, const SessionAction&) = default;

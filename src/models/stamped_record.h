@@ -13,22 +13,22 @@
 namespace halvern {
 
 struct StampedRecord {
-  std::string id;                          // store key
-  std::string lookup_key;
-  std::string subject_key;
-  std::string extra_text_a;
-  std::string extra_text_b;
-  std::string extra_text_c;
-  std::vector<std::string> extra_list_a;
-  std::vector<std::string> extra_list_b;
-  std::string extra_text_d;
-  std::optional<std::string> extra_text_e;
-  std::optional<std::string> extra_text_f;
-  std::optional<std::string> unmark_text;  // set by unmark
-  UtcTime sort_time;                       // full listing order, newest first
-  std::optional<UtcTime> expires_at;       // absent: never expires
-  std::optional<UtcTime> touched_at;       // set by touch
-  std::optional<UtcTime> unmarked_at;      // set by unmark
+  std::string id{};                        // store key
+  std::string lookup_key{};
+  std::string subject_key{};
+  std::string extra_text_a{};
+  std::string extra_text_b{};
+  std::string extra_text_c{};
+  std::vector<std::string> extra_list_a{};
+  std::vector<std::string> extra_list_b{};
+  std::string extra_text_d{};
+  std::optional<std::string> extra_text_e{};
+  std::optional<std::string> extra_text_f{};
+  std::optional<std::string> unmark_text{};  // set by unmark
+  UtcTime sort_time{};                     // full listing order, newest first
+  std::optional<UtcTime> expires_at{};     // absent: never expires
+  std::optional<UtcTime> touched_at{};     // set by touch
+  std::optional<UtcTime> unmarked_at{};    // set by unmark
   bool active = true;
 
   friend bool operator==(const StampedRecord&, const StampedRecord&) = default;

@@ -13,16 +13,16 @@
 namespace halvern {
 
 struct User {
-  std::string id;                          // store key, compared byte for byte
-  std::string name;                        // sort key of the paged tenant listing
-  std::optional<std::string> email;
-  std::optional<std::string> department;
-  std::vector<std::string> roles;
-  std::optional<std::string> tenant_id;    // compared as text or resolved to a tenant UUID
-  json::Value metadata;
+  std::string id{};                        // store key, compared byte for byte
+  std::string name{};                      // sort key of the paged tenant listing
+  std::optional<std::string> email{};
+  std::optional<std::string> department{};
+  std::vector<std::string> roles{};
+  std::optional<std::string> tenant_id{};  // compared as text or resolved to a tenant UUID
+  json::Value metadata{};
   std::uint64_t opaque_value = 0;          // carried bit for bit
-  UtcTime created_at;
-  UtcTime updated_at;
+  UtcTime created_at{};
+  UtcTime updated_at{};
   bool active = true;
 
   friend bool operator==(const User&, const User&) = default;
@@ -31,8 +31,8 @@ struct User {
 // The result of the tenant-UUID lookups. `companion` is reserved for other
 // implementations; the in-memory store always leaves it absent.
 struct ScopedUser {
-  User user;
-  std::optional<json::Value> companion;
+  User user{};
+  std::optional<json::Value> companion{};
 
   friend bool operator==(const ScopedUser&, const ScopedUser&) = default;
 };

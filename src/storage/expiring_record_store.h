@@ -35,13 +35,13 @@ inline constexpr std::int64_t kMaxRecordTtlSecs = 9'223'372'036'854'775;
 
 // What create is given; the store adds the id, the times and the mark.
 struct NewExpiringRecord {
-  RecordSubject subject;
-  std::string target_id;
-  std::string label;
-  RecordTerms terms;
-  std::optional<std::int64_t> ttl_secs;  // the store's default when absent
-  std::optional<std::string> tag;
-  std::optional<std::string> detail;
+  RecordSubject subject{};
+  std::string target_id{};
+  std::string label{};
+  RecordTerms terms{};
+  std::optional<std::int64_t> ttl_secs{};  // the store's default when absent
+  std::optional<std::string> tag{};
+  std::optional<std::string> detail{};
 };
 
 class ExpiringRecordStore {

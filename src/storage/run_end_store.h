@@ -24,14 +24,14 @@
 namespace halvern {
 
 struct RunEndRecord {
-  std::string run_key;
-  std::optional<std::string> secondary_key;
-  UtcTime ended_at;
+  std::string run_key{};
+  std::optional<std::string> secondary_key{};
+  UtcTime ended_at{};
 };
 
 struct RunEndQuery {
-  std::vector<std::string> run_keys;
-  std::vector<std::string> secondary_keys;
+  std::vector<std::string> run_keys{};
+  std::vector<std::string> secondary_keys{};
 };
 
 class RunEndStore {

@@ -29,7 +29,7 @@ namespace halvern {
 
 // One page of a tenant's users and the number of users the tenant has.
 struct UserPage {
-  std::vector<ScopedUser> users;
+  std::vector<ScopedUser> users{};
   std::uint64_t total = 0;
 
   friend bool operator==(const UserPage&, const UserPage&) = default;
