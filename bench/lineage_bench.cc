@@ -76,3 +76,5 @@ BENCHMARK(BM_BuildDecisionEvent);
 
 }  // namespace
 }  // namespace halvern::lineage
+
+BENCHMARK_MAIN();

@@ -5,12 +5,16 @@
 // tests/lineage/payload_rendering_test.cc (TimeForms, UnwritableTimes).
 #include "lineage/internal/object_writer.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/json_writer.h"
 
 namespace halvern::lineage::internal {
 namespace {
+
+// Longest member name of any payload record, with room to spare.
+constexpr std::size_t kMaxKeyBytes = 40;
 
 constexpr std::uint32_t kNanosPerSecond = 1'000'000'000;
 constexpr std::int64_t kSecondsPerDay = 86'400;
@@ -64,11 +68,24 @@ ObjectWriter::ObjectWriter(std::string& out, std::optional<RenderError>& error) 
 }
 
 void ObjectWriter::key(std::string_view name) {
-  if (!first_) out_.push_back(',');
+  const bool comma = !first_;
   first_ = false;
-  out_.push_back('"');
-  out_.append(name);
-  out_.append("\":", 2);
+  if (name.size() > kMaxKeyBytes) {  // not reached by any record; kept correct anyway
+    if (comma) out_.push_back(',');
+    json::append_string(out_, name);
+    out_.push_back(':');
+    return;
+  }
+  // One append per key: this runs for every member of every event.
+  char prefix[kMaxKeyBytes + 4];
+  std::size_t n = 0;
+  if (comma) prefix[n++] = ',';
+  prefix[n++] = '"';
+  std::memcpy(prefix + n, name.data(), name.size());
+  n += name.size();
+  prefix[n++] = '"';
+  prefix[n++] = ':';
+  out_.append(prefix, n);
 }
 
 void ObjectWriter::append_unsigned(std::uint64_t value) {
