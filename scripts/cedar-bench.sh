@@ -20,7 +20,7 @@ oracle="${CEDAR_ORACLE:-$root/tools/cedar-oracle/target/release/cedar-oracle}"
 if [ "${1:-}" != "--no-build" ]; then
   "$root/scripts/build-oracle.sh"
   if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   fi
   cmake --build "$build" --target cedar_authorize_bench \
     || echo "cedar-bench: our benchmark (cedar_authorize_bench) did not build; measuring the official engine only" >&2
