@@ -96,8 +96,8 @@ pub fn is_identifier(text: &str) -> bool {
         && !RESERVED.contains(&text)
 }
 
-/// A Cedar string literal. Characters outside printable ASCII are escaped, so the policy
-/// text exercises the escape forms of the lexer.
+/// A Cedar string literal, written so that policy text exercises every form the lexer
+/// reads: raw UTF-8, `\u{..}`, `\x..`, `\'` and the one-letter escapes.
 pub fn quote(text: &str) -> String {
     let mut out = String::with_capacity(text.len() + 2);
     out.push('"');
@@ -106,7 +106,8 @@ pub fn quote(text: &str) -> String {
     out
 }
 
-/// Appends `c` as it is written inside a string literal.
+/// Appends `c` as it is written inside a string literal. Which spelling a character gets
+/// depends only on the character, so the same value always prints the same way.
 pub fn push_escaped(out: &mut String, c: char) {
     match c {
         '"' => out.push_str("\\\""),
@@ -115,7 +116,11 @@ pub fn push_escaped(out: &mut String, c: char) {
         '\r' => out.push_str("\\r"),
         '\t' => out.push_str("\\t"),
         '\0' => out.push_str("\\0"),
+        '\'' => out.push_str("\\'"),
+        'q' => out.push_str("\\x71"),
         c if c.is_ascii() && !c.is_ascii_control() => out.push(c),
+        // Odd code points beyond ASCII are escaped, even ones written raw.
+        c if !c.is_ascii_control() && (c as u32) % 2 == 0 => out.push(c),
         c => out.push_str(&format!("\\u{{{:x}}}", c as u32)),
     }
 }

@@ -129,6 +129,7 @@ pub const LONGS: &[i64] = &[
 pub const STRINGS: &[&str] = &[
     "", "a", "alpha", "Alpha", "a*b", "x\\y", "tab\there", "ü", "party 🎉", "line\nbreak",
     "quote\"d", "s3://bucket/key", "/home/user/file.txt", "eng", "prod", "*", "\u{0}",
+    "it's", "çà", "日本", "\u{1F600}x",
 ];
 
 // The VALID_* pools also appear in entity and context data, which must parse. The BAD_* pools
