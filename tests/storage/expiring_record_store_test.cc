@@ -26,7 +26,7 @@ NewExpiringRecord request(std::string subject_id, std::string target_id, std::op
       .subject = std::move(subject),
       .target_id = std::move(target_id),
       .label = "label",
-      .terms = RecordTerms{.extra_list_a = {"t"}},
+      .terms = RecordTerms{.extra_list_a = {"t"}, .categories = {IntentCategory::custom("review")}},
       .ttl_secs = ttl_secs,
       .tag = std::move(tag),
       .detail = "detail",

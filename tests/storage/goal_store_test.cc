@@ -24,6 +24,9 @@ Goal make_goal(std::string id, std::string agent_id = "agent-1", GoalStatus stat
   goal.description = "ship the report";
   goal.status = status;
   goal.agent_id = std::move(agent_id);
+  goal.category = IntentCategory{IntentCategoryKind::DataAnalysis, {}};
+  goal.allowed_intent_categories = {IntentCategory{IntentCategoryKind::Research, {}},
+                                    IntentCategory::custom("triage")};
   goal.max_actions = 10;
   goal.extra_time = at(7);
   goal.extra_text_b = "b";
@@ -47,6 +50,7 @@ TEST_P(GoalStoreTest, KeepsIndependentCopiesAndRefusesWithoutChange) {
   const Goal original = make_goal("g1");
   Goal returned = ok(store_->create(original));
   returned.actions.push_back("changed");
+  returned.allowed_intent_categories.back().custom_text = "changed";
   ok(store_->get("g1"))->actions.clear();
   EXPECT_EQ(ok(store_->get("g1")), original);
 
