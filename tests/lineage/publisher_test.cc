@@ -87,10 +87,12 @@ TEST(CapturingPublisher, FailingTryPublishStillKeepsTheEvent) {
   EXPECT_TRUE(publisher.try_publish(decision("e2")).has_value());
 }
 
-TEST(CapturingPublisher, ConcurrentPublishersLoseNothing) {
-  constexpr int kThreads = 8;
-  constexpr int kEventsPerThread = 200;
-  CapturingPublisher publisher;
+constexpr int kThreads = 8;
+constexpr int kEventsPerThread = 200;
+
+// Publishes kEventsPerThread decisions from each of kThreads threads at once;
+// each event's execution id names its thread.
+void publish_from_threads(LineagePublisher& publisher) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&publisher, t] {
@@ -98,6 +100,17 @@ TEST(CapturingPublisher, ConcurrentPublishersLoseNothing) {
     });
   }
   for (std::thread& thread : threads) thread.join();
+}
+
+TEST(LogPublisher, ConcurrentPublishersAreAllCounted) {
+  LogPublisher publisher;
+  publish_from_threads(publisher);
+  EXPECT_EQ(publisher.published(), static_cast<std::uint64_t>(kThreads * kEventsPerThread));
+}
+
+TEST(CapturingPublisher, ConcurrentPublishersLoseNothing) {
+  CapturingPublisher publisher;
+  publish_from_threads(publisher);
   const std::vector<LineageEvent> events = publisher.events();
   ASSERT_EQ(events.size(), static_cast<std::size_t>(kThreads * kEventsPerThread));
   std::vector<int> per_thread(kThreads, 0);
