@@ -171,10 +171,9 @@ std::vector<SpawnCase> spawn_cases() {
        },
        30},
       {"threshold above 32 bits counts as the largest 32-bit value", as_is, keep, 1ull << 40},
-      {"deadline beyond the calendar",
-       [](GrantedScope& p, RequestedScope&) { p.deadline = at("9999-12-31T23:59:59Z"); },
+      {"deadline beyond the calendar", as_is,
        Refusal{{K::TimeBudget}, "resolved time budget overflows wall-clock arithmetic"},
-       kNoTenantTimeBudgetThreshold, at("9999-12-31T23:59:30Z")},
+       kNoTenantTimeBudgetThreshold, UtcTime{kMaxSupportedSeconds - 30, 0}},
   };
 }
 

@@ -1,0 +1,1 @@
+halvern_benchmark(attenuation_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/attenuation_bench.cc DEPS halvern_attenuation)
