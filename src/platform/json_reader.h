@@ -12,17 +12,26 @@
 //
 // Limits: containers may nest `max_depth - 1` levels (127 by default); the
 // container that would open level `max_depth` is refused with
-// "recursion limit exceeded". Invalid UTF-8 and lone surrogate escapes are refused.
+// "recursion limit exceeded". max_depth is capped at kMaxSupportedDepth so
+// that values read stay safe to copy, compare, write and destroy (those walk
+// the nesting recursively). Invalid UTF-8 in strings and unpaired surrogate
+// escapes in strings that are kept are refused; skip_value only checks that
+// a \u escape has four hex digits, since the skipped text is never used.
+//
+// Errors are worded and positioned like those of the widely used Rust JSON
+// reader (serde_json), whose messages callers already know.
 //
 // Thread-safety: one reader per thread; the text must outlive the reader.
 #pragma once
 
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/json_cursor.h"
 #include "platform/json_error.h"
 #include "platform/json_value.h"
 
@@ -32,6 +41,7 @@ template <typename T>
 using Result = std::expected<T, Error>;
 
 inline constexpr std::size_t kDefaultMaxDepth = 128;
+inline constexpr std::size_t kMaxSupportedDepth = 1024;
 
 class Reader {
  public:
@@ -53,6 +63,8 @@ class Reader {
   [[nodiscard]] Result<double> read_f64(std::string_view expected = "f64");
   // Consumes a literal null if one is next; returns whether it did.
   [[nodiscard]] Result<bool> consume_null();
+  // Reads any number as it was written: Kind::UInt, Kind::Int or Kind::Double.
+  [[nodiscard]] Result<Value> read_number(std::string_view expected = "a number");
 
   // Objects: begin_object, then next_key until it yields nullopt (the closing
   // brace, consumed). next_key consumes the separating comma and the colon; the
@@ -69,6 +81,16 @@ class Reader {
   [[nodiscard]] Result<bool> has_next_element();
   [[nodiscard]] Result<void> end_array();
 
+  // Externally tagged enum values, {"variant": value}: begin_variant_object
+  // consumes the brace (counted in depth; anything but '{' next fails with
+  // "expected value" at that byte); read the name with read_string(...), then
+  // read_colon(), then the value; end_variant_object consumes the closing
+  // brace, or fails with "expected value" when another entry follows and
+  // "EOF while parsing an object" at the end of the text.
+  [[nodiscard]] Result<void> begin_variant_object();
+  [[nodiscard]] Result<void> read_colon();
+  [[nodiscard]] Result<void> end_variant_object();
+
   // A whole value under the nesting limit.
   [[nodiscard]] Result<Value> read_value();
   [[nodiscard]] Result<void> skip_value();
@@ -76,17 +98,29 @@ class Reader {
   // After the top-level value: only white space may follow ("trailing characters").
   [[nodiscard]] Result<void> finish();
 
-  // Error builders at the current position.
+  // Error builders. error() places the error after the bytes consumed so far;
+  // peek_error() at the next byte after white space (its 1-based column).
   [[nodiscard]] Error error(std::string message) const;
+  [[nodiscard]] Error peek_error(std::string message);
+  // Skips white space and `closing` ('}' or ']') when it is next, then places
+  // the error there: where record readers report errors that a nested enum
+  // value raises without a position of its own (e.g. an unknown variant).
+  [[nodiscard]] Error error_after_closing(std::string message, char closing);
   // Reads the next value to describe it ("string \"abc\"", "integer `5`",
   // "floating point `1.5`", "boolean `true`", "null", "sequence", "map") and
   // returns "invalid type: {found}, expected {expected}". Scalars are consumed
   // first; containers are described without being consumed.
   [[nodiscard]] Error invalid_type(std::string_view expected);
   [[nodiscard]] Error invalid_length(std::size_t count, std::string_view expected) const;
+  // "invalid value: {found}, expected {expected}", found as in invalid_type().
+  [[nodiscard]] Error invalid_value(std::string_view found, std::string_view expected) const;
   [[nodiscard]] Error missing_field(std::string_view key) const;
+  // Placed right after the last key read by next_key (and the white space
+  // that follows it), before its colon.
   [[nodiscard]] Error duplicate_field(std::string_view key) const;
-  // "unknown variant `{v}`, expected one of `a`, `b`, ..."
+  // "unknown variant `{v}`, expected one of `a`, `b`, `c`"; with two choices
+  // "expected `a` or `b`", with one "expected `a`", with none
+  // "unknown variant `{v}`, there are no variants".
   [[nodiscard]] Error unknown_variant(std::string_view variant,
                                       std::initializer_list<std::string_view> expected) const;
 
@@ -95,14 +129,17 @@ class Reader {
   [[nodiscard]] std::size_t depth() const;
 
  private:
-  struct State;
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::size_t line_ = 1;
-  std::size_t line_start_ = 0;
+  [[nodiscard]] Result<void> enter_container();  // at '[' or '{', not consumed
+  [[nodiscard]] Result<detail::Number> number_for(std::string_view expected);
+  [[nodiscard]] Error out_of_range(const detail::Number& n, std::string_view expected) const;
+  [[nodiscard]] Result<std::string> describe_next();
+
+  detail::Cursor cursor_;
   std::size_t depth_ = 0;
   std::size_t max_depth_;
-  std::string scratch_;  // unescaped key text when a key holds escapes
+  bool container_start_ = false;  // begin_object/begin_array just consumed the bracket
+  std::size_t key_end_ = 0;       // offset after the last key (and its trailing white space)
+  std::string scratch_;           // unescaped key text when a key holds escapes
 };
 
 // Parses a whole text as one value followed only by white space.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,13 +20,32 @@ enum class Kind : std::uint8_t { Null, Bool, Int, UInt, Double, String, Array, O
 
 using Array = std::vector<Value>;
 
+namespace detail {
+class KeyIndex;
+struct KeyIndexDeleter {
+  void operator()(KeyIndex* index) const noexcept;
+};
+}  // namespace detail
+
 // An object that keeps its keys in insertion order. Inserting a key that is
 // already present keeps the key's first position and takes the new value.
+//
+// Lookup is a linear scan for small objects; an object that grows beyond
+// kIndexedSize keys also keeps a hash index, so building or searching a large
+// object costs O(1) per key. Erasing rebuilds the index (O(n)).
 class Object {
  public:
   using Entry = std::pair<std::string, Value>;
+  static constexpr std::size_t kIndexedSize = 32;
 
   Object() = default;
+  Object(const Object& other);
+  Object(Object&& other) noexcept = default;
+  Object& operator=(const Object& other);
+  Object& operator=(Object&& other) noexcept = default;
+  ~Object() = default;
+
+  void reserve(std::size_t count);
 
   [[nodiscard]] const Value* find(std::string_view key) const;
   [[nodiscard]] Value* find(std::string_view key);
@@ -46,6 +66,7 @@ class Object {
 
  private:
   std::vector<Entry> entries_;
+  std::unique_ptr<detail::KeyIndex, detail::KeyIndexDeleter> index_;  // present above kIndexedSize keys
 };
 
 class Value {

@@ -1,0 +1,258 @@
+// Cursor positions, literals and strings.
+//
+// Strings are scanned eight bytes at a time until a quote, a backslash, a
+// control character or a non-ASCII byte shows up; only then does the scanner
+// look at single bytes. Non-ASCII bytes are checked as UTF-8 on the way, and a
+// malformed sequence is reported once the string is closed, so a string that
+// is also unterminated reports the end of input first (the order the usual
+// Rust reader uses). Escapes are decoded into the sink; a string without
+// escapes is handed out as one run of the input, which the view form returns
+// without copying.
+//
+// Tests: tests/platform/json_reader_test.cc (error table, UTF-8 and surrogates).
+#include "platform/json_cursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace halvern::json::detail {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// True for bytes that end a plain run inside a string.
+constexpr bool is_special(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
+
+// Advances over plain string bytes, eight at a time while possible.
+std::size_t skip_plain(const char* data, std::size_t i, std::size_t size) {
+  while (i + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    const std::uint64_t quote = word ^ (kOnes * '"');
+    const std::uint64_t backslash = word ^ (kOnes * '\\');
+    const std::uint64_t found = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                ((word - kOnes * 0x20) & ~word) | word;
+    if ((found & kHighs) != 0) break;
+    i += 8;
+  }
+  while (i < size && !is_special(static_cast<unsigned char>(data[i]))) ++i;
+  return i;
+}
+
+constexpr bool in_range(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
+
+// Length of the well-formed UTF-8 sequence at `p` (lead byte >= 0x80), or 0.
+std::size_t utf8_sequence_length(const unsigned char* p, std::size_t available) {
+  const unsigned char lead = p[0];
+  std::size_t length = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (in_range(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (in_range(lead, 0xE0, 0xEF)) {
+    length = 3;
+    if (lead == 0xE0) second_low = 0xA0;   // no overlong forms
+    if (lead == 0xED) second_high = 0x9F;  // no surrogates
+  } else if (in_range(lead, 0xF0, 0xF4)) {
+    length = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (available < length || !in_range(p[1], second_low, second_high)) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (!in_range(p[k], 0x80, 0xBF)) return 0;
+  }
+  return length;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    const char bytes[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    out.append(bytes, 2);
+  } else if (cp < 0x10000) {
+    const char bytes[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (cp & 0x3F))};
+    out.append(bytes, 3);
+  } else {
+    const char bytes[] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                          static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+    out.append(bytes, 4);
+  }
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Sinks receive runs of the input and decoded escapes.
+struct AppendSink {
+  std::string& out;
+  void run(const char* p, std::size_t n) { out.append(p, n); }
+  void code_point(std::uint32_t cp) { append_utf8(out, cp); }
+};
+
+struct SkipSink {
+  void run(const char*, std::size_t) {}
+  void code_point(std::uint32_t) {}
+};
+
+// Keeps the first run as a view; switches to copying at the first escape.
+struct ViewSink {
+  std::string& scratch;
+  std::string_view first;
+  bool copying = false;
+  void run(const char* p, std::size_t n) {
+    if (copying) {
+      scratch.append(p, n);
+    } else {
+      first = std::string_view(p, n);
+    }
+  }
+  void code_point(std::uint32_t cp) {
+    if (!copying) {
+      scratch.assign(first);
+      copying = true;
+    }
+    append_utf8(scratch, cp);
+  }
+  [[nodiscard]] std::string_view result() const { return copying ? std::string_view(scratch) : first; }
+};
+
+}  // namespace
+
+Error Cursor::peek_error(std::string message) const {
+  return error_after(std::min(pos_ + 1, text_.size()), std::move(message));
+}
+
+Error Cursor::error_after(std::size_t consumed, std::string message) const {
+  const std::string_view before = text_.substr(0, consumed);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t last_newline = before.rfind('\n');
+  const std::size_t column = last_newline == std::string_view::npos ? consumed : consumed - last_newline - 1;
+  return Error{std::move(message), line, column, true};
+}
+
+std::expected<Value, Error> Cursor::literal() {
+  const char first = text_[pos_++];
+  const std::string_view rest = first == 'n' ? "ull" : first == 't' ? "rue" : "alse";
+  for (const char expected : rest) {
+    if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a value"));
+    if (text_[pos_++] != expected) return std::unexpected(error("expected ident"));
+  }
+  return first == 'n' ? Value() : Value(first == 't');
+}
+
+std::expected<void, Error> Cursor::string_into(std::string& out) {
+  AppendSink sink{out};
+  return scan_string(sink, Surrogates::Strict);
+}
+
+std::expected<std::string_view, Error> Cursor::string_view(std::string& scratch) {
+  ViewSink sink{scratch, {}};
+  if (auto scanned = scan_string(sink, Surrogates::Strict); !scanned) return std::unexpected(scanned.error());
+  return sink.result();
+}
+
+std::expected<void, Error> Cursor::skip_string() {
+  SkipSink sink;
+  return scan_string(sink, Surrogates::Lenient);
+}
+
+template <typename Sink>
+std::expected<void, Error> Cursor::scan_string(Sink& sink, Surrogates surrogates) {
+  const char* data = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t run_start = pos_;
+  bool malformed_utf8 = false;
+  while (true) {
+    pos_ = skip_plain(data, pos_, size);
+    if (pos_ == size) return std::unexpected(error("EOF while parsing a string"));
+    const auto c = static_cast<unsigned char>(data[pos_]);
+    if (c == '"') {
+      sink.run(data + run_start, pos_ - run_start);
+      ++pos_;
+      if (malformed_utf8) return std::unexpected(error("invalid unicode code point"));
+      return {};
+    }
+    if (c == '\\') {
+      sink.run(data + run_start, pos_ - run_start);
+      ++pos_;
+      if (auto escaped = scan_escape(sink, surrogates); !escaped) return escaped;
+      run_start = pos_;
+      continue;
+    }
+    if (c < 0x20) {
+      ++pos_;
+      return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+    }
+    const std::size_t length =
+        utf8_sequence_length(reinterpret_cast<const unsigned char*>(data + pos_), size - pos_);
+    if (length == 0) malformed_utf8 = true;
+    pos_ += std::max<std::size_t>(length, 1);
+  }
+}
+
+template <typename Sink>
+std::expected<void, Error> Cursor::scan_escape(Sink& sink, Surrogates surrogates) {
+  if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a string"));
+  switch (text_[pos_++]) {
+    case '"': sink.code_point('"'); return {};
+    case '\\': sink.code_point('\\'); return {};
+    case '/': sink.code_point('/'); return {};
+    case 'b': sink.code_point('\b'); return {};
+    case 'f': sink.code_point('\f'); return {};
+    case 'n': sink.code_point('\n'); return {};
+    case 'r': sink.code_point('\r'); return {};
+    case 't': sink.code_point('\t'); return {};
+    case 'u': break;
+    default: return std::unexpected(error("invalid escape"));
+  }
+  const auto unit = hex_escape();
+  if (!unit) return std::unexpected(unit.error());
+  if (surrogates == Surrogates::Lenient) return {};  // the text is discarded
+  const std::uint32_t first = *unit;
+  // A trailing surrogate first is reported with the leading-surrogate text,
+  // as the usual Rust reader does.
+  if (first >= 0xDC00 && first <= 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
+  if (first < 0xD800 || first > 0xDBFF) {
+    sink.code_point(first);
+    return {};
+  }
+  for (const char expected : {'\\', 'u'}) {
+    if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a string"));
+    if (text_[pos_++] != expected) return std::unexpected(error("unexpected end of hex escape"));
+  }
+  const auto second = hex_escape();
+  if (!second) return std::unexpected(second.error());
+  if (*second < 0xDC00 || *second > 0xDFFF) {
+    return std::unexpected(error("lone leading surrogate in hex escape"));
+  }
+  sink.code_point(0x10000 + ((first - 0xD800) << 10) + (*second - 0xDC00U));
+  return {};
+}
+
+std::expected<std::uint16_t, Error> Cursor::hex_escape() {
+  if (text_.size() - pos_ < 4) {
+    pos_ = text_.size();
+    return std::unexpected(error("EOF while parsing a string"));
+  }
+  int value = 0;
+  bool valid = true;
+  for (int k = 0; k < 4; ++k) {
+    const int digit = hex_value(text_[pos_++]);
+    valid = valid && digit >= 0;
+    value = value * 16 + std::max(digit, 0);
+  }
+  if (!valid) return std::unexpected(error("invalid escape"));
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace halvern::json::detail

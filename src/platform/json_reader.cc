@@ -1,0 +1,252 @@
+// The pull reader: scalars, object keys and array elements one at a time.
+//
+// Containers opened with begin_object/begin_array are counted in depth_ and
+// closed by next_key (at '}') or end_array. One flag, container_start_, says
+// that the bracket was just consumed: it is cleared by the first next_key or
+// has_next_element, so nested containers need no stack of their own.
+//
+// Tests: tests/platform/json_reader_test.cc.
+#include "platform/json_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace halvern::json {
+
+using detail::kEnd;
+
+Reader::Reader(std::string_view text, std::size_t max_depth)
+    : cursor_(text), max_depth_(std::min(max_depth, kMaxSupportedDepth)) {}
+
+Reader::Next Reader::peek() {
+  switch (cursor_.skip_whitespace()) {
+    case kEnd: return Next::End;
+    case 'n': return Next::Null;
+    case 't':
+    case 'f': return Next::Bool;
+    case '"': return Next::String;
+    case '[': return Next::Array;
+    case '{': return Next::Object;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': return Next::Number;
+    default: return Next::Invalid;
+  }
+}
+
+Result<std::string> Reader::read_string(std::string_view expected) {
+  const int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+  if (next != '"') return std::unexpected(invalid_type(expected));
+  cursor_.advance();
+  std::string text;
+  if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
+  return text;
+}
+
+Result<bool> Reader::read_bool(std::string_view expected) {
+  const int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+  if (next != 't' && next != 'f') return std::unexpected(invalid_type(expected));
+  const auto literal = cursor_.literal();
+  if (!literal) return std::unexpected(literal.error());
+  return literal->as_bool();
+}
+
+Result<detail::Number> Reader::number_for(std::string_view expected) {
+  const int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+  if (next != '-' && (next < '0' || next > '9')) return std::unexpected(invalid_type(expected));
+  return cursor_.number();
+}
+
+Result<std::uint64_t> Reader::read_u64(std::string_view expected) {
+  const auto n = number_for(expected);
+  if (!n) return std::unexpected(n.error());
+  if (n->form == detail::Number::Form::Unsigned) return n->u;
+  return std::unexpected(out_of_range(*n, expected));
+}
+
+Result<std::uint32_t> Reader::read_u32(std::string_view expected) {
+  const auto n = number_for(expected);
+  if (!n) return std::unexpected(n.error());
+  if (n->form == detail::Number::Form::Unsigned && n->u <= std::numeric_limits<std::uint32_t>::max()) {
+    return static_cast<std::uint32_t>(n->u);
+  }
+  return std::unexpected(out_of_range(*n, expected));
+}
+
+Result<std::int64_t> Reader::read_i64(std::string_view expected) {
+  const auto n = number_for(expected);
+  if (!n) return std::unexpected(n.error());
+  if (n->form == detail::Number::Form::Signed) return n->i;
+  if (n->form == detail::Number::Form::Unsigned &&
+      n->u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return static_cast<std::int64_t>(n->u);
+  }
+  return std::unexpected(out_of_range(*n, expected));
+}
+
+// An integer outside the wanted range is an invalid value; a double is of
+// the wrong type altogether.
+Error Reader::out_of_range(const detail::Number& n, std::string_view expected) const {
+  if (n.form == detail::Number::Form::Floating) {
+    return error("invalid type: " + n.describe() + ", expected " + std::string(expected));
+  }
+  return invalid_value(n.describe(), expected);
+}
+
+Result<double> Reader::read_f64(std::string_view expected) {
+  const auto n = number_for(expected);
+  if (!n) return std::unexpected(n.error());
+  return n->to_double();
+}
+
+Result<Value> Reader::read_number(std::string_view expected) {
+  const auto n = number_for(expected);
+  if (!n) return std::unexpected(n.error());
+  return n->to_value();
+}
+
+Result<bool> Reader::consume_null() {
+  if (cursor_.skip_whitespace() != 'n') return false;
+  if (auto literal = cursor_.literal(); !literal) return std::unexpected(literal.error());
+  return true;
+}
+
+Result<void> Reader::enter_container() {
+  if (depth_ + 1 >= max_depth_) return std::unexpected(cursor_.peek_error("recursion limit exceeded"));
+  cursor_.advance();
+  ++depth_;
+  container_start_ = true;
+  return {};
+}
+
+Result<void> Reader::begin_object(std::string_view expected) {
+  const int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+  if (next != '{') return std::unexpected(invalid_type(expected));
+  return enter_container();
+}
+
+Result<std::optional<std::string_view>> Reader::next_key() {
+  int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing an object"));
+  if (next == '}') {
+    cursor_.advance();
+    --depth_;
+    container_start_ = false;
+    return std::nullopt;
+  }
+  if (container_start_) {
+    container_start_ = false;
+  } else if (next == ',') {
+    cursor_.advance();
+    next = cursor_.skip_whitespace();
+    if (next == '}') return std::unexpected(cursor_.peek_error("trailing comma"));
+    if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+  } else {
+    return std::unexpected(cursor_.peek_error("expected `,` or `}`"));
+  }
+  if (next != '"') return std::unexpected(cursor_.peek_error("key must be a string"));
+  cursor_.advance();
+  const auto key = cursor_.string_view(scratch_);
+  if (!key) return std::unexpected(key.error());
+  cursor_.skip_whitespace();
+  key_end_ = cursor_.offset();
+  if (auto colon = read_colon(); !colon) return std::unexpected(colon.error());
+  return *key;
+}
+
+Result<void> Reader::read_colon() {
+  const int next = cursor_.skip_whitespace();
+  if (next == ':') {
+    cursor_.advance();
+    return {};
+  }
+  return std::unexpected(cursor_.peek_error(next == kEnd ? "EOF while parsing an object" : "expected `:`"));
+}
+
+Result<void> Reader::begin_array(std::string_view expected) {
+  const int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+  if (next != '[') return std::unexpected(invalid_type(expected));
+  return enter_container();
+}
+
+Result<bool> Reader::has_next_element() {
+  const int next = cursor_.skip_whitespace();
+  if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
+  const bool first = container_start_;
+  container_start_ = false;
+  if (next == ']') return false;
+  if (first) return true;
+  if (next != ',') return std::unexpected(cursor_.peek_error("expected `,` or `]`"));
+  cursor_.advance();
+  switch (cursor_.skip_whitespace()) {
+    case ']': return std::unexpected(cursor_.peek_error("trailing comma"));
+    case kEnd: return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
+    default: return true;
+  }
+}
+
+Result<void> Reader::end_array() {
+  container_start_ = false;
+  switch (cursor_.skip_whitespace()) {
+    case ']':
+      cursor_.advance();
+      --depth_;
+      return {};
+    case ',':
+      cursor_.advance();
+      return std::unexpected(
+          cursor_.peek_error(cursor_.skip_whitespace() == ']' ? "trailing comma" : "trailing characters"));
+    case kEnd: return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
+    default: return std::unexpected(cursor_.peek_error("trailing characters"));
+  }
+}
+
+Result<void> Reader::begin_variant_object() {
+  if (cursor_.skip_whitespace() != '{') return std::unexpected(cursor_.peek_error("expected value"));
+  if (auto entered = enter_container(); !entered) return entered;
+  container_start_ = false;
+  return {};
+}
+
+Result<void> Reader::end_variant_object() {
+  switch (cursor_.skip_whitespace()) {
+    case '}':
+      cursor_.advance();
+      --depth_;
+      return {};
+    case kEnd: return std::unexpected(cursor_.error("EOF while parsing an object"));
+    default: return std::unexpected(cursor_.error("expected value"));
+  }
+}
+
+Result<void> Reader::finish() {
+  if (cursor_.skip_whitespace() != kEnd) return std::unexpected(cursor_.peek_error("trailing characters"));
+  return {};
+}
+
+std::size_t Reader::line() const { return cursor_.error({}).line; }
+std::size_t Reader::column() const { return cursor_.error({}).column; }
+std::size_t Reader::depth() const { return depth_; }
+
+Result<Value> parse(std::string_view text, std::size_t max_depth) {
+  Reader reader(text, max_depth);
+  auto value = reader.read_value();
+  if (!value) return value;
+  if (auto end = reader.finish(); !end) return std::unexpected(end.error());
+  return value;
+}
+
+}  // namespace halvern::json

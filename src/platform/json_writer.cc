@@ -1,0 +1,240 @@
+// Compact JSON writing.
+//
+// Doubles: std::to_chars gives the shortest digits that read back to the
+// same double; they are laid out in plain notation for magnitudes in
+// [1e-5, 1e16) and in exponent notation otherwise, the same layout as the
+// Rust `ryu` crate (and so as the usual Rust JSON writer).
+//
+// Tests: tests/platform/json_writer_test.cc.
+#include "platform/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace halvern::json {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// True for bytes written as they are inside a string.
+constexpr bool is_plain(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
+
+void append_escape(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: break;
+  }
+  const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+  out.append(escaped, sizeof escaped);
+}
+
+template <typename Integer>
+void append_integer(std::string& out, Integer value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
+void append_string(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (is_plain(c)) continue;
+    out.append(text.data() + run_start, i - run_start);
+    append_escape(out, c);
+    run_start = i + 1;
+  }
+  out.append(text.data() + run_start, text.size() - run_start);
+  out += '"';
+}
+
+void append_double(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  if (value == 0.0) {
+    out += std::signbit(value) ? "-0.0" : "0.0";
+    return;
+  }
+  // Shortest digits in scientific form: "-d.ddde±xx".
+  char scientific[32];
+  const auto end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+  const std::string_view text(scientific, static_cast<std::size_t>(end - scientific));
+  const std::size_t e = text.find('e');
+  char digit_buffer[20];
+  std::size_t digit_count = 0;
+  for (const char c : text.substr(0, e)) {
+    if (c >= '0' && c <= '9') digit_buffer[digit_count++] = c;
+  }
+  const std::string_view digits(digit_buffer, digit_count);
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+
+  if (value < 0) out += '-';
+  const int length = static_cast<int>(digits.size());
+  const int point = exponent + 1;  // digits before the decimal point
+  if (point > 0 && point <= 16) {
+    if (length <= point) {
+      out += digits;
+      out.append(static_cast<std::size_t>(point - length), '0');
+      out += ".0";
+    } else {
+      out += digits.substr(0, static_cast<std::size_t>(point));
+      out += '.';
+      out += digits.substr(static_cast<std::size_t>(point));
+    }
+  } else if (point > -5 && point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (length > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'e';
+    append_integer(out, exponent);
+  }
+}
+
+void append_value(std::string& out, const Value& value) {
+  switch (value.kind()) {
+    case Kind::Null: out += "null"; return;
+    case Kind::Bool: out += value.as_bool() ? "true" : "false"; return;
+    case Kind::Int: append_integer(out, value.as_int()); return;
+    case Kind::UInt: append_integer(out, value.as_uint()); return;
+    case Kind::Double: append_double(out, value.as_double()); return;
+    case Kind::String: append_string(out, value.as_string()); return;
+    case Kind::Array: {
+      out += '[';
+      bool first = true;
+      for (const Value& element : value.as_array()) {
+        if (!first) out += ',';
+        first = false;
+        append_value(out, element);
+      }
+      out += ']';
+      return;
+    }
+    case Kind::Object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.as_object()) {
+        if (!first) out += ',';
+        first = false;
+        append_string(out, key);
+        out += ':';
+        append_value(out, member);
+      }
+      out += '}';
+      return;
+    }
+  }
+}
+
+std::string to_string(const Value& value) {
+  std::string out;
+  append_value(out, value);
+  return out;
+}
+
+void Writer::separate() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (first_in_container_.empty()) return;
+  if (!first_in_container_.back()) out_ += ',';
+  first_in_container_.back() = false;
+}
+
+Writer& Writer::begin_object() {
+  separate();
+  out_ += '{';
+  first_in_container_.push_back(true);
+  return *this;
+}
+
+Writer& Writer::end_object() {
+  out_ += '}';
+  if (!first_in_container_.empty()) first_in_container_.pop_back();
+  return *this;
+}
+
+Writer& Writer::begin_array() {
+  separate();
+  out_ += '[';
+  first_in_container_.push_back(true);
+  return *this;
+}
+
+Writer& Writer::end_array() {
+  out_ += ']';
+  if (!first_in_container_.empty()) first_in_container_.pop_back();
+  return *this;
+}
+
+Writer& Writer::key(std::string_view name) {
+  separate();
+  append_string(out_, name);
+  out_ += ':';
+  after_key_ = true;
+  return *this;
+}
+
+Writer& Writer::null() {
+  separate();
+  out_ += "null";
+  return *this;
+}
+
+Writer& Writer::boolean(bool value) {
+  separate();
+  out_ += value ? "true" : "false";
+  return *this;
+}
+
+Writer& Writer::integer(std::int64_t value) {
+  separate();
+  append_integer(out_, value);
+  return *this;
+}
+
+Writer& Writer::unsigned_integer(std::uint64_t value) {
+  separate();
+  append_integer(out_, value);
+  return *this;
+}
+
+Writer& Writer::number(double value) {
+  separate();
+  append_double(out_, value);
+  return *this;
+}
+
+Writer& Writer::string(std::string_view value) {
+  separate();
+  append_string(out_, value);
+  return *this;
+}
+
+Writer& Writer::value(const Value& value) {
+  separate();
+  append_value(out_, value);
+  return *this;
+}
+
+}  // namespace halvern::json
