@@ -1,0 +1,106 @@
+// JSON values: object order and the repeated-key rule, the lookup index of
+// large objects, integer views and equality.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/json_value.h"
+
+namespace halvern::json {
+namespace {
+
+TEST(JsonObject, RepeatedKeyKeepsFirstPositionAndTakesLastValue) {
+  Object object;
+  object.set("b", Value(1));
+  object.set("a", Value(2));
+  Value& replaced = object.set("b", Value(3));
+  EXPECT_EQ(replaced, Value(3));
+  ASSERT_EQ(object.size(), 2U);
+  EXPECT_EQ(object.entries()[0].first, "b");
+  EXPECT_EQ(object.entries()[0].second, Value(3));
+  EXPECT_EQ(object.entries()[1].first, "a");
+  EXPECT_TRUE(object.erase("b"));
+  EXPECT_FALSE(object.erase("b"));
+  EXPECT_FALSE(object.contains("b"));
+  EXPECT_EQ(*object.find("a"), Value(2));
+}
+
+// Objects past the index threshold: lookups, replacement, erasure and copies
+// stay correct while the index is built, grown and rebuilt.
+TEST(JsonObject, LargeObjectsStayConsistent) {
+  Object object;
+  const int count = 1000;
+  for (int i = 0; i < count; ++i) object.set("key" + std::to_string(i), Value(i));
+  object.set("key7", Value("seven"));
+  ASSERT_EQ(object.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(object.entries()[7].second, Value("seven"));
+  for (int i = 0; i < count; i += 37) {
+    if (i != 7) {
+      EXPECT_EQ(*object.find("key" + std::to_string(i)), Value(i)) << i;
+    }
+  }
+  EXPECT_EQ(object.find("key1000"), nullptr);
+
+  for (int i = 0; i < count - 10; ++i) ASSERT_TRUE(object.erase("key" + std::to_string(i)));
+  EXPECT_EQ(object.size(), 10U);
+  EXPECT_EQ(object.entries()[0].first, "key990");
+  EXPECT_EQ(*object.find("key999"), Value(999));
+
+  Object big;
+  for (int i = 0; i < 100; ++i) big.set("k" + std::to_string(i), Value(i));
+  Object copy = big;
+  Object assigned;
+  assigned = copy;
+  big.set("k5", Value(-5));
+  EXPECT_EQ(*copy.find("k5"), Value(5));
+  EXPECT_EQ(*assigned.find("k99"), Value(99));
+  EXPECT_EQ(copy, assigned);
+  EXPECT_NE(copy, big);
+}
+
+TEST(JsonValue, IntegerViews) {
+  std::int64_t i = 0;
+  std::uint64_t u = 0;
+  EXPECT_TRUE(Value(std::uint64_t{9223372036854775807ULL}).get_int64(i));
+  EXPECT_EQ(i, std::numeric_limits<std::int64_t>::max());
+  EXPECT_FALSE(Value(std::uint64_t{9223372036854775808ULL}).get_int64(i));
+  EXPECT_TRUE(Value(std::int64_t{5}).get_uint64(u));
+  EXPECT_EQ(u, 5U);
+  EXPECT_FALSE(Value(std::int64_t{-1}).get_uint64(u));
+  EXPECT_FALSE(Value(5.0).get_int64(i));
+  EXPECT_FALSE(Value("5").get_uint64(u));
+}
+
+TEST(JsonValue, Equality) {
+  EXPECT_EQ(Value(5), Value(std::uint64_t{5}));
+  EXPECT_NE(Value(-1), Value(std::numeric_limits<std::uint64_t>::max()));
+  EXPECT_NE(Value(5), Value(5.0));
+  EXPECT_EQ(Value(0.0), Value(-0.0));
+  EXPECT_NE(Value(), Value(false));
+  EXPECT_NE(Value(Array{Value(1), Value(2)}), Value(Array{Value(2), Value(1)}));
+
+  Object ab;
+  ab.set("a", Value(1));
+  ab.set("b", Value(Array{}));
+  Object ba;
+  ba.set("b", Value(Array{}));
+  ba.set("a", Value(std::uint64_t{1}));
+  EXPECT_EQ(Value(ab), Value(ba));
+  ba.set("c", Value());
+  EXPECT_NE(Value(ab), Value(ba));
+}
+
+TEST(JsonValue, FindOnlyInObjects) {
+  Object object;
+  object.set("k", Value("v"));
+  const Value value(std::move(object));
+  ASSERT_NE(value.find("k"), nullptr);
+  EXPECT_EQ(value.find("k")->as_string(), "v");
+  EXPECT_EQ(value.find("x"), nullptr);
+  EXPECT_EQ(Value(Array{}).find("k"), nullptr);
+}
+
+}  // namespace
+}  // namespace halvern::json
