@@ -1,7 +1,7 @@
 // MemoryExpiringRecordStore: ExpiringRecordStore over three maps, each under
 // its own shared_mutex: the records by id, and the subject and target
 // indexes of ids in creation order. Reads the current time from the given
-// clock (the system clock by default).
+// clock (non-null; the system clock by default).
 //
 // Lock order: an index lock may be held while the record lock is taken (the
 // two indexed listings); never the reverse, and writers hold one lock at a

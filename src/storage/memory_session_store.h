@@ -1,6 +1,7 @@
 // MemorySessionStore: SessionStore over a hash map of sessions under one
 // shared_mutex and an append-only action log under another. list_active
-// reads the current time from the given clock (the system clock by default).
+// reads the current time from the given clock (non-null; the system clock
+// by default).
 // Its own refusals are those of SessionStore; allocation failure raises
 // std::bad_alloc and changes nothing. Thread-safe; share it through a
 // std::shared_ptr<SessionStore>.

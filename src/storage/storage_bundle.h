@@ -41,8 +41,8 @@ struct StorageBundle {
 };
 
 // Ten empty in-memory stores, created in the bundle's order, reading time
-// from `clock`; the further store is left absent. The expiring record store
-// uses its default time to live (kDefaultRecordTtlSecs).
+// from `clock` (non-null); the further store is left absent. The expiring
+// record store uses its default time to live (kDefaultRecordTtlSecs).
 [[nodiscard]] StorageBundle make_in_memory_storage_bundle(
     std::shared_ptr<const Clock> clock = storage_internal::system_clock_source());
 

@@ -134,7 +134,8 @@ TEST(StoreConcurrencyTest, ExpiringRecordsSurviveCreatePurgeAndScans) {
     const std::string subject = "s" + std::to_string(t);
     for (int round = 0; round < kRounds; ++round) {
       // Even rounds create records that are already expired.
-      ok(store.create(NewExpiringRecord{.subject = {.id = subject}, .target_id = "t", .ttl_secs = round % 2 ? 3600 : 0}));
+      const std::int64_t ttl_secs = round % 2 ? 3600 : 0;
+      ok(store.create(NewExpiringRecord{.subject = {.id = subject}, .target_id = "t", .ttl_secs = ttl_secs}));
       purged += ok(store.purge_expired());
       (void)ok(store.list_live_for_subject(subject));
       (void)ok(store.list_active_for_target("t"));
