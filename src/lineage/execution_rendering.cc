@@ -75,7 +75,7 @@ void render(ObjectWriter& w, const AgentSpawnObserved& r) {
       .record("spawner", r.spawner)
       .text("child_execution_id", r.child_execution_id)
       .json_value("delegation_scope", r.delegation_scope)
-      .record("granted_scope", r.granted_scope)
+      .scope("granted_scope", r.granted_scope)
       .text("reason", r.reason);
 }
 

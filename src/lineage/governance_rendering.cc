@@ -47,8 +47,8 @@ void render(ObjectWriter& w, const PolicyDecisionMade& r) {
 void render(ObjectWriter& w, const ScopeViolationObserved& r) {
   w.uuid("parent_agent_id", r.parent_agent_id)
       .uuid("child_agent_id", r.child_agent_id)
-      .record("attempted_scope", r.attempted_scope)
-      .record("parent_effective_scope", r.parent_effective_scope)
+      .scope("attempted_scope", r.attempted_scope)
+      .scope("parent_effective_scope", r.parent_effective_scope)
       .enumerations("violations", r.violations)
       .text("reason", r.reason)
       .enumeration("reason_code", r.reason_code)

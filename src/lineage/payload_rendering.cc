@@ -27,27 +27,6 @@ void render(ObjectWriter& w, const LineageResource& r) {
       .text("endpoint", r.endpoint);
 }
 
-void render(ObjectWriter& w, const ResourceMatcher& r) { w.text("matcher", r.matcher); }
-
-void render(ObjectWriter& w, const RequestedScope& r) {
-  w.texts("allowed_tools", r.allowed_tools)
-      .records("allowed_resources", r.allowed_resources)
-      .texts("allowed_intents", r.allowed_intents)
-      .count("max_depth", r.max_depth)
-      .count("time_budget_seconds", r.time_budget_seconds);
-}
-
-void render(ObjectWriter& w, const GrantedScope& r) {
-  w.texts("allowed_tools", r.allowed_tools)
-      .records("allowed_resources", r.allowed_resources)
-      .texts("allowed_intents", r.allowed_intents)
-      .count("max_depth", r.max_depth)
-      .count("time_budget_seconds", r.time_budget_seconds)
-      .time("deadline", r.deadline)
-      .text("parent_run_handle_id", r.parent_run_handle_id)
-      .count("depth", r.depth);
-}
-
 }  // namespace internal
 
 std::string_view wire_text(IntentProvenance value) {

@@ -392,24 +392,34 @@ TEST(PayloadRendering, TimeForms) {
   }
 }
 
+// The failing time sits inside a nested record, after other members.
+LineagePayload gap_ending_at(UtcTime end) {
+  return ExternalIngestGapObserved{.source_id = "src", .window = {.start = at("2025-01-02T03:04:05Z"), .end = end}};
+}
+
+LineagePayload spawn_with_deadline(UtcTime deadline) {
+  AgentSpawnObserved record{.child_execution_id = "exec_2", .granted_scope = GrantedScope{}};
+  record.granted_scope->deadline = deadline;
+  return record;
+}
+
 TEST(PayloadRendering, UnwritableTimesFailAndLeaveTheBufferAsItWas) {
-  const UtcTime base = at("2025-01-02T03:04:05Z");
+  const std::int64_t second_5 = at("2025-01-02T03:04:05Z").seconds;
   struct Case {
     std::string name;
-    UtcTime time;
+    LineagePayload payload;
   };
   const std::vector<Case> cases = {
-      {"nanoseconds beyond a leap second", {base.seconds, 2'000'000'000}},
-      {"leap second not after second 59", {base.seconds, 1'000'000'000}},
-      {"latest second", {std::numeric_limits<std::int64_t>::max(), 0}},
-      {"earliest second", {std::numeric_limits<std::int64_t>::min(), 0}},
+      {"nanoseconds beyond a leap second", gap_ending_at({second_5, 2'000'000'000})},
+      {"leap second not after second 59", gap_ending_at({second_5, 1'000'000'000})},
+      {"latest second", gap_ending_at({std::numeric_limits<std::int64_t>::max(), 0})},
+      {"earliest second", gap_ending_at({std::numeric_limits<std::int64_t>::min(), 0})},
+      {"granted scope deadline", spawn_with_deadline({second_5, 1'000'000'000})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The failing time sits deep inside a nested record, after other members.
-    const ExternalIngestGapObserved record{.source_id = "src", .window = {.start = base, .end = c.time}};
     std::string buffer = "kept;";
-    const auto written = serialize_lineage_payload(record, buffer);
+    const auto written = serialize_lineage_payload(c.payload, buffer);
     ASSERT_FALSE(written.has_value());
     EXPECT_TRUE(written.error().message.starts_with("cannot write time: ")) << written.error().message;
     EXPECT_EQ(buffer, "kept;");

@@ -5,9 +5,11 @@
 // tests/lineage/payload_rendering_test.cc (TimeForms, UnwritableTimes).
 #include "lineage/internal/object_writer.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
+#include "attenuation/scope_json.h"
 #include "platform/json_writer.h"
 
 namespace halvern::lineage::internal {
@@ -43,7 +45,7 @@ bool is_second_59(std::int64_t seconds) { return ((seconds % 60) + 60) % 60 == 5
 
 }  // namespace
 
-std::expected<void, RenderError> append_time(std::string& out, UtcTime time) {
+std::expected<void, RenderError> check_writable(UtcTime time) {
   if (time.nanos >= 2 * kNanosPerSecond) {
     return std::unexpected(RenderError{"cannot write time: nanoseconds " + std::to_string(time.nanos) +
                                        " exceed one second plus a leap second"});
@@ -57,9 +59,6 @@ std::expected<void, RenderError> append_time(std::string& out, UtcTime time) {
     return std::unexpected(RenderError{"cannot write time: " + std::to_string(time.seconds) +
                                        "s lies outside the years -262143..262142"});
   }
-  out.push_back('"');
-  out.append(format_rfc3339_z(time));
-  out.push_back('"');
   return {};
 }
 
@@ -147,14 +146,35 @@ ObjectWriter& ObjectWriter::uuid(std::string_view name, const std::optional<Uuid
   return value ? uuid(name, *value) : *this;
 }
 
+bool ObjectWriter::keep_first_failure(std::expected<void, RenderError> outcome) {
+  if (outcome) return true;
+  if (!error_) error_ = std::move(outcome.error());
+  return false;
+}
+
+// An unwritable time is never handed to the formatter (its calendar
+// arithmetic is only defined inside the limits); its member stays unfinished
+// and serialize_lineage_payload discards the whole text.
 ObjectWriter& ObjectWriter::time(std::string_view name, UtcTime value) {
   key(name);
-  if (auto written = append_time(out_, value); !written && !error_) error_ = std::move(written.error());
+  if (keep_first_failure(check_writable(value))) json::append_string(out_, format_rfc3339_z(value));
   return *this;
 }
 
-ObjectWriter& ObjectWriter::time(std::string_view name, const std::optional<UtcTime>& value) {
-  return value ? time(name, *value) : *this;
+ObjectWriter& ObjectWriter::scope(std::string_view name, const RequestedScope& value) {
+  key(name);
+  write_requested_scope(out_, value);
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::scope(std::string_view name, const GrantedScope& value) {
+  key(name);
+  if (!value.deadline || keep_first_failure(check_writable(*value.deadline))) write_granted_scope(out_, value);
+  return *this;
+}
+
+ObjectWriter& ObjectWriter::scope(std::string_view name, const std::optional<GrantedScope>& value) {
+  return value ? scope(name, *value) : *this;
 }
 
 ObjectWriter& ObjectWriter::json_value(std::string_view name, const json::Value& value) {

@@ -8,10 +8,9 @@
 //
 // The only member that can fail is a time. The first failure is kept in the
 // shared `error` slot; the caller (serialize_lineage_payload) checks it once at
-// the end and rolls the buffer back, so writers never branch on it.
+// the end and rolls the buffer back, so member writers go on without checking.
 #pragma once
 
-#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <expected>
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "lineage/payload.h"
-#include "models/resource_matcher.h"
 #include "platform/json_value.h"
 #include "platform/json_writer.h"
 #include "platform/time.h"
@@ -33,8 +31,8 @@ namespace halvern::lineage::internal {
 template <class T>
 concept Count = std::unsigned_integral<T> && !std::same_as<T, bool>;
 
-// Appends a time as a JSON string, or reports why it cannot be written.
-[[nodiscard]] std::expected<void, RenderError> append_time(std::string& out, UtcTime time);
+// Whether a time has a text form (see serialize_lineage_payload for limits).
+[[nodiscard]] std::expected<void, RenderError> check_writable(UtcTime time);
 
 class ObjectWriter {
  public:
@@ -61,10 +59,15 @@ class ObjectWriter {
   ObjectWriter& uuid(std::string_view key, const Uuid& value);
   ObjectWriter& uuid(std::string_view key, const std::optional<Uuid>& value);
   ObjectWriter& time(std::string_view key, UtcTime value);
-  ObjectWriter& time(std::string_view key, const std::optional<UtcTime>& value);
   ObjectWriter& json_value(std::string_view key, const json::Value& value);
   ObjectWriter& json_value(std::string_view key, const std::optional<json::Value>& value);
   ObjectWriter& json_value(std::string_view key, const json::Object& value);
+
+  // The scope records in their own JSON form (attenuation/scope_json.h); a
+  // deadline without a text form fails like any other time.
+  ObjectWriter& scope(std::string_view key, const RequestedScope& value);
+  ObjectWriter& scope(std::string_view key, const GrantedScope& value);
+  ObjectWriter& scope(std::string_view key, const std::optional<GrantedScope>& value);
 
   template <class Enum>
   ObjectWriter& enumeration(std::string_view key, Enum value);
@@ -85,6 +88,8 @@ class ObjectWriter {
 
  private:
   void key(std::string_view name);
+  // Records the first failure; true when `outcome` is success.
+  bool keep_first_failure(std::expected<void, RenderError> outcome);
   void append_unsigned(std::uint64_t value);
 
   std::string& out_;
@@ -96,9 +101,6 @@ class ObjectWriter {
 // record's members into an open object, in the record's order.
 void render(ObjectWriter& w, const LineagePrincipal& r);
 void render(ObjectWriter& w, const LineageResource& r);
-void render(ObjectWriter& w, const ResourceMatcher& r);
-void render(ObjectWriter& w, const RequestedScope& r);
-void render(ObjectWriter& w, const GrantedScope& r);
 void render(ObjectWriter& w, const ToolCallAction& r);
 void render(ObjectWriter& w, const LineageCredential& r);
 void render(ObjectWriter& w, const ContributingFeature& r);
