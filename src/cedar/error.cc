@@ -13,6 +13,7 @@ std::string_view error_kind_name(ErrorKind kind) {
     case ErrorKind::ContextData: return "context_data";
     case ErrorKind::InvalidName: return "invalid_name";
     case ErrorKind::InvalidRequest: return "invalid_request";
+    case ErrorKind::Schema: return "schema";
   }
   return "unknown";
 }

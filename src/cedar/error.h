@@ -26,7 +26,8 @@ enum class ErrorKind : std::uint8_t {
   EntityData,         // entity JSON that cannot be read
   ContextData,        // context JSON that cannot be read
   InvalidName,        // an entity type or extension function name that is not valid
-  InvalidRequest,     // a request that cannot be built
+  InvalidRequest,     // a request that cannot be built, or that its schema refuses
+  Schema,             // a schema document that cannot be read
 };
 
 [[nodiscard]] std::string_view error_kind_name(ErrorKind kind);
