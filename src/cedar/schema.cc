@@ -1,0 +1,65 @@
+#include "cedar/schema.h"
+
+#include <algorithm>
+
+#include "cedar/schema/reader.h"
+#include "cedar/schema/tables.h"
+#include "platform/json_reader.h"
+
+namespace halvern::cedar {
+
+namespace internal {
+
+void SchemaTables::index() {
+  entity_type_index.clear();
+  action_index.clear();
+  action_entities.clear();
+  action_types.clear();
+  for (std::size_t i = 0; i < entity_types.size(); ++i) entity_type_index.emplace(entity_types[i].name, i);
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const ActionSchema& action = actions[i];
+    action_index.emplace(action.uid, i);
+    action_entities.emplace_back(action.uid, Record(), action.parents);
+    std::string type(action.uid.type());
+    if (std::find(action_types.begin(), action_types.end(), type) == action_types.end()) {
+      action_types.push_back(std::move(type));
+    }
+  }
+}
+
+}  // namespace internal
+
+std::expected<Schema, Error> Schema::from_json(const json::Value& document, const SchemaLimits& limits) {
+  auto tables = internal::read_schema(document, limits);
+  if (!tables) return std::unexpected(std::move(tables.error()));
+  return Schema(std::move(*tables));
+}
+
+std::expected<Schema, Error> Schema::from_json(std::string_view text, const SchemaLimits& limits) {
+  auto document = json::parse(text);
+  if (!document) return std::unexpected(Error(ErrorKind::Schema, document.error().to_string()));
+  return from_json(*document, limits);
+}
+
+const EntityTypeSchema* Schema::entity_type(std::string_view name) const {
+  auto it = tables_->entity_type_index.find(name);
+  return it == tables_->entity_type_index.end() ? nullptr : &tables_->entity_types[it->second];
+}
+
+const ActionSchema* Schema::action(const EntityUid& uid) const {
+  auto it = tables_->action_index.find(uid);
+  return it == tables_->action_index.end() ? nullptr : &tables_->actions[it->second];
+}
+
+bool Schema::is_action_type(std::string_view type) const {
+  const auto& types = tables_->action_types;
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+std::span<const EntityTypeSchema> Schema::entity_types() const { return tables_->entity_types; }
+
+std::span<const ActionSchema> Schema::actions() const { return tables_->actions; }
+
+std::span<const Entity> Schema::action_entities() const { return tables_->action_entities; }
+
+}  // namespace halvern::cedar

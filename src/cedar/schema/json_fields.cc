@@ -1,0 +1,90 @@
+#include "cedar/schema/json_fields.h"
+
+#include <vector>
+
+#include "platform/json_writer.h"
+
+namespace halvern::cedar::internal {
+
+Error schema_error(std::string message) { return Error(ErrorKind::Schema, std::move(message)); }
+
+std::string describe_unexpected(const json::Value& value) {
+  switch (value.kind()) {
+    case json::Kind::Null: return "null";
+    case json::Kind::Bool: return value.as_bool() ? "boolean `true`" : "boolean `false`";
+    case json::Kind::Int: return "integer `" + std::to_string(value.as_int()) + "`";
+    case json::Kind::UInt: return "integer `" + std::to_string(value.as_uint()) + "`";
+    case json::Kind::Double: {
+      std::string number;
+      json::append_double(number, value.as_double());
+      return "floating point `" + number + "`";
+    }
+    case json::Kind::String: {
+      std::string quoted;
+      json::append_string(quoted, value.as_string());
+      return "string " + quoted;
+    }
+    case json::Kind::Array: return "sequence";
+    case json::Kind::Object: return "map";
+  }
+  return "value";
+}
+
+Error invalid_type(const json::Value& found, std::string_view expected) {
+  return schema_error("invalid type: " + describe_unexpected(found) + ", expected " + std::string(expected));
+}
+
+Result<const json::Object*> as_map(const json::Value& value, std::string_view expected) {
+  if (!value.is_object()) return std::unexpected(invalid_type(value, expected));
+  return &value.as_object();
+}
+
+Result<const json::Array*> as_sequence(const json::Value& value) {
+  if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
+  return &value.as_array();
+}
+
+Result<std::string> as_string(const json::Value& value) {
+  if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
+  return value.as_string();
+}
+
+Result<void> check_fields(const json::Object& object, std::initializer_list<std::string_view> allowed,
+                          std::initializer_list<std::string_view> ignored) {
+  for (const auto& [key, member] : object) {
+    bool known = false;
+    for (std::string_view name : allowed) known = known || key == name;
+    for (std::string_view name : ignored) known = known || key == name;
+    if (known) continue;
+    std::vector<std::string_view> names(allowed);
+    std::string expected;
+    if (names.empty()) {
+      expected = "there are no fields";
+    } else if (names.size() == 1) {
+      expected = "expected `" + std::string(names[0]) + "`";
+    } else if (names.size() == 2) {
+      expected = "expected `" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    } else {
+      expected = "expected one of ";
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        expected += (i == 0 ? "`" : ", `") + std::string(names[i]) + "`";
+      }
+    }
+    return std::unexpected(schema_error("unknown field `" + key + "`, " + expected));
+  }
+  return {};
+}
+
+Result<const json::Value*> required_field(const json::Object& object, std::string_view key) {
+  const json::Value* member = object.find(key);
+  if (member == nullptr) return std::unexpected(schema_error("missing field `" + std::string(key) + "`"));
+  return member;
+}
+
+const json::Value* optional_field(const json::Object& object, std::string_view key, bool null_is_absent) {
+  const json::Value* member = object.find(key);
+  if (member != nullptr && null_is_absent && member->is_null()) return nullptr;
+  return member;
+}
+
+}  // namespace halvern::cedar::internal

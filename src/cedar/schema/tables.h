@@ -1,0 +1,38 @@
+// The tables behind a Schema: declarations in document order plus the
+// indexes that answer lookups by name. Built once by the schema reader.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cedar/schema.h"
+
+namespace halvern::cedar::internal {
+
+// Hashes std::string and std::string_view alike, so maps keyed by std::string
+// can be searched with a view without building a string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+struct SchemaTables {
+  std::vector<EntityTypeSchema> entity_types;
+  std::vector<ActionSchema> actions;
+  std::vector<Entity> action_entities;  // parallel to actions
+  NameMap<std::size_t> entity_type_index;
+  std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
+  std::vector<std::string> action_types;  // distinct, small
+
+  // Fills the indexes and the action entities from the declarations.
+  void index();
+};
+
+}  // namespace halvern::cedar::internal

@@ -1,0 +1,132 @@
+// Schema types: immutable nodes shared between copies, and Cedar's rendering
+// of them in messages.
+#include <algorithm>
+
+#include "cedar/schema.h"
+
+namespace halvern::cedar {
+
+struct SchemaType::Node {
+  Kind kind;
+  std::string name;                    // Entity, Extension
+  std::optional<SchemaType> element;   // Set
+  RecordType record;                   // Record
+  std::size_t height = 1;
+};
+
+namespace {
+
+const std::string kNoName;
+
+}  // namespace
+
+SchemaType SchemaType::boolean() {
+  static const auto node = std::make_shared<const Node>(Node{Kind::Bool, {}, std::nullopt, {}, 1});
+  return SchemaType(node);
+}
+
+SchemaType SchemaType::long_integer() {
+  static const auto node = std::make_shared<const Node>(Node{Kind::Long, {}, std::nullopt, {}, 1});
+  return SchemaType(node);
+}
+
+SchemaType SchemaType::string() {
+  static const auto node = std::make_shared<const Node>(Node{Kind::String, {}, std::nullopt, {}, 1});
+  return SchemaType(node);
+}
+
+SchemaType SchemaType::entity(std::string type_name) {
+  return SchemaType(std::make_shared<const Node>(Node{Kind::Entity, std::move(type_name), std::nullopt, {}, 1}));
+}
+
+SchemaType SchemaType::extension(std::string name) {
+  return SchemaType(std::make_shared<const Node>(Node{Kind::Extension, std::move(name), std::nullopt, {}, 1}));
+}
+
+SchemaType SchemaType::set(SchemaType element) {
+  std::size_t height = element.height() + 1;
+  return SchemaType(std::make_shared<const Node>(Node{Kind::Set, {}, std::move(element), {}, height}));
+}
+
+SchemaType SchemaType::record(RecordType record) {
+  std::size_t height = 1;
+  for (const auto& [name, attribute] : record.attributes()) height = std::max(height, attribute.type.height() + 1);
+  return SchemaType(std::make_shared<const Node>(Node{Kind::Record, {}, std::nullopt, std::move(record), height}));
+}
+
+SchemaType::Kind SchemaType::kind() const { return node_->kind; }
+
+const std::string& SchemaType::name() const {
+  return node_->kind == Kind::Entity || node_->kind == Kind::Extension ? node_->name : kNoName;
+}
+
+const SchemaType& SchemaType::element() const { return *node_->element; }
+
+const RecordType& SchemaType::record() const { return node_->record; }
+
+std::size_t SchemaType::height() const { return node_->height; }
+
+std::string SchemaType::to_string() const {
+  switch (node_->kind) {
+    case Kind::Bool: return "bool";
+    case Kind::Long: return "long";
+    case Kind::String: return "string";
+    case Kind::Entity: return "`" + node_->name + "`";
+    case Kind::Extension: return node_->name;
+    case Kind::Set: return "[" + node_->element->to_string() + "]";
+    case Kind::Record: break;
+  }
+  // Cedar writes "{ " and " }" around the attributes, so the empty record is "{  }".
+  std::string out = "{ ";
+  bool first = true;
+  for (const auto& [name, attribute] : node_->record.attributes()) {
+    if (!first) out += ", ";
+    first = false;
+    out += "\"" + name + "\" => " + (attribute.required ? "(required) " : "(optional) ") + attribute.type.to_string();
+  }
+  return out + " }";
+}
+
+bool operator==(const SchemaType& a, const SchemaType& b) {
+  if (a.node_ == b.node_) return true;
+  const SchemaType::Node& x = *a.node_;
+  const SchemaType::Node& y = *b.node_;
+  return x.kind == y.kind && x.name == y.name && x.element == y.element && x.record == y.record;
+}
+
+RecordType::RecordType(std::vector<Attribute> attributes) : attributes_(std::move(attributes)) {
+  std::stable_sort(attributes_.begin(), attributes_.end(),
+                   [](const Attribute& a, const Attribute& b) { return a.first < b.first; });
+  // Equal names stay in insertion order after the stable sort: keep the last.
+  std::vector<Attribute> unique;
+  unique.reserve(attributes_.size());
+  for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+    if (std::next(it) != attributes_.end() && std::next(it)->first == it->first) continue;
+    unique.push_back(std::move(*it));
+  }
+  attributes_ = std::move(unique);
+}
+
+const AttributeType* RecordType::find(std::string_view name) const {
+  auto it = std::lower_bound(attributes_.begin(), attributes_.end(), name,
+                             [](const Attribute& a, std::string_view key) { return a.first < key; });
+  return it != attributes_.end() && it->first == name ? &it->second : nullptr;
+}
+
+bool EntityTypeSchema::allows_parent_type(std::string_view type) const {
+  return std::binary_search(parent_types.begin(), parent_types.end(), type, std::less<>());
+}
+
+bool EntityTypeSchema::allows_id(std::string_view id) const {
+  return !is_enum() || std::find(enum_ids.begin(), enum_ids.end(), id) != enum_ids.end();
+}
+
+bool ActionSchema::applies_to_principal(std::string_view type) const {
+  return std::find(principal_types.begin(), principal_types.end(), type) != principal_types.end();
+}
+
+bool ActionSchema::applies_to_resource(std::string_view type) const {
+  return std::find(resource_types.begin(), resource_types.end(), type) != resource_types.end();
+}
+
+}  // namespace halvern::cedar
