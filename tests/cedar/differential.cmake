@@ -4,13 +4,16 @@
 # cedar_oracle_check: the oracle reproduces every answer of the shared conformance file.
 # cedar_differential: random cases answered by the oracle, checked by our conformance
 #   runner; a fixed seed keeps it repeatable (more: scripts/cedar-differential.sh SEED COUNT).
-if(NOT DEFINED HALVERN_CEDAR_CONFORMANCE_FILE)
-  set(HALVERN_CEDAR_CONFORMANCE_FILE "${PROJECT_SOURCE_DIR}/../shared/cedar-conformance/tests.jsonl.gz")
+# The shared folder sits beside the checkout (here and in CI); HALVERN_CEDAR_CORPUS overrides.
+if(DEFINED HALVERN_CEDAR_CORPUS)
+  set(_oracle_reference ${HALVERN_CEDAR_CORPUS})
+else()
+  set(_oracle_reference "${PROJECT_SOURCE_DIR}/../shared/cedar-conformance/tests.jsonl.gz")
 endif()
 set(_differential ${PROJECT_SOURCE_DIR}/scripts/cedar-differential.sh)
 
-add_test(NAME cedar_oracle_check COMMAND ${_differential} --check-oracle ${HALVERN_CEDAR_CONFORMANCE_FILE})
-add_test(NAME cedar_differential COMMAND ${_differential} --no-build 20261212 400)
+add_test(NAME cedar_oracle_check COMMAND ${_differential} --check-oracle ${_oracle_reference})
+add_test(NAME cedar_differential COMMAND ${_differential} --no-build 20261212 1500)
 set_tests_properties(cedar_oracle_check cedar_differential PROPERTIES
   LABELS cedar
   SKIP_RETURN_CODE 77

@@ -16,7 +16,7 @@ impl ExprGen<'_> {
         match self.rng.weighted(&[2, 6, 2, 6, 5, 4, 5, 5, 3, 4, 6, 3, 2, 6, 2, 1]) {
             0 => self.literal(&Ty::Bool),
             1 => self.and_or_chain(d),
-            2 => format!("(!{})", self.boolean(d)),
+            2 => format!("({}{})", self.unary_run("!"), self.boolean(d)),
             3 => self.comparison(&Ty::Long, d),
             4 => self.equality(d),
             5 => self.like(d),
@@ -170,7 +170,9 @@ impl ExprGen<'_> {
             }
             1 => {
                 let ip = self.of(&Ty::Ip, d);
-                match self.rng.below(5) {
+                match self.rng.below(6) {
+                    // Methods of extension types check their arity only when evaluated.
+                    5 => format!("({ip}.isIpv4({}))", self.of(&Ty::Ip, d)),
                     0 => format!("({ip}.isIpv4())"),
                     1 => format!("({ip}.isIpv6())"),
                     2 => format!("({ip}.isLoopback())"),

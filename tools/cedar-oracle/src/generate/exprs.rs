@@ -83,13 +83,20 @@ impl ExprGen<'_> {
             6 => self.record_field(&Ty::Long, d),
             1 => self.access(&Ty::Long).unwrap_or_else(|| self.literal(&Ty::Long)),
             2 => self.arithmetic_chain(d),
-            3 => format!("(-{})", self.long(d)),
+            3 => format!("({}{})", self.unary_run("-"), self.long(d)),
             4 => {
                 let unit = *self.rng.pick(&["toDays", "toHours", "toMinutes", "toSeconds", "toMilliseconds"]);
                 format!("({}.{unit}())", self.of(&Ty::Duration, d))
             }
             _ => self.if_then_else(&Ty::Long, depth),
         }
+    }
+
+    /// One to four copies of a prefix operator, the most the grammar allows in a row,
+    /// sometimes spaced apart.
+    pub(super) fn unary_run(&mut self, op: &str) -> String {
+        let separator = if self.rng.percent(30) { " " } else { "" };
+        vec![op; self.rng.between(1, 4)].join(separator)
     }
 
     fn arithmetic_chain(&mut self, d: usize) -> String {
@@ -133,7 +140,7 @@ impl ExprGen<'_> {
                 return access;
             }
         }
-        let count = self.rng.between(0, 3);
+        let count = if self.rng.percent(10) { self.rng.between(4, 8) } else { self.rng.between(0, 3) };
         let items: Vec<String> = (0..count).map(|_| self.of(element, depth.saturating_sub(1))).collect();
         format!("[{}]", items.join(", "))
     }
@@ -164,6 +171,9 @@ impl ExprGen<'_> {
     }
 
     fn extension(&mut self, ty: &Ty, function: &str, valid: &[&str], bad: &[&str], depth: usize) -> String {
+        if self.rng.percent(2) {
+            return self.wrong_arity_call(function, valid);
+        }
         match self.rng.below(10) {
             0..=4 => format!("{function}({})", quote(*self.rng.pick(valid))),
             5 => format!("{function}({})", quote(*self.rng.pick(bad))),
@@ -172,6 +182,14 @@ impl ExprGen<'_> {
             _ if depth > 0 => self.if_then_else(ty, depth),
             _ => self.literal(ty),
         }
+    }
+
+    /// An extension constructor called with too few or too many arguments: this parses and
+    /// fails only when evaluated.
+    fn wrong_arity_call(&mut self, function: &str, valid: &[&str]) -> String {
+        let count = *self.rng.pick(&[0, 2, 4]);
+        let args: Vec<String> = (0..count).map(|_| quote(*self.rng.pick(valid))).collect();
+        format!("{function}({})", args.join(", "))
     }
 
     /// A datetime: a constructor call or attribute, or arithmetic on other datetimes.
