@@ -59,21 +59,21 @@ const AIM_PERCENT: u32 = 75;
 
 /// `principal` / `resource` with no constraint, `==`, `in`, `is` or `is … in`.
 fn head_constraint(rng: &mut Rng, vocab: &Vocabulary, world: &World, head: Head) -> String {
-    let (var, which, own, containers) = match head {
-        Head::Principal => ("principal", 0, [Role::Principal, Role::Principal], [Role::Group, Role::Principal]),
-        Head::Resource => ("resource", 2, [Role::Resource, Role::Resource], [Role::Container, Role::Resource]),
+    let (var, which, own, containers): (&str, usize, &[Role], &[Role]) = match head {
+        Head::Principal => ("principal", 0, &[Role::Principal], &[Role::Group, Role::Principal]),
+        Head::Resource => ("resource", 2, &[Role::Resource], &[Role::Container, Role::Resource]),
     };
     let target = |rng: &mut Rng, above: bool, roles: &[Role]| {
         if rng.percent(AIM_PERCENT) { world.request_target(rng, vocab, which, above) } else { world.uid_in_roles(rng, vocab, roles) }
     };
     match rng.weighted(&[4, 2, 2, 1, 1]) {
         0 => var.to_owned(),
-        1 => format!("{var} == {}", target(rng, false, &own).cedar()),
-        2 => format!("{var} in {}", target(rng, true, &containers).cedar()),
+        1 => format!("{var} == {}", target(rng, false, own).cedar()),
+        2 => format!("{var} in {}", target(rng, true, containers).cedar()),
         3 => format!("{var} is {}", scope_type(rng, vocab, world, which)),
         _ => {
             let type_name = scope_type(rng, vocab, world, which);
-            format!("{var} is {type_name} in {}", target(rng, true, &containers).cedar())
+            format!("{var} is {type_name} in {}", target(rng, true, containers).cedar())
         }
     }
 }

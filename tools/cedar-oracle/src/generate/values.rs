@@ -120,7 +120,7 @@ pub fn push_escaped(out: &mut String, c: char) {
         'q' => out.push_str("\\x71"),
         c if c.is_ascii() && !c.is_ascii_control() => out.push(c),
         // Odd code points beyond ASCII are escaped, even ones written raw.
-        c if !c.is_ascii_control() && (c as u32) % 2 == 0 => out.push(c),
+        c if !c.is_ascii_control() && (c as u32).is_multiple_of(2) => out.push(c),
         c => out.push_str(&format!("\\u{{{:x}}}", c as u32)),
     }
 }

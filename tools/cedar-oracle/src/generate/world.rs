@@ -215,10 +215,7 @@ fn choose_uids(rng: &mut Rng, vocab: &Vocabulary) -> (Vec<Uid>, Vec<Uid>) {
     let mut present = Vec::new();
     let mut ghosts = Vec::new();
     for kind in &vocab.kinds {
-        let wanted = match kind.role {
-            Role::Principal | Role::Resource => rng.between(0, 2),
-            Role::Group | Role::Container => rng.between(0, 2),
-        };
+        let wanted = rng.between(0, 2);
         for (index, id) in kind.ids.iter().enumerate() {
             let uid = Uid::new(kind.type_name, id);
             if index < wanted { present.push(uid) } else { ghosts.push(uid) }
