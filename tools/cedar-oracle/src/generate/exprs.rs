@@ -175,8 +175,8 @@ impl ExprGen<'_> {
             return self.wrong_arity_call(function, valid);
         }
         match self.rng.below(10) {
-            0..=4 => format!("{function}({})", quote(self.rng.pick(valid))),
-            5 => format!("{function}({})", quote(self.rng.pick(bad))),
+            0..=4 => format!("{function}({})", quote(*self.rng.pick(valid))),
+            5 => format!("{function}({})", quote(*self.rng.pick(bad))),
             6 if depth > 0 => format!("{function}({})", self.string(depth - 1)),
             6 | 7 => self.access(ty).unwrap_or_else(|| self.literal(ty)),
             _ if depth > 0 => self.if_then_else(ty, depth),
@@ -188,7 +188,7 @@ impl ExprGen<'_> {
     /// fails only when evaluated.
     fn wrong_arity_call(&mut self, function: &str, valid: &[&str]) -> String {
         let count = *self.rng.pick(&[0, 2, 4]);
-        let args: Vec<String> = (0..count).map(|_| quote(self.rng.pick(valid))).collect();
+        let args: Vec<String> = (0..count).map(|_| quote(*self.rng.pick(valid))).collect();
         format!("{function}({})", args.join(", "))
     }
 
@@ -228,7 +228,7 @@ impl ExprGen<'_> {
         match self.rng.below(8) {
             0 => "context.s".to_owned(),
             1 => quote("missing"),
-            _ => quote(self.rng.pick(self.vocab.tag_keys)),
+            _ => quote(*self.rng.pick(self.vocab.tag_keys)),
         }
     }
 
