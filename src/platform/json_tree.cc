@@ -20,11 +20,15 @@ namespace {
 using detail::Cursor;
 using detail::kEnd;
 
-// One open container: whether it is an object, and where its children start
-// on the element or member stack.
+// One open container: whether it is an object, where its children start on
+// the element or member stack, and (objects) the key of the member being
+// read: a view into the text, or the unescaped text when it held escapes.
 struct Frame {
   bool object;
   std::size_t start;
+  std::string_view key = {};
+  bool key_escaped = false;
+  std::string escaped_key = {};
 };
 
 // What follows a value inside a container.
@@ -100,30 +104,46 @@ Result<Value> read_scalar(Cursor& cursor, int next) {
 class TreeBuilder {
  public:
   TreeBuilder(Cursor& cursor, std::size_t depth, std::size_t max_depth)
-      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {}
+      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {
+    frames_.reserve(8);
+    elements_.reserve(16);
+    members_.reserve(16);
+  }
 
   Result<Value> run() {
     while (true) {
-      // Read one value; containers are opened and their first child awaited.
+      // One value: a scalar, or a container whose first child is awaited.
       const int next = cursor_.skip_whitespace();
-      Value value;
       if (next == '[' || next == '{') {
-        auto opened = open(next == '{');
+        const auto opened = open(next == '{');
         if (!opened) return std::unexpected(opened.error());
         if (!*opened) continue;  // a child follows
-        value = next == '{' ? Value(Object()) : Value(Array());
+        if (frames_.empty()) return next == '{' ? Value(Object()) : Value(Array());
+        next == '{' ? place(Object()) : place(Array());
+      } else if (next == '"') {
+        cursor_.advance();
+        std::string text;
+        if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
+        if (frames_.empty()) return Value(std::move(text));
+        place(std::move(text));
       } else {
         auto scalar = read_scalar(cursor_, next);
-        if (!scalar) return scalar;
-        value = std::move(*scalar);
+        if (!scalar || frames_.empty()) return scalar;
+        place(std::move(*scalar));
       }
-      // Hand the value to its container, closing containers as they end.
+      // Separators, and the containers that end here.
       while (true) {
-        if (frames_.empty()) return value;
-        auto after = attach(std::move(value));
+        const auto after = after_child(cursor_, frames_.back().object);
         if (!after) return std::unexpected(after.error());
-        if (*after == After::NextValue) break;
-        value = close();
+        if (*after == After::NextValue) {
+          if (frames_.back().object) {
+            if (auto key = next_key(); !key) return std::unexpected(key.error());
+          }
+          break;
+        }
+        Value closed = close();
+        if (frames_.empty()) return closed;
+        place(std::move(closed));
       }
     }
   }
@@ -141,54 +161,55 @@ class TreeBuilder {
       cursor_.advance();
       return true;
     }
-    if (!object) {
-      if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
-      frames_.push_back({false, elements_.size()});
-      return false;
+    if (!object && next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
+    frames_.push_back({object, object ? members_.size() : elements_.size()});
+    if (object) {
+      if (auto key = next_key(); !key) return std::unexpected(key.error());
     }
-    if (auto key = expect_key(cursor_, next); !key) return std::unexpected(key.error());
-    frames_.push_back({true, members_.size()});
-    if (auto member = begin_member(); !member) return std::unexpected(member.error());
     return false;
   }
 
-  // After a key's opening quote: reads the key and the colon.
-  Result<void> begin_member() {
-    std::string key;
-    if (auto scanned = cursor_.string_into(key); !scanned) return scanned;
-    members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::tuple<>());
+  // At the opening quote of a key (or where it must be): the key and the colon.
+  Result<void> next_key() {
+    if (auto quote = expect_key(cursor_, cursor_.peek()); !quote) return quote;
+    Frame& frame = frames_.back();
+    const auto key = cursor_.string_view(frame.escaped_key);
+    if (!key) return std::unexpected(key.error());
+    frame.key = *key;
+    frame.key_escaped = key->data() == frame.escaped_key.data();
     return expect_colon(cursor_);
   }
 
-  Result<After> attach(Value value) {
-    if (!frames_.back().object) {
-      elements_.push_back(std::move(value));
-      return after_child(cursor_, false);
+  // Constructs a finished value in place in the innermost container.
+  template <typename T>
+  void place(T&& value) {
+    Frame& frame = frames_.back();
+    if (frame.object && frame.key_escaped) {
+      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(frame.escaped_key)),
+                            std::forward_as_tuple(std::forward<T>(value)));
+    } else if (frame.object) {
+      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(frame.key),
+                            std::forward_as_tuple(std::forward<T>(value)));
+    } else {
+      elements_.emplace_back(std::forward<T>(value));
     }
-    members_.back().second = std::move(value);
-    auto after = after_member(cursor_);
-    if (after && *after == After::NextValue) {
-      if (auto member = begin_member(); !member) return std::unexpected(member.error());
-    }
-    return after;
   }
 
   Value close() {
-    const Frame frame = frames_.back();
+    const Frame& frame = frames_.back();
+    const std::size_t start = frame.start;
+    const bool object = frame.object;
     frames_.pop_back();
-    if (!frame.object) {
-      const auto first = elements_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+    if (!object) {
+      const auto first = elements_.begin() + static_cast<std::ptrdiff_t>(start);
       Array array(std::make_move_iterator(first), std::make_move_iterator(elements_.end()));
       elements_.erase(first, elements_.end());
       return Value(std::move(array));
     }
-    Object object;
-    object.reserve(members_.size() - frame.start);
-    for (std::size_t i = frame.start; i < members_.size(); ++i) {
-      object.set(std::move(members_[i].first), std::move(members_[i].second));
-    }
-    members_.resize(frame.start);
-    return Value(std::move(object));
+    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(start);
+    std::vector<Object::Entry> entries(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
+    members_.erase(first, members_.end());
+    return Value(Object::from_entries(std::move(entries)));
   }
 
   Cursor& cursor_;

@@ -76,6 +76,29 @@ Object& Object::operator=(const Object& other) {
 
 void Object::reserve(std::size_t count) { entries_.reserve(count); }
 
+Object Object::from_entries(std::vector<Entry> entries) {
+  Object object;
+  if (entries.size() > kIndexedSize) {
+    object.reserve(entries.size());
+    for (Entry& entry : entries) object.set(std::move(entry.first), std::move(entry.second));
+    return object;
+  }
+  // Small: compact in place, comparing each key with the ones kept so far.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t same = 0;
+    while (same < kept && entries[same].first != entries[i].first) ++same;
+    if (same < kept) {
+      entries[same].second = std::move(entries[i].second);
+    } else if (kept++ != i) {
+      entries[kept - 1] = std::move(entries[i]);
+    }
+  }
+  entries.resize(kept);
+  object.entries_ = std::move(entries);
+  return object;
+}
+
 const Value* Object::find(std::string_view key) const {
   if (index_) {
     const std::size_t position = index_->find(entries_, key);

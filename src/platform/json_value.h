@@ -45,6 +45,10 @@ class Object {
   Object& operator=(Object&& other) noexcept = default;
   ~Object() = default;
 
+  // Takes the entries in order; a repeated key keeps its first position and
+  // takes the last value, as if each entry were set() in turn.
+  [[nodiscard]] static Object from_entries(std::vector<Entry> entries);
+
   void reserve(std::size_t count);
 
   [[nodiscard]] const Value* find(std::string_view key) const;

@@ -141,7 +141,16 @@ TEST(JsonReader, ObjectsKeepFirstPositionAndLastValue) {
       {"repeated key", R"({"b":1,"a":2,"b":3})", R"({"b":3,"a":2})"},
       {"nested", R"({"a":[{"x":null},[],{}],"b":true})", R"({"a":[{"x":null},[],{}],"b":true})"},
       {"white space everywhere", " { \"a\" :\t[ 1 ,\r\n2 ] } ", R"({"a":[1,2]})"},
+      {"escaped keys", R"({"a\u0062":{"c\u0064":1,"cd":2},"x\u0079":3})", R"({"ab":{"cd":2},"xy":3})"},
   });
+  // Escaped keys of many open objects at once (their frames move as the stack grows).
+  std::string nested;
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    nested += R"({"\u006b)" + std::to_string(i) + R"(":)";
+    expected += R"({"k)" + std::to_string(i) + R"(":)";
+  }
+  EXPECT_EQ(outcome(nested + "0" + std::string(40, '}')), expected + "0" + std::string(40, '}'));
 }
 
 TEST(JsonReader, LargeObjectIsReadWithoutQuadraticLookup) {
