@@ -6,11 +6,13 @@
 
 #include "attenuation/internal/debug_text.h"
 #include "attenuation/internal/str_cat.h"
+#include "attenuation/internal/violation_collector.h"
 
 namespace halvern {
 namespace {
 
 using attenuation_internal::str_cat;
+using attenuation_internal::ViolationCollector;
 
 constexpr std::string_view kActionPrefix = "Action::\"";
 constexpr std::string_view kQuotedIdMarker = "::\"";

@@ -87,17 +87,4 @@ class ScopeViolation {
   ScopeViolationCode code_;
 };
 
-// Collects the failed checks of one scope check in order; builds the
-// ScopeViolation with the messages joined by "; ".
-class ViolationCollector {
- public:
-  void add(ScopeViolationKind kind, std::string message);
-  [[nodiscard]] bool empty() const { return kinds_.empty(); }
-  [[nodiscard]] ScopeViolation build(ScopeViolationCode code) const;
-
- private:
-  std::vector<ScopeViolationKind> kinds_;
-  std::vector<std::string> messages_;
-};
-
 }  // namespace halvern

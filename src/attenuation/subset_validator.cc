@@ -15,11 +15,13 @@
 #include "attenuation/internal/debug_text.h"
 #include "attenuation/internal/entry_text.h"
 #include "attenuation/internal/str_cat.h"
+#include "attenuation/internal/violation_collector.h"
 
 namespace halvern {
 namespace {
 
 using attenuation_internal::str_cat;
+using attenuation_internal::ViolationCollector;
 
 using attenuation_internal::entry_text;
 
