@@ -7,8 +7,12 @@ use super::vocabulary::{Role, Vocabulary};
 use super::world::World;
 use crate::rng::Rng;
 
+/// How often a case holds a larger policy set (17 to 40 policies) instead of 0 to 4: engines
+/// may take another path for large sets (a scope index), and it must agree as well.
+const LARGE_SET_PERCENT: u32 = 8;
+
 pub fn policy_set(rng: &mut Rng, vocab: &Vocabulary, world: &World) -> String {
-    let count = rng.weighted(&[1, 6, 6, 4, 2]);
+    let count = if rng.percent(LARGE_SET_PERCENT) { rng.between(17, 40) } else { rng.weighted(&[1, 6, 6, 4, 2]) };
     (0..count).map(|index| policy(rng, vocab, world, index)).collect()
 }
 
