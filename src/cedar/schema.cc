@@ -1,6 +1,7 @@
 #include "cedar/schema.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "cedar/schema/reader.h"
 #include "cedar/schema/tables.h"
@@ -9,6 +10,29 @@
 namespace halvern::cedar {
 
 namespace internal {
+
+namespace {
+
+// The groups reachable from `parents`, walked with an explicit stack.
+std::vector<EntityUid> closure(const std::vector<EntityUid>& parents, const SchemaTables& tables) {
+  std::unordered_set<EntityUid, EntityUidHash> seen;
+  std::vector<EntityUid> found;
+  std::vector<const EntityUid*> pending;
+  for (const EntityUid& parent : parents) pending.push_back(&parent);
+  while (!pending.empty()) {
+    const EntityUid& next = *pending.back();
+    pending.pop_back();
+    if (!seen.insert(next).second) continue;
+    found.push_back(next);
+    if (auto it = tables.action_index.find(next); it != tables.action_index.end()) {
+      for (const EntityUid& parent : tables.actions[it->second].parents) pending.push_back(&parent);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
 
 void SchemaTables::index() {
   entity_type_index.clear();
@@ -19,11 +43,15 @@ void SchemaTables::index() {
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const ActionSchema& action = actions[i];
     action_index.emplace(action.uid, i);
-    action_entities.emplace_back(action.uid, Record(), action.parents);
     std::string type(action.uid.type());
     if (std::find(action_types.begin(), action_types.end(), type) == action_types.end()) {
       action_types.push_back(std::move(type));
     }
+  }
+  // As in Cedar, an action entity lists every action group above it as a parent.
+  for (ActionSchema& action : actions) {
+    action.ancestors = closure(action.parents, *this);
+    action_entities.emplace_back(action.uid, Record(), action.ancestors);
   }
 }
 

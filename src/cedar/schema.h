@@ -136,9 +136,10 @@ struct EntityTypeSchema {
 struct ActionSchema {
   EntityUid uid;
   std::vector<EntityUid> parents;          // memberOf: direct action groups, sorted, unique
+  std::vector<EntityUid> ancestors;        // the groups' closure: parents, their parents, ...; sorted
   std::vector<std::string> principal_types;  // in declaration order, unique
   std::vector<std::string> resource_types;   // in declaration order, unique
-  RecordType context;
+  SchemaType context = SchemaType::record(RecordType());  // a record type
   Annotations annotations;
 
   [[nodiscard]] bool applies_to_principal(std::string_view type) const;
@@ -168,7 +169,8 @@ class Schema {
   // Declarations in document order (namespaces, then declarations within each).
   [[nodiscard]] std::span<const EntityTypeSchema> entity_types() const;
   [[nodiscard]] std::span<const ActionSchema> actions() const;
-  // One entity per declared action: no attributes, its action groups as parents.
+  // One entity per declared action: no attributes, every action group above
+  // it (its ancestors) as parents.
   [[nodiscard]] std::span<const Entity> action_entities() const;
 
  private:

@@ -112,7 +112,7 @@ class SchemaReader {
       return std::unexpected(schema_error("unsupported feature used in schema: action declared with attributes: [" +
                                           std::string(declaration.uid.id()) + "]"));
     }
-    ActionSchema action{declaration.uid, {}, {}, {}, {}, {}};
+    ActionSchema action{.uid = declaration.uid, .parents = {}, .ancestors = {}, .principal_types = {}, .resource_types = {}, .annotations = {}};
     if (const json::Value* annotations = json.find("annotations")) {
       CEDAR_ASSIGN_OR_RETURN(action.annotations, read_annotations(*annotations));
     }
@@ -143,7 +143,7 @@ class SchemaReader {
         return std::unexpected(schema_error("Context for action " + declaration.uid.to_string() +
                                             " is declared with a type other than `Record`"));
       }
-      action.context = context_type.record();
+      action.context = std::move(context_type);
     }
     return {};
   }

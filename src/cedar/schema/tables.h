@@ -31,7 +31,8 @@ struct SchemaTables {
   std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
   std::vector<std::string> action_types;  // distinct, small
 
-  // Fills the indexes and the action entities from the declarations.
+  // Fills the indexes, the action entities and the actions' ancestors from
+  // the declarations.
   void index();
 };
 

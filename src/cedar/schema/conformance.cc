@@ -1,0 +1,170 @@
+// Conformance checks (see conformance.h). Recursion follows the schema type,
+// whose height the schema reader bounds (SchemaLimits::max_type_depth).
+// Tested by tests/cedar/schema_data_test.cc.
+#include "cedar/schema/conformance.h"
+
+#include <algorithm>
+
+#include "cedar/extension_value.h"
+
+namespace halvern::cedar::internal {
+
+std::string describe_value_type(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Bool: return "bool";
+    case Value::Kind::Long: return "long";
+    case Value::Kind::String: return "string";
+    case Value::Kind::Set: return "set";
+    case Value::Kind::Record: return "record";
+    case Value::Kind::Entity: return "(entity of type `" + std::string(value.as_entity().type()) + "`)";
+    case Value::Kind::Extension: return std::string(value.as_extension().type_name());
+  }
+  return "value";
+}
+
+std::string type_mismatch(const SchemaType& expected, const Value& value) {
+  return "type mismatch: value was expected to have type " + expected.to_string() + ", but it actually has type " +
+         describe_value_type(value) + ": `" + value.to_string() + "`";
+}
+
+std::string invalid_enum_id(const EntityUid& uid) {
+  return "entity `" + uid.to_string() + "` is of an enumerated entity type, but `" + quote_string(uid.id()) +
+         "` is not declared as a valid eid";
+}
+
+bool has_invalid_enum_id(const EntityUid& uid, const Schema& schema) {
+  const EntityTypeSchema* type = schema.entity_type(uid.type());
+  return type != nullptr && !type->allows_id(uid.id());
+}
+
+bool is_action_entity_type(std::string_view type) { return type == "Action" || type.ends_with("::Action"); }
+
+namespace {
+
+bool same_kind(const Value& value, const SchemaType& type) {
+  switch (type.kind()) {
+    case SchemaType::Kind::Bool: return value.is_bool();
+    case SchemaType::Kind::Long: return value.is_long();
+    case SchemaType::Kind::String: return value.is_string();
+    case SchemaType::Kind::Entity: return value.is_entity() && value.as_entity().type() == type.name();
+    case SchemaType::Kind::Set: return value.is_set();
+    case SchemaType::Kind::Record: return value.is_record();
+    case SchemaType::Kind::Extension: return value.is_extension() && value.as_extension().type_name() == type.name();
+  }
+  return false;
+}
+
+// A record fits when it has every required attribute and no undeclared one,
+// each of a fitting value.
+std::optional<std::string> record_mismatch(const Record& record, const SchemaType& type, const Value& whole,
+                                           const Schema& schema) {
+  const RecordType& declared = type.record();
+  for (const auto& [name, attribute] : declared.attributes()) {
+    if (attribute.required && !record.contains(name)) return type_mismatch(type, whole);
+  }
+  for (const auto& [name, value] : record.entries()) {
+    const AttributeType* attribute = declared.find(name);
+    if (attribute == nullptr) return type_mismatch(type, whole);
+    if (auto inner = value_mismatch(value, attribute->type, schema)) return inner;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> value_mismatch(const Value& value, const SchemaType& type, const Schema& schema) {
+  if (!same_kind(value, type)) return type_mismatch(type, value);
+  switch (type.kind()) {
+    case SchemaType::Kind::Entity:
+      if (has_invalid_enum_id(value.as_entity(), schema)) return invalid_enum_id(value.as_entity());
+      return std::nullopt;
+    case SchemaType::Kind::Set:
+      for (const Value& element : value.as_set().elements()) {
+        if (auto inner = value_mismatch(element, type.element(), schema)) return inner;
+      }
+      return std::nullopt;
+    case SchemaType::Kind::Record: return record_mismatch(value.as_record(), type, value, schema);
+    case SchemaType::Kind::Bool:
+    case SchemaType::Kind::Long:
+    case SchemaType::Kind::String:
+    case SchemaType::Kind::Extension: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> action_mismatch(const Entity& entity, const Schema& schema) {
+  const std::string uid = entity.uid().to_string();
+  const ActionSchema* action = schema.action(entity.uid());
+  if (action == nullptr) {
+    return "found action entity `" + uid + "`, but it was not declared as an action in the schema";
+  }
+  // Cedar's action entities carry the whole hierarchy above them as parents,
+  // so the data must list exactly the action's ancestors.
+  bool same_hierarchy = std::equal(entity.parents().begin(), entity.parents().end(), action->ancestors.begin(),
+                                   action->ancestors.end());
+  if (!entity.attributes().empty() || !entity.tags().empty() || !same_hierarchy) {
+    return "definition of action `" + uid + "` does not match its schema declaration";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> attributes_mismatch(const Entity& entity, const EntityTypeSchema& type,
+                                               const Schema& schema) {
+  const std::string uid = entity.uid().to_string();
+  for (const auto& [name, value] : entity.attributes().entries()) {
+    if (type.shape.find(name) == nullptr) {
+      return "attribute `" + name + "` on `" + uid + "` should not exist according to the schema";
+    }
+  }
+  for (const auto& [name, attribute] : type.shape.attributes()) {
+    const Value* value = entity.attributes().find(name);
+    if (value == nullptr) {
+      if (!attribute.required) continue;
+      return "expected entity `" + uid + "` to have attribute `" + name + "`, but it does not";
+    }
+    if (auto mismatch = value_mismatch(*value, attribute.type, schema)) {
+      return "in attribute `" + name + "` on `" + uid + "`, " + *mismatch;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeSchema& type, const Schema& schema) {
+  const std::string uid = entity.uid().to_string();
+  for (const auto& [name, value] : entity.tags().entries()) {
+    if (!type.tags) {
+      return "found a tag `" + name + "` on `" + uid + "`, but no tags should exist on `" + uid +
+             "` according to the schema";
+    }
+    if (auto mismatch = value_mismatch(value, *type.tags, schema)) {
+      return "in tag `" + name + "` on `" + uid + "`, " + *mismatch;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema) {
+  const EntityUid& uid = entity.uid();
+  if (is_action_entity_type(uid.type())) return action_mismatch(entity, schema);
+  const EntityTypeSchema* type = schema.entity_type(uid.type());
+  if (type == nullptr) {
+    return "entity `" + uid.to_string() + "` has type `" + std::string(uid.type()) +
+           "` which is not declared in the schema";
+  }
+  if (!type->allows_id(uid.id())) return invalid_enum_id(uid);
+  if (auto mismatch = attributes_mismatch(entity, *type, schema)) return mismatch;
+  for (const EntityUid& parent : entity.parents()) {
+    if (!type->allows_parent_type(parent.type())) {
+      return "`" + uid.to_string() + "` is not allowed to have an ancestor of type `" + std::string(parent.type()) +
+             "` according to the schema";
+    }
+    if (has_invalid_enum_id(parent, schema)) return invalid_enum_id(parent);
+  }
+  return tags_mismatch(entity, *type, schema);
+}
+
+}  // namespace halvern::cedar::internal

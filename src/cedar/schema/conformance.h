@@ -1,0 +1,41 @@
+// Conformance of values and entities to a schema, with Cedar's messages.
+//
+// Thread-safety: pure functions of their arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cedar/entities.h"
+#include "cedar/internal/result.h"
+#include "cedar/schema.h"
+
+namespace halvern::cedar::internal {
+
+// The type of a value as Cedar names it in mismatch messages: "long",
+// "string", "bool", "set", "record", "(entity of type `User`)", "ipaddr", ...
+[[nodiscard]] std::string describe_value_type(const Value& value);
+// "type mismatch: value was expected to have type {expected}, but it actually
+// has type {actual}: `{value}`".
+[[nodiscard]] std::string type_mismatch(const SchemaType& expected, const Value& value);
+// "entity `E::\"x\"` is of an enumerated entity type, but `\"x\"` is not
+// declared as a valid eid".
+[[nodiscard]] std::string invalid_enum_id(const EntityUid& uid);
+
+// Why the value does not have the type, naming the innermost part that does
+// not; nullopt when it does. Entity references of enumerated types must use a
+// declared id.
+[[nodiscard]] std::optional<std::string> value_mismatch(const Value& value, const SchemaType& type,
+                                                        const Schema& schema);
+// Whether the uid is of an enumerated type and uses an id that type does not declare.
+[[nodiscard]] bool has_invalid_enum_id(const EntityUid& uid, const Schema& schema);
+// Whether the type's base name is `Action` (`Action`, `N::Action`).
+[[nodiscard]] bool is_action_entity_type(std::string_view type);
+
+// Checks one entity against the schema: a declared action entity equal to
+// its declaration, or an entity of a declared type whose id, attributes,
+// parents' types and tags fit the type. The message is Cedar's, without a
+// prefix.
+[[nodiscard]] std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema);
+
+}  // namespace halvern::cedar::internal

@@ -1,0 +1,69 @@
+// Entities, contexts and requests read or checked against a Schema.
+//
+// With a schema, entity and context JSON are read as Cedar's schema-based
+// parsing reads them (see schema/typed_json.h): {"type", "id"} where the
+// schema expects an entity is a reference, and a string or {"fn", "arg"}
+// where it expects an extension type is a constructor call. Entities must
+// then conform to their declared types:
+// - the type is declared ("entity `X::\"a\"` has type `X` which is not
+//   declared in the schema"), and an enumerated type's id is one it lists;
+// - each attribute is declared, required attributes are present, and values
+//   have the declared types ("in attribute `a` on `X::\"a\"`, type mismatch:
+//   ...");
+// - parents are of the types in memberOfTypes; tags exist only where the type
+//   declares them and have the declared tag type;
+// - an action entity (type `Action` or `N::Action`) is a declared action, with
+//   no attributes or tags and exactly its declared groups as parents.
+// The schema's action entities (with their groups as parents) are added to
+// the store unless the data lists them itself. An entity listed twice must be
+// listed identically, and the hierarchy must have no cycle (Entities::make).
+//
+// Messages are Cedar's, under the prefix "error during entity
+// deserialization: " (JSON that does not fit the schema) or "entity does not
+// conform to the schema: " (values that do not).
+//
+// Thread-safety: pure functions; the schema is only read.
+#pragma once
+
+#include <expected>
+#include <string_view>
+#include <vector>
+
+#include "cedar/entities.h"
+#include "cedar/error.h"
+#include "cedar/request.h"
+#include "cedar/schema.h"
+#include "platform/json_value.h"
+
+namespace halvern::cedar {
+
+// Reads entity JSON (an array of {"uid", "attrs", "parents", "tags"?})
+// against the schema. Fails with ErrorKind::EntityData.
+[[nodiscard]] std::expected<Entities, Error> entities_from_json(const json::Value& json, const Schema& schema,
+                                                                const JsonLimits& limits = {});
+[[nodiscard]] std::expected<Entities, Error> entities_from_json(std::string_view text, const Schema& schema,
+                                                                const JsonLimits& limits = {});
+
+// Builds a store from entities made in code, checked against the schema as
+// above (with the prefix "entity does not conform to the schema: "), plus
+// the schema's action entities. Fails with ErrorKind::EntityData.
+[[nodiscard]] std::expected<Entities, Error> make_entities(std::vector<Entity> entities, const Schema& schema);
+
+// Reads a context for the action against the action's context type: the
+// action must be declared ("action `A` does not exist in the supplied
+// schema"), required attributes present and no others. Values of a primitive
+// type are taken as written; validate_request checks them. Fails with
+// ErrorKind::ContextData ("while parsing context, ...").
+[[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const Schema& schema,
+                                                            const EntityUid& action, const JsonLimits& limits = {});
+[[nodiscard]] std::expected<Value, Error> context_from_json(std::string_view text, const Schema& schema,
+                                                            const EntityUid& action, const JsonLimits& limits = {});
+
+// Checks a request against the schema: the action is declared, the principal
+// and resource are of declared types that the action applies to (and use
+// declared ids of enumerated types), and the context has the action's
+// context type. Fails with ErrorKind::InvalidRequest, e.g. "principal type
+// `User` is not valid for `Action::\"view\"`".
+[[nodiscard]] std::expected<void, Error> validate_request(const Request& request, const Schema& schema);
+
+}  // namespace halvern::cedar
