@@ -1,12 +1,14 @@
 #include "case_runner.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "cedar/authorizer.h"
 #include "cedar/entities.h"
 #include "cedar/policy_set.h"
-#include "schema_hints.h"
+#include "cedar/schema.h"
+#include "cedar/schema_data.h"
 
 namespace halvern::conformance {
 
@@ -45,39 +47,18 @@ std::expected<EntityUid, std::string> request_uid(const json::Value& request, st
   return std::move(*made);
 }
 
-// The case's entities plus the schema's action entities that the data does
-// not list itself.
+// The case's entities, read against its schema when it has one (which also
+// adds the schema's action entities).
 std::expected<cedar::Entities, cedar::Error> build_entities(const json::Value& entities_json,
-                                                            const SchemaHints& hints) {
-  auto data = cedar::entities_from_json(entities_json);
-  if (!data || !hints.has_schema()) return data;
-  // The data entities again, looked up by their uids, then the schema's actions.
-  std::vector<cedar::Entity> all;
-  for (const json::Value& entity : entities_json.as_array()) {
-    const json::Value* uid_json = entity.find("uid");
-    if (uid_json == nullptr) continue;
-    if (const json::Value* escaped = uid_json->find("__entity")) uid_json = escaped;
-    auto uid = EntityUid::make(string_member(*uid_json, "type"), string_member(*uid_json, "id"));
-    if (!uid) continue;
-    if (const cedar::Entity* found = data->find(*uid)) all.push_back(*found);
-  }
-  for (cedar::Entity& action : hints.action_entities()) {
-    if (data->find(action.uid()) == nullptr) all.push_back(std::move(action));
-  }
-  return cedar::Entities::make(std::move(all));
+                                                            const cedar::Schema* schema) {
+  if (schema == nullptr) return cedar::entities_from_json(entities_json);
+  return cedar::entities_from_json(entities_json, *schema);
 }
 
 RequestResult run_request(const json::Value& request, const cedar::PolicySet& policies,
-                          const std::expected<cedar::Entities, cedar::Error>& entities,
-                          const std::optional<std::string>& entities_skip, const SchemaHints& hints) {
+                          const std::expected<cedar::Entities, cedar::Error>& entities, const cedar::Schema* schema) {
   RequestResult result;
   result.description = string_member(request, "description");
-  auto skip = [&](std::string reason) {
-    result.outcome = Outcome::Skipped;
-    result.detail = std::move(reason);
-    return result;
-  };
-  if (entities_skip) return skip(*entities_skip);
   auto principal = request_uid(request, "principal");
   auto action = request_uid(request, "action");
   auto resource = request_uid(request, "resource");
@@ -87,13 +68,10 @@ RequestResult run_request(const json::Value& request, const cedar::PolicySet& po
     return result;
   }
   const json::Value* validate = request.find("validateRequest");
-  if (validate != nullptr && validate->is_bool() && validate->as_bool()) {
-    if (auto reason = hints.request_invalid(*principal, *action, *resource)) return skip("schema request check: " + *reason);
-  }
+  bool validate_request = schema != nullptr && validate != nullptr && validate->is_bool() && validate->as_bool();
   const json::Value* context_json = request.find("context");
   json::Value empty_context = json::Object{};
   if (context_json == nullptr || context_json->is_null()) context_json = &empty_context;
-  if (auto reason = hints.context_needs_schema(*action, *context_json)) return skip(*reason);
 
   std::string expected_decision = string_member(request, "decision");
   std::set<std::string> expected_reasons = id_set(request.find("reason"));
@@ -106,7 +84,8 @@ RequestResult run_request(const json::Value& request, const cedar::PolicySet& po
     result.detail = "expected " + expected + "; got entity error: " + entities.error().to_string();
     return result;
   }
-  auto context = cedar::context_from_json(*context_json);
+  auto context = schema != nullptr ? cedar::context_from_json(*context_json, *schema, *action)
+                                   : cedar::context_from_json(*context_json);
   if (!context) {
     result.outcome = Outcome::Disagreed;
     result.detail = "expected " + expected + "; got context error: " + context.error().to_string();
@@ -117,6 +96,13 @@ RequestResult run_request(const json::Value& request, const cedar::PolicySet& po
     result.outcome = Outcome::Disagreed;
     result.detail = "expected " + expected + "; got request error: " + cedar_request.error().to_string();
     return result;
+  }
+  if (validate_request) {
+    if (auto valid = cedar::validate_request(*cedar_request, *schema); !valid) {
+      result.outcome = Outcome::Disagreed;
+      result.detail = "expected " + expected + "; got request validation error: " + valid.error().to_string();
+      return result;
+    }
   }
   cedar::Response response = cedar::is_authorized(*cedar_request, policies, *entities);
   std::string decision = response.decision == cedar::Decision::Allow ? "allow" : "deny";
@@ -140,7 +126,6 @@ std::vector<RequestResult> run_case(const json::Value& test) {
   std::vector<RequestResult> results;
   const json::Value* requests = test.find("requests");
   if (requests == nullptr || !requests->is_array()) return results;
-  SchemaHints hints(test.find("schema"));
 
   auto policies = cedar::PolicySet::parse(string_member(test, "policies"));
   if (!policies) {
@@ -150,13 +135,25 @@ std::vector<RequestResult> run_case(const json::Value& test) {
     }
     return results;
   }
+  std::optional<cedar::Schema> schema;
+  if (const json::Value* schema_json = test.find("schema"); schema_json != nullptr && !schema_json->is_null()) {
+    auto read = cedar::Schema::from_json(*schema_json);
+    if (!read) {
+      for (const json::Value& request : requests->as_array()) {
+        results.push_back({Outcome::Disagreed, string_member(request, "description"),
+                           "the schema does not parse: " + read.error().to_string()});
+      }
+      return results;
+    }
+    schema = std::move(*read);
+  }
+  const cedar::Schema* schema_or_null = schema ? &*schema : nullptr;
   json::Value no_entities = json::Array{};
   const json::Value* entities_json = test.find("entities");
   if (entities_json == nullptr || entities_json->is_null()) entities_json = &no_entities;
-  std::optional<std::string> entities_skip = hints.entities_need_schema(*entities_json);
-  auto entities = build_entities(*entities_json, hints);
+  auto entities = build_entities(*entities_json, schema_or_null);
   for (const json::Value& request : requests->as_array()) {
-    results.push_back(run_request(request, *policies, entities, entities_skip, hints));
+    results.push_back(run_request(request, *policies, entities, schema_or_null));
   }
   return results;
 }
