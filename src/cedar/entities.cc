@@ -53,8 +53,15 @@ std::expected<Entities, Error> Entities::make(std::vector<Entity> entities) {
   }
   auto nodes = std::make_shared<Map>();
   nodes->reserve(index.size());
-  for (const auto& [uid, entity] : index) {
-    nodes->emplace(uid, Node{*entity, collect_ancestors(*entity, index)});
+  // In input order, so that the entity a cycle message names is deterministic.
+  for (const Entity& entity : entities) {
+    if (nodes->contains(entity.uid())) continue;  // an identical repeat
+    std::vector<EntityUid> ancestors = collect_ancestors(entity, index);
+    if (std::binary_search(ancestors.begin(), ancestors.end(), entity.uid())) {
+      return std::unexpected(Error(ErrorKind::EntityData,
+                                   "the entity hierarchy has a cycle through `" + entity.uid().to_string() + "`"));
+    }
+    nodes->emplace(entity.uid(), Node{entity, std::move(ancestors)});
   }
   return Entities(std::move(nodes));
 }
@@ -89,34 +96,29 @@ Result<Entity> read_entity(const JsonValueReader& reader, const json::Value& jso
     return std::unexpected(reader.error(where, "expected an object, found " +
                                                    std::string(internal::describe_json_kind(json))));
   }
-  for (const auto& [key, member] : json.as_object()) {
-    if (key != "uid" && key != "attrs" && key != "parents" && key != "tags") {
-      return std::unexpected(
-          reader.error(where, "unknown field `" + key + "`, expected one of `uid`, `attrs`, `parents`, `tags`"));
-    }
-  }
+  // Keys other than these are ignored, as Cedar does.
   const json::Value* uid_json = json.find("uid");
-  if (uid_json == nullptr) return std::unexpected(reader.error(where, "missing field `uid`"));
+  const json::Value* attrs = json.find("attrs");
+  const json::Value* parents_json = json.find("parents");
+  for (auto [key, found] : {std::pair{"uid", uid_json}, {"attrs", attrs}, {"parents", parents_json}}) {
+    if (found == nullptr) return std::unexpected(reader.error(where, "missing field `" + std::string(key) + "`"));
+  }
   CEDAR_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
-  where = "entity `" + uid.to_string() + "`";
+  std::string owner = "`" + uid.to_string() + "`";
 
-  Record attributes;
-  if (const json::Value* attrs = json.find("attrs")) {
-    CEDAR_ASSIGN_OR_RETURN(attributes, reader.record(*attrs, where + ", attrs"));
+  CEDAR_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", owner));
+  if (!parents_json->is_array()) {
+    return std::unexpected(reader.error("parents of " + owner, "expected an array, found " +
+                                                                   std::string(internal::describe_json_kind(*parents_json))));
   }
   std::vector<EntityUid> parents;
-  if (const json::Value* parents_json = json.find("parents")) {
-    if (!parents_json->is_array()) {
-      return std::unexpected(reader.error(where, "`parents` must be an array"));
-    }
-    for (const json::Value& parent : parents_json->as_array()) {
-      CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, where + ", parents"));
-      parents.push_back(std::move(parent_uid));
-    }
+  for (const json::Value& parent : parents_json->as_array()) {
+    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, "parents of " + owner));
+    parents.push_back(std::move(parent_uid));
   }
   Record tags;
   if (const json::Value* tags_json = json.find("tags")) {
-    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, where + ", tags"));
+    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", owner));
   }
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
 }
@@ -152,11 +154,8 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Jso
     return std::unexpected(reader.error("", "the context must be a JSON object, found " +
                                                 std::string(internal::describe_json_kind(json))));
   }
-  CEDAR_ASSIGN_OR_RETURN(Value value, reader.value(json, "context"));
-  if (!value.is_record()) {
-    return std::unexpected(reader.error("", "the context must be a record, found " + std::string(value.type_name())));
-  }
-  return value;
+  CEDAR_ASSIGN_OR_RETURN(Record record, reader.record(json, "attribute", "the context"));
+  return Value::of_record(std::move(record));
 }
 
 std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits) {

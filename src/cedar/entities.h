@@ -59,11 +59,10 @@ class Entities {
   // The empty store.
   Entities();
 
-  // Builds the store. An entity listed twice is refused with
-  // ErrorKind::EntityData ("duplicate entity entry `{uid}`") unless the two
-  // entries are identical. Parents need not exist as entities; cycles in the
-  // hierarchy are allowed (every member of a cycle is an ancestor of each
-  // other).
+  // Builds the store. Refused with ErrorKind::EntityData: an entity listed
+  // twice ("duplicate entity entry `{uid}`") unless the two entries are
+  // identical, and a hierarchy with a cycle. Parents need not exist as
+  // entities.
   [[nodiscard]] static std::expected<Entities, Error> make(std::vector<Entity> entities);
 
   // Null when absent. The pointer lives as long as any copy of the store.
@@ -85,8 +84,8 @@ class Entities {
   std::shared_ptr<const Map> nodes_;
 };
 
-// Reads a JSON array of entities: each {"uid", "attrs", "parents", "tags"}
-// ("attrs", "parents" and "tags" may be left out). Fails with
+// Reads a JSON array of entities: each {"uid", "attrs", "parents"} and
+// optionally "tags"; other keys are ignored. Fails with
 // ErrorKind::EntityData; text that is not JSON fails with the JSON reader's
 // message and position.
 [[nodiscard]] std::expected<Entities, Error> entities_from_json(std::string_view text,

@@ -4,6 +4,9 @@
 // conformance (schema/conformance.h). Tested by tests/cedar/schema_data_test.cc.
 #include "cedar/schema_data.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "cedar/internal/json_values.h"
@@ -108,6 +111,44 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
 }
 
+// The ancestors of `start` through the parents that the listed entities give,
+// sorted; walked with an explicit stack (the hierarchy may be deep or cyclic).
+std::vector<EntityUid> listed_ancestors(const Entity& start,
+                                        const std::unordered_map<EntityUid, const Entity*, EntityUidHash>& listed) {
+  std::unordered_set<EntityUid, EntityUidHash> seen;
+  std::vector<EntityUid> found;
+  std::vector<const EntityUid*> pending;
+  for (const EntityUid& parent : start.parents()) pending.push_back(&parent);
+  while (!pending.empty()) {
+    const EntityUid& next = *pending.back();
+    pending.pop_back();
+    if (!seen.insert(next).second) continue;
+    found.push_back(next);
+    if (auto it = listed.find(next); it != listed.end()) {
+      for (const EntityUid& parent : it->second->parents()) pending.push_back(&parent);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Action entities that the data lists must sit in the hierarchy the schema
+// declares, judged by the data's own hierarchy (before the schema's action
+// entities join it), as Cedar judges them.
+std::expected<void, Error> check_listed_actions(const std::vector<Entity>& entities, const Schema& schema) {
+  std::unordered_map<EntityUid, const Entity*, EntityUidHash> listed;
+  for (const Entity& entity : entities) {
+    if (internal::is_action_entity_type(entity.uid().type())) listed.emplace(entity.uid(), &entity);
+  }
+  if (listed.empty()) return {};
+  for (const auto& [uid, entity] : listed) {
+    if (auto mismatch = internal::action_hierarchy_mismatch(uid, listed_ancestors(*entity, listed), schema)) {
+      return std::unexpected(entity_error(kNonconforming, *mismatch));
+    }
+  }
+  return {};
+}
+
 // Checks each entity, then adds the schema's action entities that the data
 // does not list.
 std::expected<Entities, Error> conforming_store(std::vector<Entity> entities, const Schema& schema) {
@@ -116,6 +157,7 @@ std::expected<Entities, Error> conforming_store(std::vector<Entity> entities, co
       return std::unexpected(entity_error(kNonconforming, *mismatch));
     }
   }
+  CEDAR_RETURN_IF_ERROR(check_listed_actions(entities, schema));
   std::size_t listed = entities.size();
   for (const Entity& action : schema.action_entities()) {
     bool present = false;

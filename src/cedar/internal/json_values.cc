@@ -25,21 +25,32 @@ std::string_view describe_json_kind(const json::Value& json) {
 
 Error JsonValueReader::error(std::string_view where, const std::string& message) const {
   if (where.empty()) return Error(kind_, message);
-  return Error(kind_, "in " + std::string(where) + ": " + message);
+  return Error(kind_, "in " + std::string(where) + ", " + message);
 }
 
 Result<Value> JsonValueReader::value(const json::Value& json, std::string_view where) const {
   return value_at(json, where, 1);
 }
 
-Result<Record> JsonValueReader::record(const json::Value& json, std::string_view where) const {
-  return record_at(json, where, 1);
+Result<Record> JsonValueReader::record(const json::Value& json, std::string_view member, std::string_view owner) const {
+  if (!json.is_object()) {
+    return std::unexpected(error("", "expected the " + std::string(member) + "s of " + std::string(owner) +
+                                         " as an object, found " + std::string(describe_json_kind(json))));
+  }
+  std::vector<Record::Entry> entries;
+  entries.reserve(json.as_object().size());
+  for (const auto& [key, value] : json.as_object()) {
+    std::string where = std::string(member) + " `" + key + "` on " + std::string(owner);
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(value, where, 1));
+    entries.emplace_back(key, std::move(converted));
+  }
+  return Record(std::move(entries));
 }
 
 Result<Value> JsonValueReader::value_at(const json::Value& json, std::string_view where, std::size_t depth) const {
   switch (json.kind()) {
     case json::Kind::Null:
-      return std::unexpected(error(where, "JSON null is not a Cedar value"));
+      return std::unexpected(error(where, "found a `null`; JSON `null`s are not allowed in Cedar"));
     case json::Kind::Bool: return Value::of_bool(json.as_bool());
     case json::Kind::Int: return Value::of_long(json.as_int());
     case json::Kind::UInt:
@@ -65,20 +76,17 @@ Result<Value> JsonValueReader::value_at(const json::Value& json, std::string_vie
     }
     case json::Kind::Object: break;
   }
+  // An object whose only key is an escape is that escape; with more keys it
+  // is an ordinary record.
   const json::Object& object = json.as_object();
-  for (std::string_view escape : {"__entity", "__extn", "__expr"}) {
-    if (object.find(escape) == nullptr) continue;
-    if (object.size() != 1) {
-      return std::unexpected(error(where, "the `" + std::string(escape) + "` escape must be the object's only key"));
-    }
-    if (escape == "__expr") {
-      return std::unexpected(error(where, "`__expr` escapes are not supported"));
-    }
-    if (escape == "__entity") {
-      CEDAR_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(*object.find(escape), where));
+  if (object.size() == 1) {
+    const auto& [key, escaped] = *object.begin();
+    if (key == "__expr") return std::unexpected(error(where, "the `__expr` escape is no longer supported"));
+    if (key == "__entity") {
+      CEDAR_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(escaped, where));
       return Value::of_entity(std::move(uid));
     }
-    return extension_call(*object.find(escape), where, depth);
+    if (key == "__extn") return extension_call(escaped, where, depth);
   }
   if (depth >= limits_.max_value_depth) {
     return std::unexpected(error(where, "values nest deeper than the limit"));
@@ -106,8 +114,11 @@ Result<Value> JsonValueReader::extension_call(const json::Value& json, std::stri
   const json::Value* argument = json.find("arg");
   const json::Value* arguments = json.find("args");
   if (!json.is_object() || function == nullptr || !function->is_string() ||
-      (argument == nullptr) == (arguments == nullptr) || json.as_object().size() != 2) {
+      (argument == nullptr) == (arguments == nullptr)) {
     return std::unexpected(error(where, "an `__extn` escape needs a string `fn` and either `arg` or `args`"));
+  }
+  if (function->as_string() == "unknown") {
+    return std::unexpected(error(where, "the `unknown` extension value is not supported"));
   }
   const ExtensionFunctionInfo* info = find_extension_function(function->as_string());
   if (info == nullptr) {
@@ -132,22 +143,18 @@ Result<Value> JsonValueReader::extension_call(const json::Value& json, std::stri
 Result<EntityUid> JsonValueReader::type_and_id(const json::Value& json, std::string_view where) const {
   const json::Value* type = json.find("type");
   const json::Value* id = json.find("id");
-  if (!json.is_object() || type == nullptr || id == nullptr || !type->is_string() || !id->is_string() ||
-      json.as_object().size() != 2) {
-    return std::unexpected(error(where, "an entity reference needs exactly a string `type` and a string `id`"));
+  if (!json.is_object() || type == nullptr || id == nullptr || !type->is_string() || !id->is_string()) {
+    return std::unexpected(error(where, "an entity reference needs a string `type` and a string `id`"));
   }
   if (!is_normalized_name(type->as_string())) {
-    return std::unexpected(error(where, "invalid entity type name " + quote_string(type->as_string())));
+    return std::unexpected(error(where, "the entity type " + quote_string(type->as_string()) +
+                                            " is not a normalized name (identifiers joined by `::`, no white space)"));
   }
   return EntityUid::make(type->as_string(), id->as_string());
 }
 
 Result<EntityUid> JsonValueReader::entity_reference(const json::Value& json, std::string_view where) const {
-  if (json.is_object()) {
-    if (const json::Value* escaped = json.find("__entity"); escaped != nullptr && json.as_object().size() == 1) {
-      return type_and_id(*escaped, where);
-    }
-  }
+  if (const json::Value* escaped = json.find("__entity")) return type_and_id(*escaped, where);
   return type_and_id(json, where);
 }
 

@@ -22,8 +22,9 @@ class JsonValueReader {
   [[nodiscard]] Result<Value> value(const json::Value& json, std::string_view where) const;
   // {"__entity": {"type", "id"}} or {"type", "id"}.
   [[nodiscard]] Result<EntityUid> entity_reference(const json::Value& json, std::string_view where) const;
-  // A JSON object read as a record.
-  [[nodiscard]] Result<Record> record(const json::Value& json, std::string_view where) const;
+  // A JSON object read as a record; messages name each member as
+  // "{member} `{key}` on {owner}", e.g. "attribute `a` on `User::\"x\"`".
+  [[nodiscard]] Result<Record> record(const json::Value& json, std::string_view member, std::string_view owner) const;
 
   [[nodiscard]] Error error(std::string_view where, const std::string& message) const;
 

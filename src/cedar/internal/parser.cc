@@ -155,6 +155,10 @@ Result<EntityConstraint> Parser::parse_entity_constraint(std::string_view variab
   }
   advance();  // the `in`
   if (at(TokenKind::Question)) return std::unexpected(slot_error());
+  if (at(TokenKind::LeftBracket)) {
+    return std::unexpected(
+        error_at(token_.offset, "expected single entity uid or template slot, found set of entity uids"));
+  }
   CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
   constraint.uid = std::move(uid);
   return constraint;
@@ -174,7 +178,7 @@ Result<ActionConstraint> Parser::parse_action_constraint() {
     CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
     if (!is_action_type(uid.type())) {
       return std::unexpected(error_at(
-          offset, "expected an entity uid with type `Action` in the action scope, got " + uid.to_string()));
+          offset, "expected an entity uid with type `Action` but got `" + uid.to_string() + "`"));
     }
     constraint.uids.push_back(std::move(uid));
     return {};
@@ -185,6 +189,7 @@ Result<ActionConstraint> Parser::parse_action_constraint() {
     CEDAR_RETURN_IF_ERROR(take_action());
     return constraint;
   }
+  if (at_word("is")) return std::unexpected(error_at(token_.offset, "`is` cannot appear in the action scope"));
   if (!at_word("in")) return constraint;
   advance();
   constraint.kind = ActionConstraint::Kind::In;
@@ -211,6 +216,10 @@ Result<Condition> Parser::parse_condition() {
   condition.is_when = at_word("when");
   advance();
   CEDAR_RETURN_IF_ERROR(expect(TokenKind::LeftBrace, "`{`"));
+  if (at(TokenKind::RightBrace)) {
+    return std::unexpected(error_at(token_.offset, std::string(condition.is_when ? "`when`" : "`unless`") +
+                                                       " condition clause cannot be empty"));
+  }
   CEDAR_ASSIGN_OR_RETURN(condition.expr, parse_expr());
   CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightBrace, "`}`"));
   return condition;
@@ -226,15 +235,26 @@ Result<std::string> Parser::parse_type_name() {
     if (!at(TokenKind::ColonColon)) break;
     advance();
   }
+  return join_name(path, offset);
+}
+
+Result<std::string> Parser::join_name(const std::vector<std::string_view>& path, std::size_t offset) const {
   std::string name;
   for (std::string_view component : path) {
-    if (!is_identifier(component)) {
-      return std::unexpected(error_at(offset, "`" + std::string(component) + "` is a reserved identifier"));
-    }
     if (!name.empty()) name += "::";
     name += component;
   }
+  for (std::string_view component : path) {
+    if (component == "__cedar") {
+      return std::unexpected(error_at(offset, "The name `" + name + "` contains `__cedar`, which is reserved"));
+    }
+    if (is_reserved_word(component)) return std::unexpected(reserved_error(offset, component));
+  }
   return name;
+}
+
+Error Parser::reserved_error(std::size_t offset, std::string_view word) const {
+  return error_at(offset, "this identifier is reserved and cannot be used: " + std::string(word));
 }
 
 Result<EntityUid> Parser::parse_entity_literal() {
@@ -254,15 +274,7 @@ Result<EntityUid> Parser::parse_entity_literal() {
 }
 
 Result<EntityUid> Parser::make_entity(const std::vector<std::string_view>& path, std::size_t path_offset) {
-  std::string type;
-  for (std::string_view component : path) {
-    if (!is_identifier(component)) {
-      return std::unexpected(
-          error_at(path_offset, "`" + std::string(component) + "` is a reserved identifier"));
-    }
-    if (!type.empty()) type += "::";
-    type += component;
-  }
+  CEDAR_ASSIGN_OR_RETURN(std::string type, join_name(path, path_offset));
   CEDAR_ASSIGN_OR_RETURN(std::string id, take_string_literal());
   CEDAR_ASSIGN_OR_RETURN(EntityUid uid, EntityUid::make(type, id));
   return uid;

@@ -52,6 +52,9 @@ class Parser {
 
   // Names and entity literals.
   [[nodiscard]] Result<std::string> parse_type_name();
+  // The components joined by "::"; refuses reserved words and `__cedar`.
+  [[nodiscard]] Result<std::string> join_name(const std::vector<std::string_view>& path, std::size_t offset) const;
+  [[nodiscard]] Error reserved_error(std::size_t offset, std::string_view word) const;
   [[nodiscard]] Result<EntityUid> parse_entity_literal();
   [[nodiscard]] Result<EntityUid> make_entity(const std::vector<std::string_view>& path,
                                               std::size_t path_offset);
@@ -64,6 +67,7 @@ class Parser {
   // One or more operands joined by separator into an n-ary node of kind.
   [[nodiscard]] Result<Expr> parse_chain(ExprKind kind, TokenKind separator, Result<Expr> (Parser::*parse_next)());
   [[nodiscard]] Result<Expr> parse_relation();
+  [[nodiscard]] bool at_relational_operator() const;
   [[nodiscard]] Result<Expr> parse_has(Expr subject);
   [[nodiscard]] Result<Expr> parse_like(Expr subject);
   [[nodiscard]] Result<Expr> parse_is(Expr subject);

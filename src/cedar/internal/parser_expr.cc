@@ -119,20 +119,42 @@ Result<Expr> Parser::parse_relation() {
     case TokenKind::GreaterEqual: op = BinaryOp::GreaterEqual; break;
     case TokenKind::Identifier:
       if (token_.text == "in") op = BinaryOp::In;
-      if (token_.text == "has") return parse_has(std::move(subject));
-      if (token_.text == "like") return parse_like(std::move(subject));
-      if (token_.text == "is") return parse_is(std::move(subject));
       break;
     default: break;
   }
-  if (!op) return subject;
-  advance();
-  CEDAR_ASSIGN_OR_RETURN(Expr other, parse_sum());
-  Expr node = make_node(ExprKind::Binary);
-  node.binary_op = *op;
-  node.operands.push_back(std::move(subject));
-  node.operands.push_back(std::move(other));
-  return finish(std::move(node), offset);
+  if (!op && !at_word("has") && !at_word("like") && !at_word("is")) return subject;
+  Result<Expr> relation = [&]() -> Result<Expr> {
+    if (at_word("has")) return parse_has(std::move(subject));
+    if (at_word("like")) return parse_like(std::move(subject));
+    if (at_word("is")) return parse_is(std::move(subject));
+    advance();
+    CEDAR_ASSIGN_OR_RETURN(Expr other, parse_sum());
+    Expr node = make_node(ExprKind::Binary);
+    node.binary_op = *op;
+    node.operands.push_back(std::move(subject));
+    node.operands.push_back(std::move(other));
+    return finish(std::move(node), offset);
+  }();
+  if (relation && at_relational_operator()) {
+    return std::unexpected(error_at(token_.offset,
+                                    "multiple relational operators (>, ==, in, etc.) must be used with parentheses "
+                                    "to make ordering explicit"));
+  }
+  return relation;
+}
+
+bool Parser::at_relational_operator() const {
+  switch (token_.kind) {
+    case TokenKind::EqualEqual:
+    case TokenKind::NotEqual:
+    case TokenKind::Less:
+    case TokenKind::LessEqual:
+    case TokenKind::Greater:
+    case TokenKind::GreaterEqual: return true;
+    case TokenKind::Identifier:
+      return token_.text == "in" || token_.text == "has" || token_.text == "like" || token_.text == "is";
+    default: return false;
+  }
 }
 
 Result<Expr> Parser::parse_has(Expr subject) {
@@ -146,10 +168,7 @@ Result<Expr> Parser::parse_has(Expr subject) {
     // `e has a.b.c` tests each step: e has a && e.a has b && e.a.b has c.
     while (true) {
       if (!at(TokenKind::Identifier)) return std::unexpected(unexpected("an attribute name"));
-      if (is_reserved_word(token_.text)) {
-        return std::unexpected(
-            error_at(token_.offset, "`" + std::string(token_.text) + "` is a reserved identifier"));
-      }
+      if (is_reserved_word(token_.text)) return std::unexpected(reserved_error(token_.offset, token_.text));
       path.emplace_back(token_.text);
       advance();
       if (!at(TokenKind::Dot)) break;
@@ -235,7 +254,7 @@ Result<Expr> Parser::parse_unary() {
   std::vector<UnaryOp> ops;
   while (at(TokenKind::Bang) || at(TokenKind::Minus)) {
     if (ops.size() == kMaxUnaryOperators) {
-      return std::unexpected(error_at(token_.offset, "too many unary operators: at most four may be stacked"));
+      return std::unexpected(error_at(token_.offset, "too many occurrences of `" + std::string(token_.text) + "`"));
     }
     ops.push_back(at(TokenKind::Bang) ? UnaryOp::Not : UnaryOp::Negate);
     advance();
@@ -281,6 +300,7 @@ Result<Expr> Parser::parse_access(Expr subject) {
     CEDAR_ASSIGN_OR_RETURN(std::vector<Expr> arguments, parse_arguments());
     return make_method_call(std::move(subject), name, name_offset, std::move(arguments));
   }
+  if (is_reserved_word(name)) return std::unexpected(reserved_error(name_offset, name));
   Expr node = make_node(ExprKind::GetAttribute);
   node.name = std::string(name);
   node.operands.push_back(std::move(subject));
@@ -308,10 +328,9 @@ Result<Expr> Parser::make_method_call(Expr receiver, std::string_view name, std:
                                       std::vector<Expr> arguments) {
   auto require_arguments = [&](std::size_t count) -> Result<void> {
     if (arguments.size() == count) return {};
+    auto plural = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); };
     return std::unexpected(error_at(name_offset, "call to `" + std::string(name) + "` requires exactly " +
-                                                     std::to_string(count) + " argument" +
-                                                     (count == 1 ? "" : "s") + ", got " +
-                                                     std::to_string(arguments.size())));
+                                                     plural(count) + ", but got " + plural(arguments.size())));
   };
   std::optional<BinaryOp> binary;
   if (name == "contains") binary = BinaryOp::Contains;
@@ -336,12 +355,10 @@ Result<Expr> Parser::make_method_call(Expr receiver, std::string_view name, std:
   }
   const ExtensionFunctionInfo* info = find_extension_function(name);
   if (info == nullptr) {
-    return std::unexpected(error_at(name_offset, "`" + std::string(name) + "` is not a known method"));
+    return std::unexpected(error_at(name_offset, "`" + std::string(name) + "` is not a valid method"));
   }
   if (!info->is_method) {
-    return std::unexpected(
-        error_at(name_offset, "`" + std::string(name) + "` is a function, not a method: call it as " +
-                                  std::string(name) + "(..)"));
+    return std::unexpected(error_at(name_offset, "`" + std::string(name) + "` is a function, not a method"));
   }
   Expr node = make_node(ExprKind::ExtensionCall);
   node.function = info->function;
@@ -356,12 +373,10 @@ Result<Expr> Parser::make_function_call(std::string_view name, std::size_t name_
   bool builtin_method = name == "contains" || name == "containsAll" || name == "containsAny" ||
                         name == "getTag" || name == "hasTag" || name == "isEmpty";
   if (builtin_method || (info != nullptr && info->is_method)) {
-    return std::unexpected(error_at(name_offset, "`" + std::string(name) +
-                                                     "` is a method, not a function: call it as value." +
-                                                     std::string(name) + "(..)"));
+    return std::unexpected(error_at(name_offset, "`" + std::string(name) + "` is a method, not a function"));
   }
   if (info == nullptr) {
-    return std::unexpected(error_at(name_offset, "`" + std::string(name) + "` is not a known function"));
+    return std::unexpected(error_at(name_offset, "`" + std::string(name) + "` is not a valid function"));
   }
   Expr node = make_node(ExprKind::ExtensionCall, std::move(arguments));
   node.function = info->function;
@@ -467,6 +482,7 @@ Result<Expr> Parser::parse_set_literal() {
       node.operands.push_back(std::move(element));
       if (at(TokenKind::RightBracket)) break;
       CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,` or `]`"));
+      if (at(TokenKind::RightBracket)) break;  // a trailing comma
     }
   }
   advance();
@@ -483,7 +499,8 @@ Result<Expr> Parser::parse_record_literal() {
       std::string key;
       if (at(TokenKind::String)) {
         CEDAR_ASSIGN_OR_RETURN(key, take_string_literal());
-      } else if (at(TokenKind::Identifier) && !is_reserved_word(token_.text)) {
+      } else if (at(TokenKind::Identifier)) {
+        if (is_reserved_word(token_.text)) return std::unexpected(reserved_error(token_.offset, token_.text));
         key = std::string(token_.text);
         advance();
       } else {
@@ -498,6 +515,7 @@ Result<Expr> Parser::parse_record_literal() {
       node.operands.push_back(std::move(value));
       if (at(TokenKind::RightBrace)) break;
       CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,` or `}`"));
+      if (at(TokenKind::RightBrace)) break;  // a trailing comma
     }
   }
   advance();
