@@ -1,94 +1,75 @@
-// Reading and writing the scope records. Each field has one small reader;
-// the two record readers are tables of them over the shared record reader.
+// Reading and writing the scope records on the shared object-or-array record
+// reader (models/record_reader.h). GrantedScope has two optional fields in
+// the middle of its array form, so a short array is judged here: its first
+// missing required element is named.
 #include "attenuation/scope_json.h"
 
 #include <array>
 
-#include "attenuation/internal/record_reader.h"
 #include "models/record_names.h"
+#include "models/record_reader.h"
 #include "platform/json_writer.h"
 
 namespace halvern {
 namespace {
 
-using attenuation_internal::FieldSpec;
+constexpr std::array<std::string_view, 8> kScopeKeys = {
+    "allowed_tools", "allowed_resources", "allowed_intents",      "max_depth",
+    "time_budget_seconds", "deadline", "parent_run_handle_id", "depth",
+};
+constexpr std::size_t kCommonFields = 5;  // the RequestedScope fields, first in both records
+constexpr std::size_t kDeadline = 5;
+constexpr std::size_t kParentRunHandleId = 6;
 
+const RecordForm kGrantedScopeForm{record_names::kGrantedScope, record_names::kGrantedScopeElements,
+                                   std::span(kScopeKeys), kCommonFields};
+const RecordForm kRequestedScopeForm{record_names::kRequestedScope, record_names::kRequestedScopeElements,
+                                     std::span(kScopeKeys).first(kCommonFields), kCommonFields};
 
-json::Result<void> read_text_list(json::Reader& reader, std::vector<std::string>& out) {
-  if (auto opened = reader.begin_array(record_names::kSequence); !opened) return std::unexpected(opened.error());
-  while (true) {
-    auto more = reader.has_next_element();
-    if (!more) return std::unexpected(more.error());
-    if (!*more) return reader.end_array();
-    auto text = reader.read_string();
-    if (!text) return std::unexpected(text.error());
-    out.push_back(std::move(*text));
+template <typename T>
+json::Result<void> assign(json::Result<T> value, T& out) {
+  if (!value) return std::unexpected(value.error());
+  out = std::move(*value);
+  return {};
+}
+
+// Reads field `index` (< kCommonFields) of either record.
+template <typename Record>
+json::Result<void> read_common_field(json::Reader& reader, std::size_t index, Record& scope) {
+  switch (index) {
+    case 0: return assign(read_string_list(reader), scope.allowed_tools);
+    case 1: return assign(deserialize_resource_matchers(reader), scope.allowed_resources);
+    case 2: return assign(read_string_list(reader), scope.allowed_intents);
+    case 3: return assign(reader.read_u32(), scope.max_depth);
+    default: return assign(reader.read_u32(), scope.time_budget_seconds);
   }
 }
 
-json::Result<void> read_matchers(json::Reader& reader, std::vector<ResourceMatcher>& out) {
-  auto matchers = deserialize_resource_matchers(reader);
-  if (!matchers) return std::unexpected(matchers.error());
-  out = std::move(*matchers);
-  return {};
+json::Result<void> read_granted_field(json::Reader& reader, std::size_t index, GrantedScope& scope) {
+  switch (index) {
+    case kDeadline: return assign(read_optional_utc_time(reader), scope.deadline);
+    case kParentRunHandleId: return assign(read_optional_string(reader), scope.parent_run_handle_id);
+    case kScopeKeys.size() - 1: return assign(reader.read_u32(), scope.depth);
+    default: return read_common_field(reader, index, scope);
+  }
 }
 
-json::Result<void> read_count(json::Reader& reader, std::uint32_t& out) {
-  auto value = reader.read_u32();
-  if (!value) return std::unexpected(value.error());
-  out = *value;
-  return {};
+// The record, or the error for its first missing required field: "missing
+// field `k`" in the object form, "invalid length {position}, ..." in the
+// array form (both placed past the closing bracket, where reading stands).
+template <typename Record, typename ReadField>
+json::Result<Record> read_scope(json::Reader& reader, const RecordForm& form, ReadField read_field) {
+  const bool array_form = reader.peek() == json::Reader::Next::Array;
+  Record scope{};
+  auto seen = read_record(reader, form, [&](std::size_t index) { return read_field(reader, index, scope); });
+  if (!seen) return std::unexpected(seen.error());
+  for (std::size_t i = 0; i < form.keys.size(); ++i) {
+    if (seen->test(i) || i == kDeadline || i == kParentRunHandleId) continue;
+    return std::unexpected(array_form ? reader.invalid_length(i, form.elements_text)
+                                      : reader.missing_field(form.keys[i]));
+  }
+  return scope;
 }
-
-json::Result<void> read_optional_deadline(json::Reader& reader, std::optional<UtcTime>& out) {
-  auto null = reader.consume_null();
-  if (!null) return std::unexpected(null.error());
-  if (*null) return {};
-  auto text = reader.read_string(record_names::kDateTime);
-  if (!text) return std::unexpected(text.error());
-  auto instant = parse_rfc3339(*text);
-  if (!instant) return std::unexpected(reader.error(instant.error()));
-  out = *instant;
-  return {};
-}
-
-json::Result<void> read_optional_text(json::Reader& reader, std::optional<std::string>& out) {
-  auto null = reader.consume_null();
-  if (!null) return std::unexpected(null.error());
-  if (*null) return {};
-  auto text = reader.read_string();
-  if (!text) return std::unexpected(text.error());
-  out = std::move(*text);
-  return {};
-}
-
-// One field reader per member; the lambdas only pick the member.
-template <typename Record>
-constexpr std::array<FieldSpec<Record>, 5> common_fields() {
-  return {{
-      {"allowed_tools", false, [](json::Reader& r, Record& s) { return read_text_list(r, s.allowed_tools); }},
-      {"allowed_resources", false, [](json::Reader& r, Record& s) { return read_matchers(r, s.allowed_resources); }},
-      {"allowed_intents", false, [](json::Reader& r, Record& s) { return read_text_list(r, s.allowed_intents); }},
-      {"max_depth", false, [](json::Reader& r, Record& s) { return read_count(r, s.max_depth); }},
-      {"time_budget_seconds", false,
-       [](json::Reader& r, Record& s) { return read_count(r, s.time_budget_seconds); }},
-  }};
-}
-
-constexpr std::array<FieldSpec<RequestedScope>, 5> kRequestedScopeFields = common_fields<RequestedScope>();
-
-constexpr std::array<FieldSpec<GrantedScope>, 8> granted_scope_fields() {
-  const auto common = common_fields<GrantedScope>();
-  return {{
-      common[0], common[1], common[2], common[3], common[4],
-      {"deadline", true, [](json::Reader& r, GrantedScope& s) { return read_optional_deadline(r, s.deadline); }},
-      {"parent_run_handle_id", true,
-       [](json::Reader& r, GrantedScope& s) { return read_optional_text(r, s.parent_run_handle_id); }},
-      {"depth", false, [](json::Reader& r, GrantedScope& s) { return read_count(r, s.depth); }},
-  }};
-}
-
-constexpr std::array<FieldSpec<GrantedScope>, 8> kGrantedScopeFields = granted_scope_fields();
 
 template <typename Record>
 json::Result<Record> parse_whole(std::string_view text, json::Result<Record> (*read)(json::Reader&)) {
@@ -99,33 +80,27 @@ json::Result<Record> parse_whole(std::string_view text, json::Result<Record> (*r
   return record;
 }
 
-void write_text_list(std::string& out, const std::vector<std::string>& texts) {
+template <typename Entry, typename WriteEntry>
+void write_list(std::string& out, const std::vector<Entry>& entries, WriteEntry write_entry) {
   out += '[';
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) out += ',';
-    json::append_string(out, texts[i]);
+    write_entry(out, entries[i]);
   }
   out += ']';
 }
 
-void write_matcher_list(std::string& out, const std::vector<ResourceMatcher>& matchers) {
-  out += '[';
-  for (std::size_t i = 0; i < matchers.size(); ++i) {
-    if (i > 0) out += ',';
-    write_resource_matcher(out, matchers[i]);
-  }
-  out += ']';
-}
+void write_text(std::string& out, const std::string& text) { json::append_string(out, text); }
 
 // The five members both records share, without the closing brace.
 template <typename Record>
 void write_common_members(std::string& out, const Record& scope) {
   out += "{\"allowed_tools\":";
-  write_text_list(out, scope.allowed_tools);
+  write_list(out, scope.allowed_tools, write_text);
   out += ",\"allowed_resources\":";
-  write_matcher_list(out, scope.allowed_resources);
+  write_list(out, scope.allowed_resources, write_resource_matcher);
   out += ",\"allowed_intents\":";
-  write_text_list(out, scope.allowed_intents);
+  write_list(out, scope.allowed_intents, write_text);
   out += ",\"max_depth\":";
   out += std::to_string(scope.max_depth);
   out += ",\"time_budget_seconds\":";
@@ -135,13 +110,11 @@ void write_common_members(std::string& out, const Record& scope) {
 }  // namespace
 
 json::Result<GrantedScope> read_granted_scope(json::Reader& reader) {
-  return attenuation_internal::read_record(reader, kGrantedScopeFields, record_names::kGrantedScope,
-                                           record_names::kGrantedScopeElements);
+  return read_scope<GrantedScope>(reader, kGrantedScopeForm, read_granted_field);
 }
 
 json::Result<RequestedScope> read_requested_scope(json::Reader& reader) {
-  return attenuation_internal::read_record(reader, kRequestedScopeFields, record_names::kRequestedScope,
-                                           record_names::kRequestedScopeElements);
+  return read_scope<RequestedScope>(reader, kRequestedScopeForm, read_common_field<RequestedScope>);
 }
 
 json::Result<GrantedScope> parse_granted_scope(std::string_view text) {
