@@ -96,15 +96,10 @@ namespace {
 
 std::optional<std::string> action_mismatch(const Entity& entity, const Schema& schema) {
   const std::string uid = entity.uid().to_string();
-  const ActionSchema* action = schema.action(entity.uid());
-  if (action == nullptr) {
+  if (schema.action(entity.uid()) == nullptr) {
     return "found action entity `" + uid + "`, but it was not declared as an action in the schema";
   }
-  // Cedar's action entities carry the whole hierarchy above them as parents,
-  // so the data must list exactly the action's ancestors.
-  bool same_hierarchy = std::equal(entity.parents().begin(), entity.parents().end(), action->ancestors.begin(),
-                                   action->ancestors.end());
-  if (!entity.attributes().empty() || !entity.tags().empty() || !same_hierarchy) {
+  if (!entity.attributes().empty() || !entity.tags().empty()) {
     return "definition of action `" + uid + "` does not match its schema declaration";
   }
   return std::nullopt;
@@ -146,6 +141,16 @@ std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeS
 }
 
 }  // namespace
+
+std::optional<std::string> action_hierarchy_mismatch(const EntityUid& action, std::span<const EntityUid> ancestors,
+                                                     const Schema& schema) {
+  const ActionSchema* declared = schema.action(action);
+  if (declared != nullptr && std::equal(ancestors.begin(), ancestors.end(), declared->ancestors.begin(),
+                                        declared->ancestors.end())) {
+    return std::nullopt;
+  }
+  return "definition of action `" + action.to_string() + "` does not match its schema declaration";
+}
 
 std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema) {
   const EntityUid& uid = entity.uid();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cedar/entities.h"
@@ -32,10 +33,15 @@ namespace halvern::cedar::internal {
 // Whether the type's base name is `Action` (`Action`, `N::Action`).
 [[nodiscard]] bool is_action_entity_type(std::string_view type);
 
-// Checks one entity against the schema: a declared action entity equal to
-// its declaration, or an entity of a declared type whose id, attributes,
+// Checks one entity against the schema: a declared action entity without
+// attributes or tags, or an entity of a declared type whose id, attributes,
 // parents' types and tags fit the type. The message is Cedar's, without a
 // prefix.
 [[nodiscard]] std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema);
+// An action entity listed in the data must have, through the data's own
+// hierarchy, exactly the ancestors the schema gives it. ancestors: sorted.
+[[nodiscard]] std::optional<std::string> action_hierarchy_mismatch(const EntityUid& action,
+                                                                   std::span<const EntityUid> ancestors,
+                                                                   const Schema& schema);
 
 }  // namespace halvern::cedar::internal
