@@ -1,26 +1,47 @@
-// The process-wide recorder is held in an atomic shared_ptr: increment() takes
-// a counted reference for the duration of one call, so a concurrent install()
-// never frees a recorder that is still counting.
+// The process-wide recorder sits behind a reader-writer lock: increment()
+// copies the shared_ptr under a shared lock and counts outside it, so a
+// concurrent install() never frees a recorder that is still counting. A flag
+// lets increments skip the lock entirely while nothing is installed.
+// (std::atomic<std::shared_ptr> would do, but libstdc++ 12 implements it with
+// a lock bit that ThreadSanitizer cannot see.)
 #include "platform/metrics.h"
 
 #include <atomic>
+#include <shared_mutex>
 
 namespace halvern::metrics {
 namespace {
 
-std::atomic<std::shared_ptr<Recorder>>& installed_recorder() {
-  static std::atomic<std::shared_ptr<Recorder>> recorder;
-  return recorder;
+struct RecorderSlot {
+  std::shared_mutex mutex;
+  std::shared_ptr<Recorder> recorder;
+  std::atomic<bool> installed{false};
+};
+
+RecorderSlot& slot() {
+  static RecorderSlot instance;
+  return instance;
 }
 
 }  // namespace
 
 std::shared_ptr<Recorder> install(std::shared_ptr<Recorder> recorder) {
-  return installed_recorder().exchange(std::move(recorder));
+  RecorderSlot& s = slot();
+  std::unique_lock lock(s.mutex);
+  s.installed.store(recorder != nullptr, std::memory_order_release);
+  s.recorder.swap(recorder);
+  return recorder;
 }
 
 void increment(std::string_view name, const Labels& labels, std::uint64_t by) {
-  if (const auto recorder = installed_recorder().load()) recorder->increment(name, labels, by);
+  RecorderSlot& s = slot();
+  if (!s.installed.load(std::memory_order_acquire)) return;
+  std::shared_ptr<Recorder> recorder;
+  {
+    std::shared_lock lock(s.mutex);
+    recorder = s.recorder;
+  }
+  if (recorder) recorder->increment(name, labels, by);
 }
 
 void CountingRecorder::increment(std::string_view name, const Labels& labels, std::uint64_t by) {

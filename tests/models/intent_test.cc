@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/json_writer.h"
@@ -229,6 +230,35 @@ TEST(IntentTexts, NamesTitlesAndDisplayForms) {
   EXPECT_EQ(risk_level_from_name("high", reader), RiskLevel::High);
   EXPECT_EQ(risk_level_from_name("HIGH", reader).error().message,
             "unknown variant `HIGH`, expected one of `low`, `medium`, `high`, `critical`");
+}
+
+}  // namespace
+}  // namespace halvern
+
+namespace halvern {
+namespace {
+
+// Every prefix and a seeded set of byte mutations of a full declaration read
+// to a value or an error, never a crash or a hang.
+TEST(IntentDeclaration, TruncatedAndMutatedInputNeverCrashes) {
+  const std::string text =
+      R"({"objective":"o","category":{"custom":"c"},"risk_level":{"high":null},"expires_at":"2025-01-01T00:00:00Z",)"
+      R"("expected_actions":["a"],"human_approved":true,"metadata":{"k":[1,2.5,"\u00e9",null]},"x":[{}]})";
+  std::size_t accepted = 0;
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    if (read_intent(text.substr(0, cut)).front() == '{') ++accepted;
+  }
+  EXPECT_EQ(accepted, 1U);  // only the whole text
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525U + 1013904223U; };
+  const std::string bytes = "{}[]\",:\\ 0-9enulltrue\x80\xff";
+  for (int round = 0; round < 2000; ++round) {
+    std::string mutated = text;
+    for (int edits = 1 + next() % 3; edits > 0; --edits) {
+      mutated[next() % mutated.size()] = bytes[next() % bytes.size()];
+    }
+    (void)read_intent(mutated);
+  }
 }
 
 }  // namespace
