@@ -113,11 +113,11 @@ class RunHandleStore {
 
   // Invalidates the live descendants of `root` (ParentHandleInvalidated, in
   // breadth-first order, including those below an already invalidated
-  // descendant) and then the root (SeverSubtree; an earlier
-  // invalidation of the root stands), and records the sever. A root with a
-  // complete sever record is a replay: Severed with the recorded count,
-  // nothing changed. RootNotFound when the root is neither live, invalidated
-  // nor severed before. Never LogWriteFailed.
+  // descendant), then the root (SeverSubtree; an earlier invalidation of the
+  // root stands), and records the sever. A root with a complete sever record
+  // is a replay: Severed with the recorded count, nothing changed.
+  // RootNotFound when the root is neither live, invalidated nor severed
+  // before. Never LogWriteFailed.
   SeverOutcome invalidate_subtree(const Uuid& root_id);
 
   // Replaces a live handle's scope, then records the scope as the id's
@@ -126,15 +126,18 @@ class RunHandleStore {
 
   // Walks the live descendants of `parent_id` depth first, children of one
   // parent gathered before any of them is changed, and cuts each child's
-  // scope to its parent's (narrow_to_parent). A child whose scope changes is
-  // narrowed and counted; an unchanged child is not counted but its own
-  // children are still walked. Below a handle that is no longer live the
-  // walk goes on, cutting its children to the last live ancestor's scope. A child whose resource or intent restriction
-  // would be cut to nothing cannot be narrowed: it and every live handle
-  // below it are invalidated (ParentHandleInvalidated) and counted. `visited`
-  // is the caller's: seed it with parent_id; ids in it are skipped and every
-  // child reached is added. Returns the number of descendants narrowed or
-  // invalidated.
+  // scope to its parent's (narrow_to_parent):
+  //  - a child whose scope changes is narrowed and counted; an unchanged one
+  //    is not counted, but its own children are still walked;
+  //  - below a handle that is no longer live the walk goes on, cutting its
+  //    children to the last live ancestor's scope;
+  //  - a child whose resource or intent restriction would be cut to nothing
+  //    cannot be narrowed (an empty list would lift the restriction): it and
+  //    every live handle below it are invalidated (ParentHandleInvalidated)
+  //    and counted.
+  // `visited` is the caller's: seed it with parent_id; ids in it are skipped
+  // and every child reached is added. Returns the number of descendants
+  // narrowed or invalidated.
   std::uint64_t renarrow_descendants(const Uuid& parent_id, const GrantedScope& parent_scope,
                                      RunHandleIdSet& visited);
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 
 #include "attenuation/internal/entry_text.h"
 
@@ -15,19 +14,12 @@ namespace halvern {
 namespace {
 
 using attenuation_internal::entry_text;
-
-template <typename Entry>
-std::unordered_set<std::string_view> text_set(const std::vector<Entry>& entries) {
-  std::unordered_set<std::string_view> texts;
-  texts.reserve(entries.size());
-  for (const Entry& entry : entries) texts.insert(entry_text(entry));
-  return texts;
-}
+using attenuation_internal::entry_texts;
 
 // The child's entries that the parent lists, in the child's order.
 template <typename Entry>
 std::vector<Entry> common_entries(const std::vector<Entry>& child, const std::vector<Entry>& parent) {
-  const auto allowed = text_set(parent);
+  const auto allowed = entry_texts(parent);
   std::vector<Entry> kept;
   for (const Entry& entry : child) {
     if (allowed.contains(entry_text(entry))) kept.push_back(entry);
@@ -37,7 +29,7 @@ std::vector<Entry> common_entries(const std::vector<Entry>& child, const std::ve
 
 template <typename Entry>
 bool all_entries_listed(const std::vector<Entry>& entries, const std::vector<Entry>& list) {
-  const auto allowed = text_set(list);
+  const auto allowed = entry_texts(list);
   return std::all_of(entries.begin(), entries.end(),
                      [&](const Entry& entry) { return allowed.contains(entry_text(entry)); });
 }

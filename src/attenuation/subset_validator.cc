@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 #include "attenuation/internal/debug_text.h"
 #include "attenuation/internal/entry_text.h"
@@ -20,18 +19,16 @@
 namespace halvern {
 namespace {
 
+using attenuation_internal::entry_text;
+using attenuation_internal::entry_texts;
 using attenuation_internal::str_cat;
 using attenuation_internal::ViolationCollector;
-
-using attenuation_internal::entry_text;
 
 // The requested entries the parent does not hold, in requested order,
 // repeats counted. None when the parent holds "*" or nothing was requested.
 template <typename Entry>
 std::vector<std::string_view> offenders(const std::vector<Entry>& parent, const std::vector<Entry>& requested) {
-  std::unordered_set<std::string_view> held;
-  held.reserve(parent.size());
-  for (const Entry& entry : parent) held.insert(entry_text(entry));
+  const auto held = entry_texts(parent);
   if (held.contains(kScopeWildcard)) return {};
   std::vector<std::string_view> found;
   for (const Entry& entry : requested) {

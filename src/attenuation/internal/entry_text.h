@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "models/resource_matcher.h"
 
@@ -11,5 +13,15 @@ namespace halvern::attenuation_internal {
 
 inline std::string_view entry_text(const std::string& entry) { return entry; }
 inline std::string_view entry_text(const ResourceMatcher& entry) { return entry.matcher; }
+
+// The texts of a list, for membership tests in time proportional to the
+// lists' lengths. The views point into `entries`.
+template <typename Entry>
+std::unordered_set<std::string_view> entry_texts(const std::vector<Entry>& entries) {
+  std::unordered_set<std::string_view> texts;
+  texts.reserve(entries.size());
+  for (const Entry& entry : entries) texts.insert(entry_text(entry));
+  return texts;
+}
 
 }  // namespace halvern::attenuation_internal
