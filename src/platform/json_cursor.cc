@@ -1,6 +1,6 @@
 // Cursor positions, literals and strings.
 //
-// Strings are scanned sixteen bytes at a time until a quote, a backslash, a
+// Strings are scanned sixteen bytes at a time (json_scan.h) until a quote, a backslash, a
 // control character or a non-ASCII byte shows up; only then does the scanner
 // look at single bytes. Non-ASCII bytes are checked as UTF-8 on the way, and a
 // malformed sequence is reported once the string is closed, so a string that
@@ -12,34 +12,12 @@
 // Tests: tests/platform/json_reader_test.cc (error table, UTF-8 and surrogates).
 #include "platform/json_cursor.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
+
+#include "platform/json_scan.h"
 
 namespace halvern::json::detail {
 namespace {
-
-// True for bytes that end a plain run inside a string.
-constexpr bool is_special(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
-
-// Advances over plain string bytes, sixteen at a time while possible (SSE2 is
-// part of every x86-64 processor).
-std::size_t skip_plain(const char* data, std::size_t i, std::size_t size) {
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
-  while (i + 16 <= size) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    // Signed comparison: control characters and non-ASCII bytes are both below 0x20.
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                         _mm_cmplt_epi8(chunk, space));
-    const int mask = _mm_movemask_epi8(special);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    i += 16;
-  }
-  while (i < size && !is_special(static_cast<unsigned char>(data[i]))) ++i;
-  return i;
-}
 
 constexpr bool in_range(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
 
@@ -174,7 +152,7 @@ std::expected<void, Error> Cursor::scan_string(Sink& sink, Surrogates surrogates
   std::size_t run_start = pos_;
   bool malformed_utf8 = false;
   while (true) {
-    pos_ = skip_plain(data, pos_, size);
+    pos_ = find_special<StopAt::EscapesAndNonAscii>(data, pos_, size);
     if (pos_ == size) return std::unexpected(error("EOF while parsing a string"));
     const auto c = static_cast<unsigned char>(data[pos_]);
     if (c == '"') {

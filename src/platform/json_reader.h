@@ -18,8 +18,14 @@
 // escapes in strings that are kept are refused; skip_value only checks that
 // a \u escape has four hex digits, since the skipped text is never used.
 //
+// Numbers: a non-negative integer literal is Kind::UInt, a negative one
+// Kind::Int; fractions, exponents, integers beyond 64 bits and "-0" are
+// doubles (correctly rounded). A double too large is refused with
+// "number out of range"; one too small reads as zero.
+//
 // Errors are worded and positioned like those of the widely used Rust JSON
-// reader (serde_json), whose messages callers already know.
+// reader (serde_json), whose messages callers already know. A failed call
+// leaves the reader in an unspecified position: stop reading.
 //
 // Thread-safety: one reader per thread; the text must outlive the reader.
 #pragma once
@@ -54,7 +60,9 @@ class Reader {
   [[nodiscard]] Next peek();
 
   // Scalars. On a value of another kind the error is
-  // "invalid type: {found}, expected {expected}" (see invalid_type()).
+  // "invalid type: {found}, expected {expected}" (see invalid_type()); an
+  // integer outside the wanted range gives
+  // "invalid value: integer `{n}`, expected {expected}".
   [[nodiscard]] Result<std::string> read_string(std::string_view expected = "a string");
   [[nodiscard]] Result<bool> read_bool(std::string_view expected = "a boolean");
   [[nodiscard]] Result<std::uint64_t> read_u64(std::string_view expected = "u64");
@@ -68,8 +76,9 @@ class Reader {
 
   // Objects: begin_object, then next_key until it yields nullopt (the closing
   // brace, consumed). next_key consumes the separating comma and the colon; the
-  // caller then reads or skips the value. The returned view is valid until the
-  // next call on this reader.
+  // caller then reads or skips the value. The returned view (into the text, or
+  // into the reader when the key holds escapes) is valid until the next call
+  // on this reader.
   [[nodiscard]] Result<void> begin_object(std::string_view expected);
   [[nodiscard]] Result<std::optional<std::string_view>> next_key();
 
@@ -91,7 +100,8 @@ class Reader {
   [[nodiscard]] Result<void> read_colon();
   [[nodiscard]] Result<void> end_variant_object();
 
-  // A whole value under the nesting limit.
+  // A whole value under the nesting limit. In objects a repeated key keeps
+  // its first position and takes the last value.
   [[nodiscard]] Result<Value> read_value();
   [[nodiscard]] Result<void> skip_value();
 
@@ -124,6 +134,9 @@ class Reader {
   [[nodiscard]] Error unknown_variant(std::string_view variant,
                                       std::initializer_list<std::string_view> expected) const;
 
+  // The position after the bytes consumed so far (counted from the start of
+  // the text on each call: meant for error reports), and the number of
+  // containers opened with begin_object/begin_array and not yet closed.
   [[nodiscard]] std::size_t line() const;
   [[nodiscard]] std::size_t column() const;
   [[nodiscard]] std::size_t depth() const;

@@ -104,11 +104,7 @@ Result<Value> read_scalar(Cursor& cursor, int next) {
 class TreeBuilder {
  public:
   TreeBuilder(Cursor& cursor, std::size_t depth, std::size_t max_depth)
-      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {
-    frames_.reserve(8);
-    elements_.reserve(16);
-    members_.reserve(16);
-  }
+      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {}
 
   Result<Value> run() {
     while (true) {
@@ -160,6 +156,11 @@ class TreeBuilder {
     if (next == (object ? '}' : ']')) {
       cursor_.advance();
       return true;
+    }
+    if (frames_.empty()) {  // skip the first few regrowths of the shared stacks
+      frames_.reserve(8);
+      elements_.reserve(16);
+      members_.reserve(16);
     }
     if (!object && next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
     frames_.push_back({object, object ? members_.size() : elements_.size()});

@@ -10,15 +10,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
+
+#include "platform/json_scan.h"
 
 namespace halvern::json {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-
-// True for bytes written as they are inside a string.
-constexpr bool is_plain(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
 
 void append_escape(std::string& out, unsigned char c) {
   switch (c) {
@@ -48,14 +46,13 @@ void append_string(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + 2);
   out += '"';
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (is_plain(c)) continue;
+  while (true) {
+    const std::size_t i = detail::find_special<detail::StopAt::Escapes>(text.data(), run_start, text.size());
     out.append(text.data() + run_start, i - run_start);
-    append_escape(out, c);
+    if (i == text.size()) break;
+    append_escape(out, static_cast<unsigned char>(text[i]));
     run_start = i + 1;
   }
-  out.append(text.data() + run_start, text.size() - run_start);
   out += '"';
 }
 
