@@ -9,7 +9,6 @@
 #include "platform/time.h"
 
 #include <array>
-#include <cstdio>
 
 namespace halvern {
 namespace {
@@ -197,36 +196,44 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-void append_year(std::string& out, std::int64_t year) {
-  std::array<char, 32> buffer{};
-  const char* format = (year >= 0 && year <= 9999) ? "%04lld" : "%+05lld";
-  const int n = std::snprintf(buffer.data(), buffer.size(), format, static_cast<long long>(year));
-  out.append(buffer.data(), static_cast<std::size_t>(n));
+// Writes `value` in exactly `width` decimal digits (value < 10^width).
+void append_digits(std::string& out, std::uint64_t value, int width) {
+  char buffer[20];
+  for (int i = width - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buffer, static_cast<std::size_t>(width));
 }
 
-void append_two_digits(std::string& out, unsigned value) {
-  out.push_back(static_cast<char>('0' + value / 10));
-  out.push_back(static_cast<char>('0' + value % 10));
+// Four digits within 0000..9999; otherwise a sign and at least four digits.
+void append_year(std::string& out, std::int64_t year) {
+  if (year >= 0 && year <= 9999) {
+    append_digits(out, static_cast<std::uint64_t>(year), 4);
+    return;
+  }
+  out.push_back(year < 0 ? '-' : '+');
+  const std::uint64_t magnitude = year < 0 ? 0 - static_cast<std::uint64_t>(year) : static_cast<std::uint64_t>(year);
+  int width = 4;
+  for (std::uint64_t limit = 10'000; width < 19 && magnitude >= limit; limit *= 10) ++width;
+  append_digits(out, magnitude, width);
 }
 
 // Nothing for 0, else ".mmm", ".uuuuuu" or ".nnnnnnnnn": the shortest of the
 // three that holds the value exactly.
 void append_fraction(std::string& out, std::uint32_t nanos) {
   if (nanos == 0) return;
-  int digits = 9;
+  out.push_back('.');
   if (nanos % 1'000'000 == 0) {
-    digits = 3;
-    nanos /= 1'000'000;
+    append_digits(out, nanos / 1'000'000, 3);
   } else if (nanos % 1'000 == 0) {
-    digits = 6;
-    nanos /= 1'000;
+    append_digits(out, nanos / 1'000, 6);
+  } else {
+    append_digits(out, nanos, 9);
   }
-  std::array<char, 16> buffer{};
-  const int n = std::snprintf(buffer.data(), buffer.size(), ".%0*u", digits, nanos);
-  out.append(buffer.data(), static_cast<std::size_t>(n));
 }
 
-std::string format_without_offset(UtcTime t) {
+std::string format_with_suffix(UtcTime t, std::string_view suffix) {
   const bool leap = t.nanos >= kNanosPerSecond;
   const std::int64_t days = floor_div(t.seconds, kSecondsPerDay);
   const auto second_of_day = static_cast<unsigned>(t.seconds - days * kSecondsPerDay);
@@ -235,16 +242,17 @@ std::string format_without_offset(UtcTime t) {
   out.reserve(40);
   append_year(out, date.year);
   out.push_back('-');
-  append_two_digits(out, date.month);
+  append_digits(out, date.month, 2);
   out.push_back('-');
-  append_two_digits(out, date.day);
+  append_digits(out, date.day, 2);
   out.push_back('T');
-  append_two_digits(out, second_of_day / 3600);
+  append_digits(out, second_of_day / 3600, 2);
   out.push_back(':');
-  append_two_digits(out, second_of_day / 60 % 60);
+  append_digits(out, second_of_day / 60 % 60, 2);
   out.push_back(':');
-  append_two_digits(out, second_of_day % 60 + (leap ? 1 : 0));
+  append_digits(out, second_of_day % 60 + (leap ? 1 : 0), 2);
   append_fraction(out, leap ? t.nanos - kNanosPerSecond : t.nanos);
+  out.append(suffix);
   return out;
 }
 
@@ -256,9 +264,9 @@ std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text) {
   return to_utc(*local);
 }
 
-std::string format_rfc3339_z(UtcTime t) { return format_without_offset(t) + "Z"; }
+std::string format_rfc3339_z(UtcTime t) { return format_with_suffix(t, "Z"); }
 
-std::string format_rfc3339_offset(UtcTime t) { return format_without_offset(t) + "+00:00"; }
+std::string format_rfc3339_offset(UtcTime t) { return format_with_suffix(t, "+00:00"); }
 
 std::optional<UtcTime> add_seconds(UtcTime t, std::int64_t seconds) {
   if (seconds == 0) return t;
