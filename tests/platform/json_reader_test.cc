@@ -194,22 +194,18 @@ TEST(JsonReader, InvalidTypeDescribesWhatWasFound) {
             "invalid type: string \"q\\\"\\\\\\n\\t\\u{1}\\0\\u{85}\xC3\xA9'\", expected a boolean");
 }
 
+// Reads one number from `text` with the given reader method, expecting `what`.
+template <typename T>
+std::string number_outcome(std::string_view text, Result<T> (Reader::*read)(std::string_view), const char* what) {
+  Reader reader(text);
+  const auto r = (reader.*read)(what);
+  return r ? std::to_string(*r) : "error: " + r.error().to_string();
+}
+
 TEST(JsonReader, IntegerReadersCheckRanges) {
-  const auto u32 = [](std::string_view text) {
-    Reader reader(text);
-    const auto r = reader.read_u32();
-    return r ? std::to_string(*r) : "error: " + r.error().to_string();
-  };
-  const auto u64 = [](std::string_view text) {
-    Reader reader(text);
-    const auto r = reader.read_u64();
-    return r ? std::to_string(*r) : "error: " + r.error().to_string();
-  };
-  const auto i64 = [](std::string_view text) {
-    Reader reader(text);
-    const auto r = reader.read_i64();
-    return r ? std::to_string(*r) : "error: " + r.error().to_string();
-  };
+  const auto u32 = [](std::string_view text) { return number_outcome(text, &Reader::read_u32, "u32"); };
+  const auto u64 = [](std::string_view text) { return number_outcome(text, &Reader::read_u64, "u64"); };
+  const auto i64 = [](std::string_view text) { return number_outcome(text, &Reader::read_i64, "i64"); };
   EXPECT_EQ(u32("4294967295"), "4294967295");
   EXPECT_EQ(u32("4294967296"), "error: invalid value: integer `4294967296`, expected u32 at line 1 column 10");
   EXPECT_EQ(u32("-1"), "error: invalid value: integer `-1`, expected u32 at line 1 column 2");
@@ -345,6 +341,7 @@ TEST(JsonReader, NestingLimit) {
   }
   EXPECT_EQ(outcome(nested_arrays(20)), nested_arrays(20));
   EXPECT_EQ(outcome_of(parse(nested_arrays(5), 5)), "error: recursion limit exceeded at line 1 column 5");
+  EXPECT_EQ(outcome_of(parse(nested_arrays(1100), 5000)), "error: recursion limit exceeded at line 1 column 1024");
 }
 
 // Seeded mutations of a realistic document and of random bytes: the reader
