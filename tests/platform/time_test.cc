@@ -157,6 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"OverflowDown", {-k2025, 0}, kMin64, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Any instant can be written, even far outside the supported range, without
+// overflowing (the sanitizer build checks the arithmetic).
+TEST(Rfc3339, WritesExtremeInstants) {
+  const std::string latest = format_rfc3339_z({std::numeric_limits<std::int64_t>::max(), 999'999'999});
+  const std::string earliest = format_rfc3339_z({std::numeric_limits<std::int64_t>::min(), 0});
+  EXPECT_EQ(latest.front(), '+');
+  EXPECT_TRUE(latest.ends_with(".999999999Z")) << latest;
+  EXPECT_EQ(earliest.front(), '-');
+  EXPECT_TRUE(earliest.ends_with("Z")) << earliest;
+}
+
 TEST(CivilCalendar, RoundTripsAcrossErasAndLeapRules) {
   for (std::int64_t year : {-262'144LL, -401LL, -1LL, 0LL, 1LL, 1900LL, 2000LL, 2024LL, 9999LL, 262'143LL}) {
     for (unsigned month = 1; month <= 12; ++month) {
