@@ -10,15 +10,22 @@
 namespace halvern {
 namespace {
 
+// Room for a typical answer, so it is built without regrowing.
+constexpr std::size_t kTypicalResultBytes = 512;
+
 std::string allow_json(const GrantedScope& child) {
-  std::string out = R"({"decision":"Allow","granted_scope":)";
+  std::string out;
+  out.reserve(kTypicalResultBytes);
+  out += R"({"decision":"Allow","granted_scope":)";
   write_granted_scope(out, child);
   out += '}';
   return out;
 }
 
 std::string deny_json(const ScopeViolation& violation) {
-  std::string out = R"({"decision":"Deny","reason":)";
+  std::string out;
+  out.reserve(kTypicalResultBytes);
+  out += R"({"decision":"Deny","reason":)";
   json::append_string(out, violation.reason());
   out += R"(,"violations":[)";
   for (std::size_t i = 0; i < violation.violations().size(); ++i) {
