@@ -56,15 +56,15 @@ bool same_kind(const Value& value, const SchemaType& type) {
 
 // A record fits when it has every required attribute and no undeclared one,
 // each of a fitting value.
-std::optional<std::string> record_mismatch(const Record& record, const SchemaType& type, const Value& whole,
-                                           const Schema& schema) {
+std::optional<ValueMismatch> record_mismatch(const Record& record, const SchemaType& type, const Value& whole,
+                                             const Schema& schema) {
   const RecordType& declared = type.record();
   for (const auto& [name, attribute] : declared.attributes()) {
-    if (attribute.required && !record.contains(name)) return type_mismatch(type, whole);
+    if (attribute.required && !record.contains(name)) return ValueMismatch{type_mismatch(type, whole)};
   }
   for (const auto& [name, value] : record.entries()) {
     const AttributeType* attribute = declared.find(name);
-    if (attribute == nullptr) return type_mismatch(type, whole);
+    if (attribute == nullptr) return ValueMismatch{type_mismatch(type, whole)};
     if (auto inner = value_mismatch(value, attribute->type, schema)) return inner;
   }
   return std::nullopt;
@@ -72,11 +72,11 @@ std::optional<std::string> record_mismatch(const Record& record, const SchemaTyp
 
 }  // namespace
 
-std::optional<std::string> value_mismatch(const Value& value, const SchemaType& type, const Schema& schema) {
-  if (!same_kind(value, type)) return type_mismatch(type, value);
+std::optional<ValueMismatch> value_mismatch(const Value& value, const SchemaType& type, const Schema& schema) {
+  if (!same_kind(value, type)) return ValueMismatch{type_mismatch(type, value)};
   switch (type.kind()) {
     case SchemaType::Kind::Entity:
-      if (has_invalid_enum_id(value.as_entity(), schema)) return invalid_enum_id(value.as_entity());
+      if (has_invalid_enum_id(value.as_entity(), schema)) return ValueMismatch{invalid_enum_id(value.as_entity()), true};
       return std::nullopt;
     case SchemaType::Kind::Set:
       for (const Value& element : value.as_set().elements()) {
@@ -120,7 +120,8 @@ std::optional<std::string> attributes_mismatch(const Entity& entity, const Entit
       return "expected entity `" + uid + "` to have attribute `" + name + "`, but it does not";
     }
     if (auto mismatch = value_mismatch(*value, attribute.type, schema)) {
-      return "in attribute `" + name + "` on `" + uid + "`, " + *mismatch;
+      if (mismatch->invalid_enum_id) return mismatch->message;
+      return "in attribute `" + name + "` on `" + uid + "`, " + mismatch->message;
     }
   }
   return std::nullopt;
@@ -134,7 +135,8 @@ std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeS
              "` according to the schema";
     }
     if (auto mismatch = value_mismatch(value, *type.tags, schema)) {
-      return "in tag `" + name + "` on `" + uid + "`, " + *mismatch;
+      if (mismatch->invalid_enum_id) return mismatch->message;
+      return "in tag `" + name + "` on `" + uid + "`, " + mismatch->message;
     }
   }
   return std::nullopt;

@@ -23,11 +23,18 @@ namespace halvern::cedar::internal {
 // declared as a valid eid".
 [[nodiscard]] std::string invalid_enum_id(const EntityUid& uid);
 
+struct ValueMismatch {
+  std::string message;
+  // The message names an entity reference with an undeclared enumerated id
+  // (Cedar does not say where the reference sits) rather than a type mismatch.
+  bool invalid_enum_id = false;
+};
+
 // Why the value does not have the type, naming the innermost part that does
 // not; nullopt when it does. Entity references of enumerated types must use a
 // declared id.
-[[nodiscard]] std::optional<std::string> value_mismatch(const Value& value, const SchemaType& type,
-                                                        const Schema& schema);
+[[nodiscard]] std::optional<ValueMismatch> value_mismatch(const Value& value, const SchemaType& type,
+                                                          const Schema& schema);
 // Whether the uid is of an enumerated type and uses an id that type does not declare.
 [[nodiscard]] bool has_invalid_enum_id(const EntityUid& uid, const Schema& schema);
 // Whether the type's base name is `Action` (`Action`, `N::Action`).

@@ -1,0 +1,304 @@
+// Entities, contexts and requests against a schema: schema-directed reading
+// (implicit entity references and extension values), conformance with the
+// official engine's messages, action entities, and request validation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cedar/schema.h"
+#include "cedar/schema_data.h"
+#include "platform/json_reader.h"
+
+namespace halvern::cedar {
+namespace {
+
+constexpr std::string_view kSchema = R"({"": {
+  "entityTypes": {
+    "User": {
+      "memberOfTypes": ["Group"],
+      "shape": {"type": "Record", "attributes": {
+        "age": {"type": "Long"},
+        "name": {"type": "String", "required": false},
+        "ip": {"type": "Extension", "name": "ipaddr", "required": false},
+        "when": {"type": "Extension", "name": "datetime", "required": false},
+        "boss": {"type": "Entity", "name": "User", "required": false},
+        "color": {"type": "Entity", "name": "Color", "required": false},
+        "address": {"type": "Record", "required": false, "attributes": {
+          "zip": {"type": "Long"}, "team": {"type": "Set", "element": {"type": "Entity", "name": "User"},
+                                            "required": false}}},
+        "scores": {"type": "Set", "element": {"type": "Long"}, "required": false}}},
+      "tags": {"type": "Long"}},
+    "Group": {},
+    "Color": {"enum": ["red", "green"]}
+  },
+  "actions": {
+    "all": {},
+    "view": {"memberOf": [{"id": "all"}], "appliesTo": {"principalTypes": ["User"], "resourceTypes": ["Group"],
+             "context": {"type": "Record", "attributes": {"mfa": {"type": "Boolean"},
+                                                          "from": {"type": "Extension", "name": "ipaddr",
+                                                                   "required": false}}}}}
+  }
+}})";
+
+class SchemaDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto schema = Schema::from_json(kSchema);
+    ASSERT_TRUE(schema) << schema.error().to_string();
+    schema_.emplace(std::move(*schema));
+  }
+
+  // "" when the entities read, else the error message.
+  std::string entities_error(std::string_view json) const {
+    auto entities = entities_from_json(json, *schema_);
+    return entities ? "" : entities.error().message();
+  }
+
+  // The value of User::"a"'s attribute, read from JSON with the given attrs.
+  std::string attribute(std::string_view attrs, std::string_view name) const {
+    std::string json = R"([{"uid": {"type": "User", "id": "a"}, "attrs": )" + std::string(attrs) + R"(, "parents": []}])";
+    auto entities = entities_from_json(std::string_view(json), *schema_);
+    if (!entities) return "error: " + entities.error().message();
+    const Value* value = entities->find(*EntityUid::make("User", "a"))->attributes().find(name);
+    return value == nullptr ? "absent" : value->to_string();
+  }
+
+  std::optional<Schema> schema_;
+};
+
+struct ValueCase {
+  std::string_view name;
+  std::string_view attrs;
+  std::string_view attribute;
+  std::string_view expected;  // Cedar syntax, or "error: " and a part of the message
+};
+
+TEST_F(SchemaDataTest, ReadsAttributesAsTheSchemaTypesThem) {
+  const ValueCase cases[] = {
+      {"implicit entity reference", R"({"age": 1, "boss": {"type": "User", "id": "b"}})", "boss", R"(User::"b")"},
+      {"escaped entity reference", R"({"age": 1, "boss": {"__entity": {"type": "User", "id": "b"}}})", "boss",
+       R"(User::"b")"},
+      {"implicit extension value", R"({"age": 1, "ip": "10.0.0.1"})", "ip", R"(ip("10.0.0.1"))"},
+      {"call without its escape", R"({"age": 1, "ip": {"fn": "ip", "arg": "10.0.0.1"}})", "ip", R"(ip("10.0.0.1"))"},
+      {"escaped extension value", R"({"age": 1, "ip": {"__extn": {"fn": "ip", "arg": "::1"}}})", "ip", R"(ip("::1"))"},
+      {"method call with args", R"({"age": 1, "when": {"fn": "offset", "args": [
+          {"__extn": {"fn": "datetime", "arg": "2024-01-01"}}, {"__extn": {"fn": "duration", "arg": "1d"}}]}})",
+       "when", R"(datetime("2024-01-02T00:00:00.000Z"))"},
+      {"nested record and set of references",
+       R"({"age": 1, "address": {"zip": 75001, "team": [{"type": "User", "id": "b"}]}})", "address",
+       R"({"team": [User::"b"], "zip": 75001})"},
+      {"string where a long is declared is found by the conformance check", R"({"age": "x"})", "age",
+       "error: entity does not conform to the schema: in attribute `age` on `User::\"a\"`, type mismatch: value was "
+       "expected to have type long, but it actually has type string: `\"x\"`"},
+      {"undeclared attribute", R"({"age": 1, "zz": 2})", "zz",
+       "error: error during entity deserialization: attribute `zz` on `User::\"a\"` should not exist according to "
+       "the schema"},
+      {"missing required attribute", R"({})", "age",
+       "error: entity does not conform to the schema: expected entity `User::\"a\"` to have attribute `age`, but it "
+       "does not"},
+      {"missing attribute of a nested record", R"({"age": 1, "address": {}})", "address",
+       "error: error during entity deserialization: in attribute `address` on `User::\"a\"`, expected the record to "
+       "have an attribute `zip`, but it does not"},
+      {"extra attribute of a nested record", R"({"age": 1, "address": {"zip": 1, "x": 2}})", "address",
+       "error: " "record attribute `x` should not exist according to the schema"},
+      {"set that is no array", R"({"age": 1, "scores": 1})", "scores",
+       "error: " "in attribute `scores` on `User::\"a\"`, type mismatch: value was expected to have type [long], but it "
+       "actually has type long: `1`"},
+      {"element of the wrong type", R"({"age": 1, "scores": [1, "x"]})", "scores",
+       "error: " "type mismatch: value was expected to have type long, but it actually has type string: `\"x\"`"},
+      {"reference of another type", R"({"age": 1, "boss": {"type": "Group", "id": "g"}})", "boss",
+       "error: " "value was expected to have type `User`, but it actually has type (entity of type `Group`): `Group::\"g\"`"},
+      {"no reference at all", R"({"age": 1, "boss": "User::\"b\""})", "boss",
+       "error: " "in attribute `boss` on `User::\"a\"`, expected a literal entity reference, but got `\"User::\\\"b\\\"\"`"},
+      {"malformed implicit extension value", R"({"age": 1, "ip": "1.2.3"})", "ip",
+       "error: error during entity deserialization: failed to evaluate attribute `ip` of `User::\"a\"`: error while "
+       "evaluating `ip` extension function"},
+      {"extension value of another type", R"({"age": 1, "ip": {"fn": "decimal", "arg": "1.5"}})", "ip",
+       "error: " "value was expected to have type ipaddr, but it actually has type decimal"},
+      {"undeclared enumerated id", R"({"age": 1, "color": {"type": "Color", "id": "blue"}})", "color",
+       "error: " "entity `Color::\"blue\"` is of an enumerated entity type, but `\"blue\"` is not declared as a valid eid"},
+      {"declared enumerated id", R"({"age": 1, "color": {"type": "Color", "id": "red"}})", "color",
+       R"(Color::"red")"},
+  };
+  for (const ValueCase& c : cases) {
+    std::string got = attribute(c.attrs, c.attribute);
+    if (c.expected.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with("error: ")) << c.name << ": " << got;
+      EXPECT_NE(got.find(c.expected.substr(7)), std::string::npos) << c.name << ": " << got;
+    } else {
+      EXPECT_EQ(got, c.expected) << c.name;
+    }
+  }
+}
+
+struct EntitiesCase {
+  std::string_view name;
+  std::string_view json;
+  std::string_view error;  // "" when the entities read
+};
+
+TEST_F(SchemaDataTest, ChecksEntitiesAgainstTheirTypes) {
+  const EntitiesCase cases[] = {
+      {"conforming", R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"age": 1}, "tags": {"t": 2},
+                         "parents": [{"type": "Group", "id": "g"}]}])", ""},
+      {"undeclared type", R"([{"uid": {"type": "Nope", "id": "a"}, "attrs": {}, "parents": []}])",
+       "error during entity deserialization: entity `Nope::\"a\"` has type `Nope` which is not declared in the "
+       "schema"},
+      {"parent of a type not in memberOfTypes",
+       R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"age": 1}, "parents": [{"type": "User", "id": "b"}]}])",
+       "`User::\"a\"` is not allowed to have an ancestor of type `User` according to the schema"},
+      {"tags where none are declared", R"([{"uid": {"type": "Group", "id": "g"}, "attrs": {}, "parents": [],
+                                            "tags": {"t": 1}}])",
+       "found a tag `t` on `Group::\"g\"`, but no tags should exist on `Group::\"g\"` according to the schema"},
+      {"tag of the wrong type", R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"age": 1}, "parents": [],
+                                     "tags": {"t": "x"}}])",
+       "in tag `t` on `User::\"a\"`, type mismatch: value was expected to have type long"},
+      {"undeclared enumerated entity", R"([{"uid": {"type": "Color", "id": "blue"}, "attrs": {}, "parents": []}])",
+       "entity `Color::\"blue\"` is of an enumerated entity type"},
+      {"undeclared action", R"([{"uid": {"type": "Action", "id": "edit"}, "attrs": {}, "parents": []}])",
+       "found action entity `Action::\"edit\"`, but it was not declared as an action in the schema"},
+      {"action listed with its whole hierarchy",
+       R"([{"uid": {"type": "Action", "id": "view"}, "attrs": {}, "parents": [{"type": "Action", "id": "all"}]}])",
+       ""},
+      {"action listed without its group", R"([{"uid": {"type": "Action", "id": "view"}, "attrs": {}, "parents": []}])",
+       "definition of action `Action::\"view\"` does not match its schema declaration"},
+      {"action with attributes", R"([{"uid": {"type": "Action", "id": "all"}, "attrs": {"a": 1}, "parents": []}])",
+       "definition of action `Action::\"all\"` does not match its schema declaration"},
+      {"identical duplicates", R"([{"uid": {"type": "Group", "id": "g"}, "attrs": {}, "parents": []},
+                                   {"uid": {"type": "Group", "id": "g"}, "attrs": {}, "parents": []}])", ""},
+      {"different duplicates",
+       R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"age": 1}, "parents": []},
+           {"uid": {"type": "User", "id": "a"}, "attrs": {"age": 2}, "parents": []}])",
+       "duplicate entity entry `User::\"a\"`"},
+      {"not an array", R"({})", "expected an array of entities"},
+  };
+  for (const EntitiesCase& c : cases) {
+    std::string got = entities_error(c.json);
+    if (c.error.empty()) {
+      EXPECT_EQ(got, "") << c.name;
+    } else {
+      EXPECT_NE(got.find(c.error), std::string::npos) << c.name << ": " << got;
+    }
+  }
+}
+
+TEST_F(SchemaDataTest, AddsTheSchemasActionEntities) {
+  auto entities = entities_from_json(std::string_view("[]"), *schema_);
+  ASSERT_TRUE(entities) << entities.error().to_string();
+  EntityUid view = *EntityUid::make("Action", "view");
+  ASSERT_NE(entities->find(view), nullptr);
+  EXPECT_TRUE(entities->is_descendant_of(view, *EntityUid::make("Action", "all")));
+  EXPECT_EQ(entities->size(), 2u);
+}
+
+TEST_F(SchemaDataTest, ChecksEntitiesMadeInCode) {
+  auto user = [](Record attributes) {
+    return Entity(*EntityUid::make("User", "a"), std::move(attributes), {});
+  };
+  EXPECT_TRUE(make_entities({user(Record({{"age", Value::of_long(3)}}))}, *schema_));
+  auto wrong = make_entities({user(Record({{"age", Value::of_string("3")}}))}, *schema_);
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error().kind(), ErrorKind::EntityData);
+  EXPECT_EQ(wrong.error().message(),
+            "entity does not conform to the schema: in attribute `age` on `User::\"a\"`, type mismatch: value was "
+            "expected to have type long, but it actually has type string: `\"3\"`");
+  auto undeclared = make_entities({user(Record({{"age", Value::of_long(3)}, {"x", Value::of_bool(true)}}))}, *schema_);
+  ASSERT_FALSE(undeclared);
+  EXPECT_EQ(undeclared.error().message(),
+            "entity does not conform to the schema: attribute `x` on `User::\"a\"` should not exist according to the "
+            "schema");
+}
+
+struct ContextCase {
+  std::string_view name;
+  std::string_view action;
+  std::string_view json;
+  std::string_view expected;  // the context in Cedar syntax, or a part of the error
+};
+
+TEST_F(SchemaDataTest, ReadsContextsAgainstTheActionsContextType) {
+  const ContextCase cases[] = {
+      {"implicit extension value", "view", R"({"mfa": true, "from": "10.0.0.1"})",
+       R"({"from": ip("10.0.0.1"), "mfa": true})"},
+      {"undeclared action", "edit", R"({})", "action `Action::\"edit\"` does not exist in the supplied schema"},
+      {"missing attribute", "view", R"({})",
+       "while parsing context, expected the record to have an attribute `mfa`, but it does not"},
+      {"extra attribute", "view", R"({"mfa": true, "x": 1})",
+       "while parsing context, record attribute `x` should not exist according to the schema"},
+      {"not a record", "view", R"([])",
+       "while parsing context, type mismatch: value was expected to have type { \"from\" => (optional) ipaddr, "
+       "\"mfa\" => (required) bool }, but it actually has type set: `[]`"},
+      {"primitive mismatch is left to request validation", "view", R"({"mfa": 1})", R"({"mfa": 1})"},
+      {"action without a context type", "all", R"({"x": 1})", "record attribute `x` should not exist"},
+  };
+  for (const ContextCase& c : cases) {
+    auto context = context_from_json(c.json, *schema_, *EntityUid::make("Action", c.action));
+    std::string got = context ? context->to_string() : context.error().message();
+    EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
+    if (!context) {
+      EXPECT_EQ(context.error().kind(), ErrorKind::ContextData) << c.name;
+    }
+  }
+}
+
+struct RequestCase {
+  std::string_view name;
+  std::string_view principal_type;
+  std::string_view principal_id;
+  std::string_view action;
+  std::string_view resource_type;
+  std::string_view context;
+  std::string_view error;  // "" when valid
+};
+
+TEST_F(SchemaDataTest, ValidatesRequests) {
+  const RequestCase cases[] = {
+      {"valid", "User", "a", "view", "Group", R"({"mfa": true})", ""},
+      {"undeclared action", "User", "a", "edit", "Group", "{}",
+       "request's action `Action::\"edit\"` is not declared in the schema"},
+      {"undeclared principal type", "Nope", "a", "view", "Group", R"({"mfa": true})",
+       "principal type `Nope` is not declared in the schema"},
+      {"principal type the action does not apply to", "Group", "g", "view", "Group", R"({"mfa": true})",
+       "principal type `Group` is not valid for `Action::\"view\"`"},
+      {"resource type the action does not apply to", "User", "a", "view", "User", R"({"mfa": true})",
+       "resource type `User` is not valid for `Action::\"view\"`"},
+      {"action group without appliesTo", "User", "a", "all", "Group", "{}",
+       "principal type `User` is not valid for `Action::\"all\"`"},
+      {"context of the wrong type", "User", "a", "view", "Group", R"({"mfa": 1})",
+       "is not valid for `Action::\"view\"`"},
+  };
+  for (const RequestCase& c : cases) {
+    auto context = context_from_json(json::parse(c.context).value());
+    ASSERT_TRUE(context) << c.name;
+    auto request = Request::make(*EntityUid::make(c.principal_type, c.principal_id), *EntityUid::make("Action", c.action),
+                                 *EntityUid::make(c.resource_type, "r"), std::move(*context));
+    ASSERT_TRUE(request) << c.name;
+    auto valid = validate_request(*request, *schema_);
+    if (c.error.empty()) {
+      EXPECT_TRUE(valid) << c.name << ": " << valid.error().message();
+    } else {
+      ASSERT_FALSE(valid) << c.name;
+      EXPECT_EQ(valid.error().kind(), ErrorKind::InvalidRequest);
+      EXPECT_NE(valid.error().message().find(c.error), std::string::npos) << c.name << ": " << valid.error().message();
+    }
+  }
+}
+
+// Deeply nested JSON where the schema expects a primitive is refused by the
+// value nesting limit, not by the stack.
+TEST_F(SchemaDataTest, DeepValuesStopAtTheNestingLimit) {
+  std::string deep(100, '[');
+  deep += std::string(100, ']');
+  std::string json = R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"age": )" + deep + R"(}, "parents": []}])";
+  auto document = json::parse(json, 1024);
+  ASSERT_TRUE(document);
+  auto entities = entities_from_json(*document, *schema_, JsonLimits{.max_value_depth = 32});
+  ASSERT_FALSE(entities);
+  EXPECT_NE(entities.error().message().find("deeper than the limit"), std::string::npos)
+      << entities.error().message();
+}
+
+}  // namespace
+}  // namespace halvern::cedar
