@@ -1,8 +1,8 @@
 #include "cedar/schema.h"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "cedar/schema/ancestors.h"
 #include "cedar/schema/reader.h"
 #include "cedar/schema/tables.h"
 #include "platform/json_reader.h"
@@ -10,29 +10,6 @@
 namespace halvern::cedar {
 
 namespace internal {
-
-namespace {
-
-// The groups reachable from `parents`, walked with an explicit stack.
-std::vector<EntityUid> closure(const std::vector<EntityUid>& parents, const SchemaTables& tables) {
-  std::unordered_set<EntityUid, EntityUidHash> seen;
-  std::vector<EntityUid> found;
-  std::vector<const EntityUid*> pending;
-  for (const EntityUid& parent : parents) pending.push_back(&parent);
-  while (!pending.empty()) {
-    const EntityUid& next = *pending.back();
-    pending.pop_back();
-    if (!seen.insert(next).second) continue;
-    found.push_back(next);
-    if (auto it = tables.action_index.find(next); it != tables.action_index.end()) {
-      for (const EntityUid& parent : tables.actions[it->second].parents) pending.push_back(&parent);
-    }
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-}  // namespace
 
 void SchemaTables::index() {
   entity_type_index.clear();
@@ -50,7 +27,10 @@ void SchemaTables::index() {
   }
   // As in Cedar, an action entity lists every action group above it as a parent.
   for (ActionSchema& action : actions) {
-    action.ancestors = closure(action.parents, *this);
+    action.ancestors = transitive_ancestors(action.parents, [&](const EntityUid& uid) {
+      auto it = action_index.find(uid);
+      return it == action_index.end() ? std::span<const EntityUid>() : actions[it->second].parents;
+    });
     action_entities.emplace_back(action.uid, Record(), action.ancestors);
   }
 }

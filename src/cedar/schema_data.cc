@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "cedar/internal/json_values.h"
 #include "cedar/internal/result.h"
+#include "cedar/schema/ancestors.h"
 #include "cedar/schema/conformance.h"
 #include "cedar/schema/typed_json.h"
 #include "platform/json_reader.h"
@@ -111,27 +111,6 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
 }
 
-// The ancestors of `start` through the parents that the listed entities give,
-// sorted; walked with an explicit stack (the hierarchy may be deep or cyclic).
-std::vector<EntityUid> listed_ancestors(const Entity& start,
-                                        const std::unordered_map<EntityUid, const Entity*, EntityUidHash>& listed) {
-  std::unordered_set<EntityUid, EntityUidHash> seen;
-  std::vector<EntityUid> found;
-  std::vector<const EntityUid*> pending;
-  for (const EntityUid& parent : start.parents()) pending.push_back(&parent);
-  while (!pending.empty()) {
-    const EntityUid& next = *pending.back();
-    pending.pop_back();
-    if (!seen.insert(next).second) continue;
-    found.push_back(next);
-    if (auto it = listed.find(next); it != listed.end()) {
-      for (const EntityUid& parent : it->second->parents()) pending.push_back(&parent);
-    }
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 // Action entities that the data lists must sit in the hierarchy the schema
 // declares, judged by the data's own hierarchy (before the schema's action
 // entities join it), as Cedar judges them.
@@ -142,7 +121,11 @@ std::expected<void, Error> check_listed_actions(const std::vector<Entity>& entit
   }
   if (listed.empty()) return {};
   for (const auto& [uid, entity] : listed) {
-    if (auto mismatch = internal::action_hierarchy_mismatch(uid, listed_ancestors(*entity, listed), schema)) {
+    auto ancestors = internal::transitive_ancestors(entity->parents(), [&](const EntityUid& parent) {
+      auto it = listed.find(parent);
+      return it == listed.end() ? std::span<const EntityUid>() : it->second->parents();
+    });
+    if (auto mismatch = internal::action_hierarchy_mismatch(uid, ancestors, schema)) {
       return std::unexpected(entity_error(kNonconforming, *mismatch));
     }
   }
