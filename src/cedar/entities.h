@@ -19,6 +19,7 @@
 #include <expected>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -92,11 +93,27 @@ class Entities {
                                                                 const JsonLimits& limits = {});
 [[nodiscard]] std::expected<Entities, Error> entities_from_json(const json::Value& json,
                                                                 const JsonLimits& limits = {});
+// Strings are text (without these overloads they could also convert to json::Value).
+[[nodiscard]] inline std::expected<Entities, Error> entities_from_json(const char* text,
+                                                                       const JsonLimits& limits = {}) {
+  return entities_from_json(std::string_view(text), limits);
+}
+[[nodiscard]] inline std::expected<Entities, Error> entities_from_json(const std::string& text,
+                                                                       const JsonLimits& limits = {}) {
+  return entities_from_json(std::string_view(text), limits);
+}
 
 // Reads a context: a JSON object, giving a record Value. Fails with
 // ErrorKind::ContextData.
 [[nodiscard]] std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits = {});
 [[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const JsonLimits& limits = {});
+[[nodiscard]] inline std::expected<Value, Error> context_from_json(const char* text, const JsonLimits& limits = {}) {
+  return context_from_json(std::string_view(text), limits);
+}
+[[nodiscard]] inline std::expected<Value, Error> context_from_json(const std::string& text,
+                                                                   const JsonLimits& limits = {}) {
+  return context_from_json(std::string_view(text), limits);
+}
 
 // Reads one value in Cedar's JSON value format. Fails with the given kind.
 [[nodiscard]] std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind,

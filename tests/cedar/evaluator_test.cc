@@ -1,0 +1,227 @@
+// Expression semantics, table-driven: each case evaluates a Cedar expression
+// against a small fixed request and entity store, and expects either the
+// value of another expression or an error whose message contains a text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "cedar/entities.h"
+#include "cedar/internal/ast.h"
+#include "cedar/internal/evaluator.h"
+#include "cedar/policy.h"
+#include "cedar/request.h"
+
+namespace halvern::cedar {
+namespace {
+
+constexpr std::string_view kEntities = R"([
+  {"uid": {"type": "User", "id": "alice"},
+   "attrs": {"age": 30, "name": "Alice", "manager": {"__entity": {"type": "User", "id": "bob"}},
+             "address": {"city": "Paris", "zip": "75001"},
+             "roles": ["admin", "dev"], "ip": {"__extn": {"fn": "ip", "arg": "10.0.0.1"}}},
+   "parents": [{"type": "Group", "id": "staff"}],
+   "tags": {"team": "core"}},
+  {"uid": {"type": "Group", "id": "staff"}, "attrs": {}, "parents": [{"type": "Group", "id": "all"}]},
+  {"uid": {"type": "Photo", "id": "p1"}, "attrs": {"owner": {"__entity": {"type": "User", "id": "alice"}}},
+   "parents": [{"type": "Album", "id": "a1"}]}
+])";
+
+constexpr std::string_view kContext = R"({"mfa": true, "n": 3, "s": "text", "nested": {"a": {"b": 1}}})";
+
+class EvaluatorTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    auto entities = entities_from_json(kEntities);
+    ASSERT_TRUE(entities) << entities.error().to_string();
+    entities_ = std::move(*entities);
+    auto context = context_from_json(kContext);
+    ASSERT_TRUE(context) << context.error().to_string();
+    auto request = Request::make(*EntityUid::make("User", "alice"), *EntityUid::make("Action", "view"),
+                                 *EntityUid::make("Photo", "p1"), std::move(*context));
+    ASSERT_TRUE(request);
+    request_ = std::make_unique<Request>(std::move(*request));
+  }
+
+  // The value of `expression`, or its error message prefixed with "error: ".
+  std::string evaluate(std::string_view expression) {
+    auto policy = parse_policy("p", "permit(principal, action, resource) when { " + std::string(expression) + " };");
+    if (!policy) return "parse error: " + policy.error().to_string();
+    internal::Evaluator evaluator(request_.get(), entities_);
+    auto value = evaluator.evaluate(policy->body().conditions.front().expr);
+    if (!value) return "error: " + value.error().message;
+    return value->to_string();
+  }
+
+  Entities entities_;
+  std::unique_ptr<Request> request_;
+};
+
+struct Case {
+  std::string_view name;
+  std::string_view expression;
+  // A Cedar expression whose value is expected, or "error: ..." with a part
+  // of the expected message.
+  std::string_view expected;
+};
+
+void run(EvaluatorTest& test, std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    std::string got = test.evaluate(c.expression);
+    if (c.expected.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.expected.substr(7)) != std::string::npos)
+          << c.name << ": " << c.expression << " gave " << got;
+    } else {
+      EXPECT_EQ(got, test.evaluate(c.expected)) << c.name << ": " << c.expression;
+    }
+  }
+}
+
+TEST_F(EvaluatorTest, BooleansShortCircuit) {
+  run(*this, {
+                 {"and_true", "true && true", "true"},
+                 {"and_stops_at_false", "false && (1 + \"a\" == 2)", "false"},
+                 {"or_stops_at_true", "true || principal.missing", "true"},
+                 {"or_evaluates_second", "false || principal.missing", "error: does not have the attribute"},
+                 {"and_needs_bool_left", "1 && true", "error: type error: expected bool, got long"},
+                 {"and_needs_bool_right", "true && 1", "error: expected bool"},
+                 {"or_needs_bool_right_when_evaluated", "false || \"x\"", "error: expected bool"},
+                 {"not", "!false", "true"},
+                 {"not_needs_bool", "!1", "error: expected bool"},
+                 {"if_then", "if 1 == 1 then \"ok\" else principal.missing", "\"ok\""},
+                 {"if_else", "if false then principal.missing else 2", "2"},
+                 {"if_needs_bool", "if 1 then 2 else 3", "error: expected bool"},
+                 {"long_chain", "true && true && true && true && false && 1", "false"},
+             });
+}
+
+TEST_F(EvaluatorTest, ArithmeticIsChecked) {
+  run(*this, {
+                 {"add", "11 + 0", "11"},
+                 {"mixed_chain", "10 - 2 + 3 * 4", "20"},
+                 {"negate", "-(3)", "-3"},
+                 {"min_literal", "-9223372036854775808", "-9223372036854775807 - 1"},
+                 {"add_overflow", "9223372036854775807 + 1", "error: integer overflow"},
+                 {"sub_overflow", "-9223372036854775807 - 2 + 3", "error: integer overflow"},
+                 {"mul_overflow", "9223372036854775807 * 2", "error: integer overflow"},
+                 {"negate_overflow", "-context.n * 0 - (-9223372036854775807 - 1) ", "error: integer overflow"},
+                 {"double_negation_of_min", "--9223372036854775808", "error: integer overflow"},
+                 {"add_needs_longs", "7 + \"3\"", "error: expected long, got string"},
+                 {"multiply_variables", "context.n * context.n", "9"},
+             });
+}
+
+TEST_F(EvaluatorTest, ComparisonsAndEquality) {
+  run(*this, {
+                 {"less", "3 < 303", "true"},
+                 {"greater_equal", "3 >= 3", "true"},
+                 {"strings_do_not_order", "\"a\" < \"b\"", "error: expected long"},
+                 {"bools_do_not_order", "false < true", "error: expected long"},
+                 {"decimals_do_not_order", "decimal(\"1.0\") < decimal(\"2.0\")", "error: type error"},
+                 {"datetimes_order", "datetime(\"1970-01-01\") < datetime(\"1970-01-02\")", "true"},
+                 {"durations_order", "duration(\"3h30m\") < duration(\"15000s\")", "true"},
+                 {"datetime_with_long", "datetime(\"1970-01-01\") < 1", "error: expected datetime"},
+                 {"equal_across_types_is_false", "5 == \"5\"", "false"},
+                 {"sets_order_free", "[1, 2, 40] == [40, 1, 2, 2]", "true"},
+                 {"records_equal", "{a: 1, \"b\": [true]} == {b: [true], a: 1}", "true"},
+                 {"entities_equal", "User::\"alice\" == principal", "true"},
+                 {"entities_differ_by_type", "User::\"alice\" == Admin::\"alice\"", "false"},
+                 {"not_equal", "1 != 2", "true"},
+                 {"decimal_equality_by_value", "decimal(\"1.0\") == decimal(\"1.0000\")", "true"},
+                 {"ip_equality_keeps_host_bits", "ip(\"192.168.0.1/24\") == ip(\"192.168.0.8/24\")", "false"},
+             });
+}
+
+TEST_F(EvaluatorTest, AttributesAndHas) {
+  run(*this, {
+                 {"entity_attribute", "principal.age", "30"},
+                 {"index_syntax", "principal[\"name\"]", "\"Alice\""},
+                 {"nested_record", "principal.address.city", "\"Paris\""},
+                 {"attribute_of_referenced_entity_missing", "principal.manager.age",
+                  "error: entity `User::\"bob\"` does not exist"},
+                 {"missing_attribute", "principal.height", "error: does not have the attribute \"height\""},
+                 {"record_missing_attribute", "context.nested.zzz", "error: record does not have the attribute"},
+                 {"attribute_of_long", "context.n.x", "error: expected entity or record, got long"},
+                 {"has_present", "principal has age", "true"},
+                 {"has_string_form", "principal has \"age\"", "true"},
+                 {"has_missing", "principal has height", "false"},
+                 {"has_on_missing_entity", "User::\"nobody\" has age", "false"},
+                 {"has_path", "context has nested.a.b", "true"},
+                 {"has_path_stops", "context has nested.x.y", "false"},
+                 {"has_on_long", "context.n has x", "error: expected entity or record"},
+                 {"context_attribute", "context.mfa", "true"},
+                 {"record_literal_access", "{a: {b: 2}}.a.b", "2"},
+             });
+}
+
+TEST_F(EvaluatorTest, HierarchyAndTypes) {
+  run(*this, {
+                 {"in_self", "principal in principal", "true"},
+                 {"in_parent", "principal in Group::\"staff\"", "true"},
+                 {"in_transitive", "principal in Group::\"all\"", "true"},
+                 {"not_symmetric", "Group::\"all\" in principal", "false"},
+                 {"unknown_entity_reflexive", "Stranger::\"x\" in Stranger::\"x\"", "true"},
+                 {"unknown_entity_not_in_group", "Stranger::\"x\" in Group::\"all\"", "false"},
+                 {"in_set", "principal in [Group::\"nope\", Group::\"all\"]", "true"},
+                 {"in_set_checks_every_element", "principal in [principal, 1]", "error: expected entity, got long"},
+                 {"in_needs_entity", "1 in Group::\"staff\"", "error: expected entity"},
+                 {"in_parent_not_in_store", "resource in Album::\"a1\"", "true"},
+                 {"is", "principal is User", "true"},
+                 {"is_other", "principal is Group", "false"},
+                 {"is_namespaced", "Ns::User::\"a\" is User", "false"},
+                 {"is_in", "principal is User in Group::\"all\"", "true"},
+                 {"is_in_skips_container_on_type_mismatch", "principal is Group in 1", "false"},
+                 {"is_needs_entity", "\"alice\" is User", "error: expected entity"},
+             });
+}
+
+TEST_F(EvaluatorTest, SetsStringsAndTags) {
+  run(*this, {
+                 {"contains", "[1, 2, 3].contains(1)", "true"},
+                 {"contains_heterogeneous", "[1, \"x\"].contains(\"x\")", "true"},
+                 {"contains_needs_set", "\"ham\".contains(\"h\")", "error: expected set"},
+                 {"contains_all", "[1, -22, 34].containsAll([-22, 1])", "true"},
+                 {"contains_all_empty", "[].containsAll([2])", "false"},
+                 {"contains_any", "[1, 101].containsAny([-22, 34])", "false"},
+                 {"contains_any_needs_sets", "[1].containsAny(1)", "error: expected set"},
+                 {"is_empty", "[].isEmpty()", "true"},
+                 {"attribute_set", "principal.roles.contains(\"admin\")", "true"},
+                 {"like_prefix", "\"ham and eggs\" like \"ham*\"", "true"},
+                 {"like_inner", "\"eggs, ham, and spinach\" like \"*ham*\"", "true"},
+                 {"like_no_match", "\"Gotham\" like \"ham*\"", "false"},
+                 {"like_escaped_star", "\"string*with*stars\" like \"string\\*with\\*stars\"", "true"},
+                 {"like_escaped_star_literal_only", "\"stringXwith\" like \"string\\*with\"", "false"},
+                 {"like_needs_string", "1 like \"*\"", "error: expected string"},
+                 {"get_tag", "principal.getTag(\"team\")", "\"core\""},
+                 {"has_tag", "principal.hasTag(\"team\") && !principal.hasTag(\"x\")", "true"},
+                 {"missing_tag", "principal.getTag(\"x\")", "error: does not have the tag"},
+                 {"tag_of_missing_entity", "User::\"nobody\".getTag(\"x\")", "error: does not exist"},
+                 {"tag_needs_string", "principal.hasTag(1)", "error: expected string"},
+             });
+}
+
+TEST_F(EvaluatorTest, ExtensionFunctions) {
+  run(*this, {
+                 {"decimal_less_than", "decimal(\"1.23\").lessThan(decimal(\"1.24\"))", "true"},
+                 {"decimal_greater_equal", "decimal(\"-1.23\").greaterThanOrEqual(decimal(\"-1.24\"))", "true"},
+                 {"decimal_method_needs_decimal", "decimal(\"1.1\").lessThan(2)", "error: expected decimal"},
+                 {"decimal_overflow", "decimal(\"922337203685477.5808\")", "error: `decimal` extension function"},
+                 {"ip_in_range", "ip(\"192.168.0.75\").isInRange(ip(\"192.168.0.1/24\"))", "true"},
+                 {"ip_versions", "ip(\"::1\").isIpv6() && ip(\"::1\").isLoopback()", "true"},
+                 {"ip_from_entity", "principal.ip.isInRange(ip(\"10.0.0.0/8\"))", "true"},
+                 {"ip_invalid", "ip(\"380.0.0.1\")", "error: `ip` extension function"},
+                 {"ip_of_long", "ip(1)", "error: expected string"},
+                 {"datetime_offset", "datetime(\"2024-10-15\").offset(duration(\"1h\")) == datetime(\"2024-10-15T01:00:00Z\")",
+                  "true"},
+                 {"duration_since", "datetime(\"2024-10-15T01:00:00Z\").durationSince(datetime(\"2024-10-15\"))",
+                  "duration(\"1h\")"},
+                 {"to_date", "datetime(\"2025-02-20T22:00:00-0500\").toDate()", "datetime(\"2025-02-21\")"},
+                 {"to_time", "datetime(\"2025-02-20T10:35:00-0500\").toTime()", "duration(\"15h35m\")"},
+                 {"to_days", "duration(\"4d30h\").toDays()", "5"},
+                 {"evaluated_argument", "decimal(if true then \"1.1\" else \"x\") == decimal(\"1.1\")", "true"},
+                 {"wrong_arity", "decimal(\"1.0\", \"2.0\")", "error: wrong number of arguments"},
+             });
+}
+
+}  // namespace
+}  // namespace halvern::cedar
