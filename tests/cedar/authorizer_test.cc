@@ -1,0 +1,201 @@
+// The authorizer's combination of policy results, and the policy set that
+// feeds it: insertion order, duplicate ids, removal, and the scope index
+// (which must select exactly the policies a full scan would).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cedar/authorizer.h"
+#include "cedar/entities.h"
+#include "cedar/policy_set.h"
+#include "cedar/request.h"
+
+namespace halvern::cedar {
+namespace {
+
+EntityUid uid(std::string_view type, std::string_view id) { return *EntityUid::make(type, id); }
+
+constexpr std::string_view kEntities = R"([
+  {"uid": {"type": "User", "id": "alice"}, "attrs": {"level": 5}, "parents": [{"type": "Group", "id": "staff"}]},
+  {"uid": {"type": "Group", "id": "staff"}, "attrs": {}, "parents": []},
+  {"uid": {"type": "Action", "id": "read"}, "attrs": {}, "parents": [{"type": "Action", "id": "all"}]}
+])";
+
+Response decide(std::string_view policies, std::string_view principal = "alice") {
+  auto set = PolicySet::parse(policies);
+  EXPECT_TRUE(set) << set.error().to_string();
+  auto entities = entities_from_json(kEntities);
+  EXPECT_TRUE(entities);
+  Request request(uid("User", principal), uid("Action", "read"), uid("Doc", "d"));
+  return is_authorized(request, *set, *entities);
+}
+
+struct DecisionCase {
+  std::string_view name;
+  std::string_view policies;
+  Decision decision;
+  std::vector<std::string> reasons;
+  std::vector<std::string> errors;
+};
+
+TEST(IsAuthorized, CombinesPolicyResults) {
+  const DecisionCase cases[] = {
+      {"no_policies_deny", "", Decision::Deny, {}, {}},
+      {"permit_allows", "permit(principal, action, resource);", Decision::Allow, {"policy0"}, {}},
+      {"scope_mismatch_is_not_an_error", "permit(principal == User::\"bob\", action, resource);", Decision::Deny, {}, {}},
+      {"forbid_overrides",
+       "permit(principal, action, resource); forbid(principal in Group::\"staff\", action in Action::\"all\", resource);",
+       Decision::Deny, {"policy1"}, {}},
+      {"error_skips_policy", "permit(principal, action, resource) when { principal.missing };", Decision::Deny, {},
+       {"policy0"}},
+      {"erroring_forbid_does_not_deny",
+       "permit(principal, action, resource); forbid(principal, action, resource) when { 1 + \"a\" == 2 };",
+       Decision::Allow, {"policy0"}, {"policy1"}},
+      {"when_and_unless",
+       "permit(principal, action, resource) when { principal.level > 3 } unless { principal.level > 9 };"
+       "permit(principal, action, resource) when { principal.level > 3 } unless { principal.level > 4 };",
+       Decision::Allow, {"policy0"}, {}},
+      {"conditions_stop_at_first_false",
+       "permit(principal, action, resource) when { false } when { principal.missing };", Decision::Deny, {}, {}},
+      {"condition_must_be_bool", "permit(principal, action, resource) when { 1 };", Decision::Deny, {}, {"policy0"}},
+      {"reasons_in_insertion_order",
+       "permit(principal, action, resource); permit(principal, action, resource); permit(principal, action, resource);",
+       Decision::Allow, {"policy0", "policy1", "policy2"}, {}},
+  };
+  for (const DecisionCase& c : cases) {
+    Response response = decide(c.policies);
+    EXPECT_EQ(response.decision, c.decision) << c.name;
+    EXPECT_EQ(response.reasons, c.reasons) << c.name;
+    std::vector<std::string> errors;
+    for (const PolicyError& error : response.errors) errors.push_back(error.policy_id);
+    EXPECT_EQ(errors, c.errors) << c.name;
+  }
+}
+
+TEST(IsAuthorized, ReportsTheErrorMessage) {
+  Response response = decide("permit(principal, action, resource) when { principal.missing };");
+  ASSERT_EQ(response.errors.size(), 1u);
+  EXPECT_EQ(response.errors[0].message, "`User::\"alice\"` does not have the attribute \"missing\"");
+}
+
+TEST(PolicySet, KeepsOrderRefusesDuplicatesAndRemoves) {
+  PolicySet set;
+  for (std::string_view id : {"b", "a", "c"}) {
+    ASSERT_TRUE(set.add(*parse_policy(id, "permit(principal, action, resource);")));
+  }
+  auto duplicate = set.add(*parse_policy("a", "forbid(principal, action, resource);"));
+  ASSERT_FALSE(duplicate);
+  EXPECT_EQ(duplicate.error().kind(), ErrorKind::DuplicatePolicyId);
+  EXPECT_EQ(duplicate.error().message(), "duplicate template or policy id `a`");
+  EXPECT_EQ(set.find("a")->effect(), Effect::Permit);
+
+  auto removed = set.remove("a");
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->id(), "a");
+  EXPECT_EQ(set.remove("a").error().kind(), ErrorKind::PolicyNotFound);
+  std::vector<std::string> ids;
+  for (const Policy& policy : set.policies()) ids.push_back(policy.id());
+  EXPECT_EQ(ids, (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(set.find("c"), &set.policies()[1]);
+  EXPECT_TRUE(set.add(*parse_policy("a", "permit(principal, action, resource);")));
+}
+
+TEST(PolicySet, CopiesAreIndependentAndPoliciesOutliveTheSet) {
+  auto parsed = PolicySet::parse("permit(principal, action, resource);");
+  ASSERT_TRUE(parsed);
+  auto original = std::make_unique<PolicySet>(std::move(*parsed));
+  PolicySet copy = *original;
+  ASSERT_TRUE(copy.add(*parse_policy("extra", "forbid(principal, action, resource);")));
+  EXPECT_EQ(original->size(), 1u);
+  Policy kept = original->policies()[0];
+  original.reset();
+  EXPECT_EQ(kept.effect(), Effect::Permit);
+  EXPECT_EQ(copy.size(), 2u);
+}
+
+// Many policies with every kind of scope; for random requests the indexed
+// authorizer must give exactly what evaluating every policy gives.
+TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
+  std::mt19937 random(20261212);
+  auto pick = [&](int n) { return std::to_string(random() % n); };
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    std::string principal, action, resource;
+    switch (random() % 5) {
+      case 0: principal = "principal"; break;
+      case 1: principal = "principal == User::\"" + pick(8) + "\""; break;
+      case 2: principal = "principal in Group::\"" + pick(4) + "\""; break;
+      case 3: principal = "principal is User"; break;
+      default: principal = "principal is User in Group::\"" + pick(4) + "\""; break;
+    }
+    switch (random() % 4) {
+      case 0: action = "action"; break;
+      case 1: action = "action == Action::\"" + pick(3) + "\""; break;
+      case 2: action = "action in [Action::\"" + pick(3) + "\", Action::\"" + pick(3) + "\"]"; break;
+      default: action = "action in Action::\"group\""; break;
+    }
+    switch (random() % 4) {
+      case 0: resource = "resource"; break;
+      case 1: resource = "resource == Doc::\"" + pick(8) + "\""; break;
+      case 2: resource = "resource in Folder::\"" + pick(4) + "\""; break;
+      default: resource = "resource is Doc"; break;
+    }
+    text += std::string(i % 7 == 0 ? "forbid" : "permit") + "(" + principal + ", " + action + ", " + resource +
+            ") when { context.flag == " + pick(2) + " };\n";
+  }
+  auto set = PolicySet::parse(text);
+  ASSERT_TRUE(set) << set.error().to_string();
+  auto entities = entities_from_json(R"([
+    {"uid": {"type": "User", "id": "1"}, "attrs": {}, "parents": [{"type": "Group", "id": "2"}]},
+    {"uid": {"type": "Group", "id": "2"}, "attrs": {}, "parents": [{"type": "Group", "id": "3"}]},
+    {"uid": {"type": "Action", "id": "1"}, "attrs": {}, "parents": [{"type": "Action", "id": "group"}]},
+    {"uid": {"type": "Doc", "id": "5"}, "attrs": {}, "parents": [{"type": "Folder", "id": "1"}]}
+  ])");
+  ASSERT_TRUE(entities);
+  for (int i = 0; i < 200; ++i) {
+    std::string principal_type = random() % 4 == 0 ? "Bot" : "User";
+    auto context = context_from_json("{\"flag\": " + pick(2) + "}");
+    auto request = Request::make(uid(principal_type, pick(8)), uid("Action", pick(3)), uid("Doc", pick(8)),
+                                 std::move(*context));
+    Response indexed = is_authorized(*request, *set, *entities);
+    // The same policies one at a time: no index is involved.
+    std::vector<std::string> permits, forbids;
+    for (const Policy& policy : set->policies()) {
+      PolicySet single;
+      ASSERT_TRUE(single.add(policy));
+      Response one = is_authorized(*request, single, *entities);
+      if (!one.reasons.empty()) (policy.effect() == Effect::Forbid ? forbids : permits).push_back(policy.id());
+    }
+    std::vector<std::string> expected = forbids.empty() ? permits : forbids;
+    EXPECT_EQ(indexed.reasons, expected) << "request " << i;
+    EXPECT_EQ(indexed.decision, forbids.empty() && !permits.empty() ? Decision::Allow : Decision::Deny);
+  }
+}
+
+TEST(IsAuthorized, SharedArgumentsServeManyThreads) {
+  auto set = PolicySet::parse(
+      "permit(principal in Group::\"staff\", action, resource) when { principal.level >= 5 };"
+      "forbid(principal, action, resource) when { context.blocked };");
+  auto entities = entities_from_json(kEntities);
+  ASSERT_TRUE(set && entities);
+  std::vector<std::thread> threads;
+  std::vector<int> allowed(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2'000; ++i) {
+        auto context = context_from_json(i % 2 == 0 ? R"({"blocked": false})" : R"({"blocked": true})");
+        auto request = Request::make(uid("User", "alice"), uid("Action", "read"), uid("Doc", "d"), *context);
+        if (is_authorized(*request, *set, *entities).decision == Decision::Allow) ++allowed[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int count : allowed) EXPECT_EQ(count, 1'000);
+}
+
+}  // namespace
+}  // namespace halvern::cedar

@@ -1,0 +1,114 @@
+// Values (equality, order, display), names, errors and like patterns.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "cedar/error.h"
+#include "cedar/internal/like_pattern.h"
+#include "cedar/value.h"
+
+namespace halvern::cedar {
+namespace {
+
+TEST(ErrorKind, EveryKindHasItsOwnName) {
+  std::set<std::string_view> names;
+  for (int k = 0; k <= static_cast<int>(ErrorKind::InvalidRequest); ++k) {
+    std::string_view name = error_kind_name(static_cast<ErrorKind>(k));
+    EXPECT_NE(name, "unknown") << k;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+}
+
+TEST(Error, ToStringAddsThePosition) {
+  EXPECT_EQ(Error(ErrorKind::Syntax, "bad", SourcePosition{10, 2, 3}).to_string(), "bad at line 2 column 3");
+  EXPECT_EQ(Error(ErrorKind::EntityData, "bad").to_string(), "bad");
+}
+
+TEST(EntityType, AcceptsOnlyNormalizedNames) {
+  for (std::string_view good : {"User", "A::B::C", "_x1", "principal"}) {
+    EXPECT_TRUE(EntityType::parse(good)) << good;
+  }
+  for (std::string_view bad : {"", "User ", " User", "A::", "::A", "A:B", "A :: B", "if", "A::in", "__cedar",
+                               "__cedar::User", "1A", "A/*c*/"}) {
+    auto parsed = EntityType::parse(bad);
+    ASSERT_FALSE(parsed) << bad;
+    EXPECT_EQ(parsed.error().kind(), ErrorKind::InvalidName);
+  }
+}
+
+TEST(Value, SetsAreSortedAndDeduplicated) {
+  Value a = Value::of_set({Value::of_long(2), Value::of_string("x"), Value::of_long(1), Value::of_long(2)});
+  Value b = Value::of_set({Value::of_string("x"), Value::of_long(1), Value::of_long(2)});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.as_set().size(), 3u);
+  EXPECT_EQ(a.to_string(), R"([1, 2, "x"])");
+  EXPECT_TRUE(a.as_set().contains(Value::of_string("x")));
+  EXPECT_FALSE(a.as_set().contains(Value::of_long(3)));
+}
+
+TEST(Value, EqualityNeedsTheSameKind) {
+  EXPECT_FALSE(Value::of_long(1) == Value::of_bool(true));
+  EXPECT_FALSE(Value::of_string("1") == Value::of_long(1));
+  EXPECT_TRUE(Value::of_entity(*EntityUid::make("A", "x")) == Value::of_entity(*EntityUid::make("A", "x")));
+  EXPECT_FALSE(Value::of_entity(*EntityUid::make("A", "x")) == Value::of_entity(*EntityUid::make("B", "x")));
+}
+
+TEST(Value, RecordsKeepTheLastOfARepeatedName) {
+  Record record({{"b", Value::of_long(1)}, {"a", Value::of_long(2)}, {"b", Value::of_long(3)}});
+  EXPECT_EQ(record.size(), 2u);
+  EXPECT_EQ(record.find("b")->as_long(), 3);
+  EXPECT_EQ(Value::of_record(record).to_string(), R"({"a": 2, "b": 3})");
+}
+
+TEST(QuoteString, EscapesLikeCedar) {
+  EXPECT_EQ(quote_string("a\"b\\c\n\t\x01"), R"("a\"b\\c\n\t\u{1}")");
+  EXPECT_EQ(EntityUid::make("Ns::User", "a\"b")->to_string(), R"(Ns::User::"a\"b")");
+}
+
+internal::LikePattern pattern(std::string_view text) {
+  std::vector<internal::LikePattern::Element> elements;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '*') {
+      elements.push_back({false, '*'});
+      ++i;
+    } else {
+      elements.push_back({text[i] == '*', text[i]});
+    }
+  }
+  return internal::LikePattern(elements);
+}
+
+TEST(LikePattern, MatchesTheDocumentedExamples) {
+  struct Case {
+    std::string_view text;
+    std::string_view pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"eggs", "ham*", false},         {"eggs", "*ham", false},           {"ham and eggs", "ham*", true},
+      {"ham and eggs", "*ham", false}, {"ham and eggs", "*ham*", true},   {"ham and eggs", "*h*a*m*", true},
+      {"eggs and ham", "*ham", true},  {"Gotham", "ham*", false},         {"Gotham", "*ham", true},
+      {"ham", "ham", true},            {"ham", "*ham", true},             {"ham", "*ham and eggs*", false},
+      {"", "", true},                  {"", "*", true},                   {"a", "", false},
+      {"aa", "a*a", true},             {"a", "a*a", false},               {"a*b", "a\\*b", true},
+      {"axb", "a\\*b", false},         {"\xC3\xA9t\xC3\xA9", "*\xC3\xA9", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pattern(c.pattern).matches(c.text), c.matches) << c.text << " like " << c.pattern;
+  }
+  EXPECT_EQ(pattern("a*b\\*").to_string(), R"("a*b\*")");
+}
+
+// The classic exponential case for backtracking matchers finishes at once.
+TEST(LikePattern, NoExponentialBacktracking) {
+  std::string text(5'000, 'a');
+  std::string stars;
+  for (int i = 0; i < 200; ++i) stars += "a*";
+  EXPECT_FALSE(pattern(stars + "b").matches(text));
+  EXPECT_TRUE(pattern(stars).matches(text));
+}
+
+}  // namespace
+}  // namespace halvern::cedar
