@@ -4,7 +4,8 @@
 // the usual Rust reader reports. Integers without fraction or exponent stay
 // exact: non-negative ones as unsigned 64-bit, negative ones as signed 64-bit.
 // Everything else, integers beyond 64 bits and "-0" included, is a double,
-// converted with std::from_chars (correctly rounded). A double whose
+// converted exactly by Clinger's fast path when it applies and otherwise
+// with std::from_chars (both correctly rounded). A double whose
 // magnitude is too large is refused ("number out of range"); one too small
 // becomes zero with its sign.
 //
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/json_cursor.h"
 #include "platform/json_writer.h"
@@ -59,6 +61,44 @@ bool is_too_large(std::string_view text) {
     if (negative) exponent = -exponent;
   }
   return lead + exponent > 0;
+}
+
+// Clinger's fast path: a significand below 2^53 scaled by an exact power of
+// ten up to 1e22 is rounded once, so the result is correctly rounded. Covers
+// the usual short decimals ("12.5", "0.87") without the general conversion.
+std::optional<double> exact_small_decimal(std::string_view literal) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  constexpr int kMaxPower = 22;
+  std::size_t i = literal.front() == '-' ? 1 : 0;
+  std::uint64_t significand = 0;
+  int exponent = 0;
+  bool in_fraction = false;
+  for (; i < literal.size() && (is_digit(literal[i]) || literal[i] == '.'); ++i) {
+    if (literal[i] == '.') {
+      in_fraction = true;
+      continue;
+    }
+    significand = significand * 10 + static_cast<unsigned>(literal[i] - '0');
+    if (significand >= kExactLimit) return std::nullopt;
+    if (in_fraction) --exponent;
+  }
+  if (i < literal.size()) {  // 'e' or 'E', an optional sign, digits
+    ++i;
+    const bool negative = literal[i] == '-';
+    if (literal[i] == '-' || literal[i] == '+') ++i;
+    int written = 0;
+    for (; i < literal.size(); ++i) {
+      written = written * 10 + (literal[i] - '0');
+      if (written > 2 * kMaxPower + 20) return std::nullopt;
+    }
+    exponent += negative ? -written : written;
+  }
+  if (exponent < -kMaxPower || exponent > kMaxPower) return std::nullopt;
+  const double magnitude = static_cast<double>(significand);
+  const double value = exponent >= 0 ? magnitude * kPowersOfTen[exponent] : magnitude / kPowersOfTen[-exponent];
+  return literal.front() == '-' ? -value : value;
 }
 
 }  // namespace
@@ -173,6 +213,7 @@ std::expected<bool, Error> Cursor::exponent(bool all_digits_zero) {
 
 std::expected<Number, Error> Cursor::floating(std::size_t start) const {
   const std::string_view literal = text_.substr(start, pos_ - start);
+  if (const auto exact = exact_small_decimal(literal)) return double_number(*exact);
   double value = 0.0;
   const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
   if (ec == std::errc::result_out_of_range) {

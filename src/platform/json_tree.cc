@@ -104,7 +104,21 @@ Result<Value> read_scalar(Cursor& cursor, int next) {
 class TreeBuilder {
  public:
   TreeBuilder(Cursor& cursor, std::size_t depth, std::size_t max_depth)
-      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {}
+      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {
+    frames_.clear();  // a failed read may have left children behind
+    elements_.clear();
+    members_.clear();
+  }
+
+  // Lets go of stacks that a very large text has grown.
+  ~TreeBuilder() {
+    if (elements_.capacity() > kRetained) std::vector<Value>().swap(elements_);
+    if (members_.capacity() > kRetained) std::vector<Object::Entry>().swap(members_);
+    if (frames_.capacity() > kRetained) std::vector<Frame>().swap(frames_);
+  }
+
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
 
   Result<Value> run() {
     while (true) {
@@ -156,11 +170,6 @@ class TreeBuilder {
     if (next == (object ? '}' : ']')) {
       cursor_.advance();
       return true;
-    }
-    if (frames_.empty()) {  // skip the first few regrowths of the shared stacks
-      frames_.reserve(8);
-      elements_.reserve(16);
-      members_.reserve(16);
     }
     if (!object && next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
     frames_.push_back({object, object ? members_.size() : elements_.size()});
@@ -216,9 +225,13 @@ class TreeBuilder {
   Cursor& cursor_;
   std::size_t base_depth_;
   std::size_t max_depth_;
-  std::vector<Frame> frames_;
-  std::vector<Value> elements_;
-  std::vector<Object::Entry> members_;
+  // The stacks are kept per thread between reads, so that reading a request
+  // allocates only what its value holds. A read runs to completion before
+  // another can start on the same thread.
+  static constexpr std::size_t kRetained = 4096;
+  static thread_local inline std::vector<Frame> frames_;
+  static thread_local inline std::vector<Value> elements_;
+  static thread_local inline std::vector<Object::Entry> members_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // numbers, and a seeded fuzz run.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,24 @@ TEST(JsonReader, NumberKindsAndRanges) {
       {"largest double", "1.7976931348623157e308", "1.7976931348623157e308"},
       {"upper exponent", "2E+3", "2000.0"},
   });
+}
+
+// Decimal texts of every length and scale read as the correctly rounded
+// double (std::from_chars is the reference).
+TEST(JsonReader, DoublesAreCorrectlyRounded) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(random() % 100000000000000000ULL);
+    const std::size_t point = random() % digits.size();
+    std::string text = (i % 2 ? "-" : "") + digits.substr(0, point + 1) + "." + digits.substr(point + 1) + "0";
+    if (i % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    double expected = 0;
+    std::from_chars(text.data() + (i % 2), text.data() + text.size(), expected);
+    if (i % 2) expected = -expected;
+    const auto value = parse(text);
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(value->as_double(), expected) << text;
+  }
 }
 
 TEST(JsonReader, StringsUtf8AndSurrogates) {
