@@ -15,6 +15,7 @@ void SchemaTables::index() {
   entity_type_index.clear();
   action_index.clear();
   action_entities.clear();
+  grouped_action_entities.clear();
   action_types.clear();
   for (std::size_t i = 0; i < entity_types.size(); ++i) entity_type_index.emplace(entity_types[i].name, i);
   for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -32,6 +33,7 @@ void SchemaTables::index() {
       return it == action_index.end() ? std::span<const EntityUid>() : actions[it->second].parents;
     });
     action_entities.emplace_back(action.uid, Record(), action.ancestors);
+    if (!action.ancestors.empty()) grouped_action_entities.push_back(action_entities.back());
   }
 }
 
@@ -69,5 +71,7 @@ std::span<const EntityTypeSchema> Schema::entity_types() const { return tables_-
 std::span<const ActionSchema> Schema::actions() const { return tables_->actions; }
 
 std::span<const Entity> Schema::action_entities() const { return tables_->action_entities; }
+
+std::span<const Entity> Schema::grouped_action_entities() const { return tables_->grouped_action_entities; }
 
 }  // namespace halvern::cedar

@@ -69,7 +69,7 @@ class SchemaType {
   // name: "ipaddr", "decimal", "datetime" or "duration".
   [[nodiscard]] static SchemaType extension(std::string name);
 
-  [[nodiscard]] Kind kind() const;
+  [[nodiscard]] Kind kind() const { return kind_; }
   // The entity type name (Entity) or the extension name (Extension); empty otherwise.
   [[nodiscard]] const std::string& name() const;
   // Call only on a Set.
@@ -87,8 +87,9 @@ class SchemaType {
 
  private:
   struct Node;
-  explicit SchemaType(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+  SchemaType(Kind kind, std::shared_ptr<const Node> node) : node_(std::move(node)), kind_(kind) {}
   std::shared_ptr<const Node> node_;
+  Kind kind_;  // beside the node, so that checking the kind needs no indirection
 };
 
 struct AttributeType {
@@ -172,6 +173,10 @@ class Schema {
   // One entity per declared action: no attributes, every action group above
   // it (its ancestors) as parents.
   [[nodiscard]] std::span<const Entity> action_entities() const;
+  // The action entities of actions that belong to some action group, the only
+  // ones whose presence in a store changes what `in` finds (see
+  // schema_data.h).
+  [[nodiscard]] std::span<const Entity> grouped_action_entities() const;
 
  private:
   explicit Schema(std::shared_ptr<const internal::SchemaTables> tables) : tables_(std::move(tables)) {}

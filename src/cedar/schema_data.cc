@@ -23,6 +23,8 @@ using internal::Result;
 using internal::TypedJsonError;
 using internal::TypedJsonReader;
 
+using ListedActions = std::unordered_map<EntityUid, const Entity*, EntityUidHash>;
+
 constexpr std::string_view kDeserialization = "error during entity deserialization: ";
 constexpr std::string_view kNonconforming = "entity does not conform to the schema: ";
 
@@ -113,13 +115,12 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
 
 // Action entities that the data lists must sit in the hierarchy the schema
 // declares, judged by the data's own hierarchy (before the schema's action
-// entities join it), as Cedar judges them.
-std::expected<void, Error> check_listed_actions(const std::vector<Entity>& entities, const Schema& schema) {
-  std::unordered_map<EntityUid, const Entity*, EntityUidHash> listed;
+// entities join it), as Cedar judges them. Returns the listed actions.
+std::expected<ListedActions, Error> check_listed_actions(const std::vector<Entity>& entities, const Schema& schema) {
+  ListedActions listed;
   for (const Entity& entity : entities) {
     if (internal::is_action_entity_type(entity.uid().type())) listed.emplace(entity.uid(), &entity);
   }
-  if (listed.empty()) return {};
   for (const auto& [uid, entity] : listed) {
     auto ancestors = internal::transitive_ancestors(entity->parents(), [&](const EntityUid& parent) {
       auto it = listed.find(parent);
@@ -129,23 +130,20 @@ std::expected<void, Error> check_listed_actions(const std::vector<Entity>& entit
       return std::unexpected(entity_error(kNonconforming, *mismatch));
     }
   }
-  return {};
+  return listed;
 }
 
-// Checks each entity, then adds the schema's action entities that the data
-// does not list.
+// Checks each entity, then adds the schema's action entities that belong to
+// an action group, unless the data lists them itself.
 std::expected<Entities, Error> conforming_store(std::vector<Entity> entities, const Schema& schema) {
   for (const Entity& entity : entities) {
     if (auto mismatch = internal::entity_mismatch(entity, schema)) {
       return std::unexpected(entity_error(kNonconforming, *mismatch));
     }
   }
-  CEDAR_RETURN_IF_ERROR(check_listed_actions(entities, schema));
-  std::size_t listed = entities.size();
-  for (const Entity& action : schema.action_entities()) {
-    bool present = false;
-    for (std::size_t i = 0; i < listed && !present; ++i) present = entities[i].uid() == action.uid();
-    if (!present) entities.push_back(action);
+  CEDAR_ASSIGN_OR_RETURN(ListedActions listed, check_listed_actions(entities, schema));
+  for (const Entity& action : schema.grouped_action_entities()) {
+    if (!listed.contains(action.uid())) entities.push_back(action);
   }
   return Entities::make(std::move(entities));
 }
@@ -165,7 +163,7 @@ std::expected<Entities, Error> entities_from_json(const json::Value& json, const
   TypedJsonReader reader(limits);
   internal::JsonValueReader untyped(ErrorKind::EntityData, limits);
   std::vector<Entity> entities;
-  entities.reserve(json.as_array().size() + schema.action_entities().size());
+  entities.reserve(json.as_array().size() + schema.grouped_action_entities().size());
   for (const json::Value& element : json.as_array()) {
     CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(element, schema, reader, untyped, entities.size()));
     entities.push_back(std::move(entity));

@@ -14,9 +14,15 @@
 //   declares them and have the declared tag type;
 // - an action entity (type `Action` or `N::Action`) is a declared action, with
 //   no attributes or tags and exactly its declared groups as parents.
-// The schema's action entities (with their groups as parents) are added to
-// the store unless the data lists them itself. An entity listed twice must be
-// listed identically, and the hierarchy must have no cycle (Entities::make).
+// The schema's action entities of actions that belong to an action group
+// (with all groups above them as parents) are added to the store unless the
+// data lists them itself. An action outside every group gets no entity: its
+// entity would have no attributes, tags or ancestors, so `in`, `has` and
+// hasTag answer the same without it, and reading its attributes fails
+// either way (only the wording differs: "entity ... does not exist"). This
+// keeps the per-request store as small as the request. An entity listed twice
+// must be listed identically, and the hierarchy must have no cycle
+// (Entities::make).
 //
 // Messages are Cedar's, under the prefix "error during entity
 // deserialization: " (JSON that does not fit the schema) or "entity does not
@@ -46,7 +52,7 @@ namespace halvern::cedar {
 
 // Builds a store from entities made in code, checked against the schema as
 // above (with the prefix "entity does not conform to the schema: "), plus
-// the schema's action entities. Fails with ErrorKind::EntityData.
+// the schema's grouped action entities. Fails with ErrorKind::EntityData.
 [[nodiscard]] std::expected<Entities, Error> make_entities(std::vector<Entity> entities, const Schema& schema);
 
 // Reads a context for the action against the action's context type: the

@@ -7,7 +7,6 @@
 namespace halvern::cedar {
 
 struct SchemaType::Node {
-  Kind kind;
   std::string name;                    // Entity, Extension
   std::optional<SchemaType> element;   // Set
   RecordType record;                   // Record
@@ -21,43 +20,41 @@ const std::string kNoName;
 }  // namespace
 
 SchemaType SchemaType::boolean() {
-  static const auto node = std::make_shared<const Node>(Node{Kind::Bool, {}, std::nullopt, {}, 1});
-  return SchemaType(node);
+  static const auto node = std::make_shared<const Node>();
+  return SchemaType(Kind::Bool, node);
 }
 
 SchemaType SchemaType::long_integer() {
-  static const auto node = std::make_shared<const Node>(Node{Kind::Long, {}, std::nullopt, {}, 1});
-  return SchemaType(node);
+  static const auto node = std::make_shared<const Node>();
+  return SchemaType(Kind::Long, node);
 }
 
 SchemaType SchemaType::string() {
-  static const auto node = std::make_shared<const Node>(Node{Kind::String, {}, std::nullopt, {}, 1});
-  return SchemaType(node);
+  static const auto node = std::make_shared<const Node>();
+  return SchemaType(Kind::String, node);
 }
 
 SchemaType SchemaType::entity(std::string type_name) {
-  return SchemaType(std::make_shared<const Node>(Node{Kind::Entity, std::move(type_name), std::nullopt, {}, 1}));
+  return SchemaType(Kind::Entity, std::make_shared<const Node>(Node{std::move(type_name), std::nullopt, {}, 1}));
 }
 
 SchemaType SchemaType::extension(std::string name) {
-  return SchemaType(std::make_shared<const Node>(Node{Kind::Extension, std::move(name), std::nullopt, {}, 1}));
+  return SchemaType(Kind::Extension, std::make_shared<const Node>(Node{std::move(name), std::nullopt, {}, 1}));
 }
 
 SchemaType SchemaType::set(SchemaType element) {
   std::size_t height = element.height() + 1;
-  return SchemaType(std::make_shared<const Node>(Node{Kind::Set, {}, std::move(element), {}, height}));
+  return SchemaType(Kind::Set, std::make_shared<const Node>(Node{{}, std::move(element), {}, height}));
 }
 
 SchemaType SchemaType::record(RecordType record) {
   std::size_t height = 1;
   for (const auto& [name, attribute] : record.attributes()) height = std::max(height, attribute.type.height() + 1);
-  return SchemaType(std::make_shared<const Node>(Node{Kind::Record, {}, std::nullopt, std::move(record), height}));
+  return SchemaType(Kind::Record, std::make_shared<const Node>(Node{{}, std::nullopt, std::move(record), height}));
 }
 
-SchemaType::Kind SchemaType::kind() const { return node_->kind; }
-
 const std::string& SchemaType::name() const {
-  return node_->kind == Kind::Entity || node_->kind == Kind::Extension ? node_->name : kNoName;
+  return kind_ == Kind::Entity || kind_ == Kind::Extension ? node_->name : kNoName;
 }
 
 const SchemaType& SchemaType::element() const { return *node_->element; }
@@ -67,7 +64,7 @@ const RecordType& SchemaType::record() const { return node_->record; }
 std::size_t SchemaType::height() const { return node_->height; }
 
 std::string SchemaType::to_string() const {
-  switch (node_->kind) {
+  switch (kind_) {
     case Kind::Bool: return "bool";
     case Kind::Long: return "long";
     case Kind::String: return "string";
@@ -91,7 +88,7 @@ bool operator==(const SchemaType& a, const SchemaType& b) {
   if (a.node_ == b.node_) return true;
   const SchemaType::Node& x = *a.node_;
   const SchemaType::Node& y = *b.node_;
-  return x.kind == y.kind && x.name == y.name && x.element == y.element && x.record == y.record;
+  return a.kind_ == b.kind_ && x.name == y.name && x.element == y.element && x.record == y.record;
 }
 
 RecordType::RecordType(std::vector<Attribute> attributes) : attributes_(std::move(attributes)) {

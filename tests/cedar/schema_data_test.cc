@@ -184,13 +184,15 @@ TEST_F(SchemaDataTest, ChecksEntitiesAgainstTheirTypes) {
   }
 }
 
-TEST_F(SchemaDataTest, AddsTheSchemasActionEntities) {
+// `view` belongs to the group `all` and joins the store with it as parent;
+// `all` itself belongs to no group and needs no entity.
+TEST_F(SchemaDataTest, AddsTheSchemasGroupedActionEntities) {
   auto entities = entities_from_json(std::string_view("[]"), *schema_);
   ASSERT_TRUE(entities) << entities.error().to_string();
   EntityUid view = *EntityUid::make("Action", "view");
   ASSERT_NE(entities->find(view), nullptr);
   EXPECT_TRUE(entities->is_descendant_of(view, *EntityUid::make("Action", "all")));
-  EXPECT_EQ(entities->size(), 2u);
+  EXPECT_EQ(entities->size(), 1u);
 }
 
 TEST_F(SchemaDataTest, ChecksEntitiesMadeInCode) {

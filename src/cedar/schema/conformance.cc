@@ -78,11 +78,17 @@ std::optional<ValueMismatch> value_mismatch(const Value& value, const SchemaType
     case SchemaType::Kind::Entity:
       if (has_invalid_enum_id(value.as_entity(), schema)) return ValueMismatch{invalid_enum_id(value.as_entity()), true};
       return std::nullopt;
-    case SchemaType::Kind::Set:
+    case SchemaType::Kind::Set: {
+      const SchemaType& element_type = type.element();
+      bool primitive_elements = element_type.kind() == SchemaType::Kind::Bool ||
+                                element_type.kind() == SchemaType::Kind::Long ||
+                                element_type.kind() == SchemaType::Kind::String;
       for (const Value& element : value.as_set().elements()) {
-        if (auto inner = value_mismatch(element, type.element(), schema)) return inner;
+        if (primitive_elements && same_kind(element, element_type)) continue;  // e.g. a set of strings, no call
+        if (auto inner = value_mismatch(element, element_type, schema)) return inner;
       }
       return std::nullopt;
+    }
     case SchemaType::Kind::Record: return record_mismatch(value.as_record(), type, value, schema);
     case SchemaType::Kind::Bool:
     case SchemaType::Kind::Long:
@@ -105,31 +111,45 @@ std::optional<std::string> action_mismatch(const Entity& entity, const Schema& s
   return std::nullopt;
 }
 
+// One walk over the entity's attributes and the declared ones, both sorted by
+// name. An undeclared attribute is reported first; otherwise the first
+// declared attribute that is missing or mismatched.
 std::optional<std::string> attributes_mismatch(const Entity& entity, const EntityTypeSchema& type,
                                                const Schema& schema) {
-  const std::string uid = entity.uid().to_string();
-  for (const auto& [name, value] : entity.attributes().entries()) {
-    if (type.shape.find(name) == nullptr) {
-      return "attribute `" + name + "` on `" + uid + "` should not exist according to the schema";
+  std::span<const Record::Entry> given = entity.attributes().entries();
+  std::span<const RecordType::Attribute> declared = type.shape.attributes();
+  std::optional<std::string> first_problem;
+  std::size_t g = 0;
+  std::size_t d = 0;
+  while (g < given.size() || d < declared.size()) {
+    // < 0: the given attribute is not declared; > 0: the declared one is absent.
+    int order = g == given.size() ? 1 : d == declared.size() ? -1 : given[g].first.compare(declared[d].first);
+    if (order < 0) {
+      return "attribute `" + given[g].first + "` on `" + entity.uid().to_string() +
+             "` should not exist according to the schema";
+    }
+    const auto& [name, attribute] = declared[d++];
+    if (order > 0) {
+      if (attribute.required && !first_problem) {
+        first_problem = "expected entity `" + entity.uid().to_string() + "` to have attribute `" + name +
+                        "`, but it does not";
+      }
+      continue;
+    }
+    const Value& value = given[g++].second;
+    if (first_problem) continue;
+    if (auto mismatch = value_mismatch(value, attribute.type, schema)) {
+      first_problem = mismatch->invalid_enum_id ? mismatch->message
+                                                : "in attribute `" + name + "` on `" + entity.uid().to_string() +
+                                                      "`, " + mismatch->message;
     }
   }
-  for (const auto& [name, attribute] : type.shape.attributes()) {
-    const Value* value = entity.attributes().find(name);
-    if (value == nullptr) {
-      if (!attribute.required) continue;
-      return "expected entity `" + uid + "` to have attribute `" + name + "`, but it does not";
-    }
-    if (auto mismatch = value_mismatch(*value, attribute.type, schema)) {
-      if (mismatch->invalid_enum_id) return mismatch->message;
-      return "in attribute `" + name + "` on `" + uid + "`, " + mismatch->message;
-    }
-  }
-  return std::nullopt;
+  return first_problem;
 }
 
 std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeSchema& type, const Schema& schema) {
-  const std::string uid = entity.uid().to_string();
   for (const auto& [name, value] : entity.tags().entries()) {
+    const std::string uid = entity.uid().to_string();
     if (!type.tags) {
       return "found a tag `" + name + "` on `" + uid + "`, but no tags should exist on `" + uid +
              "` according to the schema";

@@ -26,7 +26,8 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 struct SchemaTables {
   std::vector<EntityTypeSchema> entity_types;
   std::vector<ActionSchema> actions;
-  std::vector<Entity> action_entities;  // parallel to actions
+  std::vector<Entity> action_entities;          // parallel to actions
+  std::vector<Entity> grouped_action_entities;  // those with at least one group
   NameMap<std::size_t> entity_type_index;
   std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
   std::vector<std::string> action_types;  // distinct, small
