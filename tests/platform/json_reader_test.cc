@@ -3,9 +3,11 @@
 // numbers, and a seeded fuzz run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <charconv>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/json_reader.h"
@@ -334,6 +336,24 @@ TEST(JsonReader, VariantsAndPeekErrors) {
   Reader unknown(R"("Research"})");
   ASSERT_TRUE(unknown.read_string());
   EXPECT_EQ(unknown.error_after_closing("unknown variant", '}').to_string(), "unknown variant at line 1 column 11");
+}
+
+// Readers on different threads share nothing (the builder's stacks are per thread).
+TEST(JsonReader, ThreadsReadIndependently) {
+  const std::string text = R"({"a":[1,{"b":"c"},[[],{}]],"d":"\u00e9"})";
+  const Value expected = parse(text).value();
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        const auto value = parse(i % 7 ? text : text.substr(0, 20));
+        if ((i % 7 != 0) != (value && *value == expected)) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
