@@ -122,7 +122,9 @@ json::Value vocabulary_document() {
   json::Object entity_types_json;
   for (const TypeSpec& type : entity_types()) {
     json::Object attributes;
-    for (const AttributeSpec& attribute : type.attributes) attributes.set(std::string(attribute.name), attribute_type(attribute));
+    for (const AttributeSpec& attribute : type.attributes) {
+      attributes.set(std::string(attribute.name), attribute_type(attribute));
+    }
     json::Object shape;
     shape.set("type", "Record");
     shape.set("attributes", std::move(attributes));
@@ -131,7 +133,8 @@ json::Value vocabulary_document() {
     entity_types_json.set(std::string(type.name), std::move(declaration));
   }
   const std::initializer_list<std::string_view> principals = {"User", "Group", "Role", "Agent", "Service", "Bot"};
-  const std::initializer_list<std::string_view> resources = {"Resource", "Tool", "API", "Document", "File", "Database", "Model", "Memory", "Conversation"};
+  const std::initializer_list<std::string_view> resources = {"Resource", "Tool",   "API",    "Document",    "File",
+                                                              "Database", "Model", "Memory", "Conversation"};
   const std::array<std::string_view, 26> actions = {
       "create", "read",      "update",    "delete",  "write",         "execute",        "invoke",
       "tunnel", "list",      "search",    "chat",    "generate",      "embed",          "summarize",

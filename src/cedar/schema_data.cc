@@ -77,7 +77,9 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
   const json::Value* attrs = json.find("attrs");
   const json::Value* parents_json = json.find("parents");
   for (auto [key, found] : {std::pair{"uid", uid_json}, {"attrs", attrs}, {"parents", parents_json}}) {
-    if (found == nullptr) return std::unexpected(entity_error(kDeserialization, "missing field `" + std::string(key) + "`"));
+    if (found == nullptr) {
+      return std::unexpected(entity_error(kDeserialization, "missing field `" + std::string(key) + "`"));
+    }
   }
   CEDAR_ASSIGN_OR_RETURN(EntityUid uid, untyped.entity_reference(*uid_json, where));
 
@@ -96,7 +98,8 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
   }
   std::vector<EntityUid> parents;
   for (const json::Value& parent : parents_json->as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, untyped.entity_reference(parent, "parents of `" + uid.to_string() + "`"));
+    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid,
+                           untyped.entity_reference(parent, "parents of `" + uid.to_string() + "`"));
     parents.push_back(std::move(parent_uid));
   }
   Record tags;
@@ -202,7 +205,9 @@ std::expected<Value, Error> context_from_json(std::string_view text, const Schem
 }
 
 std::expected<void, Error> validate_request(const Request& request, const Schema& schema) {
-  auto refuse = [](std::string message) { return std::unexpected(Error(ErrorKind::InvalidRequest, std::move(message))); };
+  auto refuse = [](std::string message) {
+    return std::unexpected(Error(ErrorKind::InvalidRequest, std::move(message)));
+  };
   const ActionSchema* action = schema.action(request.action());
   if (action == nullptr) {
     return refuse("request's action `" + request.action().to_string() + "` is not declared in the schema");
@@ -212,8 +217,9 @@ std::expected<void, Error> validate_request(const Request& request, const Schema
     const EntityUid& uid;
     bool applies;
   };
-  for (const Role& role : {Role{"principal", request.principal(), action->applies_to_principal(request.principal().type())},
-                           Role{"resource", request.resource(), action->applies_to_resource(request.resource().type())}}) {
+  const Role roles[] = {{"principal", request.principal(), action->applies_to_principal(request.principal().type())},
+                        {"resource", request.resource(), action->applies_to_resource(request.resource().type())}};
+  for (const Role& role : roles) {
     std::string type(role.uid.type());
     if (schema.entity_type(type) == nullptr) {
       return refuse(std::string(role.name) + " type `" + type + "` is not declared in the schema");

@@ -76,7 +76,9 @@ std::optional<ValueMismatch> value_mismatch(const Value& value, const SchemaType
   if (!same_kind(value, type)) return ValueMismatch{type_mismatch(type, value)};
   switch (type.kind()) {
     case SchemaType::Kind::Entity:
-      if (has_invalid_enum_id(value.as_entity(), schema)) return ValueMismatch{invalid_enum_id(value.as_entity()), true};
+      if (has_invalid_enum_id(value.as_entity(), schema)) {
+        return ValueMismatch{invalid_enum_id(value.as_entity()), true};
+      }
       return std::nullopt;
     case SchemaType::Kind::Set: {
       const SchemaType& element_type = type.element();

@@ -112,7 +112,12 @@ class SchemaReader {
       return std::unexpected(schema_error("unsupported feature used in schema: action declared with attributes: [" +
                                           std::string(declaration.uid.id()) + "]"));
     }
-    ActionSchema action{.uid = declaration.uid, .parents = {}, .ancestors = {}, .principal_types = {}, .resource_types = {}, .annotations = {}};
+    ActionSchema action{.uid = declaration.uid,
+                        .parents = {},
+                        .ancestors = {},
+                        .principal_types = {},
+                        .resource_types = {},
+                        .annotations = {}};
     if (const json::Value* annotations = json.find("annotations")) {
       CEDAR_ASSIGN_OR_RETURN(action.annotations, read_annotations(*annotations));
     }
