@@ -288,6 +288,57 @@ TEST_F(SchemaDataTest, ValidatesRequests) {
   }
 }
 
+// The shape of the system's vocabulary schema: optional attributes with
+// "required" written out, a few required ones, sets of strings, and an
+// attribute that is itself called "type".
+constexpr std::string_view kVocabularyPart = R"({"": {
+  "entityTypes": {
+    "Agent": {"shape": {"type": "Record", "attributes": {
+      "name": {"type": "String", "required": false},
+      "capabilities": {"type": "Set", "element": {"type": "String"}, "required": false},
+      "authority_class": {"type": "String", "required": true}}}},
+    "Role": {"shape": {"type": "Record", "attributes": {
+      "name": {"type": "String", "required": false},
+      "permissions": {"type": "Set", "element": {"type": "String"}, "required": false}}}},
+    "Resource": {"shape": {"type": "Record", "attributes": {
+      "type": {"type": "String", "required": false}, "owner": {"type": "String", "required": false}}}},
+    "Tool": {"shape": {"type": "Record", "attributes": {
+      "requires_approval": {"type": "Boolean", "required": false}}}},
+    "Photo": {"shape": {"type": "Record", "attributes": {"album": {"type": "String", "required": false}}}}
+  },
+  "actions": {"read": {"appliesTo": {"principalTypes": ["Agent", "Role"], "resourceTypes": ["Resource", "Photo"]}}}
+}})";
+
+TEST(SchemaVocabularyTest, EntitiesOfTheVocabularyShape) {
+  auto schema = Schema::from_json(kVocabularyPart);
+  ASSERT_TRUE(schema) << schema.error().to_string();
+  EXPECT_EQ(schema->entity_type("Resource")->shape.find("type")->type.to_string(), "string");
+  auto entity = [](std::string_view type, Record attributes) {
+    return Entity(*EntityUid::make(type, "x"), std::move(attributes), {});
+  };
+  Value strings = Value::of_set({Value::of_string("a"), Value::of_string("b")});
+  struct Case {
+    std::string_view name;
+    Entity entity;
+    bool conforms;
+  };
+  const Case cases[] = {
+      {"agent with its required authority class",
+       entity("Agent", Record({{"authority_class", Value::of_string("Constrained")}})), true},
+      {"agent without authority class", entity("Agent", Record({{"name", Value::of_string("a")}})), false},
+      {"role with a set of strings", entity("Role", Record({{"permissions", strings}})), true},
+      {"role with a name that is a set", entity("Role", Record({{"name", strings}})), false},
+      {"resource with its `type` attribute", entity("Resource", Record({{"type", Value::of_string("doc")}})), true},
+      {"tool whose requires_approval is a string",
+       entity("Tool", Record({{"requires_approval", Value::of_string("true")}})), false},
+      {"photo with an undeclared tenant_id", entity("Photo", Record({{"tenant_id", Value::of_string("t")}})), false},
+      {"photo without attributes", entity("Photo", Record()), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(make_entities({c.entity}, *schema).has_value(), c.conforms) << c.name;
+  }
+}
+
 // Deeply nested JSON where the schema expects a primitive is refused by the
 // value nesting limit, not by the stack.
 TEST_F(SchemaDataTest, DeepValuesStopAtTheNestingLimit) {
