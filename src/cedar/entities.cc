@@ -19,20 +19,32 @@ Entities::Entities() : nodes_(std::make_shared<const Map>()) {}
 namespace {
 
 // Every entity reachable through parents, found with an explicit stack (the
-// hierarchy may be deep or cyclic).
-std::vector<EntityUid> collect_ancestors(const Entity& entity,
-                                         const std::unordered_map<EntityUid, const Entity*, EntityUidHash>& index) {
+// hierarchy may be deep). Small hierarchies, the usual case, are checked for
+// repeats with a linear scan; larger ones with a hash set.
+template <typename Map>
+std::vector<EntityUid> collect_ancestors(const Entity& entity, const Map& nodes) {
+  constexpr std::size_t kLinearLimit = 32;
   std::vector<EntityUid> ancestors;
+  if (entity.parents().empty()) return ancestors;
   std::unordered_set<EntityUid, EntityUidHash> seen;
+  auto first_visit = [&](const EntityUid& uid) {
+    if (ancestors.size() < kLinearLimit) {
+      if (std::find(ancestors.begin(), ancestors.end(), uid) != ancestors.end()) return false;
+    } else {
+      if (seen.empty()) seen.insert(ancestors.begin(), ancestors.end());
+      if (!seen.insert(uid).second) return false;
+    }
+    ancestors.push_back(uid);
+    return true;
+  };
   std::vector<const EntityUid*> pending;
   for (const EntityUid& parent : entity.parents()) pending.push_back(&parent);
   while (!pending.empty()) {
     const EntityUid& next = *pending.back();
     pending.pop_back();
-    if (!seen.insert(next).second) continue;
-    ancestors.push_back(next);
-    if (auto it = index.find(next); it != index.end()) {
-      for (const EntityUid& parent : it->second->parents()) pending.push_back(&parent);
+    if (!first_visit(next)) continue;
+    if (auto it = nodes.find(next); it != nodes.end()) {
+      for (const EntityUid& parent : it->second.entity.parents()) pending.push_back(&parent);
     }
   }
   std::sort(ancestors.begin(), ancestors.end());
@@ -42,26 +54,28 @@ std::vector<EntityUid> collect_ancestors(const Entity& entity,
 }  // namespace
 
 std::expected<Entities, Error> Entities::make(std::vector<Entity> entities) {
-  std::unordered_map<EntityUid, const Entity*, EntityUidHash> index;
-  index.reserve(entities.size());
-  for (const Entity& entity : entities) {
-    auto [it, inserted] = index.emplace(entity.uid(), &entity);
-    if (!inserted && !(*it->second == entity)) {
+  auto nodes = std::make_shared<Map>();
+  nodes->reserve(entities.size());
+  std::vector<Node*> in_input_order;
+  in_input_order.reserve(entities.size());
+  for (Entity& entity : entities) {
+    if (auto it = nodes->find(entity.uid()); it != nodes->end()) {
+      if (it->second.entity == entity) continue;  // an identical repeat
       return std::unexpected(
           Error(ErrorKind::EntityData, "duplicate entity entry `" + entity.uid().to_string() + "`"));
     }
+    EntityUid key = entity.uid();
+    auto inserted = nodes->emplace(std::move(key), Node{std::move(entity), {}});
+    in_input_order.push_back(&inserted.first->second);
   }
-  auto nodes = std::make_shared<Map>();
-  nodes->reserve(index.size());
   // In input order, so that the entity a cycle message names is deterministic.
-  for (const Entity& entity : entities) {
-    if (nodes->contains(entity.uid())) continue;  // an identical repeat
-    std::vector<EntityUid> ancestors = collect_ancestors(entity, index);
-    if (std::binary_search(ancestors.begin(), ancestors.end(), entity.uid())) {
-      return std::unexpected(Error(ErrorKind::EntityData,
-                                   "the entity hierarchy has a cycle through `" + entity.uid().to_string() + "`"));
+  for (Node* node : in_input_order) {
+    node->ancestors = collect_ancestors(node->entity, *nodes);
+    const EntityUid& uid = node->entity.uid();
+    if (std::binary_search(node->ancestors.begin(), node->ancestors.end(), uid)) {
+      return std::unexpected(
+          Error(ErrorKind::EntityData, "the entity hierarchy has a cycle through `" + uid.to_string() + "`"));
     }
-    nodes->emplace(entity.uid(), Node{entity, std::move(ancestors)});
   }
   return Entities(std::move(nodes));
 }
@@ -91,10 +105,10 @@ using internal::JsonValueReader;
 using internal::Result;
 
 Result<Entity> read_entity(const JsonValueReader& reader, const json::Value& json, std::size_t position) {
-  std::string where = "entity #" + std::to_string(position);
+  internal::JsonLocation where{.entity_index = position};
   if (!json.is_object()) {
-    return std::unexpected(reader.error(where, "expected an object, found " +
-                                                   std::string(internal::describe_json_kind(json))));
+    return std::unexpected(
+        reader.error(where, "expected an object, found " + std::string(internal::describe_json_kind(json))));
   }
   // Keys other than these are ignored, as Cedar does.
   const json::Value* uid_json = json.find("uid");
@@ -104,21 +118,21 @@ Result<Entity> read_entity(const JsonValueReader& reader, const json::Value& jso
     if (found == nullptr) return std::unexpected(reader.error(where, "missing field `" + std::string(key) + "`"));
   }
   CEDAR_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
-  std::string owner = "`" + uid.to_string() + "`";
-
-  CEDAR_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", owner));
+  CEDAR_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", &uid));
+  internal::JsonLocation parents_where{.member = "parents", .owner = &uid};
   if (!parents_json->is_array()) {
-    return std::unexpected(reader.error("parents of " + owner, "expected an array, found " +
-                                                                   std::string(internal::describe_json_kind(*parents_json))));
+    return std::unexpected(reader.error(
+        parents_where, "expected an array, found " + std::string(internal::describe_json_kind(*parents_json))));
   }
   std::vector<EntityUid> parents;
+  parents.reserve(parents_json->as_array().size());
   for (const json::Value& parent : parents_json->as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, "parents of " + owner));
+    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, parents_where));
     parents.push_back(std::move(parent_uid));
   }
   Record tags;
   if (const json::Value* tags_json = json.find("tags")) {
-    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", owner));
+    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", &uid));
   }
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
 }
@@ -130,7 +144,7 @@ Error json_syntax_error(ErrorKind kind, const json::Error& error) { return Error
 std::expected<Entities, Error> entities_from_json(const json::Value& json, const JsonLimits& limits) {
   JsonValueReader reader(ErrorKind::EntityData, limits);
   if (!json.is_array()) {
-    return std::unexpected(reader.error("", "expected an array of entities, found " +
+    return std::unexpected(reader.error({}, "expected an array of entities, found " +
                                                 std::string(internal::describe_json_kind(json))));
   }
   std::vector<Entity> entities;
@@ -151,10 +165,10 @@ std::expected<Entities, Error> entities_from_json(std::string_view text, const J
 std::expected<Value, Error> context_from_json(const json::Value& json, const JsonLimits& limits) {
   JsonValueReader reader(ErrorKind::ContextData, limits);
   if (!json.is_object()) {
-    return std::unexpected(reader.error("", "the context must be a JSON object, found " +
+    return std::unexpected(reader.error({}, "the context must be a JSON object, found " +
                                                 std::string(internal::describe_json_kind(json))));
   }
-  CEDAR_ASSIGN_OR_RETURN(Record record, reader.record(json, "attribute", "the context"));
+  CEDAR_ASSIGN_OR_RETURN(Record record, reader.record(json, "attribute", nullptr));
   return Value::of_record(std::move(record));
 }
 
@@ -165,7 +179,7 @@ std::expected<Value, Error> context_from_json(std::string_view text, const JsonL
 }
 
 std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind, const JsonLimits& limits) {
-  return JsonValueReader(kind, limits).value(json, "");
+  return JsonValueReader(kind, limits).value(json, internal::JsonLocation{});
 }
 
 }  // namespace halvern::cedar

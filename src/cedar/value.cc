@@ -187,19 +187,29 @@ bool Set::contains_any(const Set& other) const {
 }
 
 Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
-  // Keep the last of equal names: reverse-unique over the sorted run.
-  std::vector<Entry> unique;
-  unique.reserve(entries_.size());
-  for (auto& entry : entries_) {
-    if (!unique.empty() && unique.back().first == entry.first) {
-      unique.back().second = std::move(entry.second);
+  auto by_name = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  constexpr std::size_t kInsertionSortLimit = 16;
+  if (entries_.size() <= kInsertionSortLimit) {
+    // Stable and free of allocations, for the usual small records.
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+      for (std::size_t j = i; j > 0 && by_name(entries_[j], entries_[j - 1]); --j) {
+        std::swap(entries_[j], entries_[j - 1]);
+      }
+    }
+  } else if (!std::is_sorted(entries_.begin(), entries_.end(), by_name)) {
+    std::stable_sort(entries_.begin(), entries_.end(), by_name);
+  }
+  // Of equal names keep the last: move each later duplicate over its predecessor.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (kept > 0 && entries_[kept - 1].first == entries_[i].first) {
+      entries_[kept - 1].second = std::move(entries_[i].second);
     } else {
-      unique.push_back(std::move(entry));
+      if (kept != i) entries_[kept] = std::move(entries_[i]);
+      ++kept;
     }
   }
-  entries_ = std::move(unique);
+  entries_.resize(kept);
 }
 
 const Value* Record::find(std::string_view name) const {

@@ -5,7 +5,6 @@
 
 #include "cedar/internal/extension_calls.h"
 #include "cedar/internal/extension_functions.h"
-#include "cedar/internal/names.h"
 
 namespace halvern::cedar::internal {
 
@@ -23,31 +22,44 @@ std::string_view describe_json_kind(const json::Value& json) {
   return "a value";
 }
 
-Error JsonValueReader::error(std::string_view where, const std::string& message) const {
-  if (where.empty()) return Error(kind_, message);
-  return Error(kind_, "in " + std::string(where) + ", " + message);
+std::string JsonLocation::describe() const {
+  if (!text.empty()) return std::string(text);
+  std::string owner_text = owner != nullptr ? "`" + owner->to_string() + "`" : "the context";
+  if (member == "parents") return "parents of " + owner_text;
+  if (!member.empty()) return std::string(member) + " `" + std::string(key) + "` on " + owner_text;
+  if (owner != nullptr) return "entity " + owner_text;
+  if (entity_index != kNoIndex) return "entity #" + std::to_string(entity_index);
+  return "";
 }
 
-Result<Value> JsonValueReader::value(const json::Value& json, std::string_view where) const {
+Error JsonValueReader::error(const JsonLocation& where, const std::string& message) const {
+  std::string place = where.describe();
+  if (place.empty()) return Error(kind_, message);
+  return Error(kind_, "in " + place + ", " + message);
+}
+
+Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation& where) const {
   return value_at(json, where, 1);
 }
 
-Result<Record> JsonValueReader::record(const json::Value& json, std::string_view member, std::string_view owner) const {
+Result<Record> JsonValueReader::record(const json::Value& json, std::string_view member,
+                                       const EntityUid* owner) const {
   if (!json.is_object()) {
-    return std::unexpected(error("", "expected the " + std::string(member) + "s of " + std::string(owner) +
-                                         " as an object, found " + std::string(describe_json_kind(json))));
+    JsonLocation whole{.owner = owner};
+    return std::unexpected(error(whole, "expected the " + std::string(member) + "s as an object, found " +
+                                            std::string(describe_json_kind(json))));
   }
   std::vector<Record::Entry> entries;
   entries.reserve(json.as_object().size());
   for (const auto& [key, value] : json.as_object()) {
-    std::string where = std::string(member) + " `" + key + "` on " + std::string(owner);
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(value, where, 1));
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(value, JsonLocation{member, key, owner}, 1));
     entries.emplace_back(key, std::move(converted));
   }
   return Record(std::move(entries));
 }
 
-Result<Value> JsonValueReader::value_at(const json::Value& json, std::string_view where, std::size_t depth) const {
+Result<Value> JsonValueReader::value_at(const json::Value& json, const JsonLocation& where,
+                                        std::size_t depth) const {
   switch (json.kind()) {
     case json::Kind::Null:
       return std::unexpected(error(where, "found a `null`; JSON `null`s are not allowed in Cedar"));
@@ -62,25 +74,13 @@ Result<Value> JsonValueReader::value_at(const json::Value& json, std::string_vie
     case json::Kind::Double:
       return std::unexpected(error(where, "numbers with a fraction or an exponent are not Cedar values"));
     case json::Kind::String: return Value::of_string(json.as_string());
-    case json::Kind::Array: {
-      if (depth >= limits_.max_value_depth) {
-        return std::unexpected(error(where, "values nest deeper than the limit"));
-      }
-      std::vector<Value> elements;
-      elements.reserve(json.as_array().size());
-      for (const json::Value& element : json.as_array()) {
-        CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(element, where, depth + 1));
-        elements.push_back(std::move(converted));
-      }
-      return Value::of_set(std::move(elements));
-    }
+    case json::Kind::Array:
     case json::Kind::Object: break;
   }
-  // An object whose only key is an escape is that escape; with more keys it
-  // is an ordinary record.
-  const json::Object& object = json.as_object();
-  if (object.size() == 1) {
-    const auto& [key, escaped] = *object.begin();
+  if (json.is_object() && json.as_object().size() == 1) {
+    // An object whose only key is an escape is that escape; with more keys
+    // it is an ordinary record.
+    const auto& [key, escaped] = *json.as_object().begin();
     if (key == "__expr") return std::unexpected(error(where, "the `__expr` escape is no longer supported"));
     if (key == "__entity") {
       CEDAR_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(escaped, where));
@@ -88,27 +88,26 @@ Result<Value> JsonValueReader::value_at(const json::Value& json, std::string_vie
     }
     if (key == "__extn") return extension_call(escaped, where, depth);
   }
-  if (depth >= limits_.max_value_depth) {
-    return std::unexpected(error(where, "values nest deeper than the limit"));
-  }
-  CEDAR_ASSIGN_OR_RETURN(Record converted, record_at(json, where, depth + 1));
-  return Value::of_record(std::move(converted));
-}
-
-Result<Record> JsonValueReader::record_at(const json::Value& json, std::string_view where, std::size_t depth) const {
-  if (!json.is_object()) {
-    return std::unexpected(error(where, "expected an object, found " + std::string(describe_json_kind(json))));
+  if (depth >= limits_.max_value_depth) return std::unexpected(error(where, "values nest deeper than the limit"));
+  if (json.is_array()) {
+    std::vector<Value> elements;
+    elements.reserve(json.as_array().size());
+    for (const json::Value& element : json.as_array()) {
+      CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(element, where, depth + 1));
+      elements.push_back(std::move(converted));
+    }
+    return Value::of_set(std::move(elements));
   }
   std::vector<Record::Entry> entries;
   entries.reserve(json.as_object().size());
   for (const auto& [key, member] : json.as_object()) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(member, where, depth));
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(member, where, depth + 1));
     entries.emplace_back(key, std::move(converted));
   }
-  return Record(std::move(entries));
+  return Value::of_record(Record(std::move(entries)));
 }
 
-Result<Value> JsonValueReader::extension_call(const json::Value& json, std::string_view where,
+Result<Value> JsonValueReader::extension_call(const json::Value& json, const JsonLocation& where,
                                               std::size_t depth) const {
   const json::Value* function = json.find("fn");
   const json::Value* argument = json.find("arg");
@@ -140,20 +139,21 @@ Result<Value> JsonValueReader::extension_call(const json::Value& json, std::stri
   return std::move(*result);
 }
 
-Result<EntityUid> JsonValueReader::type_and_id(const json::Value& json, std::string_view where) const {
+Result<EntityUid> JsonValueReader::type_and_id(const json::Value& json, const JsonLocation& where) const {
   const json::Value* type = json.find("type");
   const json::Value* id = json.find("id");
   if (!json.is_object() || type == nullptr || id == nullptr || !type->is_string() || !id->is_string()) {
     return std::unexpected(error(where, "an entity reference needs a string `type` and a string `id`"));
   }
-  if (!is_normalized_name(type->as_string())) {
+  auto uid = EntityUid::make(type->as_string(), id->as_string());
+  if (!uid) {
     return std::unexpected(error(where, "the entity type " + quote_string(type->as_string()) +
                                             " is not a normalized name (identifiers joined by `::`, no white space)"));
   }
-  return EntityUid::make(type->as_string(), id->as_string());
+  return std::move(*uid);
 }
 
-Result<EntityUid> JsonValueReader::entity_reference(const json::Value& json, std::string_view where) const {
+Result<EntityUid> JsonValueReader::entity_reference(const json::Value& json, const JsonLocation& where) const {
   if (const json::Value* escaped = json.find("__entity")) return type_and_id(*escaped, where);
   return type_and_id(json, where);
 }

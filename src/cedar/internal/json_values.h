@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,26 +15,48 @@
 
 namespace halvern::cedar::internal {
 
+// Where a value sits, for messages. Cheap to pass around: the text is built
+// only when an error is reported.
+struct JsonLocation {
+  static constexpr std::size_t kNoIndex = std::numeric_limits<std::size_t>::max();
+
+  std::string_view member = {};      // "attribute", "tag", "parents", or empty
+  std::string_view key = {};         // the attribute's or tag's name
+  const EntityUid* owner = nullptr;  // the entity; null for the context
+  std::size_t entity_index = kNoIndex;
+  std::string_view text = {};  // a ready description, used when set
+
+  // "attribute `a` on `User::\"x\"`", "attribute `a` on the context",
+  // "parents of `User::\"x\"`", "entity #3", or "" when nothing is known.
+  [[nodiscard]] std::string describe() const;
+};
+
 class JsonValueReader {
  public:
   JsonValueReader(ErrorKind kind, const JsonLimits& limits) : kind_(kind), limits_(limits) {}
 
-  // where: how messages name the value, e.g. "attribute `a` of entity `User::\"x\"`".
-  [[nodiscard]] Result<Value> value(const json::Value& json, std::string_view where) const;
-  // {"__entity": {"type", "id"}} or {"type", "id"}.
-  [[nodiscard]] Result<EntityUid> entity_reference(const json::Value& json, std::string_view where) const;
-  // A JSON object read as a record; messages name each member as
-  // "{member} `{key}` on {owner}", e.g. "attribute `a` on `User::\"x\"`".
-  [[nodiscard]] Result<Record> record(const json::Value& json, std::string_view member, std::string_view owner) const;
+  [[nodiscard]] Result<Value> value(const json::Value& json, const JsonLocation& where) const;
+  [[nodiscard]] Result<Value> value(const json::Value& json, std::string_view where) const {
+    return value(json, JsonLocation{.text = where});
+  }
+  // {"__entity": {"type", "id"}} or {"type", "id"}; other keys are ignored.
+  [[nodiscard]] Result<EntityUid> entity_reference(const json::Value& json, const JsonLocation& where) const;
+  [[nodiscard]] Result<EntityUid> entity_reference(const json::Value& json, std::string_view where) const {
+    return entity_reference(json, JsonLocation{.text = where});
+  }
+  // A JSON object read as a record; each member is located as
+  // {member, key, owner}.
+  [[nodiscard]] Result<Record> record(const json::Value& json, std::string_view member,
+                                      const EntityUid* owner) const;
 
-  [[nodiscard]] Error error(std::string_view where, const std::string& message) const;
+  // "in {where}, {message}" (just the message when the place is unknown).
+  [[nodiscard]] Error error(const JsonLocation& where, const std::string& message) const;
 
  private:
-  [[nodiscard]] Result<Value> value_at(const json::Value& json, std::string_view where, std::size_t depth) const;
-  [[nodiscard]] Result<Record> record_at(const json::Value& json, std::string_view where, std::size_t depth) const;
-  [[nodiscard]] Result<Value> extension_call(const json::Value& json, std::string_view where,
+  [[nodiscard]] Result<Value> value_at(const json::Value& json, const JsonLocation& where, std::size_t depth) const;
+  [[nodiscard]] Result<Value> extension_call(const json::Value& json, const JsonLocation& where,
                                              std::size_t depth) const;
-  [[nodiscard]] Result<EntityUid> type_and_id(const json::Value& json, std::string_view where) const;
+  [[nodiscard]] Result<EntityUid> type_and_id(const json::Value& json, const JsonLocation& where) const;
 
   ErrorKind kind_;
   JsonLimits limits_;
