@@ -41,7 +41,9 @@ struct ParseOptions {
   // attribute chains, if-then-else): deeper text is refused with
   // ErrorKind::NestingLimit, so no input can exhaust the stack of the parser
   // or the evaluator. Long chains of the same operator (a || b || c ...) do
-  // not count as nesting.
+  // not count as nesting. Each level costs the parser up to about 4 KiB of
+  // stack in an optimized build, so the default needs about 1 MiB (more
+  // under sanitizers); lower it for threads with small stacks.
   std::size_t max_nesting = 256;
 };
 

@@ -30,13 +30,13 @@ enum class ExprKind : std::uint8_t {
   Or,             // operands, two or more
   Unary,          // unary_op; operands: one
   Binary,         // binary_op; operands: two
-  Arithmetic,     // operands, two or more; arithmetic_ops[i] joins the result so far and operands[i + 1]
+  Arithmetic,     // operands, two or more; details->arithmetic_ops
   GetAttribute,   // operands: one; name
   HasAttribute,   // operands: one; name
-  Like,           // operands: one; pattern
+  Like,           // operands: one; details->pattern
   Is,             // operands: one, or two for `is ... in`; name is the entity type
   SetLiteral,     // operands: the elements
-  RecordLiteral,  // operands: the values; names: the keys, in the same order
+  RecordLiteral,  // operands: the values; details->names: the keys
   ExtensionCall,  // function; operands: the arguments (a method's receiver first)
 };
 
@@ -84,20 +84,26 @@ enum class ExtensionFunction : std::uint8_t {
   ToDays,
 };
 
+// The parts of a node that only some kinds need, kept off the node so that
+// nodes (and the parser frames that hold them) stay small.
+struct ExprDetails {
+  std::vector<std::string> names;            // RecordLiteral: the keys, in operand order
+  std::vector<ArithmeticOp> arithmetic_ops;  // Arithmetic: ops[i] joins the result so far and operands[i + 1]
+  std::optional<LikePattern> pattern;        // Like
+};
+
 struct Expr {
   ExprKind kind = ExprKind::Literal;
   Var var = Var::Principal;
   UnaryOp unary_op = UnaryOp::Not;
   BinaryOp binary_op = BinaryOp::Equal;
   ExtensionFunction function = ExtensionFunction::Decimal;
-  Value value;
-  std::string name;
-  std::vector<Expr> operands;
-  std::vector<std::string> names;
-  std::vector<ArithmeticOp> arithmetic_ops;
-  std::shared_ptr<const LikePattern> pattern;
   // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
   std::uint32_t height = 1;
+  std::vector<Expr> operands;
+  Value value;       // Literal
+  std::string name;  // GetAttribute, HasAttribute: the attribute; Is: the entity type
+  std::shared_ptr<const ExprDetails> details;
 };
 
 // Principal and resource constraints of the scope.

@@ -11,6 +11,9 @@ Evaluator::Evaluator(const Request* request, const Entities& entities) : request
     principal_ = Value::of_entity(request_->principal());
     action_ = Value::of_entity(request_->action());
     resource_ = Value::of_entity(request_->resource());
+    principal_ancestors_ = entities_.ancestors(request_->principal());
+    action_ancestors_ = entities_.ancestors(request_->action());
+    resource_ancestors_ = entities_.ancestors(request_->resource());
   }
 }
 
@@ -73,23 +76,39 @@ EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
   return eval_error("unknown expression");
 }
 
-bool Evaluator::entity_in(const EntityUid& member, const EntityUid& container) const {
-  return member == container || entities_.is_descendant_of(member, container);
+std::span<const EntityUid> Evaluator::ancestors_of(const EntityUid& uid) const {
+  if (request_ != nullptr) {
+    if (uid == request_->principal()) return principal_ancestors_;
+    if (uid == request_->resource()) return resource_ancestors_;
+    if (uid == request_->action()) return action_ancestors_;
+  }
+  return entities_.ancestors(uid);
 }
 
-bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid) const {
+bool Evaluator::contains(std::span<const EntityUid> sorted, const EntityUid& uid) {
+  if (sorted.size() <= 8) return std::find(sorted.begin(), sorted.end(), uid) != sorted.end();
+  return std::binary_search(sorted.begin(), sorted.end(), uid);
+}
+
+bool Evaluator::entity_in(const EntityUid& member, const EntityUid& container) const {
+  return member == container || contains(ancestors_of(member), container);
+}
+
+bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid,
+                        std::span<const EntityUid> ancestors) const {
+  auto in = [&] { return uid == *constraint.uid || contains(ancestors, *constraint.uid); };
   switch (constraint.kind) {
     case EntityConstraint::Kind::Any: return true;
     case EntityConstraint::Kind::Equal: return uid == *constraint.uid;
-    case EntityConstraint::Kind::In: return entity_in(uid, *constraint.uid);
+    case EntityConstraint::Kind::In: return in();
     case EntityConstraint::Kind::Is: return uid.type() == constraint.type;
-    case EntityConstraint::Kind::IsIn: return uid.type() == constraint.type && entity_in(uid, *constraint.uid);
+    case EntityConstraint::Kind::IsIn: return uid.type() == constraint.type && in();
   }
   return false;
 }
 
 bool Evaluator::scope_matches(const PolicyBody& policy) const {
-  if (!matches(policy.principal, request_->principal())) return false;
+  if (!matches(policy.principal, request_->principal(), principal_ancestors_)) return false;
   const EntityUid& action = request_->action();
   switch (policy.action.kind) {
     case ActionConstraint::Kind::Any: break;
@@ -97,13 +116,14 @@ bool Evaluator::scope_matches(const PolicyBody& policy) const {
       if (!(action == policy.action.uids.front())) return false;
       break;
     case ActionConstraint::Kind::In:
-      if (std::none_of(policy.action.uids.begin(), policy.action.uids.end(),
-                       [&](const EntityUid& group) { return entity_in(action, group); })) {
+      if (std::none_of(policy.action.uids.begin(), policy.action.uids.end(), [&](const EntityUid& group) {
+            return action == group || contains(action_ancestors_, group);
+          })) {
         return false;
       }
       break;
   }
-  return matches(policy.resource, request_->resource());
+  return matches(policy.resource, request_->resource(), resource_ancestors_);
 }
 
 EvalResult<bool> Evaluator::conditions_hold(const PolicyBody& policy) const {

@@ -14,6 +14,8 @@
 // evaluator serves one thread.
 #pragma once
 
+#include <span>
+
 #include "cedar/entities.h"
 #include "cedar/internal/ast.h"
 #include "cedar/internal/eval_result.h"
@@ -64,13 +66,21 @@ class Evaluator {
   [[nodiscard]] EvalResult<bool> in(const Value& member, const Value& container) const;
   [[nodiscard]] EvalResult<Operand> tag_access(const Value& entity, const Value& tag, bool presence_only) const;
   [[nodiscard]] bool entity_in(const EntityUid& member, const EntityUid& container) const;
-  [[nodiscard]] bool matches(const EntityConstraint& constraint, const EntityUid& uid) const;
+  // The transitive ancestors of uid; those of the request's entities are
+  // looked up once, when the evaluator is built.
+  [[nodiscard]] std::span<const EntityUid> ancestors_of(const EntityUid& uid) const;
+  [[nodiscard]] static bool contains(std::span<const EntityUid> sorted, const EntityUid& uid);
+  [[nodiscard]] bool matches(const EntityConstraint& constraint, const EntityUid& uid,
+                             std::span<const EntityUid> ancestors) const;
 
   const Request* request_;
   const Entities& entities_;
   Value principal_;
   Value action_;
   Value resource_;
+  std::span<const EntityUid> principal_ancestors_;
+  std::span<const EntityUid> action_ancestors_;
+  std::span<const EntityUid> resource_ancestors_;
 };
 
 }  // namespace halvern::cedar::internal

@@ -154,7 +154,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_arithmetic(const Expr& expr) cons
     const Value& next_value = next->get();
     if (!accumulated_is_long) return type_error("long", first_value);
     if (!next_value.is_long()) return type_error("long", next_value);
-    ArithmeticOp op = expr.arithmetic_ops[i - 1];
+    ArithmeticOp op = expr.details->arithmetic_ops[i - 1];
     std::int64_t result = 0;
     bool overflow = op == ArithmeticOp::Add        ? __builtin_add_overflow(accumulated, next_value.as_long(), &result)
                     : op == ArithmeticOp::Subtract ? __builtin_sub_overflow(accumulated, next_value.as_long(), &result)
@@ -204,7 +204,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_like(const Expr& expr) const {
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
   if (!value.is_string()) return type_error("string", value);
-  return own(Value::of_bool(expr.pattern->matches(value.as_string())));
+  return own(Value::of_bool(expr.details->pattern->matches(value.as_string())));
 }
 
 EvalResult<Evaluator::Operand> Evaluator::eval_is(const Expr& expr) const {
@@ -239,7 +239,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_record(const Expr& expr) const {
   for (std::size_t i = 0; i < expr.operands.size(); ++i) {
     auto value = evaluate(expr.operands[i]);
     if (!value) return std::unexpected(std::move(value.error()));
-    entries.emplace_back(expr.names[i], std::move(*value));
+    entries.emplace_back(expr.details->names[i], std::move(*value));
   }
   return own(Value::of_record(Record(std::move(entries))));
 }

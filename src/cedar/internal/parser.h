@@ -36,8 +36,10 @@ class Parser {
   [[nodiscard]] bool at_word(std::string_view word) const {
     return token_.kind == TokenKind::Identifier && token_.text == word;
   }
-  [[nodiscard]] Error error_at(std::size_t offset, std::string message) const;
-  [[nodiscard]] Error unexpected(std::string_view expected) const;
+  // Error builders stay out of line: inlined, their temporaries would
+  // enlarge the frames of the recursive functions that call them.
+  [[nodiscard, gnu::cold, gnu::noinline]] Error error_at(std::size_t offset, std::string message) const;
+  [[nodiscard, gnu::cold, gnu::noinline]] Error unexpected(std::string_view expected) const;
   [[nodiscard]] Result<void> expect(TokenKind kind, std::string_view expected);
   [[nodiscard]] Result<void> expect_word(std::string_view word);
   [[nodiscard]] Result<std::string> take_string_literal();
@@ -48,13 +50,15 @@ class Parser {
   [[nodiscard]] Result<EntityConstraint> parse_entity_constraint(std::string_view variable);
   [[nodiscard]] Result<ActionConstraint> parse_action_constraint();
   [[nodiscard]] Result<Condition> parse_condition();
-  [[nodiscard]] Error slot_error() const;
+  [[nodiscard, gnu::cold, gnu::noinline]] Error slot_error() const;
 
   // Names and entity literals.
   [[nodiscard]] Result<std::string> parse_type_name();
   // The components joined by "::"; refuses reserved words and `__cedar`.
   [[nodiscard]] Result<std::string> join_name(const std::vector<std::string_view>& path, std::size_t offset) const;
-  [[nodiscard]] Error reserved_error(std::size_t offset, std::string_view word) const;
+  [[nodiscard, gnu::cold, gnu::noinline]] Error reserved_error(std::size_t offset, std::string_view word) const;
+  [[nodiscard, gnu::cold, gnu::noinline]] Error chained_relation_error() const;
+  [[nodiscard, gnu::cold, gnu::noinline]] Error nesting_error(std::size_t offset) const;
   [[nodiscard]] Result<EntityUid> parse_entity_literal();
   [[nodiscard]] Result<EntityUid> make_entity(const std::vector<std::string_view>& path,
                                               std::size_t path_offset);
@@ -62,19 +66,15 @@ class Parser {
   // Expressions (parser_expr.cc).
   [[nodiscard]] Result<Expr> parse_expr();
   [[nodiscard]] Result<Expr> parse_if();
+  // || and && chains, as n-ary nodes.
   [[nodiscard]] Result<Expr> parse_or();
-  [[nodiscard]] Result<Expr> parse_and();
-  // One or more operands joined by separator into an n-ary node of kind.
-  [[nodiscard]] Result<Expr> parse_chain(ExprKind kind, TokenKind separator, Result<Expr> (Parser::*parse_next)());
   [[nodiscard]] Result<Expr> parse_relation();
   [[nodiscard]] bool at_relational_operator() const;
   [[nodiscard]] Result<Expr> parse_has(Expr subject);
   [[nodiscard]] Result<Expr> parse_like(Expr subject);
   [[nodiscard]] Result<Expr> parse_is(Expr subject);
+  // + - and * chains, as n-ary nodes.
   [[nodiscard]] Result<Expr> parse_sum();
-  [[nodiscard]] Result<Expr> parse_product();
-  // A chain of + and - (or of *, for a product) as one Arithmetic node.
-  [[nodiscard]] Result<Expr> parse_arithmetic(bool product);
   [[nodiscard]] Result<Expr> parse_unary();
   [[nodiscard]] Result<Expr> parse_member(bool negate_integer);
   [[nodiscard]] Result<Expr> parse_access(Expr subject);

@@ -1,5 +1,6 @@
 // Expression grammar of the policy parser (see parser.h for the precedence).
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "cedar/internal/constant_folding.h"
@@ -44,29 +45,19 @@ Var variable_of(std::string_view name) {
   return Var::Context;
 }
 
-std::string nesting_message(std::size_t limit) {
-  return "policy nesting exceeds the limit of " + std::to_string(limit) + " levels";
-}
-
 }  // namespace
 
 Result<Expr> Parser::finish(Expr node, std::size_t offset) {
   std::uint32_t height = 0;
   for (const Expr& operand : node.operands) height = std::max(height, operand.height);
   node.height = height + 1;
-  if (node.height > options_.max_nesting) {
-    return std::unexpected(Error(ErrorKind::NestingLimit, nesting_message(options_.max_nesting),
-                                 position_of(lexer_.source(), offset)));
-  }
+  if (node.height > options_.max_nesting) return std::unexpected(nesting_error(offset));
   if (auto folded = fold_constant(node)) return make_literal(std::move(*folded));
   return node;
 }
 
 Result<Expr> Parser::parse_expr() {
-  if (depth_ >= options_.max_nesting) {
-    return std::unexpected(Error(ErrorKind::NestingLimit, nesting_message(options_.max_nesting),
-                                 position_of(lexer_.source(), token_.offset)));
-  }
+  if (depth_ >= options_.max_nesting) return std::unexpected(nesting_error(token_.offset));
   ++depth_;
   DepthScope scope{depth_};
   if (at_word("if")) return parse_if();
@@ -88,22 +79,29 @@ Result<Expr> Parser::parse_if() {
   return finish(make_node(ExprKind::If, std::move(operands)), offset);
 }
 
-Result<Expr> Parser::parse_or() { return parse_chain(ExprKind::Or, TokenKind::OrOr, &Parser::parse_and); }
-
-Result<Expr> Parser::parse_and() { return parse_chain(ExprKind::And, TokenKind::AndAnd, &Parser::parse_relation); }
-
-Result<Expr> Parser::parse_chain(ExprKind kind, TokenKind separator, Result<Expr> (Parser::*parse_next)()) {
+// `a || b && c || d`: one frame for both levels, so that each level of
+// nesting costs the stack as little as possible.
+Result<Expr> Parser::parse_or() {
   std::size_t offset = token_.offset;
-  CEDAR_ASSIGN_OR_RETURN(Expr first, (this->*parse_next)());
-  if (!at(separator)) return first;
-  Expr node = make_node(kind);
-  node.operands.push_back(std::move(first));
-  while (at(separator)) {
-    advance();
-    CEDAR_ASSIGN_OR_RETURN(Expr next, (this->*parse_next)());
-    node.operands.push_back(std::move(next));
-  }
-  return finish(std::move(node), offset);
+  std::vector<Expr> disjuncts;
+  do {
+    if (!disjuncts.empty()) advance();  // the `||`
+    std::size_t and_offset = token_.offset;
+    std::vector<Expr> conjuncts;
+    do {
+      if (!conjuncts.empty()) advance();  // the `&&`
+      CEDAR_ASSIGN_OR_RETURN(Expr relation, parse_relation());
+      conjuncts.push_back(std::move(relation));
+    } while (at(TokenKind::AndAnd));
+    if (conjuncts.size() == 1) {
+      disjuncts.push_back(std::move(conjuncts.front()));
+    } else {
+      CEDAR_ASSIGN_OR_RETURN(Expr conjunction, finish(make_node(ExprKind::And, std::move(conjuncts)), and_offset));
+      disjuncts.push_back(std::move(conjunction));
+    }
+  } while (at(TokenKind::OrOr));
+  if (disjuncts.size() == 1) return std::move(disjuncts.front());
+  return finish(make_node(ExprKind::Or, std::move(disjuncts)), offset);
 }
 
 Result<Expr> Parser::parse_relation() {
@@ -135,12 +133,20 @@ Result<Expr> Parser::parse_relation() {
     node.operands.push_back(std::move(other));
     return finish(std::move(node), offset);
   }();
-  if (relation && at_relational_operator()) {
-    return std::unexpected(error_at(token_.offset,
-                                    "multiple relational operators (>, ==, in, etc.) must be used with parentheses "
-                                    "to make ordering explicit"));
-  }
+  if (relation && at_relational_operator()) return std::unexpected(chained_relation_error());
   return relation;
+}
+
+Error Parser::chained_relation_error() const {
+  return error_at(token_.offset,
+                  "multiple relational operators (>, ==, in, etc.) must be used with parentheses to make ordering "
+                  "explicit");
+}
+
+Error Parser::nesting_error(std::size_t offset) const {
+  return Error(ErrorKind::NestingLimit,
+               "policy nesting exceeds the limit of " + std::to_string(options_.max_nesting) + " levels",
+               position_of(lexer_.source(), offset));
 }
 
 bool Parser::at_relational_operator() const {
@@ -204,7 +210,7 @@ Result<Expr> Parser::parse_like(Expr subject) {
   }
   advance();
   Expr node = make_node(ExprKind::Like);
-  node.pattern = std::make_shared<const LikePattern>(*elements);
+  node.details = std::make_shared<const ExprDetails>(ExprDetails{{}, {}, LikePattern(*elements)});
   node.operands.push_back(std::move(subject));
   return finish(std::move(node), offset);
 }
@@ -223,50 +229,57 @@ Result<Expr> Parser::parse_is(Expr subject) {
   return finish(std::move(node), offset);
 }
 
-Result<Expr> Parser::parse_sum() { return parse_arithmetic(false); }
-
-Result<Expr> Parser::parse_product() { return parse_arithmetic(true); }
-
-Result<Expr> Parser::parse_arithmetic(bool product) {
-  auto operator_at = [&]() -> std::optional<ArithmeticOp> {
-    if (product) return at(TokenKind::Star) ? std::optional(ArithmeticOp::Multiply) : std::nullopt;
-    if (at(TokenKind::Plus)) return ArithmeticOp::Add;
-    if (at(TokenKind::Minus)) return ArithmeticOp::Subtract;
-    return std::nullopt;
-  };
-  auto parse_operand = [&]() { return product ? parse_unary() : parse_product(); };
+// `a + b * c - d`: sums of products, in one frame for both levels.
+Result<Expr> Parser::parse_sum() {
   std::size_t offset = token_.offset;
-  CEDAR_ASSIGN_OR_RETURN(Expr first, parse_operand());
-  if (!operator_at()) return first;
-  Expr node = make_node(ExprKind::Arithmetic);
-  node.operands.push_back(std::move(first));
-  while (auto op = operator_at()) {
-    node.arithmetic_ops.push_back(*op);
+  std::vector<Expr> terms;
+  ExprDetails sum;
+  while (true) {
+    std::size_t product_offset = token_.offset;
+    std::vector<Expr> factors;
+    ExprDetails product;
+    while (true) {
+      CEDAR_ASSIGN_OR_RETURN(Expr factor, parse_unary());
+      factors.push_back(std::move(factor));
+      if (!at(TokenKind::Star)) break;
+      product.arithmetic_ops.push_back(ArithmeticOp::Multiply);
+      advance();
+    }
+    if (factors.size() == 1) {
+      terms.push_back(std::move(factors.front()));
+    } else {
+      Expr node = make_node(ExprKind::Arithmetic, std::move(factors));
+      node.details = std::make_shared<const ExprDetails>(std::move(product));
+      CEDAR_ASSIGN_OR_RETURN(Expr finished, finish(std::move(node), product_offset));
+      terms.push_back(std::move(finished));
+    }
+    if (!at(TokenKind::Plus) && !at(TokenKind::Minus)) break;
+    sum.arithmetic_ops.push_back(at(TokenKind::Plus) ? ArithmeticOp::Add : ArithmeticOp::Subtract);
     advance();
-    CEDAR_ASSIGN_OR_RETURN(Expr next, parse_operand());
-    node.operands.push_back(std::move(next));
   }
+  if (terms.size() == 1) return std::move(terms.front());
+  Expr node = make_node(ExprKind::Arithmetic, std::move(terms));
+  node.details = std::make_shared<const ExprDetails>(std::move(sum));
   return finish(std::move(node), offset);
 }
 
 Result<Expr> Parser::parse_unary() {
   std::size_t offset = token_.offset;
-  std::vector<UnaryOp> ops;
+  std::array<UnaryOp, kMaxUnaryOperators> ops{};
+  std::size_t count = 0;
   while (at(TokenKind::Bang) || at(TokenKind::Minus)) {
-    if (ops.size() == kMaxUnaryOperators) {
-      return std::unexpected(error_at(token_.offset, "too many occurrences of `" + std::string(token_.text) + "`"));
-    }
-    ops.push_back(at(TokenKind::Bang) ? UnaryOp::Not : UnaryOp::Negate);
+    if (count == kMaxUnaryOperators) return std::unexpected(unexpected(""));
+    ops[count++] = at(TokenKind::Bang) ? UnaryOp::Not : UnaryOp::Negate;
     advance();
   }
   // A minus directly before an integer literal belongs to the literal, so that
   // -9223372036854775808 can be written.
-  bool negate_integer = !ops.empty() && ops.back() == UnaryOp::Negate && at(TokenKind::Integer);
-  if (negate_integer) ops.pop_back();
+  bool negate_integer = count > 0 && ops[count - 1] == UnaryOp::Negate && at(TokenKind::Integer);
+  if (negate_integer) --count;
   CEDAR_ASSIGN_OR_RETURN(Expr operand, parse_member(negate_integer));
-  for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
+  while (count > 0) {
     Expr node = make_node(ExprKind::Unary);
-    node.unary_op = *op;
+    node.unary_op = ops[--count];
     node.operands.push_back(std::move(operand));
     CEDAR_ASSIGN_OR_RETURN(operand, finish(std::move(node), offset));
   }
@@ -493,6 +506,7 @@ Result<Expr> Parser::parse_record_literal() {
   std::size_t offset = token_.offset;
   advance();
   Expr node = make_node(ExprKind::RecordLiteral);
+  ExprDetails keys;
   if (!at(TokenKind::RightBrace)) {
     while (true) {
       std::size_t key_offset = token_.offset;
@@ -506,12 +520,12 @@ Result<Expr> Parser::parse_record_literal() {
       } else {
         return std::unexpected(unexpected("a record key"));
       }
-      if (std::find(node.names.begin(), node.names.end(), key) != node.names.end()) {
+      if (std::find(keys.names.begin(), keys.names.end(), key) != keys.names.end()) {
         return std::unexpected(error_at(key_offset, "duplicate key `" + key + "` in record literal"));
       }
       CEDAR_RETURN_IF_ERROR(expect(TokenKind::Colon, "`:`"));
       CEDAR_ASSIGN_OR_RETURN(Expr value, parse_expr());
-      node.names.push_back(std::move(key));
+      keys.names.push_back(std::move(key));
       node.operands.push_back(std::move(value));
       if (at(TokenKind::RightBrace)) break;
       CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,` or `}`"));
@@ -519,6 +533,7 @@ Result<Expr> Parser::parse_record_literal() {
     }
   }
   advance();
+  node.details = std::make_shared<const ExprDetails>(std::move(keys));
   return finish(std::move(node), offset);
 }
 
