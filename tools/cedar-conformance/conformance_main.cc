@@ -9,6 +9,7 @@
 #include "case_runner.h"
 #include "line_reader.h"
 #include "platform/json_reader.h"
+#include "platform/json_writer.h"
 
 namespace {
 
@@ -22,14 +23,30 @@ struct Totals {
 };
 
 void print_case(const halvern::json::Value& test, const std::string& name) {
-  auto text = [&](std::string_view key) -> std::string {
+  auto member = [&](std::string_view key) -> std::string {
     const halvern::json::Value* value = test.find(key);
-    return value != nullptr && value->is_string() ? value->as_string() : std::string();
+    if (value == nullptr) return "(none)";
+    return value->is_string() ? value->as_string() : halvern::json::to_string(*value);
   };
-  std::printf("--- disagreement in %s\n  policies:\n%s\n", name.c_str(), text("policies").c_str());
+  std::printf("--- disagreement in %s\n  policies:\n%s\n  entities: %s\n", name.c_str(), member("policies").c_str(),
+              member("entities").c_str());
 }
 
-int run_file(const std::string& path, Totals& totals, bool verbose) {
+// The request as the case gives it: principal, action, resource, context.
+std::string describe_request(const halvern::json::Value& test, std::size_t index) {
+  const halvern::json::Value* requests = test.find("requests");
+  if (requests == nullptr || !requests->is_array() || index >= requests->as_array().size()) return "";
+  const halvern::json::Value& request = requests->as_array()[index];
+  std::string out;
+  for (std::string_view key : {"principal", "action", "resource", "context"}) {
+    if (const halvern::json::Value* value = request.find(key)) {
+      out += std::string(out.empty() ? "" : ", ") + std::string(key) + " " + halvern::json::to_string(*value);
+    }
+  }
+  return out;
+}
+
+int run_file(const std::string& path, Totals& totals) {
   halvern::conformance::LineReader reader(path);
   if (!reader.is_open()) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
@@ -49,7 +66,9 @@ int run_file(const std::string& path, Totals& totals, bool verbose) {
     std::string name = name_json != nullptr && name_json->is_string() ? name_json->as_string()
                                                                        : path + ":" + std::to_string(line_number);
     bool printed_case = false;
+    std::size_t index = 0;
     for (const auto& result : halvern::conformance::run_case(*test)) {
+      std::size_t request_index = index++;
       switch (result.outcome) {
         case Outcome::Agreed: ++totals.agreed; break;
         case Outcome::Skipped:
@@ -60,17 +79,11 @@ int run_file(const std::string& path, Totals& totals, bool verbose) {
           ++totals.disagreed;
           if (!printed_case) {
             print_case(*test, name);
-            if (verbose) {
-              for (std::string_view key : {"entities", "schema"}) {
-                if (const halvern::json::Value* value = test->find(key)) {
-                  (void)value;
-                  std::printf("  %s: see the case file, line %zu\n", std::string(key).c_str(), line_number);
-                }
-              }
-            }
+            std::printf("  (case at %s line %zu)\n", path.c_str(), line_number);
             printed_case = true;
           }
-          std::printf("  request %s: %s\n", result.description.c_str(), result.detail.c_str());
+          std::printf("  request %s: %s\n    %s\n", result.description.c_str(),
+                      describe_request(*test, request_index).c_str(), result.detail.c_str());
           break;
       }
     }
@@ -91,7 +104,7 @@ int main(int argc, char** argv) {
   }
   Totals totals;
   for (int i = 1; i < argc; ++i) {
-    if (int status = run_file(argv[i], totals, true); status != 0) return status;
+    if (int status = run_file(argv[i], totals); status != 0) return status;
   }
   std::printf("skip reasons:\n");
   for (const auto& [reason, count] : totals.skip_reasons) std::printf("  %6zu  %s\n", count, reason.c_str());
