@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cedar/schema/ancestors.h"
+#include "cedar/schema/json_fields.h"
 #include "cedar/schema/reader.h"
 #include "cedar/schema/tables.h"
 #include "platform/json_reader.h"
@@ -48,6 +49,7 @@ std::expected<Schema, Error> Schema::from_json(const json::Value& document, cons
 std::expected<Schema, Error> Schema::from_json(std::string_view text, const SchemaLimits& limits) {
   auto document = json::parse(text);
   if (!document) return std::unexpected(Error(ErrorKind::Schema, document.error().to_string()));
+  if (auto unique = internal::refuse_duplicate_keys(text); !unique) return std::unexpected(std::move(unique.error()));
   return from_json(*document, limits);
 }
 

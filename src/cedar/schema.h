@@ -155,7 +155,9 @@ struct SchemaLimits {
 class Schema {
  public:
   // Reads Cedar's JSON schema format. Fails with ErrorKind::Schema; a text
-  // that is not JSON fails with the JSON reader's message and position.
+  // that is not JSON fails with the JSON reader's message and position, and
+  // one in which an object repeats a key (a namespace, type, action or field
+  // declared twice) with "invalid entry: found duplicate key `k` at ...".
   [[nodiscard]] static std::expected<Schema, Error> from_json(const json::Value& document,
                                                               const SchemaLimits& limits = {});
   [[nodiscard]] static std::expected<Schema, Error> from_json(std::string_view text,

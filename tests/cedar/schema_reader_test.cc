@@ -164,6 +164,13 @@ TEST(SchemaReaderTest, RefusesMalformedDocuments) {
        R"({"": {"entityTypes": {"User": {"memberOfTypes": ["G"]}}, "actions": {}}, "NS": {"entityTypes": {"G": {}}, "actions": {}}})",
        "failed to resolve type: G"},
       {"not JSON", "{", "EOF while parsing an object"},
+      {"entity type declared twice", R"({"": {"entityTypes": {"User": {}, "User": {}}, "actions": {}}})",
+       "invalid entry: found duplicate key `User` at line 1 column"},
+      {"namespace declared twice",
+       R"({"N": {"entityTypes": {}, "actions": {}}, "N": {"entityTypes": {}, "actions": {}}})",
+       "invalid entry: found duplicate key `N`"},
+      {"field given twice", with_attribute(R"({"type": "Long", "type": "String"})"),
+       "invalid entry: found duplicate key `type`"},
   };
   for (const RefusalCase& c : cases) {
     std::string got = refusal(c.document);

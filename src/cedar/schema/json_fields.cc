@@ -1,7 +1,10 @@
 #include "cedar/schema/json_fields.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/json_reader.h"
 #include "platform/json_writer.h"
 
 namespace halvern::cedar::internal {
@@ -85,6 +88,57 @@ const json::Value* optional_field(const json::Object& object, std::string_view k
   const json::Value* member = object.find(key);
   if (member != nullptr && null_is_absent && member->is_null()) return nullptr;
   return member;
+}
+
+namespace {
+
+// Walks one value; recursion is bounded by the reader's nesting limit.
+json::Result<void> check_keys(json::Reader& reader) {
+  switch (reader.peek()) {
+    case json::Reader::Next::Object: {
+      if (auto begun = reader.begin_object("a map"); !begun) return begun;
+      std::unordered_set<std::string> keys;
+      while (true) {
+        auto key = reader.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        if (!keys.emplace(**key).second) {
+          json::Error error = reader.duplicate_field(**key);
+          error.message = "invalid entry: found duplicate key `" + std::string(**key) + "`";
+          return std::unexpected(std::move(error));
+        }
+        if (auto member = check_keys(reader); !member) return member;
+      }
+    }
+    case json::Reader::Next::Array: {
+      if (auto begun = reader.begin_array("a sequence"); !begun) return begun;
+      while (true) {
+        auto more = reader.has_next_element();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return reader.end_array();
+        if (auto element = check_keys(reader); !element) return element;
+      }
+    }
+    case json::Reader::Next::Null:
+    case json::Reader::Next::Bool:
+    case json::Reader::Next::Number:
+    case json::Reader::Next::String:
+    case json::Reader::Next::End:
+    case json::Reader::Next::Invalid: return reader.skip_value();
+  }
+  return reader.skip_value();
+}
+
+}  // namespace
+
+Result<void> refuse_duplicate_keys(std::string_view text) {
+  json::Reader reader(text);
+  auto checked = check_keys(reader);
+  // Syntax errors are the parser's to report, with its own wording.
+  if (!checked && checked.error().message.starts_with("invalid entry: found duplicate key")) {
+    return std::unexpected(schema_error(checked.error().to_string()));
+  }
+  return {};
 }
 
 }  // namespace halvern::cedar::internal

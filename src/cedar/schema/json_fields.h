@@ -38,4 +38,10 @@ namespace halvern::cedar::internal {
 [[nodiscard]] const json::Value* optional_field(const json::Object& object, std::string_view key,
                                                 bool null_is_absent = false);
 
+// Refuses JSON text in which an object holds the same key twice (a JSON
+// value cannot show it: the last one would silently win), with
+// "invalid entry: found duplicate key `k` at line L column C". Other syntax
+// errors are left to the JSON parser.
+[[nodiscard]] Result<void> refuse_duplicate_keys(std::string_view text);
+
 }  // namespace halvern::cedar::internal
