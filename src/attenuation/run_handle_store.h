@@ -84,8 +84,10 @@ class RunHandleStore {
   // NotFound.
   [[nodiscard]] RunHandleStatus run_handle_status(const Uuid& run_handle_id) const;
   // As run_handle_status, except that an id that was live or invalidated at
-  // the first look and reads NotFound by the second (a handle caught between
-  // leaving the live map and its invalidation being written) is Unavailable.
+  // the first look and reads NotFound by the second is Unavailable. Since an
+  // invalidation is written before the handle leaves the live map, a
+  // registered id never reads NotFound here; run_handle_status, which looks
+  // at the invalidations first, may while an invalidation is under way.
   [[nodiscard]] RunHandleStatus get_run_handle(const Uuid& run_handle_id) const;
   // The agent has a non-empty handle set, or was marked a known sub-agent.
   [[nodiscard]] bool is_known_sub_agent(const Uuid& agent_id) const;
@@ -105,10 +107,11 @@ class RunHandleStore {
 
   // --- Changes ------------------------------------------------------------------
 
-  // Removes the handle from the live map (recording its owner when its tenant
-  // is a UUID), then records the Invalidation {now, reason} unless the id has
-  // one; the first invalidation of an id wins. Works for any id, registered
-  // or not. Between the two steps the id reads Unavailable (get_run_handle).
+  // Records the Invalidation {now, reason} unless the id has one (the first
+  // invalidation of an id wins), then removes the handle from the live map,
+  // recording its owner when its tenant is a UUID. Works for any id,
+  // registered or not. The id reads Invalidated from the first step on, and
+  // is at no moment in neither map (see get_run_handle).
   void invalidate_run_handle(const Uuid& run_handle_id, InvalidationReason reason);
 
   // Invalidates the live descendants of `root` (ParentHandleInvalidated, in

@@ -20,11 +20,14 @@ void RunHandleStore::invalidate_run_handle(const Uuid& run_handle_id, Invalidati
   (void)invalidate(run_handle_id, reason);
 }
 
+// The invalidation is written before the handle leaves the live map, so the
+// id is never in neither map: get_run_handle, which looks in the live map
+// first, then in the invalidations, never answers NotFound for a registered id.
+// While the id is in both, its status is already Invalidated.
 bool RunHandleStore::invalidate(const Uuid& run_handle_id, InvalidationReason reason) {
-  const UtcTime now = clock_.now();
+  invalidations_.insert_if_absent(run_handle_id, Invalidation{clock_.now(), reason});
   const std::optional<RunHandle> removed = live_handles_.take(run_handle_id);
   if (removed) record_removed_owner(*removed);
-  invalidations_.insert_if_absent(run_handle_id, Invalidation{now, reason});
   return removed.has_value();
 }
 
