@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "cedar/internal/names.h"
 #include "cedar/schema/json_fields.h"
@@ -21,24 +25,55 @@ namespace {
 constexpr std::array<std::string_view, 8> kBuiltinTypeNames = {"Bool",  "Boolean", "Entity", "Extension",
                                                                "Long",  "Record",  "Set",    "String"};
 
-// Why a name is not a valid identifier (or a `::`-joined path when
-// allow_path), in Cedar's words; empty when it is valid.
-std::string name_problem(std::string_view text, bool allow_path) {
-  if (text.find("__cedar") != std::string_view::npos) {
-    std::size_t start = 0;
-    while (true) {
-      std::size_t end = text.find("::", start);
-      if (text.substr(start, end - start) == "__cedar") {
-        return "The name `" + std::string(text) + "` contains `__cedar`, which is reserved";
-      }
-      if (end == std::string_view::npos) break;
-      start = end + 2;
+// The tokens of a name as Cedar's lexer splits it: identifiers, numbers, `::`
+// and single characters; white space separates. Non-ASCII text is no token.
+std::optional<std::vector<std::string_view>> name_tokens(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t at = 0;
+  auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  while (at < text.size()) {
+    char c = text[at];
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+      ++at;
+      continue;
     }
+    std::size_t end = at + 1;
+    if (is_word(c)) {
+      bool number = std::isdigit(static_cast<unsigned char>(c)) != 0;
+      while (end < text.size() && (number ? std::isdigit(static_cast<unsigned char>(text[end])) != 0
+                                          : is_word(text[end]))) {
+        ++end;
+      }
+    } else if (text.substr(at, 2) == "::") {
+      end = at + 2;
+    }
+    tokens.push_back(text.substr(at, end - at));
+    at = end;
   }
-  if (allow_path ? is_normalized_name(text) : is_identifier(text)) return {};
-  if (!allow_path && text.find("::") != std::string_view::npos) return "unexpected token `::`";
-  if (is_reserved_word(text)) return "this identifier is reserved and cannot be used: " + std::string(text);
-  return "expected an identifier";
+  return tokens;
+}
+
+// Why a name is not a valid identifier (or, with allow_path, identifiers
+// joined by `::`), in Cedar's words; empty when it is valid.
+std::string name_problem(std::string_view text, bool allow_path) {
+  auto tokens = name_tokens(text);
+  if (!tokens) return "invalid token";
+  std::size_t next = 0;
+  while (true) {
+    if (next == tokens->size()) return "unexpected end of input";
+    if (!is_any_identifier((*tokens)[next])) return "unexpected token `" + std::string((*tokens)[next]) + "`";
+    if (++next == tokens->size()) break;
+    if (!allow_path || (*tokens)[next] != "::") return "unexpected token `" + std::string((*tokens)[next]) + "`";
+    ++next;
+  }
+  for (std::string_view token : *tokens) {
+    if (token == "__cedar") return "The name `" + std::string(text) + "` contains `__cedar`, which is reserved";
+  }
+  for (std::string_view token : *tokens) {
+    if (is_reserved_word(token)) return "this identifier is reserved and cannot be used: " + std::string(token);
+  }
+  return {};
 }
 
 Result<void> check_namespace_name(const std::string& name) {
@@ -170,7 +205,7 @@ Result<Annotations> read_annotations(const json::Value& json) {
   Annotations annotations;
   for (const auto& [key, value] : *map) {
     if (!is_any_identifier(key)) {
-      return std::unexpected(schema_error("invalid id `" + key + "`: expected an identifier"));
+      return std::unexpected(schema_error("invalid id `" + key + "`: " + name_problem(key, false)));
     }
     if (value.is_null()) {
       annotations.emplace_back(key, "");
