@@ -156,24 +156,30 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
     {"uid": {"type": "Doc", "id": "5"}, "attrs": {}, "parents": [{"type": "Folder", "id": "1"}]}
   ])");
   ASSERT_TRUE(entities);
-  for (int i = 0; i < 200; ++i) {
-    std::string principal_type = random() % 4 == 0 ? "Bot" : "User";
-    auto context = context_from_json("{\"flag\": " + pick(2) + "}");
-    auto request = Request::make(uid(principal_type, pick(8)), uid("Action", pick(3)), uid("Doc", pick(8)),
-                                 std::move(*context));
-    Response indexed = is_authorized(*request, *set, *entities);
-    // The same policies one at a time: no index is involved.
-    std::vector<std::string> permits, forbids;
-    for (const Policy& policy : set->policies()) {
-      PolicySet single;
-      ASSERT_TRUE(single.add(policy));
-      Response one = is_authorized(*request, single, *entities);
-      if (!one.reasons.empty()) (policy.effect() == Effect::Forbid ? forbids : permits).push_back(policy.id());
+  auto check_against_full_scan = [&](const PolicySet& policies) {
+    for (int i = 0; i < 100; ++i) {
+      std::string principal_type = random() % 4 == 0 ? "Bot" : "User";
+      auto context = context_from_json("{\"flag\": " + pick(2) + "}");
+      auto request = Request::make(uid(principal_type, pick(8)), uid("Action", pick(3)), uid("Doc", pick(8)),
+                                   std::move(*context));
+      Response indexed = is_authorized(*request, policies, *entities);
+      // The same policies one at a time: no index is involved.
+      std::vector<std::string> permits, forbids;
+      for (const Policy& policy : policies.policies()) {
+        PolicySet single;
+        ASSERT_TRUE(single.add(policy));
+        Response one = is_authorized(*request, single, *entities);
+        if (!one.reasons.empty()) (policy.effect() == Effect::Forbid ? forbids : permits).push_back(policy.id());
+      }
+      std::vector<std::string> expected = forbids.empty() ? permits : forbids;
+      EXPECT_EQ(indexed.reasons, expected) << "request " << i;
+      EXPECT_EQ(indexed.decision, forbids.empty() && !permits.empty() ? Decision::Allow : Decision::Deny);
     }
-    std::vector<std::string> expected = forbids.empty() ? permits : forbids;
-    EXPECT_EQ(indexed.reasons, expected) << "request " << i;
-    EXPECT_EQ(indexed.decision, forbids.empty() && !permits.empty() ? Decision::Allow : Decision::Deny);
-  }
+  };
+  check_against_full_scan(*set);
+  // Removal rebuilds the index over the remaining policies.
+  for (int i = 0; i < 400; i += 3) ASSERT_TRUE(set->remove("policy" + std::to_string(i)));
+  check_against_full_scan(*set);
 }
 
 TEST(IsAuthorized, SharedArgumentsServeManyThreads) {
