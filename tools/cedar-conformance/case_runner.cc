@@ -127,24 +127,19 @@ std::vector<RequestResult> run_case(const json::Value& test) {
   const json::Value* requests = test.find("requests");
   if (requests == nullptr || !requests->is_array()) return results;
 
-  auto policies = cedar::PolicySet::parse(string_member(test, "policies"));
-  if (!policies) {
+  // Every request of a case whose policies or schema cannot be read disagrees.
+  auto all_disagree = [&](const std::string& detail) {
     for (const json::Value& request : requests->as_array()) {
-      results.push_back({Outcome::Disagreed, string_member(request, "description"),
-                         "the policies do not parse: " + policies.error().to_string()});
+      results.push_back({Outcome::Disagreed, string_member(request, "description"), detail});
     }
     return results;
-  }
+  };
+  auto policies = cedar::PolicySet::parse(string_member(test, "policies"));
+  if (!policies) return all_disagree("the policies do not parse: " + policies.error().to_string());
   std::optional<cedar::Schema> schema;
   if (const json::Value* schema_json = test.find("schema"); schema_json != nullptr && !schema_json->is_null()) {
     auto read = cedar::Schema::from_json(*schema_json);
-    if (!read) {
-      for (const json::Value& request : requests->as_array()) {
-        results.push_back({Outcome::Disagreed, string_member(request, "description"),
-                           "the schema does not parse: " + read.error().to_string()});
-      }
-      return results;
-    }
+    if (!read) return all_disagree("the schema does not parse: " + read.error().to_string());
     schema = std::move(*read);
   }
   const cedar::Schema* schema_or_null = schema ? &*schema : nullptr;
