@@ -58,7 +58,8 @@ class SchemaDataTest : public ::testing::Test {
 
   // The value of User::"a"'s attribute, read from JSON with the given attrs.
   std::string attribute(std::string_view attrs, std::string_view name) const {
-    std::string json = R"([{"uid": {"type": "User", "id": "a"}, "attrs": )" + std::string(attrs) + R"(, "parents": []}])";
+    std::string json =
+        R"([{"uid": {"type": "User", "id": "a"}, "attrs": )" + std::string(attrs) + R"(, "parents": []}])";
     auto entities = entities_from_json(std::string_view(json), *schema_);
     if (!entities) return "error: " + entities.error().message();
     const Value* value = entities->find(*EntityUid::make("User", "a"))->attributes().find(name);
@@ -102,23 +103,26 @@ TEST_F(SchemaDataTest, ReadsAttributesAsTheSchemaTypesThem) {
        "error: error during entity deserialization: in attribute `address` on `User::\"a\"`, expected the record to "
        "have an attribute `zip`, but it does not"},
       {"extra attribute of a nested record", R"({"age": 1, "address": {"zip": 1, "x": 2}})", "address",
-       "error: " "record attribute `x` should not exist according to the schema"},
+       "error: record attribute `x` should not exist according to the schema"},
       {"set that is no array", R"({"age": 1, "scores": 1})", "scores",
-       "error: " "in attribute `scores` on `User::\"a\"`, type mismatch: value was expected to have type [long], but it "
+       "error: in attribute `scores` on `User::\"a\"`, type mismatch: value was expected to have type [long], but it "
        "actually has type long: `1`"},
       {"element of the wrong type", R"({"age": 1, "scores": [1, "x"]})", "scores",
-       "error: " "type mismatch: value was expected to have type long, but it actually has type string: `\"x\"`"},
+       "error: type mismatch: value was expected to have type long, but it actually has type string: `\"x\"`"},
       {"reference of another type", R"({"age": 1, "boss": {"type": "Group", "id": "g"}})", "boss",
-       "error: " "value was expected to have type `User`, but it actually has type (entity of type `Group`): `Group::\"g\"`"},
+       "error: value was expected to have type `User`, but it actually has type (entity of type `Group`): "
+       "`Group::\"g\"`"},
       {"no reference at all", R"({"age": 1, "boss": "User::\"b\""})", "boss",
-       "error: " "in attribute `boss` on `User::\"a\"`, expected a literal entity reference, but got `\"User::\\\"b\\\"\"`"},
+       "error: in attribute `boss` on `User::\"a\"`, expected a literal entity reference, but got "
+       "`\"User::\\\"b\\\"\"`"},
       {"malformed implicit extension value", R"({"age": 1, "ip": "1.2.3"})", "ip",
        "error: error during entity deserialization: failed to evaluate attribute `ip` of `User::\"a\"`: error while "
        "evaluating `ip` extension function"},
       {"extension value of another type", R"({"age": 1, "ip": {"fn": "decimal", "arg": "1.5"}})", "ip",
-       "error: " "value was expected to have type ipaddr, but it actually has type decimal"},
+       "error: value was expected to have type ipaddr, but it actually has type decimal"},
       {"undeclared enumerated id", R"({"age": 1, "color": {"type": "Color", "id": "blue"}})", "color",
-       "error: " "entity `Color::\"blue\"` is of an enumerated entity type, but `\"blue\"` is not declared as a valid eid"},
+       "error: entity `Color::\"blue\"` is of an enumerated entity type, but `\"blue\"` is not declared as a "
+       "valid eid"},
       {"declared enumerated id", R"({"age": 1, "color": {"type": "Color", "id": "red"}})", "color",
        R"(Color::"red")"},
   };
@@ -274,7 +278,8 @@ TEST_F(SchemaDataTest, ValidatesRequests) {
   for (const RequestCase& c : cases) {
     auto context = context_from_json(json::parse(c.context).value());
     ASSERT_TRUE(context) << c.name;
-    auto request = Request::make(*EntityUid::make(c.principal_type, c.principal_id), *EntityUid::make("Action", c.action),
+    auto request = Request::make(*EntityUid::make(c.principal_type, c.principal_id),
+                                 *EntityUid::make("Action", c.action),
                                  *EntityUid::make(c.resource_type, "r"), std::move(*context));
     ASSERT_TRUE(request) << c.name;
     auto valid = validate_request(*request, *schema_);

@@ -122,7 +122,8 @@ TEST(SchemaReaderTest, RefusesMalformedDocuments) {
        "invalid namespace `A::`: unexpected end of input"},
       {"type name starting with a digit", R"({"": {"entityTypes": {"1x": {}}, "actions": {}}})",
        "invalid id `1x`: unexpected token `1`"},
-      {"empty type name", R"({"": {"entityTypes": {"": {}}, "actions": {}}})", "invalid id ``: unexpected end of input"},
+      {"empty type name", R"({"": {"entityTypes": {"": {}}, "actions": {}}})",
+       "invalid id ``: unexpected end of input"},
       {"non-ASCII type name", R"({"": {"entityTypes": {"\u00e9": {}}, "actions": {}}})", "invalid token"},
       {"annotation key with a space", with_user(R"("annotations": {"a b": "x"})"),
        "invalid id `a b`: unexpected token `b`"},
@@ -145,12 +146,14 @@ TEST(SchemaReaderTest, RefusesMalformedDocuments) {
       {"annotation value not a string", with_user(R"("annotations": {"doc": 1})"),
        "invalid type: integer `1`, expected a string"},
       {"undeclared principal type",
-       R"({"": {"entityTypes": {}, "actions": {"view": {"appliesTo": {"principalTypes": ["U"], "resourceTypes": []}}}}})",
+       R"({"": {"entityTypes": {},
+                "actions": {"view": {"appliesTo": {"principalTypes": ["U"], "resourceTypes": []}}}}})",
        "failed to resolve type: U"},
       {"appliesTo without resourceTypes", R"({"": {"entityTypes": {}, "actions": {"view": {"appliesTo": {}}}}})",
        "missing field `resourceTypes`"},
       {"context not a record",
-       R"({"": {"entityTypes": {}, "actions": {"v": {"appliesTo": {"principalTypes": [], "resourceTypes": [], "context": {"type": "Long"}}}}}})",
+       R"({"": {"entityTypes": {}, "actions": {"v": {"appliesTo": {"principalTypes": [], "resourceTypes": [],
+                                                                  "context": {"type": "Long"}}}}}})",
        R"(Context for action Action::"v" is declared with a type other than `Record`)"},
       {"undeclared action group", R"({"": {"entityTypes": {}, "actions": {"v": {"memberOf": [{"id": "g"}]}}}})",
        R"(undeclared action: Action::"g")"},
@@ -165,13 +168,15 @@ TEST(SchemaReaderTest, RefusesMalformedDocuments) {
        R"({"": {"entityTypes": {"User": {}}, "actions": {}}, "NS": {"entityTypes": {"User": {}}, "actions": {}}})",
        "definition of `NS::User` illegally shadows the existing definition of `User`"},
       {"common type shadows an entity type of the empty namespace",
-       R"({"": {"entityTypes": {"User": {}}, "actions": {}}, "NS": {"commonTypes": {"User": {"type": "Long"}}, "entityTypes": {}, "actions": {}}})",
+       R"({"": {"entityTypes": {"User": {}}, "actions": {}},
+           "NS": {"commonTypes": {"User": {"type": "Long"}}, "entityTypes": {}, "actions": {}}})",
        "definition of `NS::User` illegally shadows the existing definition of `User`"},
       {"action shadows the empty namespace",
        R"({"": {"entityTypes": {}, "actions": {"v": {}}}, "NS": {"entityTypes": {}, "actions": {"v": {}}}})",
        R"(definition of `NS::Action::"v"` illegally shadows the existing definition of `Action::"v"`)"},
       {"unqualified name does not reach another namespace",
-       R"({"": {"entityTypes": {"User": {"memberOfTypes": ["G"]}}, "actions": {}}, "NS": {"entityTypes": {"G": {}}, "actions": {}}})",
+       R"({"": {"entityTypes": {"User": {"memberOfTypes": ["G"]}}, "actions": {}},
+           "NS": {"entityTypes": {"G": {}}, "actions": {}}})",
        "failed to resolve type: G"},
       {"not JSON", "{", "EOF while parsing an object"},
       {"entity type declared twice", R"({"": {"entityTypes": {"User": {}, "User": {}}, "actions": {}}})",
@@ -226,7 +231,8 @@ TEST(SchemaReaderTest, ReadsDeclarationsAcrossNamespaces) {
   EXPECT_EQ(user->parent_types, (std::vector<std::string>{"Photos::Group", "Root"}));
   ASSERT_TRUE(user->tags);
   EXPECT_EQ(user->tags->to_string(), "string");
-  EXPECT_EQ(SchemaType::record(user->shape).to_string(), R"({ "age" => (required) long, "nick" => (optional) string })");
+  EXPECT_EQ(SchemaType::record(user->shape).to_string(),
+            R"({ "age" => (required) long, "nick" => (optional) string })");
   EXPECT_EQ(schema->entity_type("Photos::Photo")->shape.find("owner")->type.to_string(), "`Photos::User`");
   EXPECT_EQ(schema->entity_type("Photos::Color")->enum_ids, (std::vector<std::string>{"red", "green"}));
   EXPECT_EQ(schema->entity_type("Photos::Group")->annotations,
