@@ -1,6 +1,8 @@
 #include "cedar/internal/scope_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <limits>
 
 namespace halvern::cedar::internal {
@@ -25,6 +27,13 @@ const EntityUid* constraint_uid(const EntityConstraint& constraint) {
 
 const std::string* constraint_type(const EntityConstraint& constraint) {
   return constraint.kind == EntityConstraint::Kind::Is ? &constraint.type : nullptr;
+}
+
+std::uint64_t type_hash(std::string_view type) { return std::hash<std::string_view>{}(type); }
+
+std::uint64_t uid_hash(const EntityConstraint& constraint) {
+  const EntityUid* uid = constraint_uid(constraint);
+  return uid != nullptr ? uid->hash() : 0;
 }
 
 }  // namespace
@@ -65,35 +74,90 @@ void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position) {
     case Choice::PrincipalType: principal_types_[policy.principal.type].push_back(position); break;
     case Choice::ResourceType: resource_types_[policy.resource.type].push_back(position); break;
   }
+
+  Summary summary;
+  summary.principal = policy.principal.kind;
+  summary.principal_uid = uid_hash(policy.principal);
+  summary.principal_type = type_hash(policy.principal.type);
+  summary.resource = policy.resource.kind;
+  summary.resource_uid = uid_hash(policy.resource);
+  summary.resource_type = type_hash(policy.resource.type);
+  summary.action = policy.action.kind;
+  summary.action_list = policy.action.uids.size() != 1;
+  if (!summary.action_list) summary.action_uid = policy.action.uids.front().hash();
+  if (summaries_.size() <= position) summaries_.resize(position + 1);
+  summaries_[position] = summary;
 }
 
 void ScopeIndex::clear() { *this = ScopeIndex(); }
 
-void ScopeIndex::collect_uid(const UidBuckets& buckets, const EntityUid& uid, const Entities& entities,
-                             std::vector<std::uint32_t>& out) {
+void ScopeIndex::mark(const UidBuckets& buckets, const EntityUid& uid, std::span<const EntityUid> ancestors,
+                      std::vector<std::uint64_t>& bitmap) {
   if (buckets.empty()) return;
-  auto append = [&](const EntityUid& key) {
-    if (auto it = buckets.find(key); it != buckets.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  auto mark_bucket = [&](const EntityUid& key) {
+    auto it = buckets.find(key);
+    if (it == buckets.end()) return;
+    for (std::uint32_t position : it->second) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
   };
-  append(uid);
-  for (const EntityUid& ancestor : entities.ancestors(uid)) append(ancestor);
+  mark_bucket(uid);
+  for (const EntityUid& ancestor : ancestors) mark_bucket(ancestor);
+}
+
+bool ScopeIndex::may_match(EntityConstraint::Kind kind, std::uint64_t uid, std::uint64_t type, const Keys& keys) {
+  auto in = [&] {
+    return uid == keys.uid || std::any_of(keys.ancestors.begin(), keys.ancestors.end(),
+                                          [&](const EntityUid& ancestor) { return ancestor.hash() == uid; });
+  };
+  switch (kind) {
+    case EntityConstraint::Kind::Any: return true;
+    case EntityConstraint::Kind::Equal: return uid == keys.uid;
+    case EntityConstraint::Kind::In: return in();
+    case EntityConstraint::Kind::Is: return type == keys.type;
+    case EntityConstraint::Kind::IsIn: return type == keys.type && in();
+  }
+  return true;
+}
+
+bool ScopeIndex::may_match(const Summary& summary, const Keys& principal, const Keys& action, const Keys& resource) {
+  if (!may_match(summary.principal, summary.principal_uid, summary.principal_type, principal)) return false;
+  if (!may_match(summary.resource, summary.resource_uid, summary.resource_type, resource)) return false;
+  switch (summary.action) {
+    case ActionConstraint::Kind::Any: return true;
+    case ActionConstraint::Kind::Equal: return summary.action_uid == action.uid;
+    case ActionConstraint::Kind::In:
+      return summary.action_list || may_match(EntityConstraint::Kind::In, summary.action_uid, 0, action);
+  }
+  return true;
 }
 
 void ScopeIndex::collect(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const {
-  out.insert(out.end(), unconstrained_.begin(), unconstrained_.end());
-  collect_uid(principal_uids_, request.principal(), entities, out);
-  collect_uid(action_uids_, request.action(), entities, out);
-  collect_uid(resource_uids_, request.resource(), entities, out);
-  auto append_type = [&](const TypeBuckets& buckets, std::string_view type) {
+  out.clear();
+  // One bit per policy: marking sorts and removes duplicates in one pass.
+  thread_local std::vector<std::uint64_t> bitmap;
+  bitmap.assign((summaries_.size() + 63) / 64, 0);
+  Keys principal{request.principal().hash(), type_hash(request.principal().type()),
+                 entities.ancestors(request.principal())};
+  Keys action{request.action().hash(), 0, entities.ancestors(request.action())};
+  Keys resource{request.resource().hash(), type_hash(request.resource().type()),
+                entities.ancestors(request.resource())};
+  for (std::uint32_t position : unconstrained_) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
+  mark(principal_uids_, request.principal(), principal.ancestors, bitmap);
+  mark(action_uids_, request.action(), action.ancestors, bitmap);
+  mark(resource_uids_, request.resource(), resource.ancestors, bitmap);
+  auto mark_type = [&](const TypeBuckets& buckets, std::string_view type) {
     if (buckets.empty()) return;
     if (auto it = buckets.find(std::string(type)); it != buckets.end()) {
-      out.insert(out.end(), it->second.begin(), it->second.end());
+      for (std::uint32_t position : it->second) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
     }
   };
-  append_type(principal_types_, request.principal().type());
-  append_type(resource_types_, request.resource().type());
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  mark_type(principal_types_, request.principal().type());
+  mark_type(resource_types_, request.resource().type());
+  for (std::size_t word = 0; word < bitmap.size(); ++word) {
+    for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
+      auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      if (may_match(summaries_[position], principal, action, resource)) out.push_back(position);
+    }
+  }
 }
 
 }  // namespace halvern::cedar::internal

@@ -6,13 +6,19 @@
 // action constraint, or the entity type of an `is` constraint, whichever
 // bucket is smallest when it is added; a policy with an unconstrained scope
 // is always a candidate. A request looks up its principal, action and
-// resource uids together with their ancestors (for `in`) and their types.
+// resource uids together with their ancestors (for `in`) and their types,
+// marks the positions found in a bitmap (which also orders them), and drops
+// those whose compact scope summary (hashes of the constrained uids and
+// types) cannot match, without touching the policies themselves.
 // Scope constraints cannot fail, so skipping a policy whose scope cannot
-// match changes no decision and no error.
-// Covered by tests/cedar/policy_set_test.cc and the conformance corpus.
+// match changes no decision and no error. Hash collisions only let a
+// policy through to the full scope check.
+// Covered by tests/cedar/authorizer_test.cc (against a full scan) and the
+// conformance corpus.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +33,7 @@ class ScopeIndex {
  public:
   void add(const PolicyBody& policy, std::uint32_t position);
   void clear();
-  // Appends the candidate positions to out, then sorts out and removes
-  // duplicates.
+  // Replaces out with the candidate positions, ascending.
   void collect(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const;
 
  private:
@@ -36,8 +41,30 @@ class ScopeIndex {
   using UidBuckets = std::unordered_map<EntityUid, Positions, EntityUidHash>;
   using TypeBuckets = std::unordered_map<std::string, Positions>;
 
-  static void collect_uid(const UidBuckets& buckets, const EntityUid& uid, const Entities& entities,
-                          std::vector<std::uint32_t>& out);
+  // What the scope of one policy needs, as hashes: 48 bytes per policy, so
+  // that checking thousands of candidates stays in cache.
+  struct Summary {
+    std::uint64_t principal_uid = 0;
+    std::uint64_t principal_type = 0;
+    std::uint64_t action_uid = 0;  // for `==` and a one-element `in`
+    std::uint64_t resource_uid = 0;
+    std::uint64_t resource_type = 0;
+    EntityConstraint::Kind principal = EntityConstraint::Kind::Any;
+    EntityConstraint::Kind resource = EntityConstraint::Kind::Any;
+    ActionConstraint::Kind action = ActionConstraint::Kind::Any;
+    bool action_list = false;  // an `in` over several uids: left to the full check
+  };
+  // The hashes of a request entity: its uid, its type, its ancestors.
+  struct Keys {
+    std::uint64_t uid;
+    std::uint64_t type;
+    std::span<const EntityUid> ancestors;
+  };
+
+  static void mark(const UidBuckets& buckets, const EntityUid& uid, std::span<const EntityUid> ancestors,
+                   std::vector<std::uint64_t>& bitmap);
+  static bool may_match(EntityConstraint::Kind kind, std::uint64_t uid, std::uint64_t type, const Keys& keys);
+  static bool may_match(const Summary& summary, const Keys& principal, const Keys& action, const Keys& resource);
 
   UidBuckets principal_uids_;
   UidBuckets action_uids_;
@@ -45,6 +72,7 @@ class ScopeIndex {
   TypeBuckets principal_types_;
   TypeBuckets resource_types_;
   Positions unconstrained_;
+  std::vector<Summary> summaries_;  // by position
 };
 
 }  // namespace halvern::cedar::internal
