@@ -1,41 +1,58 @@
 // Internal to the JSON reader and writer: finding the next byte of a string
 // that needs attention, sixteen bytes at a time (SSE2 is part of every
-// x86-64 processor).
+// x86-64 processor). Never reads outside [data, data + size).
+//
+// Tests: tests/platform/json_writer_test.cc (escaping at every offset of
+// texts around sixteen bytes long), tests/platform/json_reader_test.cc.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstring>
 
 namespace halvern::json::detail {
 
 // Which bytes stop the scan besides '"', '\\' and control characters (< 0x20).
 enum class StopAt : bool { Escapes, EscapesAndNonAscii };
 
+// Bit k is set when byte k of the sixteen at `bytes` stops the scan.
+template <StopAt stop>
+inline unsigned special_bytes(const char* bytes) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // Signed "< 0x20" also catches bytes >= 0x80; unsigned "<= 0x1F" does not.
+  const __m128i control = stop == StopAt::EscapesAndNonAscii
+                              ? _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20))
+                              : _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk);
+  const __m128i quote_or_backslash =
+      _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(quote_or_backslash, control)));
+}
+
 // The offset of the first byte at or after `i` that is a quote, a backslash,
 // a control character or (when asked) a non-ASCII byte; `size` if none.
+//
+// The last partial block is not scanned byte by byte: in a text of sixteen
+// bytes or more it is the final sixteen bytes, with the bits of the bytes
+// already scanned shifted out; in a shorter one it is a copy padded with
+// spaces (which never stop the scan).
 template <StopAt stop>
 inline std::size_t find_special(const char* data, std::size_t i, std::size_t size) {
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i below_space = _mm_set1_epi8(0x1F);
-  while (i + 16 <= size) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    // Signed "< 0x20" also catches bytes >= 0x80; unsigned "<= 0x1F" does not.
-    const __m128i control = stop == StopAt::EscapesAndNonAscii
-                                ? _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20))
-                                : _mm_cmpeq_epi8(_mm_min_epu8(chunk, below_space), chunk);
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-    const int mask = _mm_movemask_epi8(special);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    i += 16;
+  for (; i + 16 <= size; i += 16) {
+    if (const unsigned mask = special_bytes<stop>(data + i)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
-  for (; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c == '"' || c == '\\' || c < 0x20 || (stop == StopAt::EscapesAndNonAscii && c >= 0x80)) return i;
+  if (i >= size) return size;
+  unsigned mask = 0;
+  if (size >= 16) {
+    const std::size_t last_block = size - 16;
+    mask = special_bytes<stop>(data + last_block) >> (i - last_block);
+  } else {
+    char padded[16];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, data + i, size - i);
+    mask = special_bytes<stop>(padded);
   }
-  return size;
+  return mask == 0 ? size : i + static_cast<std::size_t>(__builtin_ctz(mask));
 }
 
 }  // namespace halvern::json::detail

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/json_scan.h"
 
@@ -43,15 +44,30 @@ void append_integer(std::string& out, Integer value) {
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
+  std::size_t i = detail::find_special<detail::StopAt::Escapes>(text.data(), 0, text.size());
+  if (i == text.size()) {
+    // Nothing to escape (the usual case): quotes and text in one write. The
+    // size handed to the callback is not used: g++ 12's library passes the
+    // grown capacity there, not the size asked for.
+    const std::size_t start = out.size();
+    const std::size_t end = start + text.size() + 2;
+    out.resize_and_overwrite(end, [&](char* buffer, std::size_t) {
+      buffer[start] = '"';
+      std::memcpy(buffer + start + 1, text.data(), text.size());
+      buffer[end - 1] = '"';
+      return end;
+    });
+    return;
+  }
   out.reserve(out.size() + text.size() + 2);
   out += '"';
   std::size_t run_start = 0;
   while (true) {
-    const std::size_t i = detail::find_special<detail::StopAt::Escapes>(text.data(), run_start, text.size());
     out.append(text.data() + run_start, i - run_start);
     if (i == text.size()) break;
     append_escape(out, static_cast<unsigned char>(text[i]));
     run_start = i + 1;
+    i = detail::find_special<detail::StopAt::Escapes>(text.data(), run_start, text.size());
   }
   out += '"';
 }

@@ -157,6 +157,24 @@ TEST(JsonReader, StringsUtf8AndSurrogates) {
   });
 }
 
+// Strings are scanned in blocks of sixteen bytes, the last one overlapping or
+// padded: what stops the scan is found wherever it falls, also at the very end
+// of the text.
+TEST(JsonReader, StringBytesAtEveryOffsetAroundTheBlockSize) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::string plain(length, 'a');
+    EXPECT_EQ(outcome('"' + plain), "error: EOF while parsing a string at line 1 column " + std::to_string(length + 1))
+        << length;
+    EXPECT_EQ(outcome('"' + plain + '"'), '"' + plain + '"') << length;
+    EXPECT_EQ(outcome('"' + plain + "\xC3\xA9\""), '"' + plain + "\xC3\xA9\"") << length;
+    EXPECT_EQ(outcome('"' + plain + "\\n\""), '"' + plain + "\\n\"") << length;
+    EXPECT_EQ(outcome('"' + plain + "\x01"),
+              "error: control character (\\u0000-\\u001F) found while parsing a string at line 1 column " +
+                  std::to_string(length + 2))
+        << length;
+  }
+}
+
 TEST(JsonReader, ObjectsKeepFirstPositionAndLastValue) {
   run_parse_table({
       {"repeated key", R"({"b":1,"a":2,"b":3})", R"({"b":3,"a":2})"},

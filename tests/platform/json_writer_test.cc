@@ -34,6 +34,25 @@ TEST(JsonWriter, StringEscaping) {
   }
 }
 
+// Strings are scanned in blocks of sixteen bytes, the last one overlapping or
+// padded: a byte that needs escaping is found wherever it falls.
+TEST(JsonWriter, EscapesAtEveryOffsetAroundTheBlockSize) {
+  const std::vector<std::pair<char, std::string>> specials = {
+      {'"', R"(\")"}, {'\\', R"(\\)"}, {'\n', R"(\n)"}, {'\x1f', R"(\u001f)"}, {'\x7f', "\x7f"}, {' ', " "}};
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const auto& [byte, written] : specials) {
+        std::string text(length, 'a');
+        text[at] = byte;
+        std::string out;
+        append_string(out, text);
+        EXPECT_EQ(out, '"' + std::string(at, 'a') + written + std::string(length - at - 1, 'a') + '"')
+            << "length " << length << ", byte " << int(byte) << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(JsonWriter, DoubleLayout) {
   const std::vector<std::pair<double, std::string>> cases = {
       {0.1, "0.1"},
