@@ -5,6 +5,7 @@
 //!                                               random cases with the official answers
 //!   cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]
 //!                                               median authorization time per workload
+//!   cedar-oracle parse [FILE]                   whether policy texts (JSON strings) parse
 //!
 //! Input is JSON Lines, plain or gzip; output goes to standard output, diagnostics to standard
 //! error. Exit status: 0 on success, 1 when a check fails, 2 on a usage or input error.
@@ -14,6 +15,7 @@ mod cases;
 mod decide;
 mod engine;
 mod generate;
+mod parse;
 mod rng;
 
 use std::process::ExitCode;
@@ -21,7 +23,8 @@ use std::process::ExitCode;
 const USAGE: &str = "usage:
   cedar-oracle decide [--check] [FILE|-]
   cedar-oracle generate --seed N --count M [--from I] [--schema] [--verbose]
-  cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]";
+  cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]
+  cedar-oracle parse [FILE|-]";
 
 /// Command-line words after the subcommand: `--flag`, `--option value` and positionals.
 struct Args {
@@ -90,6 +93,10 @@ fn run(command: &str, mut args: Args) -> Result<bool, String> {
                 return Err("bench takes no file".to_owned());
             }
             bench::run(&dir, &bench::Settings { samples: samples.max(1), min_time })
+        }
+        "parse" => {
+            let file = args.finish_with_at_most_one_positional()?;
+            parse::run(file.as_deref())
         }
         _ => Err(format!("unknown subcommand {command:?}")),
     }
