@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "attenuation/internal/debug_text.h"
-#include "attenuation/internal/str_cat.h"
 #include "attenuation/internal/violation_collector.h"
+#include "platform/str_cat.h"
 
 namespace halvern {
 namespace {
 
-using attenuation_internal::str_cat;
 using attenuation_internal::ViolationCollector;
 
 constexpr std::string_view kActionPrefix = "Action::\"";

@@ -13,15 +13,14 @@
 
 #include "attenuation/internal/debug_text.h"
 #include "attenuation/internal/entry_text.h"
-#include "attenuation/internal/str_cat.h"
 #include "attenuation/internal/violation_collector.h"
+#include "platform/str_cat.h"
 
 namespace halvern {
 namespace {
 
 using attenuation_internal::entry_text;
 using attenuation_internal::entry_texts;
-using attenuation_internal::str_cat;
 using attenuation_internal::ViolationCollector;
 
 // The requested entries the parent does not hold, in requested order,

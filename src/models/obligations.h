@@ -15,10 +15,10 @@ namespace halvern {
 
 // Fields in declaration order, which is the JSON key order.
 struct Obligations {
-  std::vector<std::string> redact;            // the texts the redact obligation names
-  std::optional<std::uint32_t> max_items;     // a count limit
-  std::optional<bool> log_values;
-  std::map<std::string, std::string> extra;   // every other obligation; keys in byte order
+  std::vector<std::string> redact{};           // the texts the redact obligation names
+  std::optional<std::uint32_t> max_items{};    // a count limit
+  std::optional<bool> log_values{};
+  std::map<std::string, std::string> extra{};  // every other obligation; keys in byte order
 
   [[nodiscard]] bool empty() const { return redact.empty() && !max_items && !log_values && extra.empty(); }
   friend bool operator==(const Obligations&, const Obligations&) = default;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/json_reader.h"
+#include "platform/str_cat.h"
 
 namespace halvern::json {
 namespace {
@@ -118,7 +119,7 @@ Error Reader::unknown_variant(std::string_view variant, std::initializer_list<st
   std::size_t index = 0;
   for (const std::string_view name : expected) {
     if (index > 0) message += expected.size() == 2 ? " or " : ", ";
-    message += "`" + std::string(name) + "`";
+    message += str_cat("`", name, "`");
     ++index;
   }
   return error(message);

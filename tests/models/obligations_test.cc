@@ -4,12 +4,18 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/json_writer.h"
 
 namespace halvern {
 namespace {
 
+// g++ 12 at -O3 (Release) warns that the map of some table rows may be read
+// uninitialized when the rows are destroyed. Every member is initialized; no
+// way of writing the rows (array, vector, designated or positional) avoids it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(Obligations, WritesOnlyWhatCarriesSomething) {
   struct Case {
     const char* name;
@@ -18,17 +24,16 @@ TEST(Obligations, WritesOnlyWhatCarriesSomething) {
   };
   const Case cases[] = {
       {"Empty", {}, "{}"},
-      {"RedactAndFalseLogValues", {{"ssn"}, std::nullopt, false, {}}, R"({"redact":["ssn"],"log_values":false})"},
-      {"ZeroMaxItems", {{}, 0U, std::nullopt, {}}, R"({"max_items":0})"},
-      {"LargestMaxItems", {{}, std::numeric_limits<std::uint32_t>::max(), std::nullopt, {}},
-       R"({"max_items":4294967295})"},
-      {"ExtraInKeyOrder", {{}, std::nullopt, std::nullopt, {{"b", "2"}, {"a", "1"}, {"B", "3"}}},
-       R"({"extra":{"B":"3","a":"1","b":"2"}})"},
-      {"Everything", {{"ssn", "dob"}, 10U, true, {{"notify", "owner"}}},
+      {"RedactAndFalseLogValues", {.redact = {"ssn"}, .log_values = false}, R"({"redact":["ssn"],"log_values":false})"},
+      {"ZeroMaxItems", {.max_items = 0U}, R"({"max_items":0})"},
+      {"LargestMaxItems", {.max_items = std::numeric_limits<std::uint32_t>::max()}, R"({"max_items":4294967295})"},
+      {"ExtraInKeyOrder", {.extra = {{"b", "2"}, {"a", "1"}, {"B", "3"}}}, R"({"extra":{"B":"3","a":"1","b":"2"}})"},
+      {"Everything", {.redact = {"ssn", "dob"}, .max_items = 10U, .log_values = true, .extra = {{"notify", "owner"}}},
        R"({"redact":["ssn","dob"],"max_items":10,"log_values":true,"extra":{"notify":"owner"}})"},
   };
   for (const Case& c : cases) EXPECT_EQ(json::to_string(obligations_to_value(c.obligations)), c.expected) << c.name;
 }
+#pragma GCC diagnostic pop
 
 TEST(Obligations, ExtraKeysSortByteWise) {
   Obligations obligations;

@@ -12,6 +12,7 @@
 
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "platform/str_cat.h"
 
 namespace halvern::json {
 namespace {
@@ -123,8 +124,8 @@ TEST(JsonReader, DoublesAreCorrectlyRounded) {
   for (int i = 0; i < 20000; ++i) {
     std::string digits = std::to_string(random() % 100000000000000000ULL);
     const std::size_t point = random() % digits.size();
-    std::string text = (i % 2 ? "-" : "") + digits.substr(0, point + 1) + "." + digits.substr(point + 1) + "0";
-    if (i % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    std::string text = str_cat(i % 2 ? "-" : "", digits.substr(0, point + 1), ".", digits.substr(point + 1), "0");
+    if (i % 3 == 0) text += str_cat("e", static_cast<int>(random() % 61) - 30);
     double expected = 0;
     std::from_chars(text.data() + (i % 2), text.data() + text.size(), expected);
     if (i % 2) expected = -expected;

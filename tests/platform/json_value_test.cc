@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/json_value.h"
+#include "platform/str_cat.h"
 
 namespace halvern::json {
 namespace {
@@ -49,7 +50,7 @@ TEST(JsonObject, LargeObjectsStayConsistent) {
   EXPECT_EQ(*object.find("key999"), Value(999));
 
   Object big;
-  for (int i = 0; i < 100; ++i) big.set("k" + std::to_string(i), Value(i));
+  for (int i = 0; i < 100; ++i) big.set(str_cat("k", i), Value(i));
   Object copy = big;
   Object assigned;
   assigned = copy;

@@ -10,6 +10,7 @@
 #include "storage/memory_user_store.h"
 #include "storage/record_tenant.h"
 #include "store_test_support.h"
+#include "platform/str_cat.h"
 
 namespace halvern::store_test {
 namespace {
@@ -150,7 +151,7 @@ TEST_P(UserStoreTest, PageHonoursLimitOffsetAndTheCap) {
   for (std::uint32_t i = 0; i < kUsers; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "n%03u", i);
-    ok(store_->create(make_user("u" + std::to_string(i), "default", name)));
+    ok(store_->create(make_user(str_cat("u", i), "default", name)));
   }
   struct Case {
     std::string label;

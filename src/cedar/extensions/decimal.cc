@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "cedar/extensions/internal/text_scan.h"
+#include "platform/str_cat.h"
 
 namespace halvern::cedar {
 namespace {
@@ -71,7 +72,7 @@ std::string Decimal::to_string() const {
       negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
   std::string fraction = std::to_string(magnitude % kScale);
   fraction.insert(0, kFractionDigits - fraction.size(), '0');
-  return (negative ? "-" : "") + std::to_string(magnitude / kScale) + "." + fraction;
+  return str_cat(negative ? "-" : "", magnitude / kScale, ".", fraction);
 }
 
 }  // namespace halvern::cedar

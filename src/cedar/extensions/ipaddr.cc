@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "cedar/extensions/internal/text_scan.h"
+#include "platform/str_cat.h"
 
 namespace halvern::cedar {
 namespace {
@@ -223,7 +224,7 @@ bool IpAddr::is_multicast() const noexcept {
 
 std::string IpAddr::to_string() const {
   std::string out = v6_ ? ipv6_text(address_) : ipv4_text(static_cast<std::uint32_t>(address_));
-  if (prefix_ != width_of(v6_)) out += "/" + std::to_string(prefix_);
+  if (prefix_ != width_of(v6_)) out += str_cat("/", prefix_);
   return out;
 }
 
