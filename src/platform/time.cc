@@ -191,11 +191,6 @@ UtcTime to_utc(const LocalDateTime& t) {
   return UtcTime{local - t.offset_seconds, t.nanos + (leap ? kNanosPerSecond : 0)};
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // Writes `value` in exactly `width` decimal digits (value < 10^width).
 void append_digits(std::string& out, std::uint64_t value, int width) {
   char buffer[20];

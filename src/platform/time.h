@@ -58,6 +58,17 @@ struct UtcTime {
 inline constexpr std::int64_t kMinSupportedSeconds = -8334632851200;
 inline constexpr std::int64_t kMaxSupportedSeconds = 8210298412799;
 
+// Integer division and remainder rounding toward negative infinity, as
+// calendar arithmetic before 1970 needs (floor_div(-1, 86400) == -1,
+// floor_mod(-1, 86400) == 86399). divisor != 0.
+[[nodiscard]] constexpr std::int64_t floor_div(std::int64_t value, std::int64_t divisor) noexcept {
+  const std::int64_t quotient = value / divisor;
+  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+[[nodiscard]] constexpr std::int64_t floor_mod(std::int64_t value, std::int64_t divisor) noexcept {
+  return value - floor_div(value, divisor) * divisor;
+}
+
 // Civil calendar helpers (proleptic Gregorian, astronomical year numbering:
 // year 0 is 1 BC). days_from_civil counts days since 1970-01-01; month 1-12,
 // day 1-31 (not checked against the month). Exact for |year| < 2^40.

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "cedar/extensions/internal/civil_calendar.h"
 
 namespace halvern::cedar {
 namespace {
@@ -194,18 +193,6 @@ TEST(DatetimeText, WritesUtcAndReadsBack) {
   EXPECT_EQ(at(253'402'300'800'000).to_string(), "+10000-01-01T00:00:00.000Z");
   EXPECT_EQ(at(kMin).to_string(), "-292275055-05-16T16:47:04.192Z");
   EXPECT_EQ(at(kMax).to_string(), "+292278994-08-17T07:12:55.807Z");
-}
-
-TEST(CivilCalendar, DayNumbersAndDatesAreInverse) {
-  using extensions_internal::civil_from_days;
-  using extensions_internal::days_from_civil;
-  // Every day from 4000 BCE to 12000 CE, plus the extremes of the range.
-  for (std::int64_t day = -2'180'000; day <= 3'700'000; ++day) {
-    ASSERT_EQ(days_from_civil(civil_from_days(day)), day);
-  }
-  for (const std::int64_t day : {kMin / kDay - 1, kMax / kDay + 1}) {
-    EXPECT_EQ(days_from_civil(civil_from_days(day)), day);
-  }
 }
 
 }  // namespace

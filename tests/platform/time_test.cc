@@ -183,6 +183,36 @@ TEST(CivilCalendar, RoundTripsAcrossErasAndLeapRules) {
   EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
 }
 
+TEST(CivilCalendar, DayNumbersAndDatesAreInverse) {
+  const auto round_trip = [](std::int64_t day) {
+    const CivilDate date = civil_from_days(day);
+    return days_from_civil(date.year, date.month, date.day);
+  };
+  // Every day from 4000 BCE to 12000 CE, then the days of the extreme int64
+  // millisecond counts (Cedar datetimes) and of years near 2^40.
+  for (std::int64_t day = -2'180'000; day <= 3'700'000; ++day) ASSERT_EQ(round_trip(day), day);
+  for (const std::int64_t day : {-106'751'991'168LL, 106'751'991'168LL, -401'000'000'000'000LL,
+                                  401'000'000'000'000LL}) {
+    EXPECT_EQ(round_trip(day), day);
+  }
+}
+
+TEST(FloorDivision, RoundsTowardNegativeInfinity) {
+  struct Case {
+    std::int64_t value;
+    std::int64_t divisor;
+    std::int64_t quotient;
+    std::int64_t remainder;
+  };
+  const Case cases[] = {
+      {7, 2, 3, 1}, {-7, 2, -4, 1}, {-8, 2, -4, 0}, {-1, 86'400, -1, 86'399}, {7, -2, -4, -1}, {0, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(floor_div(c.value, c.divisor), c.quotient) << c.value << " / " << c.divisor;
+    EXPECT_EQ(floor_mod(c.value, c.divisor), c.remainder) << c.value << " % " << c.divisor;
+  }
+}
+
 TEST(ManualClock, MovesOnlyWhenTold) {
   ManualClock clock(UtcTime{k2025, 900'000'000});
   EXPECT_EQ(clock.now(), (UtcTime{k2025, 900'000'000}));

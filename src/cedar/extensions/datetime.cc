@@ -12,18 +12,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "cedar/extensions/internal/civil_calendar.h"
 #include "cedar/extensions/internal/text_scan.h"
+#include "platform/time.h"
 
 namespace halvern::cedar {
 namespace {
 
-using extensions_internal::CivilDate;
-using extensions_internal::civil_from_days;
-using extensions_internal::days_from_civil;
-using extensions_internal::days_in_month;
-using extensions_internal::floor_div;
-using extensions_internal::floor_mod;
 using extensions_internal::invalid_text;
 using extensions_internal::TextCursor;
 
@@ -66,7 +60,7 @@ std::expected<std::int64_t, std::string_view> read_date(TextCursor& cursor) {
   if (*day < 1 || *day > days_in_month(*year, month_number)) {
     return std::unexpected("no such day in that month");
   }
-  return days_from_civil(CivilDate{*year, month_number, static_cast<unsigned>(*day)});
+  return days_from_civil(*year, month_number, static_cast<unsigned>(*day));
 }
 
 // Reads "hh:mm:ss" and an optional ".SSS" as milliseconds into the day.

@@ -40,8 +40,8 @@ const SecondRange& writable_seconds() {
   return range;
 }
 
-// Floor modulo: the second within its minute, also before 1970.
-bool is_second_59(std::int64_t seconds) { return ((seconds % 60) + 60) % 60 == 59; }
+// The second within its minute, also before 1970.
+bool is_second_59(std::int64_t seconds) { return floor_mod(seconds, 60) == 59; }
 
 }  // namespace
 
