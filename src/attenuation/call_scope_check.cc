@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "attenuation/internal/debug_text.h"
 #include "attenuation/internal/violation_collector.h"
+#include "platform/debug_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -69,7 +69,7 @@ bool intent_allowed(const GrantedScope& granted, std::optional<std::string_view>
 std::string optional_debug(std::optional<std::string_view> text) {
   if (!text) return "None";
   std::string out = "Some(";
-  attenuation_internal::append_debug_quoted(out, *text);
+  append_debug_quoted(out, *text);
   out += ')';
   return out;
 }

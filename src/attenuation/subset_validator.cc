@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <array>
 
-#include "attenuation/internal/debug_text.h"
 #include "attenuation/internal/entry_text.h"
 #include "attenuation/internal/violation_collector.h"
+#include "platform/debug_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -42,7 +42,7 @@ std::string example_list(const std::vector<std::string_view>& entries) {
   const std::size_t shown = std::min(entries.size(), kViolationExampleLimit);
   for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) out += ", ";
-    attenuation_internal::append_debug_quoted(out, entries[i]);
+    append_debug_quoted(out, entries[i]);
   }
   out += ']';
   return out;

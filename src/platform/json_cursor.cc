@@ -15,54 +15,10 @@
 #include <algorithm>
 
 #include "platform/json_scan.h"
+#include "platform/utf8.h"
 
 namespace halvern::json::detail {
 namespace {
-
-constexpr bool in_range(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
-
-// Length of the well-formed UTF-8 sequence at `p` (lead byte >= 0x80), or 0.
-std::size_t utf8_sequence_length(const unsigned char* p, std::size_t available) {
-  const unsigned char lead = p[0];
-  std::size_t length = 0;
-  unsigned char second_low = 0x80;
-  unsigned char second_high = 0xBF;
-  if (in_range(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (in_range(lead, 0xE0, 0xEF)) {
-    length = 3;
-    if (lead == 0xE0) second_low = 0xA0;   // no overlong forms
-    if (lead == 0xED) second_high = 0x9F;  // no surrogates
-  } else if (in_range(lead, 0xF0, 0xF4)) {
-    length = 4;
-    if (lead == 0xF0) second_low = 0x90;
-    if (lead == 0xF4) second_high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (available < length || !in_range(p[1], second_low, second_high)) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (!in_range(p[k], 0x80, 0xBF)) return 0;
-  }
-  return length;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    const char bytes[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, 2);
-  } else if (cp < 0x10000) {
-    const char bytes[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, 3);
-  } else {
-    const char bytes[] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                          static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, 4);
-  }
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -75,7 +31,7 @@ int hex_value(char c) {
 struct AppendSink {
   std::string& out;
   void run(const char* p, std::size_t n) { out.append(p, n); }
-  void code_point(std::uint32_t cp) { append_utf8(out, cp); }
+  void code_point(std::uint32_t cp) { unicode::append_utf8(out, cp); }
 };
 
 struct SkipSink {
@@ -100,7 +56,7 @@ struct ViewSink {
       scratch.assign(first);
       copying = true;
     }
-    append_utf8(scratch, cp);
+    unicode::append_utf8(scratch, cp);
   }
   [[nodiscard]] std::string_view result() const { return copying ? std::string_view(scratch) : first; }
 };
@@ -172,10 +128,9 @@ std::expected<void, Error> Cursor::scan_string(Sink& sink, Surrogates surrogates
       ++pos_;
       return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
     }
-    const std::size_t length =
-        utf8_sequence_length(reinterpret_cast<const unsigned char*>(data + pos_), size - pos_);
-    if (length == 0) malformed_utf8 = true;
-    pos_ += std::max<std::size_t>(length, 1);
+    const auto decoded = unicode::decode_utf8(text_, pos_);
+    if (!decoded) malformed_utf8 = true;
+    pos_ += decoded ? decoded->length : 1;
   }
 }
 

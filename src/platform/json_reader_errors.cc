@@ -6,49 +6,14 @@
 // Rust's Debug formatting quotes them, since the message family is Rust's.
 //
 // Tests: tests/platform/json_reader_test.cc (error table).
-#include <cstdio>
-
 #include "platform/json_reader.h"
+
+#include "platform/debug_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern::json {
-namespace {
 
 using detail::kEnd;
-
-// Rust Debug quoting: \" \\ \n \r \t \0, other control characters (C0, DEL,
-// C1) as \u{hex}; everything else as it is.
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    unsigned code = c;
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      code = static_cast<unsigned char>(text[i + 1]);  // C1 control, U+0080..U+009F
-    }
-    switch (code) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
-      char escaped[16];
-      std::snprintf(escaped, sizeof escaped, "\\u{%x}", code);
-      out += escaped;
-      if (code >= 0x80) ++i;  // the two bytes of a C1 control
-      continue;
-    }
-    out += static_cast<char>(c);
-  }
-  out += '"';
-  return out;
-}
-
-}  // namespace
 
 Error Reader::error(std::string message) const { return cursor_.error(std::move(message)); }
 

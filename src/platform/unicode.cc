@@ -16,6 +16,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/utf8.h"
+
 namespace halvern::unicode {
 namespace {
 
@@ -48,50 +50,13 @@ constexpr CodeRange kWhiteSpace[] = {
     {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
 };
 
-struct Decoded {
-  char32_t code_point;
-  std::size_t length;
-};
-
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The character starting at pos, or nullopt when the bytes there are not
-// well-formed UTF-8 (overlong forms, surrogates and values past U+10FFFF refused).
-std::optional<Decoded> decode_at(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return Decoded{b0, 1};
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;  // the range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - pos < length) return std::nullopt;
-  if (byte(1) < low || byte(1) > high) return std::nullopt;
-  char32_t cp = b0 & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!is_continuation(byte(i))) return std::nullopt;
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  }
-  return Decoded{cp, length};
-}
-
 // The character ending just before `end`, with its start in `length` terms.
-std::optional<Decoded> decode_before(std::string_view text, std::size_t end) {
+std::optional<DecodedChar> decode_before(std::string_view text, std::size_t end) {
   for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
     if (is_continuation(static_cast<unsigned char>(text[end - back]))) continue;
-    const auto decoded = decode_at(text, end - back);
+    const auto decoded = decode_utf8(text, end - back);
     if (decoded && decoded->length == back) return decoded;
     return std::nullopt;
   }
@@ -119,24 +84,6 @@ char32_t simple_lower(char32_t cp) {
   return static_cast<char32_t>(static_cast<std::int64_t>(cp) + run.delta);
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 void append_lower(std::string& out, char32_t cp) {
   for (const LowerExpansion& e : kLowerExpansions) {
     if (e.code_point == cp) {
@@ -162,7 +109,7 @@ bool cased_before(std::string_view text, std::size_t pos) {
 
 bool cased_after(std::string_view text, std::size_t pos) {
   while (pos < text.size()) {
-    const auto d = decode_at(text, pos);
+    const auto d = decode_utf8(text, pos);
     if (!d) return false;
     if (!is_case_ignorable(d->code_point)) return is_cased_letter(d->code_point);
     pos += d->length;
@@ -176,7 +123,7 @@ char ascii_lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char
 
 std::string_view trim(std::string_view text) {
   while (!text.empty()) {
-    const auto d = decode_at(text, 0);
+    const auto d = decode_utf8(text, 0);
     if (!d || !is_white_space(d->code_point)) break;
     text.remove_prefix(d->length);
   }
@@ -199,7 +146,7 @@ std::string to_lower(std::string_view text) {
       ++pos;
       continue;
     }
-    const auto d = decode_at(text, pos);
+    const auto d = decode_utf8(text, pos);
     if (!d) {
       out.push_back(c);  // not a character: kept as it is
       ++pos;
@@ -234,7 +181,7 @@ bool is_valid_utf8(std::string_view text) {
         continue;
       }
     }
-    const auto d = decode_at(text, pos);
+    const auto d = decode_utf8(text, pos);
     if (!d) return false;
     pos += d->length;
   }
@@ -249,7 +196,7 @@ std::string_view truncate_to_char_boundary(std::string_view text, std::size_t ma
   for (std::size_t back = 0; back <= 3 && back <= max_bytes; ++back) {
     const std::size_t start = max_bytes - back;
     if (is_continuation(static_cast<unsigned char>(text[start]))) continue;
-    const auto d = decode_at(text, start);
+    const auto d = decode_utf8(text, start);
     const bool split = back > 0 && d && start + d->length > max_bytes;
     return text.substr(0, split ? start : max_bytes);
   }

@@ -27,6 +27,11 @@ namespace halvern::unicode {
 // values past U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(std::string_view text);
 
+// Whether a code point is printable as it is inside a quoted message text:
+// not in the general categories Cc, Cf, Cs, Co, Cn, Zl, Zp, Zs (the ASCII
+// space excepted). Unicode 14.0.
+[[nodiscard]] bool is_printable(char32_t code_point);
+
 // Largest prefix of at most max_bytes that does not split a well-formed
 // character. A stray continuation byte counts as a character of its own.
 [[nodiscard]] std::string_view truncate_to_char_boundary(std::string_view text, std::size_t max_bytes);

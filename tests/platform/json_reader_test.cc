@@ -232,6 +232,11 @@ TEST(JsonReader, InvalidTypeDescribesWhatWasFound) {
   Reader reader("\"q\\\"\\\\\\n\\t\\u0001\\u0000\xC2\x85\xC3\xA9'\"");
   EXPECT_EQ(reader.invalid_type("a boolean").message,
             "invalid type: string \"q\\\"\\\\\\n\\t\\u{1}\\0\\u{85}\xC3\xA9'\", expected a boolean");
+
+  // Separators and format characters would break or disguise the message line.
+  Reader separators("\"a\u2028b\u202Ec\u00A0\"");
+  EXPECT_EQ(separators.invalid_type("a boolean").message,
+            R"(invalid type: string "a\u{2028}b\u{202e}c\u{a0}", expected a boolean)");
 }
 
 // Reads one number from `text` with the given reader method, expecting `what`.

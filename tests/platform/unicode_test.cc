@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace halvern::unicode {
 namespace {
 
@@ -120,6 +122,20 @@ TEST(Utf8, Validates) {
       {"BadContinuation", "\xE2\x28\xA1", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.name;
+}
+
+TEST(Utf8, EncodesAndDecodesEveryScalarValue) {
+  std::string encoded;
+  for (const char32_t c : {U'a', U'\u00E9', U'\u20AC', U'\U0001F600'}) append_utf8(encoded, c);
+  EXPECT_EQ(encoded, "a\u00E9\u20AC\U0001F600");
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string text;
+    append_utf8(text, c);
+    const auto decoded = decode_utf8(text, 0);
+    ASSERT_TRUE(decoded && decoded->code_point == c && decoded->length == text.size())
+        << std::hex << static_cast<unsigned>(c);
+  }
 }
 
 TEST(Utf8, TruncatesOnCharacterBoundaries) {
