@@ -162,6 +162,11 @@ class RunHandleStore {
   // Every handle ever registered under `parent_id`, live or not, that is not
   // in `visited`, sorted by id; never the parent itself.
   [[nodiscard]] std::vector<Uuid> spawned_children(const Uuid& parent_id, const RunHandleIdSet& visited) const;
+  // Calls visit(const Uuid&) for every handle ever registered below
+  // `root_id`, live or not, breadth first, that is not in `visited`, adding
+  // each to `visited` before it is visited and walked further.
+  template <typename Visit>
+  void for_each_spawned_below(const Uuid& root_id, RunHandleIdSet& visited, Visit&& visit) const;
   // Invalidates every live handle below `id` (not `id` itself) that is not
   // yet visited, marking each visited; returns how many it invalidated.
   std::uint64_t invalidate_unvisited_descendants(const Uuid& id, RunHandleIdSet& visited);

@@ -84,9 +84,8 @@ std::vector<Uuid> RunHandleStore::child_handle_ids(const Uuid& parent_id, const 
   return children;
 }
 
-std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id) const {
-  std::vector<Uuid> found;
-  RunHandleIdSet visited{root_id};
+template <typename Visit>
+void RunHandleStore::for_each_spawned_below(const Uuid& root_id, RunHandleIdSet& visited, Visit&& visit) const {
   std::deque<Uuid> queue{root_id};
   while (!queue.empty()) {
     const Uuid current = queue.front();
@@ -94,24 +93,25 @@ std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id) const
     for (const Uuid& child : spawned_children(current, visited)) {
       visited.insert(child);
       queue.push_back(child);
-      if (live_handles_.contains(child)) found.push_back(child);
+      visit(child);
     }
   }
+}
+
+std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id) const {
+  std::vector<Uuid> found;
+  RunHandleIdSet visited{root_id};
+  for_each_spawned_below(root_id, visited, [&](const Uuid& id) {
+    if (live_handles_.contains(id)) found.push_back(id);
+  });
   return found;
 }
 
 std::uint64_t RunHandleStore::invalidate_unvisited_descendants(const Uuid& id, RunHandleIdSet& visited) {
   std::uint64_t invalidated = 0;
-  std::vector<Uuid> pending{id};
-  while (!pending.empty()) {
-    const Uuid current = pending.back();
-    pending.pop_back();
-    for (const Uuid& child : spawned_children(current, visited)) {
-      visited.insert(child);
-      if (invalidate(child, InvalidationReason::ParentHandleInvalidated)) ++invalidated;
-      pending.push_back(child);
-    }
-  }
+  for_each_spawned_below(id, visited, [&](const Uuid& descendant) {
+    if (invalidate(descendant, InvalidationReason::ParentHandleInvalidated)) ++invalidated;
+  });
   return invalidated;
 }
 
