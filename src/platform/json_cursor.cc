@@ -14,18 +14,12 @@
 
 #include <algorithm>
 
+#include "platform/hex.h"
 #include "platform/json_scan.h"
 #include "platform/utf8.h"
 
 namespace halvern::json::detail {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Sinks receive runs of the input and decoded escapes.
 struct AppendSink {
@@ -181,7 +175,7 @@ std::expected<std::uint16_t, Error> Cursor::hex_escape() {
   int value = 0;
   bool valid = true;
   for (int k = 0; k < 4; ++k) {
-    const int digit = hex_value(text_[pos_++]);
+    const int digit = hex::digit_value(text_[pos_++]);
     valid = valid && digit >= 0;
     value = value * 16 + std::max(digit, 0);
   }

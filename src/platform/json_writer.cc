@@ -12,12 +12,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/hex.h"
 #include "platform/json_scan.h"
 
 namespace halvern::json {
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
 
 void append_escape(std::string& out, unsigned char c) {
   switch (c) {
@@ -30,7 +29,7 @@ void append_escape(std::string& out, unsigned char c) {
     case '\t': out += "\\t"; return;
     default: break;
   }
-  const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+  const char escaped[] = {'\\', 'u', '0', '0', hex::kLowerDigits[c >> 4], hex::kLowerDigits[c & 0xF]};
   out.append(escaped, sizeof escaped);
 }
 

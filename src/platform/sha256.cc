@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "platform/hex.h"
 #include "platform/uuid.h"  // InternalFault
 
 namespace halvern {
@@ -23,13 +24,9 @@ std::string sha256_hex(std::string_view data) {
   if (EVP_Digest(data.data(), data.size(), digest, &length, sha256_algorithm(), nullptr) != 1) {
     throw InternalFault("SHA-256 digest failed");
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kDigits[digest[i] >> 4]);
-    out.push_back(kDigits[digest[i] & 0x0F]);
-  }
+  for (unsigned int i = 0; i < length; ++i) hex::append_byte(out, digest[i]);
   return out;
 }
 

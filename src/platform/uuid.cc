@@ -9,19 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/hex.h"
+
 namespace halvern {
 namespace {
 
 constexpr std::string_view kUrnPrefix = "urn:uuid:";
 constexpr std::size_t kSimpleLength = 32;
 constexpr std::size_t kHyphenatedLength = 36;
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool is_hyphen_position(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -36,7 +31,7 @@ std::optional<Uuid> parse_body(std::string_view body) {
       if (body[i] != '-') return std::nullopt;
       continue;
     }
-    const int value = hex_value(body[i]);
+    const int value = hex::digit_value(body[i]);
     if (value < 0) return std::nullopt;
     uuid.bytes[nibble / 2] = static_cast<std::uint8_t>(uuid.bytes[nibble / 2] | (value << (nibble % 2 == 0 ? 4 : 0)));
     ++nibble;
@@ -81,13 +76,11 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::to_string() const {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(kHyphenatedLength);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kDigits[bytes[i] >> 4]);
-    out.push_back(kDigits[bytes[i] & 0x0F]);
+    hex::append_byte(out, bytes[i]);
   }
   return out;
 }
