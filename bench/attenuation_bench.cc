@@ -21,16 +21,14 @@ GrantedScope scope_with(std::vector<std::string> tools) {
                       .max_depth = 3,
                       .time_budget_seconds = 600,
                       .deadline = UtcTime{kNow.seconds + 3600, 0},
-                      .parent_run_handle_id = std::nullopt,
                       .depth = 1};
 }
 
 Uuid id_of(std::uint64_t n) { return Uuid::from_u128(n, n); }
 
 RunHandle handle(std::uint64_t n, std::uint64_t parent, GrantedScope scope) {
-  return RunHandle{.tenant_id = "default", .scope = std::move(scope), .label = std::nullopt,
-                   .run_handle_id = id_of(n), .agent_id = id_of(n), .parent_agent_id = id_of(parent),
-                   .parent_run_handle_id = id_of(parent), .stamped_at = kNow, .tenant_uuid = std::nullopt};
+  return RunHandle{.tenant_id = "default", .scope = std::move(scope), .run_handle_id = id_of(n), .agent_id = id_of(n),
+                   .parent_agent_id = id_of(parent), .parent_run_handle_id = id_of(parent), .stamped_at = kNow};
 }
 
 void BM_AttenuateScopeAllow(benchmark::State& state) {

@@ -15,17 +15,18 @@
 
 namespace halvern {
 
-// One sub-agent run.
+// One sub-agent run. Every member has a default, so a designated initializer
+// may name only the members it sets.
 struct RunHandle {
-  std::string tenant_id;              // the tenant as text; used where tenant_uuid is absent
-  GrantedScope scope;                 // the run's authority; replaced when the run is narrowed
-  std::optional<std::string> label;   // carried, never read
-  Uuid run_handle_id;                 // the handle's own id, its key in the store
-  Uuid agent_id;                      // the sub-agent that runs under the handle
-  Uuid parent_agent_id;               // the agent that spawned it
-  Uuid parent_run_handle_id;          // the parent run's handle; a root may name itself
-  UtcTime stamped_at;                 // carried, never read
-  std::optional<Uuid> tenant_uuid;    // the tenant as an id; preferred over tenant_id
+  std::string tenant_id{};              // the tenant as text; used where tenant_uuid is absent
+  GrantedScope scope{};                 // the run's authority; replaced when the run is narrowed
+  std::optional<std::string> label{};   // carried, never read
+  Uuid run_handle_id{};                 // the handle's own id, its key in the store
+  Uuid agent_id{};                      // the sub-agent that runs under the handle
+  Uuid parent_agent_id{};               // the agent that spawned it
+  Uuid parent_run_handle_id{};          // the parent run's handle; a root may name itself
+  UtcTime stamped_at{};                 // carried, never read
+  std::optional<Uuid> tenant_uuid{};    // the tenant as an id; preferred over tenant_id
 
   friend bool operator==(const RunHandle&, const RunHandle&) = default;
 };

@@ -21,26 +21,30 @@ namespace halvern {
 // List semantics at call time (see call_scope_check.h): an empty
 // allowed_tools admits no tool, while an empty allowed_resources or
 // allowed_intents list places no restriction at all.
+//
+// Every member has a default, so a designated initializer may name only the
+// members it sets: GrantedScope{.allowed_tools = {"search"}, .max_depth = 1}.
 struct GrantedScope {
-  std::vector<std::string> allowed_tools;
-  std::vector<ResourceMatcher> allowed_resources;
-  std::vector<std::string> allowed_intents;
-  std::uint32_t max_depth = 0;            // further sub-agent levels this run may spawn
-  std::uint32_t time_budget_seconds = 0;
-  std::optional<UtcTime> deadline;        // the canonical deadline; calls are refused without one
-  std::optional<std::string> parent_run_handle_id;
-  std::uint32_t depth = 0;                // depth in the spawn tree; a child is its parent's plus one
+  std::vector<std::string> allowed_tools{};
+  std::vector<ResourceMatcher> allowed_resources{};
+  std::vector<std::string> allowed_intents{};
+  std::uint32_t max_depth{};                          // further sub-agent levels this run may spawn
+  std::uint32_t time_budget_seconds{};
+  std::optional<UtcTime> deadline{};                  // the canonical deadline; calls are refused without one
+  std::optional<std::string> parent_run_handle_id{};
+  std::uint32_t depth{};                              // depth in the spawn tree; a child is its parent's plus one
 
   friend bool operator==(const GrantedScope&, const GrantedScope&) = default;
 };
 
-// What a parent asks for on behalf of a new sub-agent.
+// What a parent asks for on behalf of a new sub-agent. Every member has a
+// default, as in GrantedScope.
 struct RequestedScope {
-  std::vector<std::string> allowed_tools;
-  std::vector<ResourceMatcher> allowed_resources;
-  std::vector<std::string> allowed_intents;
-  std::uint32_t max_depth = 0;
-  std::uint32_t time_budget_seconds = 0;
+  std::vector<std::string> allowed_tools{};
+  std::vector<ResourceMatcher> allowed_resources{};
+  std::vector<std::string> allowed_intents{};
+  std::uint32_t max_depth{};
+  std::uint32_t time_budget_seconds{};
 
   friend bool operator==(const RequestedScope&, const RequestedScope&) = default;
 };

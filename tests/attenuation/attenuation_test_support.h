@@ -40,12 +40,9 @@ inline Uuid agent_id(std::uint64_t n) { return Uuid::from_u128(0xA6E17ull << 32 
 // A scope that admits calls until 2030 with the given tools.
 inline GrantedScope live_scope(std::vector<std::string> tools = {"search", "fetch"}) {
   return GrantedScope{.allowed_tools = std::move(tools),
-                      .allowed_resources = {},
-                      .allowed_intents = {},
                       .max_depth = 3,
                       .time_budget_seconds = 600,
                       .deadline = at("2030-01-01T00:00:00Z"),
-                      .parent_run_handle_id = std::nullopt,
                       .depth = 1};
 }
 
@@ -53,13 +50,11 @@ inline GrantedScope live_scope(std::vector<std::string> tools = {"search", "fetc
 inline RunHandle make_handle(std::uint64_t n, std::uint64_t parent, GrantedScope scope = live_scope()) {
   return RunHandle{.tenant_id = "default",
                    .scope = std::move(scope),
-                   .label = std::nullopt,
                    .run_handle_id = handle_id(n),
                    .agent_id = agent_id(n),
                    .parent_agent_id = agent_id(parent),
                    .parent_run_handle_id = handle_id(parent),
-                   .stamped_at = at("2025-01-31T00:00:00Z"),
-                   .tenant_uuid = std::nullopt};
+                   .stamped_at = at("2025-01-31T00:00:00Z")};
 }
 
 }  // namespace halvern::testing

@@ -59,14 +59,7 @@ struct CallCase {
 };
 
 GrantedScope granted() {
-  return GrantedScope{.allowed_tools = {"search"},
-                      .allowed_resources = {},
-                      .allowed_intents = {},
-                      .max_depth = 0,
-                      .time_budget_seconds = 60,
-                      .deadline = kNow,
-                      .parent_run_handle_id = std::nullopt,
-                      .depth = 1};
+  return GrantedScope{.allowed_tools = {"search"}, .time_budget_seconds = 60, .deadline = kNow, .depth = 1};
 }
 
 auto tools(std::vector<std::string> list) {

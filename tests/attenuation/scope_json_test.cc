@@ -33,8 +33,6 @@ GrantedScope base_scope() {
                       .allowed_intents = {"research"},
                       .max_depth = 2,
                       .time_budget_seconds = 60,
-                      .deadline = std::nullopt,
-                      .parent_run_handle_id = std::nullopt,
                       .depth = 1};
 }
 
@@ -179,8 +177,7 @@ TEST(ScopeWriter, WritesKeysInFieldOrderAndOptionalsOnlyWhenPresent) {
                            R"("allowed_intents":["research"],"max_depth":2,"time_budget_seconds":60,)"
                            R"("deadline":"2025-01-31T23:00:00.250Z","parent_run_handle_id":"de-root","depth":1})");
   std::string requested;
-  write_requested_scope(requested, RequestedScope{.allowed_tools = {"q\"t"}, .allowed_resources = {},
-                                                  .allowed_intents = {}, .max_depth = 0, .time_budget_seconds = 5});
+  write_requested_scope(requested, RequestedScope{.allowed_tools = {"q\"t"}, .time_budget_seconds = 5});
   EXPECT_EQ(requested, R"({"allowed_tools":["q\"t"],"allowed_resources":[],"allowed_intents":[],"max_depth":0,)"
                        R"("time_budget_seconds":5})");
 }
