@@ -41,9 +41,10 @@ struct ParseOptions {
   // attribute chains, if-then-else): deeper text is refused with
   // ErrorKind::NestingLimit, so no input can exhaust the stack of the parser
   // or the evaluator. Long chains of the same operator (a || b || c ...) do
-  // not count as nesting. Each level costs the parser up to about 4 KiB of
-  // stack in an optimized build, so the default needs about 1 MiB (more
-  // under sanitizers); lower it for threads with small stacks.
+  // not count as nesting. Each level costs the parser and, later, the
+  // evaluator about 400 bytes of stack or less in an optimized build, so the
+  // default is safe on a thread with a 256 KiB stack (tested; sanitizer
+  // builds need several times more); lower it for smaller stacks.
   std::size_t max_nesting = 256;
 };
 

@@ -95,6 +95,23 @@ TEST_F(EvaluatorTest, BooleansShortCircuit) {
              });
 }
 
+// One level of nesting mixes operators of every precedence; each binds its
+// operands before the looser ones around it.
+TEST_F(EvaluatorTest, OperatorsBindByPrecedence) {
+  run(*this, {
+                 {"product_before_sum", "context.n + 2 * 3 - 1", "8"},
+                 {"sum_before_relation", "context.n * 2 + 1 == 7", "true"},
+                 {"relation_before_and", "context.n > 1 && context.n < 3", "false"},
+                 {"and_before_or", "true || context.n == 3 && false", "true"},
+                 {"all_levels", "false || context.n - 1 * 2 == 1 && context.mfa", "true"},
+                 {"unary_before_product", "-context.n * 2", "-6"},
+                 {"not_before_relation", "!context.mfa == false", "true"},
+                 {"is_in_before_and", "principal is User in principal && context.n == 3", "true"},
+                 {"has_before_or", "context has missing || context has n", "true"},
+                 {"like_before_and", "context.s like \"t*t\" && true", "true"},
+             });
+}
+
 TEST_F(EvaluatorTest, ArithmeticIsChecked) {
   run(*this, {
                  {"add", "11 + 0", "11"},

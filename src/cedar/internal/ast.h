@@ -100,10 +100,10 @@ struct Expr {
   ExtensionFunction function = ExtensionFunction::Decimal;
   // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
   std::uint32_t height = 1;
-  std::vector<Expr> operands;
-  Value value;       // Literal
-  std::string name;  // GetAttribute, HasAttribute: the attribute; Is: the entity type
-  std::shared_ptr<const ExprDetails> details;
+  std::vector<Expr> operands = {};
+  Value value = {};       // Literal
+  std::string name = {};  // GetAttribute, HasAttribute: the attribute; Is: the entity type; a call's name while parsed
+  std::shared_ptr<const ExprDetails> details = {};
 };
 
 // Principal and resource constraints of the scope.

@@ -21,9 +21,12 @@ using EvalResult = std::expected<T, EvalError>;
   return std::unexpected(EvalError{std::move(message)});
 }
 
-// "type error: expected {expected}, got {value's type}".
-[[nodiscard]] inline std::unexpected<EvalError> type_error(std::string_view expected, const Value& got) {
-  return eval_error("type error: expected " + std::string(expected) + ", got " + std::string(got.type_name()));
-}
+// "type error: expected {expected}, got {value's type}". Out of line and
+// cold, as the other message builders of the evaluator: inlined, their
+// temporaries would enlarge the frames of the recursive evaluation.
+[[nodiscard, gnu::cold, gnu::noinline]] std::unexpected<EvalError> type_error(std::string_view expected,
+                                                                             const Value& got);
+// For what a well-formed tree never holds, e.g. "unknown expression".
+[[nodiscard, gnu::cold, gnu::noinline]] std::unexpected<EvalError> malformed_tree_error(std::string_view message);
 
 }  // namespace halvern::cedar::internal

@@ -6,6 +6,12 @@
 
 namespace halvern::cedar::internal {
 
+std::unexpected<EvalError> type_error(std::string_view expected, const Value& got) {
+  return eval_error("type error: expected " + std::string(expected) + ", got " + std::string(got.type_name()));
+}
+
+std::unexpected<EvalError> malformed_tree_error(std::string_view message) { return eval_error(std::string(message)); }
+
 Evaluator::Evaluator(const Request* request, const Entities& entities) : request_(request), entities_(entities) {
   if (request_ != nullptr) {
     principal_ = Value::of_entity(request_->principal());
@@ -30,8 +36,7 @@ const Value& Evaluator::variable(Var var) const {
 EvalResult<Value> Evaluator::evaluate(const Expr& expr) const {
   auto operand = eval(expr);
   if (!operand) return std::unexpected(std::move(operand.error()));
-  if (operand->borrowed != nullptr) return *operand->borrowed;
-  return std::move(operand->owned);
+  return std::move(*operand).take();
 }
 
 EvalResult<bool> Evaluator::eval_bool(const Expr& expr) const {
@@ -46,22 +51,9 @@ EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
   switch (expr.kind) {
     case ExprKind::Literal: return borrow(expr.value);
     case ExprKind::Variable: return borrow(variable(expr.var));
-    case ExprKind::If: {
-      auto condition = eval_bool(expr.operands[0]);
-      if (!condition) return std::unexpected(std::move(condition.error()));
-      return eval(expr.operands[*condition ? 1 : 2]);
-    }
+    case ExprKind::If: return eval_if(expr);
     case ExprKind::And:
-    case ExprKind::Or: {
-      // && stops at the first false, || at the first true.
-      bool stop_at = expr.kind == ExprKind::Or;
-      for (const Expr& operand : expr.operands) {
-        auto value = eval_bool(operand);
-        if (!value) return std::unexpected(std::move(value.error()));
-        if (*value == stop_at) return own(Value::of_bool(stop_at));
-      }
-      return own(Value::of_bool(!stop_at));
-    }
+    case ExprKind::Or: return eval_and_or(expr);
     case ExprKind::Unary: return eval_unary(expr);
     case ExprKind::Binary: return eval_binary(expr);
     case ExprKind::Arithmetic: return eval_arithmetic(expr);
@@ -73,7 +65,26 @@ EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
     case ExprKind::RecordLiteral: return eval_record(expr);
     case ExprKind::ExtensionCall: return eval_extension_call(expr);
   }
-  return eval_error("unknown expression");
+  return malformed_node();
+}
+
+EvalResult<Evaluator::Operand> Evaluator::malformed_node() { return malformed_tree_error("unknown expression"); }
+
+EvalResult<Evaluator::Operand> Evaluator::eval_if(const Expr& expr) const {
+  auto condition = eval_bool(expr.operands[0]);
+  if (!condition) return std::unexpected(std::move(condition.error()));
+  return eval(expr.operands[*condition ? 1 : 2]);
+}
+
+EvalResult<Evaluator::Operand> Evaluator::eval_and_or(const Expr& expr) const {
+  // && stops at the first false, || at the first true.
+  bool stop_at = expr.kind == ExprKind::Or;
+  for (const Expr& operand : expr.operands) {
+    auto value = eval_bool(operand);
+    if (!value) return std::unexpected(std::move(value.error()));
+    if (*value == stop_at) return own(Value::of_bool(stop_at));
+  }
+  return own(Value::of_bool(!stop_at));
 }
 
 std::span<const EntityUid> Evaluator::ancestors_of(const EntityUid& uid) const {

@@ -44,24 +44,38 @@ class Evaluator {
     const Value* borrowed = nullptr;
     Value owned;
     [[nodiscard]] const Value& get() const { return borrowed != nullptr ? *borrowed : owned; }
+    // The value, copied when borrowed.
+    [[nodiscard]] Value take() && { return borrowed != nullptr ? *borrowed : std::move(owned); }
   };
   [[nodiscard]] static Operand own(Value value) { return Operand{nullptr, std::move(value)}; }
   [[nodiscard]] static Operand borrow(const Value& value) { return Operand{&value, Value()}; }
 
+  // The recursion: eval() only dispatches, and each kind's function (never
+  // inlined into it) keeps little more than its operands' results in its
+  // frame; messages are built by cold out-of-line helpers. Each level of the
+  // tree so costs the stack a few hundred bytes (tests/cedar/stack_test.cc).
   [[nodiscard]] EvalResult<Operand> eval(const Expr& expr) const;
-  [[nodiscard]] EvalResult<bool> eval_bool(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> eval_bool(const Expr& expr) const;
   [[nodiscard]] const Value& variable(Var var) const;
 
-  [[nodiscard]] EvalResult<Operand> eval_unary(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_binary(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_arithmetic(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_get_attribute(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_has_attribute(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_like(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_is(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_set(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_record(const Expr& expr) const;
-  [[nodiscard]] EvalResult<Operand> eval_extension_call(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_if(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_and_or(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_unary(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_binary(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_arithmetic(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_get_attribute(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_has_attribute(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_like(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_is(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_set(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_record(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_extension_call(const Expr& expr) const;
+  [[nodiscard, gnu::cold, gnu::noinline]] static EvalResult<Operand> malformed_node();
+  // The operators of eval_binary once both operands are known (not recursive).
+  [[nodiscard, gnu::noinline]] EvalResult<Operand> apply_binary(BinaryOp op, const Value& left,
+                                                                const Value& right) const;
+  [[nodiscard, gnu::noinline]] static EvalResult<Operand> apply_extension(ExtensionFunction function,
+                                                                          std::span<const Value> arguments);
 
   [[nodiscard]] EvalResult<bool> in(const Value& member, const Value& container) const;
   [[nodiscard]] EvalResult<Operand> tag_access(const Value& entity, const Value& tag, bool presence_only) const;

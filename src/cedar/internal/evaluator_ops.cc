@@ -10,13 +10,33 @@ namespace halvern::cedar::internal {
 
 namespace {
 
-std::string_view arithmetic_verb(ArithmeticOp op) {
+// Message builders, cold and out of line (see type_error in eval_result.h).
+[[gnu::cold, gnu::noinline]] std::unexpected<EvalError> overflow_error(ArithmeticOp op, std::int64_t a,
+                                                                        std::int64_t b) {
+  std::string_view verb = "compute";
   switch (op) {
-    case ArithmeticOp::Add: return "add";
-    case ArithmeticOp::Subtract: return "subtract";
-    case ArithmeticOp::Multiply: return "multiply";
+    case ArithmeticOp::Add: verb = "add"; break;
+    case ArithmeticOp::Subtract: verb = "subtract"; break;
+    case ArithmeticOp::Multiply: verb = "multiply"; break;
   }
-  return "compute";
+  return eval_error("integer overflow while attempting to " + std::string(verb) + " the values " +
+                    std::to_string(a) + " and " + std::to_string(b));
+}
+
+[[gnu::cold, gnu::noinline]] std::unexpected<EvalError> negation_overflow_error(std::int64_t value) {
+  return eval_error("integer overflow while attempting to negate the value " + std::to_string(value));
+}
+
+[[gnu::cold, gnu::noinline]] std::unexpected<EvalError> missing_entity_error(const EntityUid& uid) {
+  return eval_error("entity `" + uid.to_string() + "` does not exist");
+}
+
+// `what`: "record", or the entity; `kind`: "attribute" or "tag".
+[[gnu::cold, gnu::noinline]] std::unexpected<EvalError> missing_member_error(const EntityUid* entity,
+                                                                              std::string_view kind,
+                                                                              std::string_view name) {
+  std::string owner = entity == nullptr ? "record" : "`" + entity->to_string() + "`";
+  return eval_error(owner + " does not have the " + std::string(kind) + " " + quote_string(name));
 }
 
 // The ordering of two values that Cedar can compare with < <= > >=: longs,
@@ -44,8 +64,6 @@ EvalResult<std::strong_ordering> compare_ordered(const Value& a, const Value& b)
   return type_error("long, datetime or duration", a);
 }
 
-std::string missing_entity(const EntityUid& uid) { return "entity `" + uid.to_string() + "` does not exist"; }
-
 }  // namespace
 
 EvalResult<Evaluator::Operand> Evaluator::eval_unary(const Expr& expr) const {
@@ -60,7 +78,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_unary(const Expr& expr) const {
       if (!value.is_long()) return type_error("long", value);
       std::int64_t result = 0;
       if (__builtin_sub_overflow(std::int64_t{0}, value.as_long(), &result)) {
-        return eval_error("integer overflow while attempting to negate the value " + std::to_string(value.as_long()));
+        return negation_overflow_error(value.as_long());
       }
       return own(Value::of_long(result));
     }
@@ -68,7 +86,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_unary(const Expr& expr) const {
       if (!value.is_set()) return type_error("set", value);
       return own(Value::of_bool(value.as_set().empty()));
   }
-  return eval_error("unknown unary operator");
+  return malformed_tree_error("unknown operator");
 }
 
 EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
@@ -76,9 +94,11 @@ EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
   if (!left_operand) return std::unexpected(std::move(left_operand.error()));
   auto right_operand = eval(expr.operands[1]);
   if (!right_operand) return std::unexpected(std::move(right_operand.error()));
-  const Value& left = left_operand->get();
-  const Value& right = right_operand->get();
-  switch (expr.binary_op) {
+  return apply_binary(expr.binary_op, left_operand->get(), right_operand->get());
+}
+
+EvalResult<Evaluator::Operand> Evaluator::apply_binary(BinaryOp op, const Value& left, const Value& right) const {
+  switch (op) {
     case BinaryOp::Equal: return own(Value::of_bool(left == right));
     case BinaryOp::NotEqual: return own(Value::of_bool(!(left == right)));
     case BinaryOp::Less:
@@ -87,10 +107,10 @@ EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
     case BinaryOp::GreaterEqual: {
       auto order = compare_ordered(left, right);
       if (!order) return std::unexpected(std::move(order.error()));
-      bool result = expr.binary_op == BinaryOp::Less        ? *order < 0
-                    : expr.binary_op == BinaryOp::LessEqual ? *order <= 0
-                    : expr.binary_op == BinaryOp::Greater   ? *order > 0
-                                                            : *order >= 0;
+      bool result = op == BinaryOp::Less        ? *order < 0
+                    : op == BinaryOp::LessEqual ? *order <= 0
+                    : op == BinaryOp::Greater   ? *order > 0
+                                                : *order >= 0;
       return own(Value::of_bool(result));
     }
     case BinaryOp::In: {
@@ -105,14 +125,14 @@ EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
     case BinaryOp::ContainsAny: {
       if (!left.is_set()) return type_error("set", left);
       if (!right.is_set()) return type_error("set", right);
-      bool all = expr.binary_op == BinaryOp::ContainsAll;
+      bool all = op == BinaryOp::ContainsAll;
       return own(Value::of_bool(all ? left.as_set().contains_all(right.as_set())
                                     : left.as_set().contains_any(right.as_set())));
     }
     case BinaryOp::GetTag: return tag_access(left, right, false);
     case BinaryOp::HasTag: return tag_access(left, right, true);
   }
-  return eval_error("unknown binary operator");
+  return malformed_tree_error("unknown operator");
 }
 
 EvalResult<bool> Evaluator::in(const Value& member, const Value& container) const {
@@ -134,11 +154,9 @@ EvalResult<Evaluator::Operand> Evaluator::tag_access(const Value& entity, const 
   if (!tag.is_string()) return type_error("string", tag);
   const Entity* found = entities_.find(entity.as_entity());
   if (presence_only) return own(Value::of_bool(found != nullptr && found->tags().contains(tag.as_string())));
-  if (found == nullptr) return eval_error(missing_entity(entity.as_entity()));
+  if (found == nullptr) return missing_entity_error(entity.as_entity());
   const Value* value = found->tags().find(tag.as_string());
-  if (value == nullptr) {
-    return eval_error("`" + entity.as_entity().to_string() + "` does not have the tag " + quote_string(tag.as_string()));
-  }
+  if (value == nullptr) return missing_member_error(&entity.as_entity(), "tag", tag.as_string());
   return borrow(*value);
 }
 
@@ -159,10 +177,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_arithmetic(const Expr& expr) cons
     bool overflow = op == ArithmeticOp::Add        ? __builtin_add_overflow(accumulated, next_value.as_long(), &result)
                     : op == ArithmeticOp::Subtract ? __builtin_sub_overflow(accumulated, next_value.as_long(), &result)
                                                    : __builtin_mul_overflow(accumulated, next_value.as_long(), &result);
-    if (overflow) {
-      return eval_error("integer overflow while attempting to " + std::string(arithmetic_verb(op)) + " the values " +
-                        std::to_string(accumulated) + " and " + std::to_string(next_value.as_long()));
-    }
+    if (overflow) return overflow_error(op, accumulated, next_value.as_long());
     accumulated = result;
   }
   return own(Value::of_long(accumulated));
@@ -174,18 +189,16 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
   const Value& value = subject->get();
   if (value.is_record()) {
     const Value* attribute = value.as_record().find(expr.name);
-    if (attribute == nullptr) return eval_error("record does not have the attribute " + quote_string(expr.name));
+    if (attribute == nullptr) return missing_member_error(nullptr, "attribute", expr.name);
     // An attribute of a borrowed record lives as long as the record does.
     if (subject->borrowed != nullptr) return borrow(*attribute);
     return own(*attribute);
   }
   if (!value.is_entity()) return type_error("entity or record", value);
   const Entity* entity = entities_.find(value.as_entity());
-  if (entity == nullptr) return eval_error(missing_entity(value.as_entity()));
+  if (entity == nullptr) return missing_entity_error(value.as_entity());
   const Value* attribute = entity->attributes().find(expr.name);
-  if (attribute == nullptr) {
-    return eval_error("`" + value.as_entity().to_string() + "` does not have the attribute " + quote_string(expr.name));
-  }
+  if (attribute == nullptr) return missing_member_error(&value.as_entity(), "attribute", expr.name);
   return borrow(*attribute);
 }
 
@@ -226,9 +239,9 @@ EvalResult<Evaluator::Operand> Evaluator::eval_set(const Expr& expr) const {
   std::vector<Value> elements;
   elements.reserve(expr.operands.size());
   for (const Expr& operand : expr.operands) {
-    auto element = evaluate(operand);
+    auto element = eval(operand);
     if (!element) return std::unexpected(std::move(element.error()));
-    elements.push_back(std::move(*element));
+    elements.push_back(std::move(*element).take());
   }
   return own(Value::of_set(std::move(elements)));
 }
@@ -237,16 +250,16 @@ EvalResult<Evaluator::Operand> Evaluator::eval_record(const Expr& expr) const {
   std::vector<Record::Entry> entries;
   entries.reserve(expr.operands.size());
   for (std::size_t i = 0; i < expr.operands.size(); ++i) {
-    auto value = evaluate(expr.operands[i]);
+    auto value = eval(expr.operands[i]);
     if (!value) return std::unexpected(std::move(value.error()));
-    entries.emplace_back(expr.details->names[i], std::move(*value));
+    entries.emplace_back(expr.details->names[i], std::move(*value).take());
   }
   return own(Value::of_record(Record(std::move(entries))));
 }
 
 EvalResult<Evaluator::Operand> Evaluator::eval_extension_call(const Expr& expr) const {
   // Calls take at most two arguments when written correctly; keep them off the heap.
-  constexpr std::size_t kInline = 3;
+  constexpr std::size_t kInline = 2;
   std::array<Value, kInline> inline_arguments;
   std::vector<Value> heap_arguments;
   std::span<Value> arguments;
@@ -257,11 +270,16 @@ EvalResult<Evaluator::Operand> Evaluator::eval_extension_call(const Expr& expr) 
     arguments = heap_arguments;
   }
   for (std::size_t i = 0; i < expr.operands.size(); ++i) {
-    auto value = evaluate(expr.operands[i]);
+    auto value = eval(expr.operands[i]);
     if (!value) return std::unexpected(std::move(value.error()));
-    arguments[i] = std::move(*value);
+    arguments[i] = std::move(*value).take();
   }
-  auto result = call_extension(expr.function, arguments);
+  return apply_extension(expr.function, arguments);
+}
+
+EvalResult<Evaluator::Operand> Evaluator::apply_extension(ExtensionFunction function,
+                                                         std::span<const Value> arguments) {
+  auto result = call_extension(function, arguments);
   if (!result) return std::unexpected(std::move(result.error()));
   return own(std::move(*result));
 }

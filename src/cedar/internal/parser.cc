@@ -25,10 +25,6 @@ Error Parser::error_at(std::size_t offset, std::string message) const {
 }
 
 Error Parser::unexpected(std::string_view expected) const {
-  if (expected.empty() && (at(TokenKind::Bang) || at(TokenKind::Minus))) {
-    // Called only for a fifth stacked unary operator.
-    return error_at(token_.offset, "too many occurrences of `" + std::string(token_.text) + "`");
-  }
   switch (token_.kind) {
     case TokenKind::Invalid:
       return error_at(token_.offset, "invalid character `" + std::string(token_.text) + "`");
