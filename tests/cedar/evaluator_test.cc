@@ -109,6 +109,8 @@ TEST_F(EvaluatorTest, OperatorsBindByPrecedence) {
                  {"is_in_before_and", "principal is User in principal && context.n == 3", "true"},
                  {"has_before_or", "context has missing || context has n", "true"},
                  {"like_before_and", "context.s like \"t*t\" && true", "true"},
+                 // The minus applies to the member access, which fails on a long.
+                 {"minus_before_member_access", "-1.isEmpty()", "error: expected set, got long"},
              });
 }
 

@@ -2,7 +2,7 @@
 //
 // Grammar (precedence from loosest): if-then-else, ||, &&, one relation
 // (== != < <= > >= in has like is; relations do not chain), + and -, *, up to
-// four unary ! or -, member access (.attr,
+// four unary `!` or four unary `-` (not mixed), member access (.attr,
 // .method(..), ["attr"]), primaries.
 //
 // Expressions are parsed by recursive descent whose frames stay small, so
@@ -21,7 +21,6 @@
 // and tests/cedar/stack_test.cc.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -142,8 +141,10 @@ class Parser {
   [[nodiscard, gnu::noinline]] bool reduce_to(ExprKind kind, std::size_t count, std::size_t offset);
   // Finishes the node and pushes it.
   [[nodiscard]] bool push_finished(Expr node, std::size_t offset);
-  using UnaryOps = std::array<UnaryOp, 4>;  // at most four stacked
-  [[nodiscard, gnu::noinline]] bool apply_unary(const UnaryOps& ops, std::size_t count, std::size_t offset);
+  [[nodiscard, gnu::noinline]] bool apply_unary(UnaryOp op, std::size_t count, std::size_t offset);
+  // Whether the integer literal at token_ is followed by member access (then
+  // a `-` before it negates the whole access, not the literal).
+  [[nodiscard]] bool member_access_follows() const;
   // A primary that is not a parenthesized expression, set or record.
   enum class Leaf : std::uint8_t { Failed, Done, Call };
   [[nodiscard]] static Leaf leaf_result(bool ok) { return ok ? Leaf::Done : Leaf::Failed; }
@@ -167,7 +168,7 @@ class Parser {
   [[nodiscard, gnu::cold, gnu::noinline]] bool fail(Error error);
   [[nodiscard, gnu::cold, gnu::noinline]] bool fail_unexpected(std::string_view expected);
   [[nodiscard, gnu::cold, gnu::noinline]] bool fail_nesting(std::size_t offset);
-  [[nodiscard, gnu::cold, gnu::noinline]] bool fail_unary();
+  [[nodiscard, gnu::cold, gnu::noinline]] bool fail_unary(TokenKind first);
   [[nodiscard, gnu::cold, gnu::noinline]] bool fail_chained_relation();
 
   Lexer lexer_;

@@ -8,6 +8,8 @@ namespace halvern::cedar::internal {
 
 namespace {
 
+constexpr std::size_t kMaxUnaryOperators = 4;
+
 struct DepthScope {
   std::size_t& depth;
   ~DepthScope() { --depth; }
@@ -80,16 +82,17 @@ bool Parser::binary() {
 
 bool Parser::operand() {
   const std::size_t offset = token_.offset;
-  UnaryOps ops{};
+  const TokenKind prefix = token_.kind;
   std::size_t count = 0;
   while (at(TokenKind::Bang) || at(TokenKind::Minus)) {
-    if (count == ops.size()) return fail_unary();
-    ops[count++] = at(TokenKind::Bang) ? UnaryOp::Not : UnaryOp::Negate;
+    if (token_.kind != prefix || count == kMaxUnaryOperators) return fail_unary(prefix);
+    ++count;
     advance();
   }
   // A minus directly before an integer literal belongs to the literal, so that
-  // -9223372036854775808 can be written.
-  const bool negate_integer = count > 0 && ops[count - 1] == UnaryOp::Negate && at(TokenKind::Integer);
+  // -9223372036854775808 can be written; not when member access follows.
+  const bool negate_integer =
+      count > 0 && prefix == TokenKind::Minus && at(TokenKind::Integer) && !member_access_follows();
   if (negate_integer) --count;
   switch (token_.kind) {
     case TokenKind::LeftParen:
@@ -124,7 +127,7 @@ bool Parser::operand() {
     }
   }
   if (count == 0) return true;
-  return apply_unary(ops, count, offset);
+  return apply_unary(prefix == TokenKind::Bang ? UnaryOp::Not : UnaryOp::Negate, count, offset);
 }
 
 bool Parser::set_literal() {
@@ -160,8 +163,7 @@ bool Parser::call(bool method, std::size_t name_offset) {
   while (!at(TokenKind::RightParen)) {
     if (!expr()) return false;
     if (at(TokenKind::RightParen)) break;
-    if (!consume(TokenKind::Comma, "`,` or `)`")) return false;
-    if (at(TokenKind::RightParen)) return fail_unexpected("an expression");
+    if (!consume(TokenKind::Comma, "`,` or `)`")) return false;  // a trailing comma is allowed
   }
   advance();
   return method ? finish_method_call(placeholder, name_offset) : finish_function_call(placeholder, name_offset);

@@ -72,12 +72,17 @@ bool Parser::reduce_to(ExprKind kind, std::size_t count, std::size_t offset) {
   return reduce(Expr{.kind = kind}, count, offset);
 }
 
-bool Parser::apply_unary(const UnaryOps& ops, std::size_t count, std::size_t offset) {
-  // The operator nearest the operand applies first.
-  while (count > 0) {
-    if (!reduce(Expr{.kind = ExprKind::Unary, .unary_op = ops[--count]}, 1, offset)) return false;
+bool Parser::apply_unary(UnaryOp op, std::size_t count, std::size_t offset) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!reduce(Expr{.kind = ExprKind::Unary, .unary_op = op}, 1, offset)) return false;
   }
   return true;
+}
+
+bool Parser::member_access_follows() const {
+  Lexer lookahead = lexer_;
+  Token next = lookahead.next();
+  return next.kind == TokenKind::Dot || next.kind == TokenKind::LeftBracket;
 }
 
 Parser::Leaf Parser::leaf(bool negate_integer) {
@@ -265,7 +270,11 @@ bool Parser::fail_unexpected(std::string_view expected) { return fail(unexpected
 
 bool Parser::fail_nesting(std::size_t offset) { return fail(nesting_error(offset)); }
 
-bool Parser::fail_unary() {
+bool Parser::fail_unary(TokenKind first) {
+  if (token_.kind != first) {
+    return fail(error_at(token_.offset, "unexpected token " + describe_token(token_) +
+                                            ": `!` and `-` cannot be mixed without parentheses"));
+  }
   return fail(error_at(token_.offset, "too many occurrences of `" + std::string(token_.text) + "`"));
 }
 
