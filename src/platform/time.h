@@ -60,13 +60,15 @@ inline constexpr std::int64_t kMaxSupportedSeconds = 8210298412799;
 
 // Integer division and remainder rounding toward negative infinity, as
 // calendar arithmetic before 1970 needs (floor_div(-1, 86400) == -1,
-// floor_mod(-1, 86400) == 86399). divisor != 0.
+// floor_mod(-1, 86400) == 86399). Exact for every value; divisor != 0 and,
+// as with `/`, not -1 when value is the int64 minimum.
 [[nodiscard]] constexpr std::int64_t floor_div(std::int64_t value, std::int64_t divisor) noexcept {
   const std::int64_t quotient = value / divisor;
   return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
 }
 [[nodiscard]] constexpr std::int64_t floor_mod(std::int64_t value, std::int64_t divisor) noexcept {
-  return value - floor_div(value, divisor) * divisor;
+  const std::int64_t remainder = value % divisor;
+  return (remainder != 0 && (remainder < 0) != (divisor < 0)) ? remainder + divisor : remainder;
 }
 
 // Civil calendar helpers (proleptic Gregorian, astronomical year numbering:

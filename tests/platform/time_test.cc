@@ -206,6 +206,9 @@ TEST(FloorDivision, RoundsTowardNegativeInfinity) {
   };
   const Case cases[] = {
       {7, 2, 3, 1}, {-7, 2, -4, 1}, {-8, 2, -4, 0}, {-1, 86'400, -1, 86'399}, {7, -2, -4, -1}, {0, 5, 0, 0},
+      // The extremes of int64 milliseconds (the sanitizer build checks for overflow).
+      {std::numeric_limits<std::int64_t>::min(), 86'400'000, -106'751'991'168, 60'424'192},
+      {std::numeric_limits<std::int64_t>::max(), 86'400'000, 106'751'991'167, 25'975'807},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(floor_div(c.value, c.divisor), c.quotient) << c.value << " / " << c.divisor;
