@@ -13,12 +13,17 @@ namespace halvern::cedar {
 namespace internal {
 
 void SchemaTables::index() {
-  entity_type_index.clear();
   action_index.clear();
   action_entities.clear();
   grouped_action_entities.clear();
   action_types.clear();
-  for (std::size_t i = 0; i < entity_types.size(); ++i) entity_type_index.emplace(entity_types[i].name, i);
+  std::vector<std::string> type_names;
+  shapes.clear();
+  for (const EntityTypeSchema& type : entity_types) {
+    type_names.push_back(type.name);
+    shapes.emplace_back(type.shape);
+  }
+  entity_type_names = NameTable(std::move(type_names));
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const ActionSchema& action = actions[i];
     action_index.emplace(action.uid, i);
@@ -54,8 +59,8 @@ std::expected<Schema, Error> Schema::from_json(std::string_view text, const Sche
 }
 
 const EntityTypeSchema* Schema::entity_type(std::string_view name) const {
-  auto it = tables_->entity_type_index.find(name);
-  return it == tables_->entity_type_index.end() ? nullptr : &tables_->entity_types[it->second];
+  std::size_t position = tables_->entity_type_names.find(name);
+  return position == internal::NameTable::kAbsent ? nullptr : &tables_->entity_types[position];
 }
 
 const ActionSchema* Schema::action(const EntityUid& uid) const {

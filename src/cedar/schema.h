@@ -180,6 +180,9 @@ class Schema {
   // schema_data.h).
   [[nodiscard]] std::span<const Entity> grouped_action_entities() const;
 
+  // The indexed form, for the engine's internals.
+  [[nodiscard]] const internal::SchemaTables& tables() const { return *tables_; }
+
  private:
   explicit Schema(std::shared_ptr<const internal::SchemaTables> tables) : tables_(std::move(tables)) {}
   std::shared_ptr<const internal::SchemaTables> tables_;

@@ -199,22 +199,57 @@ TEST_F(SchemaDataTest, AddsTheSchemasGroupedActionEntities) {
   EXPECT_EQ(entities->size(), 1u);
 }
 
+struct MadeInCodeCase {
+  std::string_view name;
+  std::vector<Record::Entry> attributes;
+  std::string_view expected;  // "" when the entity conforms, else the message after the prefix
+};
+
+// Entities made in code are checked by one merge of their attributes with the
+// declared ones; the exact walk runs only to word the message of a misfit.
 TEST_F(SchemaDataTest, ChecksEntitiesMadeInCode) {
-  auto user = [](Record attributes) {
-    return Entity(*EntityUid::make("User", "a"), std::move(attributes), {});
+  auto set = [](std::vector<Value> elements) { return Value::of_set(std::move(elements)); };
+  const MadeInCodeCase cases[] = {
+      {"required only", {{"age", Value::of_long(3)}}, ""},
+      {"optional ones of every kind",
+       {{"age", Value::of_long(3)},
+        {"name", Value::of_string("n")},
+        {"scores", set({Value::of_long(1), Value::of_long(2)})},
+        {"boss", Value::of_entity(*EntityUid::make("User", "b"))},
+        {"color", Value::of_entity(*EntityUid::make("Color", "red"))},
+        {"address", Value::of_record(Record({{"zip", Value::of_long(1)}}))}},
+       ""},
+      {"empty set", {{"age", Value::of_long(3)}, {"scores", set({})}}, ""},
+      {"wrong primitive", {{"age", Value::of_string("3")}},
+       "in attribute `age` on `User::\"a\"`, type mismatch: value was expected to have type long, but it actually "
+       "has type string: `\"3\"`"},
+      {"set with a stranger", {{"age", Value::of_long(3)}, {"scores", set({Value::of_long(1), Value::of_string("x")})}},
+       "in attribute `scores` on `User::\"a\"`, type mismatch: value was expected to have type long, but it "
+       "actually has type string: `\"x\"`"},
+      {"missing required", {{"name", Value::of_string("n")}},
+       "expected entity `User::\"a\"` to have attribute `age`, but it does not"},
+      {"undeclared first", {{"aaa", Value::of_long(1)}, {"age", Value::of_long(3)}},
+       "attribute `aaa` on `User::\"a\"` should not exist according to the schema"},
+      {"undeclared last", {{"age", Value::of_long(3)}, {"x", Value::of_bool(true)}},
+       "attribute `x` on `User::\"a\"` should not exist according to the schema"},
+      {"undeclared extension of a name", {{"age", Value::of_long(3)}, {"agent", Value::of_long(3)}},
+       "attribute `agent` on `User::\"a\"` should not exist according to the schema"},
+      {"undeclared enumerated id", {{"age", Value::of_long(3)}, {"color", Value::of_entity(*EntityUid::make("Color", "blue"))}},
+       "entity `Color::\"blue\"` is of an enumerated entity type, but `\"blue\"` is not declared as a valid eid"},
+      {"mismatch inside a record", {{"age", Value::of_long(3)}, {"address", Value::of_record(Record())}},
+       "in attribute `address` on `User::\"a\"`, type mismatch: value was expected to have type { \"team\" => "
+       "(optional) [`User`], \"zip\" => (required) long }, but it actually has type record: `{}`"},
   };
-  EXPECT_TRUE(make_entities({user(Record({{"age", Value::of_long(3)}}))}, *schema_));
-  auto wrong = make_entities({user(Record({{"age", Value::of_string("3")}}))}, *schema_);
-  ASSERT_FALSE(wrong);
-  EXPECT_EQ(wrong.error().kind(), ErrorKind::EntityData);
-  EXPECT_EQ(wrong.error().message(),
-            "entity does not conform to the schema: in attribute `age` on `User::\"a\"`, type mismatch: value was "
-            "expected to have type long, but it actually has type string: `\"3\"`");
-  auto undeclared = make_entities({user(Record({{"age", Value::of_long(3)}, {"x", Value::of_bool(true)}}))}, *schema_);
-  ASSERT_FALSE(undeclared);
-  EXPECT_EQ(undeclared.error().message(),
-            "entity does not conform to the schema: attribute `x` on `User::\"a\"` should not exist according to the "
-            "schema");
+  for (const MadeInCodeCase& c : cases) {
+    auto made = make_entities({Entity(*EntityUid::make("User", "a"), Record(c.attributes), {})}, *schema_);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(made) << c.name << ": " << made.error().message();
+      continue;
+    }
+    ASSERT_FALSE(made) << c.name;
+    EXPECT_EQ(made.error().kind(), ErrorKind::EntityData) << c.name;
+    EXPECT_EQ(made.error().message(), "entity does not conform to the schema: " + std::string(c.expected)) << c.name;
+  }
 }
 
 struct ContextCase {

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "cedar/extension_value.h"
+#include "cedar/schema/name_table.h"
+#include "cedar/schema/tables.h"
 
 namespace halvern::cedar::internal {
 
@@ -149,6 +151,50 @@ std::optional<std::string> attributes_mismatch(const Entity& entity, const Entit
   return first_problem;
 }
 
+// Sets are sorted by kind first: all elements are of one kind when the first
+// and the last are.
+bool is_set_of(const Value& value, Value::Kind kind) {
+  if (!value.is_set()) return false;
+  std::span<const Value> elements = value.as_set().elements();
+  return elements.empty() || (elements.front().kind() == kind && elements.back().kind() == kind);
+}
+
+bool value_fits(const Value& value, const IndexedAttribute& attribute, const Schema& schema) {
+  switch (attribute.check) {
+    case FastCheck::Bool: return value.is_bool();
+    case FastCheck::Long: return value.is_long();
+    case FastCheck::String: return value.is_string();
+    case FastCheck::BoolSet: return is_set_of(value, Value::Kind::Bool);
+    case FastCheck::LongSet: return is_set_of(value, Value::Kind::Long);
+    case FastCheck::StringSet: return is_set_of(value, Value::Kind::String);
+    case FastCheck::General: return !value_mismatch(value, attribute.type, schema);
+  }
+  return false;
+}
+
+// Whether the attributes fit the shape: one merge of the given attributes
+// with the declared ones, both sorted by name, comparing order keys. Only
+// when they do not fit is the exact walk of attributes_mismatch needed, for
+// its message.
+bool attributes_fit(const Record& attributes, const ShapeIndex& shape, const Schema& schema) {
+  std::span<const IndexedAttribute> declared = shape.attributes();
+  std::size_t next = 0;
+  for (const auto& [name, value] : attributes.entries()) {
+    const std::uint64_t key = order_key(name);
+    int order = 1;
+    // The declared attributes before this one are absent.
+    while (next < declared.size() && (order = compare_names(declared[next].key, declared[next].name, key, name)) < 0) {
+      if (declared[next++].required) return false;
+    }
+    if (order != 0 || !value_fits(value, declared[next], schema)) return false;
+    ++next;
+  }
+  for (; next < declared.size(); ++next) {
+    if (declared[next].required) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeSchema& type, const Schema& schema) {
   for (const auto& [name, value] : entity.tags().entries()) {
     const std::string uid = entity.uid().to_string();
@@ -179,13 +225,17 @@ std::optional<std::string> action_hierarchy_mismatch(const EntityUid& action, st
 std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema) {
   const EntityUid& uid = entity.uid();
   if (is_action_entity_type(uid.type())) return action_mismatch(entity, schema);
-  const EntityTypeSchema* type = schema.entity_type(uid.type());
-  if (type == nullptr) {
+  const SchemaTables& tables = schema.tables();
+  std::size_t declared = tables.entity_type_names.find(uid.type());
+  if (declared == NameTable::kAbsent) {
     return "entity `" + uid.to_string() + "` has type `" + std::string(uid.type()) +
            "` which is not declared in the schema";
   }
+  const EntityTypeSchema* type = &tables.entity_types[declared];
   if (!type->allows_id(uid.id())) return invalid_enum_id(uid);
-  if (auto mismatch = attributes_mismatch(entity, *type, schema)) return mismatch;
+  if (!attributes_fit(entity.attributes(), tables.shapes[declared], schema)) {
+    if (auto mismatch = attributes_mismatch(entity, *type, schema)) return mismatch;
+  }
   for (const EntityUid& parent : entity.parents()) {
     if (!type->allows_parent_type(parent.type())) {
       return "`" + uid.to_string() + "` is not allowed to have an ancestor of type `" + std::string(parent.type()) +

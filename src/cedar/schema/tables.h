@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cedar/schema.h"
+#include "cedar/schema/name_table.h"
+#include "cedar/schema/shape_index.h"
 
 namespace halvern::cedar::internal {
 
@@ -17,7 +19,7 @@ namespace halvern::cedar::internal {
 // can be searched with a view without building a string.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  std::size_t operator()(std::string_view name) const { return name_hash(name); }
 };
 
 template <typename T>
@@ -25,10 +27,11 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 struct SchemaTables {
   std::vector<EntityTypeSchema> entity_types;
+  std::vector<ShapeIndex> shapes;  // parallel to entity_types: their attributes, indexed
   std::vector<ActionSchema> actions;
   std::vector<Entity> action_entities;          // parallel to actions
   std::vector<Entity> grouped_action_entities;  // those with at least one group
-  NameMap<std::size_t> entity_type_index;
+  NameTable entity_type_names;  // positions in entity_types
   std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
   std::vector<std::string> action_types;  // distinct, small
 
