@@ -83,7 +83,10 @@ std::string typical_policies(int count) {
     }
     text += random.next(5) == 0 ? "forbid (\n  " : "permit (\n  ";
     text += typical_scope(random) + "\n)";
-    for (std::uint64_t c = random.next(3); c > 0; --c) text += "\n" + typical_condition(random);
+    for (std::uint64_t c = random.next(3); c > 0; --c) {
+      text += '\n';
+      text += typical_condition(random);
+    }
     text += ";\n";
   }
   return text;

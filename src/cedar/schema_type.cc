@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cedar/schema.h"
+#include "platform/str_cat.h"
 
 namespace halvern::cedar {
 
@@ -68,9 +69,9 @@ std::string SchemaType::to_string() const {
     case Kind::Bool: return "bool";
     case Kind::Long: return "long";
     case Kind::String: return "string";
-    case Kind::Entity: return "`" + node_->name + "`";
+    case Kind::Entity: return str_cat("`", node_->name, "`");
     case Kind::Extension: return node_->name;
-    case Kind::Set: return "[" + node_->element->to_string() + "]";
+    case Kind::Set: return str_cat("[", node_->element->to_string(), "]");
     case Kind::Record: break;
   }
   // Cedar writes "{ " and " }" around the attributes, so the empty record is "{  }".

@@ -32,12 +32,17 @@ std::unexpected<EvalError> extension_failure(ExtensionFunction function, const s
                     "` extension function: " + message);
 }
 
+// The extension value an operation made, or its failure as the function's error.
+template <typename T>
+EvalResult<Value> made_by(ExtensionFunction function, std::expected<T, std::string> made) {
+  if (!made) return extension_failure(function, made.error());
+  return extension_value(std::move(*made));
+}
+
 template <typename T>
 EvalResult<Value> construct(ExtensionFunction function, const Value& argument) {
   if (!argument.is_string()) return type_error("string", argument);
-  auto parsed = T::parse(argument.as_string());
-  if (!parsed) return extension_failure(function, parsed.error());
-  return extension_value(std::move(*parsed));
+  return made_by(function, T::parse(argument.as_string()));
 }
 
 EvalResult<Value> compare_decimals(ExtensionFunction function, const Value& a, const Value& b) {
@@ -76,22 +81,14 @@ EvalResult<Value> datetime_method(ExtensionFunction function, std::span<const Va
     case ExtensionFunction::Offset: {
       auto by = require<Duration>(args[1], "duration");
       if (!by) return std::unexpected(by.error());
-      auto moved = datetime->offset(*by);
-      if (!moved) return extension_failure(function, moved.error());
-      return extension_value(*moved);
+      return made_by(function, datetime->offset(*by));
     }
     case ExtensionFunction::DurationSince: {
       auto earlier = require<Datetime>(args[1], "datetime");
       if (!earlier) return std::unexpected(earlier.error());
-      auto span = datetime->duration_since(*earlier);
-      if (!span) return extension_failure(function, span.error());
-      return extension_value(*span);
+      return made_by(function, datetime->duration_since(*earlier));
     }
-    case ExtensionFunction::ToDate: {
-      auto date = datetime->to_date();
-      if (!date) return extension_failure(function, date.error());
-      return extension_value(*date);
-    }
+    case ExtensionFunction::ToDate: return made_by(function, datetime->to_date());
     default: return extension_value(datetime->to_time());
   }
 }

@@ -5,6 +5,7 @@
 
 #include "cedar/internal/extension_calls.h"
 #include "cedar/internal/extension_functions.h"
+#include "platform/str_cat.h"
 
 namespace halvern::cedar::internal {
 
@@ -24,11 +25,11 @@ std::string_view describe_json_kind(const json::Value& json) {
 
 std::string JsonLocation::describe() const {
   if (!text.empty()) return std::string(text);
-  std::string owner_text = owner != nullptr ? "`" + owner->to_string() + "`" : "the context";
-  if (member == "parents") return "parents of " + owner_text;
-  if (!member.empty()) return std::string(member) + " `" + std::string(key) + "` on " + owner_text;
-  if (owner != nullptr) return "entity " + owner_text;
-  if (entity_index != kNoIndex) return "entity #" + std::to_string(entity_index);
+  std::string owner_text = owner != nullptr ? str_cat("`", owner->to_string(), "`") : "the context";
+  if (member == "parents") return str_cat("parents of ", owner_text);
+  if (!member.empty()) return str_cat(member, " `", key, "` on ", owner_text);
+  if (owner != nullptr) return str_cat("entity ", owner_text);
+  if (entity_index != kNoIndex) return str_cat("entity #", entity_index);
   return "";
 }
 

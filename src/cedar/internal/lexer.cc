@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/str_cat.h"
+
 namespace halvern::cedar::internal {
 
 namespace {
@@ -29,6 +31,10 @@ void Lexer::skip_space_and_comments() {
 Token Lexer::make(TokenKind kind, std::size_t start, std::size_t length) {
   pos_ = start + length;
   return Token{kind, text_.substr(start, length), start};
+}
+
+Token Lexer::one_or_two(std::size_t start, bool two_characters, TokenKind one, TokenKind two) {
+  return two_characters ? make(two, start, 2) : make(one, start, 1);
 }
 
 Token Lexer::next() {
@@ -71,18 +77,10 @@ Token Lexer::next() {
     case '-': return make(TokenKind::Minus, start, 1);
     case '+': return make(TokenKind::Plus, start, 1);
     case '*': return make(TokenKind::Star, start, 1);
-    case ':':
-      if (following == ':') return make(TokenKind::ColonColon, start, 2);
-      return make(TokenKind::Colon, start, 1);
-    case '!':
-      if (following == '=') return make(TokenKind::NotEqual, start, 2);
-      return make(TokenKind::Bang, start, 1);
-    case '<':
-      if (following == '=') return make(TokenKind::LessEqual, start, 2);
-      return make(TokenKind::Less, start, 1);
-    case '>':
-      if (following == '=') return make(TokenKind::GreaterEqual, start, 2);
-      return make(TokenKind::Greater, start, 1);
+    case ':': return one_or_two(start, following == ':', TokenKind::Colon, TokenKind::ColonColon);
+    case '!': return one_or_two(start, following == '=', TokenKind::Bang, TokenKind::NotEqual);
+    case '<': return one_or_two(start, following == '=', TokenKind::Less, TokenKind::LessEqual);
+    case '>': return one_or_two(start, following == '=', TokenKind::Greater, TokenKind::GreaterEqual);
     case '=':
       if (following == '=') return make(TokenKind::EqualEqual, start, 2);
       break;
@@ -124,7 +122,7 @@ SourcePosition position_of(std::string_view text, std::size_t offset) {
 
 std::string describe_token(const Token& token) {
   if (token.kind == TokenKind::End) return "end of input";
-  return "`" + std::string(token.text) + "`";
+  return str_cat("`", token.text, "`");
 }
 
 }  // namespace halvern::cedar::internal

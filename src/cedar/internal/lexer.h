@@ -61,6 +61,8 @@ class Lexer {
  private:
   void skip_space_and_comments();
   Token make(TokenKind kind, std::size_t start, std::size_t length);
+  // A one-character token, or the two-character one that starts with it.
+  Token one_or_two(std::size_t start, bool two_characters, TokenKind one, TokenKind two);
 
   std::string_view text_;
   std::size_t pos_ = 0;

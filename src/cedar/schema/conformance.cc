@@ -8,6 +8,7 @@
 #include "cedar/extension_value.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema/tables.h"
+#include "platform/str_cat.h"
 
 namespace halvern::cedar::internal {
 
@@ -238,8 +239,8 @@ std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& s
   }
   for (const EntityUid& parent : entity.parents()) {
     if (!type->allows_parent_type(parent.type())) {
-      return "`" + uid.to_string() + "` is not allowed to have an ancestor of type `" + std::string(parent.type()) +
-             "` according to the schema";
+      return str_cat("`", uid.to_string(), "` is not allowed to have an ancestor of type `", parent.type(),
+                     "` according to the schema");
     }
     if (has_invalid_enum_id(parent, schema)) return invalid_enum_id(parent);
   }
