@@ -73,7 +73,7 @@ std::expected<EntityUid, std::string> uid_field(const json::Value& request, std:
 
 // One authorization from the JSON texts, as timed.
 std::expected<Response, std::string> authorize_once(const Workload& workload) {
-  auto entities = entities_from_json(std::string_view(workload.entities_json));
+  auto entities = entities_from_json(workload.entities_json);
   if (!entities) return std::unexpected(entities.error().to_string());
   auto request_json = json::parse(workload.request_json);
   if (!request_json) return std::unexpected("request.json is not JSON");
@@ -84,7 +84,7 @@ std::expected<Response, std::string> authorize_once(const Workload& workload) {
   if (!action) return std::unexpected(action.error());
   if (!resource) return std::unexpected(resource.error());
   const json::Value* context_json = request_json->find("context");
-  auto context = context_json != nullptr ? context_from_json(*context_json) : context_from_json(std::string_view("{}"));
+  auto context = context_json != nullptr ? context_from_json(*context_json) : context_from_json("{}");
   if (!context) return std::unexpected(context.error().to_string());
   auto request = Request::make(std::move(*principal), std::move(*action), std::move(*resource), std::move(*context));
   if (!request) return std::unexpected(request.error().to_string());

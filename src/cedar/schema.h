@@ -162,6 +162,14 @@ class Schema {
                                                               const SchemaLimits& limits = {});
   [[nodiscard]] static std::expected<Schema, Error> from_json(std::string_view text,
                                                               const SchemaLimits& limits = {});
+  // Strings are text (without these overloads they could also convert to json::Value).
+  [[nodiscard]] static std::expected<Schema, Error> from_json(const char* text, const SchemaLimits& limits = {}) {
+    return from_json(std::string_view(text), limits);
+  }
+  [[nodiscard]] static std::expected<Schema, Error> from_json(const std::string& text,
+                                                              const SchemaLimits& limits = {}) {
+    return from_json(std::string_view(text), limits);
+  }
 
   // Null when the schema does not declare the type (or the action).
   [[nodiscard]] const EntityTypeSchema* entity_type(std::string_view name) const;

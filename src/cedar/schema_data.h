@@ -32,6 +32,7 @@
 #pragma once
 
 #include <expected>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,15 @@ namespace halvern::cedar {
                                                                 const JsonLimits& limits = {});
 [[nodiscard]] std::expected<Entities, Error> entities_from_json(std::string_view text, const Schema& schema,
                                                                 const JsonLimits& limits = {});
+// Strings are text (without these overloads they could also convert to json::Value).
+[[nodiscard]] inline std::expected<Entities, Error> entities_from_json(const char* text, const Schema& schema,
+                                                                       const JsonLimits& limits = {}) {
+  return entities_from_json(std::string_view(text), schema, limits);
+}
+[[nodiscard]] inline std::expected<Entities, Error> entities_from_json(const std::string& text, const Schema& schema,
+                                                                       const JsonLimits& limits = {}) {
+  return entities_from_json(std::string_view(text), schema, limits);
+}
 
 // Builds a store from entities made in code, checked against the schema as
 // above (with the prefix "entity does not conform to the schema: "), plus
@@ -64,6 +74,16 @@ namespace halvern::cedar {
                                                             const EntityUid& action, const JsonLimits& limits = {});
 [[nodiscard]] std::expected<Value, Error> context_from_json(std::string_view text, const Schema& schema,
                                                             const EntityUid& action, const JsonLimits& limits = {});
+[[nodiscard]] inline std::expected<Value, Error> context_from_json(const char* text, const Schema& schema,
+                                                                   const EntityUid& action,
+                                                                   const JsonLimits& limits = {}) {
+  return context_from_json(std::string_view(text), schema, action, limits);
+}
+[[nodiscard]] inline std::expected<Value, Error> context_from_json(const std::string& text, const Schema& schema,
+                                                                   const EntityUid& action,
+                                                                   const JsonLimits& limits = {}) {
+  return context_from_json(std::string_view(text), schema, action, limits);
+}
 
 // Checks a request against the schema: the action is declared, the principal
 // and resource are of declared types that the action applies to (and use

@@ -60,7 +60,7 @@ class SchemaDataTest : public ::testing::Test {
   std::string attribute(std::string_view attrs, std::string_view name) const {
     std::string json =
         R"([{"uid": {"type": "User", "id": "a"}, "attrs": )" + std::string(attrs) + R"(, "parents": []}])";
-    auto entities = entities_from_json(std::string_view(json), *schema_);
+    auto entities = entities_from_json(json, *schema_);
     if (!entities) return "error: " + entities.error().message();
     const Value* value = entities->find(*EntityUid::make("User", "a"))->attributes().find(name);
     return value == nullptr ? "absent" : value->to_string();
@@ -191,7 +191,7 @@ TEST_F(SchemaDataTest, ChecksEntitiesAgainstTheirTypes) {
 // `view` belongs to the group `all` and joins the store with it as parent;
 // `all` itself belongs to no group and needs no entity.
 TEST_F(SchemaDataTest, AddsTheSchemasGroupedActionEntities) {
-  auto entities = entities_from_json(std::string_view("[]"), *schema_);
+  auto entities = entities_from_json("[]", *schema_);
   ASSERT_TRUE(entities) << entities.error().to_string();
   EntityUid view = *EntityUid::make("Action", "view");
   ASSERT_NE(entities->find(view), nullptr);

@@ -28,7 +28,7 @@ std::string with_attribute(std::string_view type, std::string_view common_types 
 
 // "" when the schema reads, else the error message.
 std::string refusal(std::string_view text) {
-  auto schema = Schema::from_json(std::string_view(text));
+  auto schema = Schema::from_json(text);
   if (schema) return "";
   EXPECT_EQ(schema.error().kind(), ErrorKind::Schema);
   return schema.error().message();
@@ -36,7 +36,7 @@ std::string refusal(std::string_view text) {
 
 // The type of `User`'s attribute `a`, rendered; or the error.
 std::string attribute_type(std::string_view type, std::string_view common_types = "{}") {
-  auto schema = Schema::from_json(std::string_view(with_attribute(type, common_types)));
+  auto schema = Schema::from_json(with_attribute(type, common_types));
   if (!schema) return "error: " + schema.error().message();
   const AttributeType* attribute = schema->entity_type("User")->shape.find("a");
   return attribute->type.to_string() + (attribute->required ? "" : "?");

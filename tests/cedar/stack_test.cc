@@ -143,19 +143,18 @@ TEST(SmallStack, DeepestAcceptedSchemaTypesReadAndCheckData) {
   auto schema_of = [](int sets) {
     std::string type = R"({"type": "Long"})";
     for (int i = 0; i < sets; ++i) type = R"({"type": "Set", "element": )" + type + "}";
-    return Schema::from_json(std::string_view(
-        R"({"": {"entityTypes": {"User": {"shape": {"type": "Record", "attributes": {"x": )" + type +
-        R"(}}}}, "actions": {}}})"));
+    return Schema::from_json(R"({"": {"entityTypes": {"User": {"shape": {"type": "Record", "attributes": {"x": )" +
+                             type + R"(}}}}, "actions": {}}})");
   };
   run_on_small_stack([&] {
     int levels = deepest_accepted([&](int n) { return schema_of(n).has_value(); });
     EXPECT_GT(levels, 50);
     auto schema = schema_of(levels);
     ASSERT_TRUE(schema);
-    EXPECT_TRUE(entities_from_json(std::string_view(entity_with(nested_array(levels))), *schema));
+    EXPECT_TRUE(entities_from_json(entity_with(nested_array(levels)), *schema));
     // A mismatch at the bottom is described with the whole value and type.
     std::string wrong = repeat("[", levels) + "\"s\"" + repeat("]", levels);
-    auto refused = entities_from_json(std::string_view(entity_with(wrong)), *schema);
+    auto refused = entities_from_json(entity_with(wrong), *schema);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().message().find("type mismatch"), std::string::npos) << refused.error().message();
   });
