@@ -120,9 +120,22 @@ RequestResult run_request(const json::Value& request, const cedar::PolicySet& po
   return result;
 }
 
+// A line of `cedar-oracle parse` output: our parser must accept the text
+// exactly when the official engine does.
+RequestResult check_parse(const json::Value& test) {
+  const json::Value* official = test.find("parses");
+  if (!official->is_bool()) return {Outcome::Skipped, "parse", "\"parses\" is not a boolean"};
+  auto ours = cedar::PolicySet::parse(string_member(test, "text"));
+  if (ours.has_value() == official->as_bool()) return {Outcome::Agreed, "parse", ""};
+  std::string theirs = official->as_bool() ? "parses" : "refused: " + string_member(test, "error");
+  return {Outcome::Disagreed, "parse",
+          "official engine: " + theirs + "; ours: " + (ours ? "parses" : "refused: " + ours.error().to_string())};
+}
+
 }  // namespace
 
 std::vector<RequestResult> run_case(const json::Value& test) {
+  if (test.find("parses") != nullptr) return {check_parse(test)};
   std::vector<RequestResult> results;
   const json::Value* requests = test.find("requests");
   if (requests == nullptr || !requests->is_array()) return results;

@@ -1,6 +1,9 @@
 // Runs one conformance case (one JSON line: policies, schema, entities and
 // requests with their expected answers) through the engine and compares
 // decision, reasons and errors (reasons and errors as sets of policy ids).
+// A line of `cedar-oracle parse` output ({"text", "parses", "error"}) is one
+// check instead: that our parser accepts the text exactly when the official
+// engine does.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // cedar_conformance FILE...: runs conformance cases (JSON lines, gzip or plain)
 // through the engine and prints agreed / disagreed / skipped request counts,
-// each disagreement with its case, and the skip reasons. Exits 1 when any
+// each disagreement with its case, and the skip reasons. Lines of
+// `cedar-oracle parse` output count as one parse check each. Exits 1 when any
 // request disagrees, 2 when a file cannot be read.
 #include <cstdio>
 #include <map>
@@ -28,6 +29,10 @@ void print_case(const halvern::json::Value& test, const std::string& name) {
     if (value == nullptr) return "(none)";
     return value->is_string() ? value->as_string() : halvern::json::to_string(*value);
   };
+  if (test.find("parses") != nullptr) {
+    std::printf("--- disagreement in %s\n  text: %s\n", name.c_str(), member("text").c_str());
+    return;
+  }
   std::printf("--- disagreement in %s\n  policies:\n%s\n  entities: %s\n", name.c_str(), member("policies").c_str(),
               member("entities").c_str());
 }
