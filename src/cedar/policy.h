@@ -42,9 +42,9 @@ struct ParseOptions {
   // ErrorKind::NestingLimit, so no input can exhaust the stack of the parser
   // or the evaluator. Long chains of the same operator (a || b || c ...) do
   // not count as nesting. Each level costs the parser and, later, the
-  // evaluator about 400 bytes of stack or less in an optimized build, so the
-  // default is safe on a thread with a 256 KiB stack (tested; sanitizer
-  // builds need several times more); lower it for smaller stacks.
+  // evaluator a few hundred bytes of stack (under 500) in an optimized
+  // build, so the default is safe on a thread with a 256 KiB stack (tested;
+  // sanitizer builds need several times more); lower it for smaller stacks.
   std::size_t max_nesting = 256;
 };
 
