@@ -91,15 +91,20 @@ def action(name):
     return 'Action::"%s"' % name
 
 
-def principal_scope(rng):
+def entity_scope(rng, variable, type_name, count, group_type, group_count):
+    """Unconstrained, == one entity, in one group, or is the type: 3/3/3/1 in ten."""
     roll = rng.below(10)
     if roll < 3:
-        return "principal"
+        return variable
     if roll < 6:
-        return "principal == " + uid("Agent", 1 + rng.below(AGENTS))
+        return "%s == %s" % (variable, uid(type_name, 1 + rng.below(count)))
     if roll < 9:
-        return "principal in " + uid("Team", 1 + rng.below(TEAMS))
-    return "principal is Agent"
+        return "%s in %s" % (variable, uid(group_type, 1 + rng.below(group_count)))
+    return "%s is %s" % (variable, type_name)
+
+
+def principal_scope(rng):
+    return entity_scope(rng, "principal", "Agent", AGENTS, "Team", TEAMS)
 
 
 def action_scope(rng):
@@ -113,14 +118,7 @@ def action_scope(rng):
 
 
 def resource_scope(rng):
-    roll = rng.below(10)
-    if roll < 3:
-        return "resource"
-    if roll < 6:
-        return "resource == " + uid("Tool", 1 + rng.below(TOOLS))
-    if roll < 9:
-        return "resource in " + uid("Toolbox", 1 + rng.below(TOOLBOXES))
-    return "resource is Tool"
+    return entity_scope(rng, "resource", "Tool", TOOLS, "Toolbox", TOOLBOXES)
 
 
 def condition(rng):
