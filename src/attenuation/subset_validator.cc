@@ -2,7 +2,9 @@
 //
 // What: every requested tool, resource and intent must be held by the parent
 // (a parent "*" admits all), the requested depth must leave the parent a
-// level, and the budget may not exceed the parent's. How: all five checks run
+// level, and the budget may not exceed the parent's. An empty requested
+// resource or intent list is granted the parent's list, since empty means
+// "no restriction" when a call is checked. How: all five checks run
 // and collect their messages; only a request that passes them all is
 // resolved (budget, deadline, depth) and put through the satisfiability
 // rules. Tests: tests/attenuation/subset_validator_test.cc.
@@ -68,6 +70,14 @@ void check_bounds(ViolationCollector& found, const GrantedScope& parent, const R
               str_cat("time_budget_seconds ", requested.time_budget_seconds, " exceeds parent.time_budget_seconds ",
                       parent.time_budget_seconds));
   }
+}
+
+// A requested resource or intent list left empty asks for no restriction at
+// all, which a restricted parent does not hold: the child inherits the
+// parent's list instead. (Tools differ: an empty tool list means no tool.)
+template <typename Entry>
+std::vector<Entry> granted_restriction(const std::vector<Entry>& requested, const std::vector<Entry>& parent) {
+  return requested.empty() ? parent : requested;
 }
 
 std::uint32_t resolve_time_budget(const SpawnContext& context, const RequestedScope& requested) {
@@ -165,8 +175,8 @@ std::expected<GrantedScope, ScopeViolation> validate_strict_subset(const SpawnCo
 
   GrantedScope child{
       .allowed_tools = requested.allowed_tools,
-      .allowed_resources = requested.allowed_resources,
-      .allowed_intents = requested.allowed_intents,
+      .allowed_resources = granted_restriction(requested.allowed_resources, parent.allowed_resources),
+      .allowed_intents = granted_restriction(requested.allowed_intents, parent.allowed_intents),
       .max_depth = requested.max_depth,
       .time_budget_seconds = budget,
       .deadline = std::min(*parent.deadline, *budget_end),

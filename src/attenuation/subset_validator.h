@@ -43,8 +43,11 @@ struct SpawnContext {
 //    by "; "; or a failed deadline resolution (kind TimeBudget);
 //  - code Unsatisfiable: the resolved child could never make a call (zero
 //    budget or a deadline not after `now`; kind TimeBudget).
-// An empty requested list passes its subset check. Parent and child tenants
-// are not compared (every caller passes one tenant).
+// An empty requested list passes its subset check. An empty requested
+// resource or intent list is granted the parent's list (empty reads as "no
+// restriction" at call time, so the child never holds more than the parent);
+// an empty requested tool list is granted as empty (no tool). Parent and
+// child tenants are not compared (every caller passes one tenant).
 [[nodiscard]] std::expected<GrantedScope, ScopeViolation> validate_strict_subset(
     const SpawnContext& context, const RequestedScope& requested);
 

@@ -61,6 +61,20 @@ bool within(const std::vector<Entry>& child, const std::vector<Entry>& parent) {
   return holds("*") || std::all_of(child.begin(), child.end(), [&](const Entry& e) { return holds(text_of(e)); });
 }
 
+// The same for a resource or intent list, where empty means "no restriction":
+// an empty child list lies only within an empty parent list.
+template <typename Entry>
+bool restriction_within(const std::vector<Entry>& child, const std::vector<Entry>& parent) {
+  return parent.empty() || (!child.empty() && within(child, parent));
+}
+
+bool holds_wildcard(const GrantedScope& scope) {
+  const auto is_wildcard = [](const auto& entry) { return text_of(entry) == "*"; };
+  return std::ranges::any_of(scope.allowed_tools, is_wildcard) ||
+         std::ranges::any_of(scope.allowed_resources, is_wildcard) ||
+         std::ranges::any_of(scope.allowed_intents, is_wildcard);
+}
+
 // The granted_scope object of an Allow result, read back.
 GrantedScope granted_scope_of(const std::string& result) {
   json::Reader reader(result);
@@ -102,8 +116,15 @@ TEST(AttenuateScopeFuzz, MutatedInputsNeverCrashAndNeverWiden) {
     GrantedScope parent_scope = *parse_granted_scope(parent);
     const GrantedScope child = granted_scope_of(*result);
     EXPECT_TRUE(within(child.allowed_tools, parent_scope.allowed_tools)) << parent << " / " << requested;
-    EXPECT_TRUE(within(child.allowed_resources, parent_scope.allowed_resources)) << parent << " / " << requested;
-    EXPECT_TRUE(within(child.allowed_intents, parent_scope.allowed_intents)) << parent << " / " << requested;
+    EXPECT_TRUE(restriction_within(child.allowed_resources, parent_scope.allowed_resources))
+        << parent << " / " << requested;
+    EXPECT_TRUE(restriction_within(child.allowed_intents, parent_scope.allowed_intents))
+        << parent << " / " << requested;
+    // Without a wildcard to widen it, the child passes the subset test the
+    // attenuate effect applies.
+    if (!holds_wildcard(parent_scope)) {
+      EXPECT_TRUE(scope_is_subset(child, parent_scope)) << parent << " / " << requested;
+    }
     EXPECT_LT(child.max_depth, parent_scope.max_depth);
     EXPECT_LE(child.time_budget_seconds, parent_scope.time_budget_seconds);
     EXPECT_GT(*child.deadline, now);

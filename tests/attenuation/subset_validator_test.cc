@@ -107,7 +107,7 @@ std::vector<SpawnCase> spawn_cases() {
        [](GrantedScope&, RequestedScope& r) { r.allowed_tools = {"a\"b\\c\td\n\r" + std::string(1, '\0') + "\x01\u00e9\u200b\x7f "}; },
        Refusal{{K::AllowedTools},
                "1 tool(s) not in parent.allowed_tools (e.g. [\"a\\\"b\\\\c\\td\\n\\r\\0\\u{1}\u00e9\\u{200b}\\u{7f} \"])"}},
-      {"empty requested lists pass",
+      {"empty requested lists under restricted parent lists: no tool, the parent's resources and intents",
        [](GrantedScope&, RequestedScope& r) {
          r.allowed_tools.clear();
          r.allowed_resources.clear();
@@ -115,6 +115,17 @@ std::vector<SpawnCase> spawn_cases() {
        },
        [](GrantedScope& c) {
          c.allowed_tools.clear();
+         c.allowed_resources = matchers({"doc/a", "doc/b"});
+         c.allowed_intents = {"research"};
+       }},
+      {"empty requested lists under unrestricted parent lists stay empty",
+       [](GrantedScope& p, RequestedScope& r) {
+         p.allowed_resources.clear();
+         p.allowed_intents.clear();
+         r.allowed_resources.clear();
+         r.allowed_intents.clear();
+       },
+       [](GrantedScope& c) {
          c.allowed_resources.clear();
          c.allowed_intents.clear();
        }},
@@ -265,6 +276,13 @@ TEST(AttenuateScope, AnswersAllowDenyOrAnInputError) {
        R"({"decision":"Allow","granted_scope":{"allowed_tools":[],"allowed_resources":[],"allowed_intents":[],)"
        R"("max_depth":0,"time_budget_seconds":600,"deadline":"2025-01-31T12:00:00.500Z",)"
        R"("parent_run_handle_id":"p-1","depth":5}})"},
+      {"empty requested resources and intents inherit the restricted parent's",
+       R"({"allowed_tools":["t"],"allowed_resources":[{"matcher":"doc/a"}],"allowed_intents":["r"],"max_depth":2,)"
+       R"("time_budget_seconds":600,"depth":0})",
+       R"({"allowed_tools":[],"allowed_resources":[],"allowed_intents":[],"max_depth":1,"time_budget_seconds":60})",
+       R"({"decision":"Allow","granted_scope":{"allowed_tools":[],"allowed_resources":[{"matcher":"doc/a"}],)"
+       R"("allowed_intents":["r"],"max_depth":1,"time_budget_seconds":60,"deadline":"2025-01-31T12:01:00Z",)"
+       R"("parent_run_handle_id":"de-root","depth":1}})"},
       {"deny lists the kinds by name", std::string(kParentJson), R"([["search","rm"],[],[],2,60])",
        R"({"decision":"Deny","reason":"1 tool(s) not in parent.allowed_tools (e.g. [\"rm\"]); max_depth 2 exceeds )"
        R"(parent.max_depth - 1 = 1","violations":["AllowedTools","MaxDepth"]})"},
