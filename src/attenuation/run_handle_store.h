@@ -2,7 +2,7 @@
 // that are no longer live (invalidations, narrowed scopes, severed subtrees),
 // and the registration side that fills it.
 //
-// Thread-safety: every member is a sharded concurrent map (sharded_map.h).
+// Thread-safety: every member is a sharded concurrent map (platform/sharded_map.h).
 // Each step of an operation locks one shard of one map and releases it
 // before the next, so no operation holds two locks; operations are therefore
 // not atomic as a whole (see each operation for the window it leaves).
@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "attenuation/run_handle.h"
-#include "attenuation/sharded_map.h"
 #include "platform/clock.h"
+#include "platform/sharded_map.h"
 
 namespace halvern {
 
