@@ -22,7 +22,7 @@ class MemoryJsonValueStore final : public JsonValueStore {
 
  private:
   mutable std::shared_mutex mutex_;
-  storage_internal::TextMap<json::Value> values_;
+  TextMap<json::Value> values_;
 };
 
 }  // namespace halvern

@@ -37,7 +37,7 @@ class MemoryRunEndStore final : public RunEndStore {
 
    private:
     mutable std::mutex mutex_;
-    storage_internal::TextMap<UtcTime> ends_;
+    TextMap<UtcTime> ends_;
   };
 
   EndTable ends_by_key_;

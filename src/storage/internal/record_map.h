@@ -25,18 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_map.h"
+
 namespace halvern::storage_internal {
-
-// Hashes std::string and std::string_view alike, so lookups by view need no copy.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
-template <typename Value>
-using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 template <typename Record>
 class RecordMap {
