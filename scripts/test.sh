@@ -5,4 +5,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
+# The libraries must also compile with clang: an unoptimized compile catches
+# what g++ alone accepts (tests and benchmarks are left to the g++ build).
+cmake -S "$root" -B "$build-clang-libs" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=None \
+  -DHALVERN_BUILD_TESTS=OFF -DHALVERN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build-clang-libs" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

@@ -60,10 +60,11 @@ class Object {
   // Removes the key if present; returns whether it was.
   bool erase(std::string_view key);
 
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
-  [[nodiscard]] bool empty() const { return entries_.empty(); }
-  [[nodiscard]] auto begin() const { return entries_.begin(); }
-  [[nodiscard]] auto end() const { return entries_.end(); }
+  // Defined after Value: they need it complete.
+  [[nodiscard]] std::size_t size() const;
+  [[nodiscard]] bool empty() const;
+  [[nodiscard]] std::vector<Entry>::const_iterator begin() const;
+  [[nodiscard]] std::vector<Entry>::const_iterator end() const;
   [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
 
   friend bool operator==(const Object& a, const Object& b);
@@ -126,5 +127,10 @@ class Value {
   std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object>
       data_;
 };
+
+inline std::size_t Object::size() const { return entries_.size(); }
+inline bool Object::empty() const { return entries_.empty(); }
+inline std::vector<Object::Entry>::const_iterator Object::begin() const { return entries_.begin(); }
+inline std::vector<Object::Entry>::const_iterator Object::end() const { return entries_.end(); }
 
 }  // namespace halvern::json

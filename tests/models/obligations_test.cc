@@ -15,7 +15,9 @@ namespace {
 // uninitialized when the rows are destroyed. Every member is initialized; no
 // way of writing the rows (array, vector, designated or positional) avoids it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(Obligations, WritesOnlyWhatCarriesSomething) {
   struct Case {
     const char* name;
