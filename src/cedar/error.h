@@ -30,6 +30,9 @@ enum class ErrorKind : std::uint8_t {
   Schema,             // a schema document that cannot be read
 };
 
+// How many kinds there are; it follows the last one.
+inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::Schema) + 1;
+
 [[nodiscard]] std::string_view error_kind_name(ErrorKind kind);
 
 // A place in a policy text. Lines count from 1; the column is the 1-based byte

@@ -37,8 +37,8 @@ std::expected<std::vector<Policy>, Error> parse_policies(std::string_view text, 
   std::vector<Policy> policies;
   policies.reserve(bodies->size());
   for (std::size_t i = 0; i < bodies->size(); ++i) {
-    policies.emplace_back("policy" + std::to_string(i),
-                          std::make_shared<const internal::PolicyBody>(std::move((*bodies)[i])));
+    policies.push_back(Policy("policy" + std::to_string(i),
+                              std::make_shared<const internal::PolicyBody>(std::move((*bodies)[i]))));
   }
   return policies;
 }

@@ -64,10 +64,13 @@ class Policy {
   // The parsed form, for the engine's internals.
   [[nodiscard]] const internal::PolicyBody& body() const { return *body_; }
 
+ private:
+  // Only the parser makes policies, so that every policy has a body.
+  friend std::expected<Policy, Error> parse_policy(std::string_view, std::string_view, const ParseOptions&);
+  friend std::expected<std::vector<Policy>, Error> parse_policies(std::string_view, const ParseOptions&);
   Policy(std::string id, std::shared_ptr<const internal::PolicyBody> body)
       : id_(std::move(id)), body_(std::move(body)) {}
 
- private:
   std::string id_;
   std::shared_ptr<const internal::PolicyBody> body_;
 };

@@ -169,7 +169,9 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-bool is_valid_utf8(std::string_view text) {
+bool is_valid_utf8(std::string_view text) { return !first_invalid_utf8(text); }
+
+std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Eight ASCII bytes at a time.
@@ -182,10 +184,10 @@ bool is_valid_utf8(std::string_view text) {
       }
     }
     const auto d = decode_utf8(text, pos);
-    if (!d) return false;
+    if (!d) return pos;
     pos += d->length;
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string_view truncate_to_char_boundary(std::string_view text, std::size_t max_bytes) {

@@ -3,6 +3,8 @@
 // accepts any bytes (invalid UTF-8 included) and runs in linear time.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ namespace halvern::unicode {
 // Whether the text is well-formed UTF-8 (no overlong forms, surrogates or
 // values past U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(std::string_view text);
+// The offset of the first byte that does not begin a well-formed character,
+// or nullopt when the whole text is well-formed.
+[[nodiscard]] std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 
 // Whether a code point is printable as it is inside a quoted message text:
 // not in the general categories Cc, Cf, Cs, Co, Cn, Zl, Zp, Zs (the ASCII

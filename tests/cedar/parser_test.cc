@@ -2,8 +2,11 @@
 // with their messages and positions, templates, ids and the nesting limit.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "cedar/internal/ast.h"
 #include "cedar/policy.h"
@@ -188,6 +191,46 @@ TEST(ParsePolicy, RefusesWithCedarMessages) {
   }
 }
 
+// Text that is not UTF-8 would come back, byte for byte, in Policy::text()
+// and in JSON that no reader accepts.
+TEST(ParsePolicy, RefusesTextThatIsNotUtf8) {
+  struct Utf8Case {
+    std::string_view name;
+    std::string text;
+    std::string_view message;
+    std::size_t line;
+    std::size_t column;
+  };
+  const Utf8Case cases[] = {
+      {"annotation_value", "@a(\"\xFF\xFE\") permit(principal, action, resource);",
+       "the policy text is not valid UTF-8 (byte 0xff)", 1, 5},
+      {"lone_lead_in_string", "permit(principal, action, resource) when { \"\xC3\" == \"a\" };",
+       "the policy text is not valid UTF-8 (byte 0xc3)", 1, 45},
+      {"comment", "// caf\xC3\n permit(principal, action, resource);", "the policy text is not valid UTF-8 (byte 0xc3)",
+       1, 7},
+      {"entity_id", "permit(principal == User::\"a\xED\xA0\x80\", action, resource);",
+       "the policy text is not valid UTF-8 (byte 0xed)", 1, 29},
+      {"second_line_after_ascii", "permit(principal, action, resource)\nwhen { \"abcdefghij\x80\" };",
+       "the policy text is not valid UTF-8 (byte 0x80)", 2, 19},
+      {"overlong", "permit(principal, action, resource) when { \"\xC0\xAF\" };",
+       "the policy text is not valid UTF-8 (byte 0xc0)", 1, 45},
+      {"cut_at_end", "permit(principal, action, resource); // \xE2\x82", "the policy text is not valid UTF-8 (byte 0xe2)",
+       1, 41},
+  };
+  for (const Utf8Case& c : cases) {
+    auto policies = parse_policies(c.text);
+    ASSERT_FALSE(policies) << c.name;
+    EXPECT_EQ(policies.error().kind(), ErrorKind::Syntax) << c.name;
+    EXPECT_EQ(policies.error().message(), c.message) << c.name;
+    ASSERT_TRUE(policies.error().position()) << c.name;
+    EXPECT_EQ(policies.error().position()->line, c.line) << c.name;
+    EXPECT_EQ(policies.error().position()->column, c.column) << c.name;
+  }
+  auto accented = parse_policy("p", "@note(\"caf\xC3\xA9 \xF0\x9F\x98\x80\") permit(principal, action, resource);");
+  ASSERT_TRUE(accented);
+  EXPECT_EQ(accented->annotation("note"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+}
+
 TEST(ParsePolicy, ErrorTextCarriesThePosition) {
   auto policy = parse_policy("p", "permit(principal, action, resource) when { 1 + };");
   ASSERT_FALSE(policy);
@@ -238,6 +281,10 @@ TEST(ParsePolicy, NestingLimitIsAnOption) {
   chain += " };";
   EXPECT_TRUE(parse_policy("p", chain, ParseOptions{.max_nesting = 8}));
 }
+
+// Only the parser makes policies, so none lacks a body.
+static_assert(!std::is_constructible_v<Policy, std::string, std::shared_ptr<const internal::PolicyBody>>);
+static_assert(!std::is_constructible_v<Policy, std::string, std::nullptr_t>);
 
 TEST(Policy, OutlivesItsTextAndCopiesShareTheBody) {
   std::string text = "permit(principal, action, resource) when { principal.a == \"x\" };";

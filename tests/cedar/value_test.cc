@@ -14,11 +14,14 @@ namespace {
 
 TEST(ErrorKind, EveryKindHasItsOwnName) {
   std::set<std::string_view> names;
-  for (int k = 0; k <= static_cast<int>(ErrorKind::InvalidRequest); ++k) {
+  for (std::size_t k = 0; k < kErrorKindCount; ++k) {
     std::string_view name = error_kind_name(static_cast<ErrorKind>(k));
     EXPECT_NE(name, "unknown") << k;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
+  EXPECT_EQ(error_kind_name(ErrorKind::Schema), "schema");
+  // A kind added after the last one counted would have a name here.
+  EXPECT_EQ(error_kind_name(static_cast<ErrorKind>(kErrorKindCount)), "unknown");
 }
 
 TEST(Error, ToStringAddsThePosition) {

@@ -122,6 +122,9 @@ TEST(Utf8, Validates) {
       {"BadContinuation", "\xE2\x28\xA1", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.name;
+  EXPECT_EQ(first_invalid_utf8("a\u00E9bcdefghij"), std::nullopt);
+  EXPECT_EQ(first_invalid_utf8("abcdefghij\u00E9\xFF"), 12u);
+  EXPECT_EQ(first_invalid_utf8("abc\xE2\x82"), 3u);
 }
 
 TEST(Utf8, EncodesAndDecodesEveryScalarValue) {

@@ -3,6 +3,9 @@
 // arithmetic and parsing live in cedar/extensions/.
 #include "cedar/internal/extension_calls.h"
 
+#include <cstdint>
+#include <functional>
+
 #include "cedar/extension_value.h"
 #include "cedar/internal/extension_functions.h"
 
@@ -45,64 +48,59 @@ EvalResult<Value> construct(ExtensionFunction function, const Value& argument) {
   return made_by(function, T::parse(argument.as_string()));
 }
 
-EvalResult<Value> compare_decimals(ExtensionFunction function, const Value& a, const Value& b) {
-  auto left = require<Decimal>(a, "decimal");
+// A decimal comparison: the receiver and the argument must both be decimals.
+template <typename Compare>
+EvalResult<Value> compare_decimals(std::span<const Value> args, Compare compare) {
+  auto left = require<Decimal>(args[0], "decimal");
   if (!left) return std::unexpected(left.error());
-  auto right = require<Decimal>(b, "decimal");
+  auto right = require<Decimal>(args[1], "decimal");
   if (!right) return std::unexpected(right.error());
-  switch (function) {
-    case ExtensionFunction::LessThan: return Value::of_bool(*left < *right);
-    case ExtensionFunction::LessThanOrEqual: return Value::of_bool(*left <= *right);
-    case ExtensionFunction::GreaterThan: return Value::of_bool(*left > *right);
-    default: return Value::of_bool(*left >= *right);
-  }
+  return Value::of_bool(compare(*left, *right));
 }
 
-EvalResult<Value> ip_method(ExtensionFunction function, std::span<const Value> args) {
+// A question about one ipaddr.
+EvalResult<Value> ip_test(const Value& receiver, bool (IpAddr::*test)() const noexcept) {
+  auto ip = require<IpAddr>(receiver, "ipaddr");
+  if (!ip) return std::unexpected(ip.error());
+  return Value::of_bool(((*ip).*test)());
+}
+
+EvalResult<Value> ip_in_range(std::span<const Value> args) {
   auto ip = require<IpAddr>(args[0], "ipaddr");
   if (!ip) return std::unexpected(ip.error());
-  switch (function) {
-    case ExtensionFunction::IsIpv4: return Value::of_bool(ip->is_ipv4());
-    case ExtensionFunction::IsIpv6: return Value::of_bool(ip->is_ipv6());
-    case ExtensionFunction::IsLoopback: return Value::of_bool(ip->is_loopback());
-    case ExtensionFunction::IsMulticast: return Value::of_bool(ip->is_multicast());
-    default: {
-      auto range = require<IpAddr>(args[1], "ipaddr");
-      if (!range) return std::unexpected(range.error());
-      return Value::of_bool(ip->is_in_range(*range));
-    }
-  }
+  auto range = require<IpAddr>(args[1], "ipaddr");
+  if (!range) return std::unexpected(range.error());
+  return Value::of_bool(ip->is_in_range(*range));
 }
 
-EvalResult<Value> datetime_method(ExtensionFunction function, std::span<const Value> args) {
+// datetime.offset(duration) and datetime.durationSince(datetime).
+template <typename Argument, typename Operation>
+EvalResult<Value> datetime_with(ExtensionFunction function, std::span<const Value> args,
+                                std::string_view argument_type, Operation operation) {
   auto datetime = require<Datetime>(args[0], "datetime");
   if (!datetime) return std::unexpected(datetime.error());
-  switch (function) {
-    case ExtensionFunction::Offset: {
-      auto by = require<Duration>(args[1], "duration");
-      if (!by) return std::unexpected(by.error());
-      return made_by(function, datetime->offset(*by));
-    }
-    case ExtensionFunction::DurationSince: {
-      auto earlier = require<Datetime>(args[1], "datetime");
-      if (!earlier) return std::unexpected(earlier.error());
-      return made_by(function, datetime->duration_since(*earlier));
-    }
-    case ExtensionFunction::ToDate: return made_by(function, datetime->to_date());
-    default: return extension_value(datetime->to_time());
-  }
+  auto argument = require<Argument>(args[1], argument_type);
+  if (!argument) return std::unexpected(argument.error());
+  return made_by(function, operation(*datetime, *argument));
 }
 
-EvalResult<Value> duration_method(ExtensionFunction function, const Value& receiver) {
+EvalResult<Value> datetime_to_date(std::span<const Value> args) {
+  auto datetime = require<Datetime>(args[0], "datetime");
+  if (!datetime) return std::unexpected(datetime.error());
+  return made_by(ExtensionFunction::ToDate, datetime->to_date());
+}
+
+EvalResult<Value> datetime_to_time(std::span<const Value> args) {
+  auto datetime = require<Datetime>(args[0], "datetime");
+  if (!datetime) return std::unexpected(datetime.error());
+  return extension_value(datetime->to_time());
+}
+
+// A duration converted to a whole number of some unit.
+EvalResult<Value> duration_in(const Value& receiver, std::int64_t (Duration::*unit)() const noexcept) {
   auto duration = require<Duration>(receiver, "duration");
   if (!duration) return std::unexpected(duration.error());
-  switch (function) {
-    case ExtensionFunction::ToMilliseconds: return Value::of_long(duration->to_milliseconds());
-    case ExtensionFunction::ToSeconds: return Value::of_long(duration->to_seconds());
-    case ExtensionFunction::ToMinutes: return Value::of_long(duration->to_minutes());
-    case ExtensionFunction::ToHours: return Value::of_long(duration->to_hours());
-    default: return Value::of_long(duration->to_days());
-  }
+  return Value::of_long(((*duration).*unit)());
 }
 
 }  // namespace
@@ -119,24 +117,29 @@ EvalResult<Value> call_extension(ExtensionFunction function, std::span<const Val
     case ExtensionFunction::Ip: return construct<IpAddr>(function, args[0]);
     case ExtensionFunction::Datetime: return construct<Datetime>(function, args[0]);
     case ExtensionFunction::Duration: return construct<Duration>(function, args[0]);
-    case ExtensionFunction::LessThan:
-    case ExtensionFunction::LessThanOrEqual:
-    case ExtensionFunction::GreaterThan:
-    case ExtensionFunction::GreaterThanOrEqual: return compare_decimals(function, args[0], args[1]);
-    case ExtensionFunction::IsIpv4:
-    case ExtensionFunction::IsIpv6:
-    case ExtensionFunction::IsLoopback:
-    case ExtensionFunction::IsMulticast:
-    case ExtensionFunction::IsInRange: return ip_method(function, args);
+    case ExtensionFunction::LessThan: return compare_decimals(args, std::less<>());
+    case ExtensionFunction::LessThanOrEqual: return compare_decimals(args, std::less_equal<>());
+    case ExtensionFunction::GreaterThan: return compare_decimals(args, std::greater<>());
+    case ExtensionFunction::GreaterThanOrEqual: return compare_decimals(args, std::greater_equal<>());
+    case ExtensionFunction::IsIpv4: return ip_test(args[0], &IpAddr::is_ipv4);
+    case ExtensionFunction::IsIpv6: return ip_test(args[0], &IpAddr::is_ipv6);
+    case ExtensionFunction::IsLoopback: return ip_test(args[0], &IpAddr::is_loopback);
+    case ExtensionFunction::IsMulticast: return ip_test(args[0], &IpAddr::is_multicast);
+    case ExtensionFunction::IsInRange: return ip_in_range(args);
     case ExtensionFunction::Offset:
+      return datetime_with<Duration>(function, args, "duration",
+                                     [](const Datetime& at, const Duration& by) { return at.offset(by); });
     case ExtensionFunction::DurationSince:
-    case ExtensionFunction::ToDate:
-    case ExtensionFunction::ToTime: return datetime_method(function, args);
-    case ExtensionFunction::ToMilliseconds:
-    case ExtensionFunction::ToSeconds:
-    case ExtensionFunction::ToMinutes:
-    case ExtensionFunction::ToHours:
-    case ExtensionFunction::ToDays: return duration_method(function, args[0]);
+      return datetime_with<Datetime>(function, args, "datetime", [](const Datetime& at, const Datetime& earlier) {
+        return at.duration_since(earlier);
+      });
+    case ExtensionFunction::ToDate: return datetime_to_date(args);
+    case ExtensionFunction::ToTime: return datetime_to_time(args);
+    case ExtensionFunction::ToMilliseconds: return duration_in(args[0], &Duration::to_milliseconds);
+    case ExtensionFunction::ToSeconds: return duration_in(args[0], &Duration::to_seconds);
+    case ExtensionFunction::ToMinutes: return duration_in(args[0], &Duration::to_minutes);
+    case ExtensionFunction::ToHours: return duration_in(args[0], &Duration::to_hours);
+    case ExtensionFunction::ToDays: return duration_in(args[0], &Duration::to_days);
   }
   return eval_error("unknown extension function");
 }

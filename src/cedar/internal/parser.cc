@@ -6,10 +6,26 @@
 
 #include "cedar/internal/names.h"
 #include "cedar/internal/string_literal.h"
+#include "platform/hex.h"
+#include "platform/unicode.h"
 
 namespace halvern::cedar::internal {
 
+namespace {
+
+Error invalid_utf8_error(std::string_view text, std::size_t offset) {
+  std::string message = "the policy text is not valid UTF-8 (byte 0x";
+  hex::append_byte(message, static_cast<unsigned char>(text[offset]));
+  message += ")";
+  return Error(ErrorKind::Syntax, std::move(message), position_of(text, offset));
+}
+
+}  // namespace
+
 Result<std::vector<PolicyBody>> parse_policy_bodies(std::string_view text, const ParseOptions& options) {
+  // Policy texts come back in messages, in JSON and from Policy::text(): only
+  // well-formed UTF-8 is read.
+  if (auto bad = unicode::first_invalid_utf8(text)) return std::unexpected(invalid_utf8_error(text, *bad));
   Parser parser(text, options);
   return parser.parse_all();
 }
