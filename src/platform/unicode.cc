@@ -69,7 +69,6 @@ bool in_ranges(std::span<const CodeRange> ranges, char32_t cp) {
   return it != ranges.begin() && cp <= std::prev(it)->last;
 }
 
-bool is_white_space(char32_t cp) { return in_ranges(kWhiteSpace, cp); }
 bool is_case_ignorable(char32_t cp) { return in_ranges(kCaseIgnorable, cp); }
 // Meaningful only for characters that are not case-ignorable.
 bool is_cased_letter(char32_t cp) { return in_ranges(kCasedNotCaseIgnorable, cp); }
@@ -120,6 +119,8 @@ bool cased_after(std::string_view text, std::size_t pos) {
 char ascii_lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 }  // namespace
+
+bool is_white_space(char32_t code_point) { return in_ranges(kWhiteSpace, code_point); }
 
 std::string_view trim(std::string_view text) {
   while (!text.empty()) {

@@ -10,6 +10,9 @@
 
 namespace halvern::unicode {
 
+// Whether the code point has the White_Space property.
+[[nodiscard]] bool is_white_space(char32_t code_point);
+
 // Removes characters with the White_Space property from both ends. A byte
 // that is not part of a well-formed character is not white space, so it
 // stops the trimming. The result views the input.

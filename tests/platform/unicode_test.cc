@@ -35,6 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"InvalidByteStops", " \xFF x \xC2", "\xFF x \xC2"}),
     case_name);
 
+TEST(WhiteSpaceTest, IsTheWhiteSpaceProperty) {
+  for (char32_t cp : {U'\t', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u200A', U'\u2029', U'\u3000'}) {
+    EXPECT_TRUE(is_white_space(cp)) << static_cast<unsigned>(cp);
+  }
+  for (char32_t cp : {U'\x1C', U'x', U'\u200B', U'\u180E', U'\uFEFF', U'\u2060'}) {
+    EXPECT_FALSE(is_white_space(cp)) << static_cast<unsigned>(cp);
+  }
+}
+
 class LowerTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(LowerTest, LowerCasesFully) { EXPECT_EQ(to_lower(GetParam().input), GetParam().expected); }

@@ -1,0 +1,42 @@
+#include "policy/entity_ref.h"
+
+#include <algorithm>
+
+namespace halvern {
+namespace {
+
+std::string_view strip_quotes(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('"');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of('"') - first + 1);
+}
+
+}  // namespace
+
+EntityRef parse_entity_ref(std::string_view text, std::string_view default_type) {
+  const std::size_t separator = text.find("::");
+  if (separator == std::string_view::npos) return {std::string(default_type), std::string(text)};
+  return {std::string(text.substr(0, separator)), std::string(strip_quotes(text.substr(separator + 2)))};
+}
+
+bool reference_admits_every_text(std::string_view reference) {
+  return reference.find('.') != std::string_view::npos || reference.find(" in ") != std::string_view::npos;
+}
+
+std::optional<std::string_view> reference_name(std::string_view reference) {
+  const std::size_t separator = reference.find("::");
+  if (separator == std::string_view::npos) return std::nullopt;
+  const std::string_view kind = reference.substr(0, separator);
+  const std::string_view name = reference.substr(separator + 2);
+  if (name.find("::") != std::string_view::npos) return std::nullopt;
+  if (kind != "Group" && kind != "User" && kind != "Role") return std::nullopt;
+  return strip_quotes(name);
+}
+
+bool matches_reference_list(std::string_view text, std::span<const std::string> references) {
+  return references.empty() || std::ranges::any_of(references, [&](const std::string& reference) {
+           return reference_name(reference) == text || reference_admits_every_text(reference);
+         });
+}
+
+}  // namespace halvern

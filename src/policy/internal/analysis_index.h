@@ -1,0 +1,88 @@
+// The evaluator's analyses, with what the selection pre-filter prepares from
+// each when it is added, so that a request pays only cheap tests:
+// - each reference list becomes "admits every text" or the few names it
+//   admits (see matches_reference_list);
+// - the context attributes a permit needs become small ids, tested against
+//   the ids of the request context's keys;
+// - the analyses are kept ranked by complexity, then id, so a selection is
+//   one ordered pass with no sort.
+//
+// Not thread-safe: the evaluator guards it with its `analyses` lock. Entry
+// pointers stay valid until that entry is erased.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/json_value.h"
+#include "policy/policy_analysis.h"
+
+namespace halvern::policy_internal {
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+template <typename T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+// The reference-list test of one slot, prepared.
+struct ReferenceTest {
+  bool admits_every_text = true;
+  std::vector<std::string> names;  // the texts admitted otherwise
+
+  [[nodiscard]] bool admits(std::string_view text) const;
+};
+
+// Which of the interned context attribute names a request context holds.
+struct ContextKeys {
+  bool is_object = false;
+  std::vector<std::uint64_t> present;  // bit per attribute id
+};
+
+// The three request texts a selection tests.
+struct SelectionTexts {
+  std::string_view principal;
+  std::string_view action;
+  std::string_view resource;
+};
+
+class AnalysisIndex {
+ public:
+  struct Entry {
+    PolicyAnalysis analysis;
+    std::array<ReferenceTest, 3> references;    // principal, action, resource
+    std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
+
+    [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
+  };
+
+  [[nodiscard]] const Entry* find(std::string_view policy_id) const;
+  // Adds or replaces the entry under analysis.policy_id.
+  void insert(PolicyAnalysis analysis);
+  void erase(std::string_view policy_id);
+  [[nodiscard]] bool empty() const { return entries_.empty(); }
+  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+
+  [[nodiscard]] ContextKeys context_keys(const json::Value& context) const;
+  // The entries by complexity, then id (byte order).
+  [[nodiscard]] std::span<const Entry* const> ranked() const { return ranked_; }
+
+ private:
+  [[nodiscard]] std::uint32_t intern(const std::string& attribute);
+
+  TextMap<Entry> entries_;
+  std::vector<const Entry*> ranked_;
+  // Every context attribute name some analysis has needed; ids are never
+  // reused, so the table only grows with the distinct names policies read.
+  TextMap<std::uint32_t> attribute_ids_;
+};
+
+}  // namespace halvern::policy_internal

@@ -1,0 +1,226 @@
+// PolicyEvaluator: keeps the loaded policies, their analyses and the Cedar
+// policy set, and decides authorization requests against them, fail-closed.
+//
+// A request's principal, action and resource are texts such as
+// `Agent::"a1"` or a bare id; bare ids get the entity type that the most
+// relevant pre-selected policy guessed. The principal entity's attributes
+// come from the principal attribute object, the resource entity's from the
+// evaluation context (request_entities.h), and both entities must conform to
+// the vocabulary schema (vocabulary_schema.h).
+//
+// Fail-closed: an Allow becomes Deny when a forbid policy, or a policy
+// without an analysis, fails to evaluate. On any Deny the erroring forbids
+// (and unanalysed policies) are reported in `erroring_forbids`, so that no
+// later step downgrades a Deny that a forbid might have caused.
+//
+// Locks: `policies`, `policy_set` and `analyses` are each a std::shared_mutex
+// guarding its own store. Readers take them in that order (policies, then
+// policy_set, then analyses), writers one at a time; adding and removing are
+// also serialized with each other, so each is all-or-nothing. Every member
+// may run concurrently from any thread; `evaluate` runs on many threads
+// while policies are added. Results are owned copies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cedar/policy_set.h"
+#include "cedar/schema.h"
+#include "models/authz_error.h"
+#include "models/obligations.h"
+#include "models/policy.h"
+#include "platform/clock.h"
+#include "platform/json_value.h"
+#include "platform/time.h"
+#include "policy/enforcement_effect.h"
+#include "policy/entity_ref.h"
+#include "policy/internal/analysis_index.h"
+#include "policy/policy_analysis.h"
+
+namespace halvern {
+
+// One Cedar decision.
+struct CedarEvaluation {
+  std::string decision{};  // "Allow" or "Deny"
+  // The engine's reasons (the satisfied permits of an Allow, the satisfied
+  // forbids of a Deny, in policy insertion order); when the fail-closed rule
+  // turned an Allow into Deny, the erroring forbids instead.
+  std::vector<std::string> determining_policies{};
+  // The forbid policies, and the policies without an analysis, that failed
+  // to evaluate, in policy insertion order (filled whatever the decision).
+  std::vector<std::string> erroring_forbids{};
+
+  friend bool operator==(const CedarEvaluation&, const CedarEvaluation&) = default;
+};
+
+// One evaluated policy.
+struct PolicyResult {
+  std::string policy_id{};
+  std::optional<std::string> policy_name{};  // absent when the policy record is not loaded
+  bool applicable = false;                   // among the determining policies
+  std::string decision{};                    // the overall decision
+  std::string reason{};
+  std::uint64_t evaluation_time_ms = 0;      // the overall time shared out; 0 outside the pre-filter
+  EnforcementEffect enforcement_effect = EnforcementEffect::None;
+  std::optional<Obligations> obligations{};  // kept only on an applicable entry of an Allow
+  ToolAttenuation attenuation{};
+
+  friend bool operator==(const PolicyResult&, const PolicyResult&) = default;
+};
+
+inline constexpr std::string_view kPolicyEvaluatedReason = "Policy evaluated";
+inline constexpr std::string_view kOutsidePreFilterReason =
+    "Policy evaluated (matched outside the selection pre-filter)";
+
+// The answer of PolicyEvaluator::evaluate.
+struct PolicyEvaluation {
+  std::string decision{};                         // "Allow" or "Deny"
+  std::vector<std::string> policies_evaluated{};  // the policy_id of each result, in order
+  // The pre-selected policies in selection order, then (on an Allow) the
+  // determining policies the pre-filter had not selected.
+  std::vector<PolicyResult> policy_results{};
+  std::uint64_t evaluation_time_ms = 0;  // from the start of evaluate to the end of the Cedar run
+  UtcTime timestamp{};                   // when evaluate finished
+  // CedarEvaluation::erroring_forbids of the Cedar run (empty when none ran).
+  std::vector<std::string> erroring_forbids{};
+
+  friend bool operator==(const PolicyEvaluation&, const PolicyEvaluation&) = default;
+};
+
+// The entity type names chosen for a request.
+struct ResolvedEntityTypes {
+  std::string principal_type{};
+  std::string action_type{};
+  std::string resource_type{};
+
+  friend bool operator==(const ResolvedEntityTypes&, const ResolvedEntityTypes&) = default;
+};
+
+class PolicyEvaluator {
+ public:
+  // Builds the vocabulary schema and an evaluator with no policies. Fails
+  // only when the schema cannot be built (build_cedar_schema's error). The
+  // clock times evaluations and stamps their results; it must outlive the
+  // evaluator.
+  [[nodiscard]] static AuthzResult<std::shared_ptr<PolicyEvaluator>> create(
+      const Clock& clock = SystemClock::instance());
+
+  ~PolicyEvaluator();
+  PolicyEvaluator(const PolicyEvaluator&) = delete;
+  PolicyEvaluator& operator=(const PolicyEvaluator&) = delete;
+
+  // --- Loading ------------------------------------------------------------
+
+  // Parses, analyses and loads the policy under its id (byte-exact). Fails
+  // with AuthzErrorKind::PolicySyntax, leaving every store unchanged:
+  // "Policy syntax error: {engine text}" for text that is not one static
+  // Cedar policy; the analysis errors (annotations.h); "Failed to add policy
+  // to set: {engine text}" for an id that is already loaded. Inactive
+  // policies are loaded like active ones.
+  [[nodiscard]] AuthzResult<void> add_policy(Policy policy);
+
+  // Takes the policy out of the analyses, the Cedar policy set and the
+  // policies, in that order (the rollback of a load that the policy store
+  // refused). An id that is not loaded is not an error. Never fails today;
+  // the result leaves room for stores that can.
+  [[nodiscard]] AuthzResult<void> remove_policy(std::string_view policy_id);
+
+  // --- Queries ------------------------------------------------------------
+
+  // Decides the request against the whole policy set. With no policy loaded
+  // the answer is Deny and Cedar does not run. Fails with the Cedar
+  // evaluation errors (AuthzErrorKind::CedarEntity or CedarEvaluation), for
+  // example when the context is not a JSON object or an entity does not
+  // conform to the vocabulary schema.
+  [[nodiscard]] AuthzResult<PolicyEvaluation> evaluate(std::string_view principal, std::string_view action,
+                                                       std::string_view resource, const json::Value& context,
+                                                       const json::Value& principal_attributes) const;
+
+  // The permits that grant the request when it is decided against the permit
+  // policies alone (every loaded permit, no forbid): the determining policies
+  // of that Allow, else empty. Same arguments and errors as evaluate; empty
+  // when no policy is loaded. The fail-closed rule applies: an erroring
+  // permit without an analysis makes the answer empty.
+  [[nodiscard]] AuthzResult<std::vector<std::string>> granting_permits(
+      std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
+      const json::Value& principal_attributes) const;
+
+  // A copy of the loaded policy record.
+  [[nodiscard]] std::optional<Policy> get_policy(std::string_view policy_id) const;
+  // A copy of the policy's obligations; none without an analysis or obligations.
+  [[nodiscard]] std::optional<Obligations> get_obligations(std::string_view policy_id) const;
+  // A copy of the policy's analysis.
+  [[nodiscard]] std::optional<PolicyAnalysis> get_analysis(std::string_view policy_id) const;
+  // The ids in the Cedar policy set, in insertion order.
+  [[nodiscard]] std::vector<std::string> policy_set_ids() const;
+
+  // --- Selection pre-filter -----------------------------------------------
+
+  // The ids of the policies whose reference lists admit the three texts and,
+  // for a permit with context attributes, whose every attribute is a key of
+  // the context object; ordered by complexity, then id (byte order). It only
+  // fixes which policies are reported and which one supplies entity types:
+  // Cedar always decides against the whole set.
+  [[nodiscard]] std::vector<std::string> select_applicable_policies(std::string_view principal,
+                                                                    std::string_view action,
+                                                                    std::string_view resource,
+                                                                    const json::Value& context) const;
+
+  // The defaults when `selected` is empty or its first id has no analysis;
+  // otherwise, per slot, the default when the text holds "::", else the
+  // first selected policy's guess.
+  [[nodiscard]] ResolvedEntityTypes resolve_entity_types(std::string_view principal, std::string_view action,
+                                                         std::string_view resource,
+                                                         const ResolvedEntityTypes& defaults,
+                                                         std::span<const std::string> selected) const;
+
+  // The vocabulary schema that request entities must conform to.
+  [[nodiscard]] const cedar::Schema& schema() const { return schema_; }
+
+ private:
+  // The Cedar policy set and, kept in step with it, the same set without its
+  // forbids (what granting_permits decides against).
+  struct CedarSets {
+    cedar::PolicySet all;
+    cedar::PolicySet permits;
+  };
+  struct SplitRequest;
+
+  PolicyEvaluator(cedar::Schema schema, const Clock& clock);
+
+  // The request's entity types: the first selection by the texts' ids and
+  // the type resolution, under one hold of the analyses lock.
+  [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request, const json::Value& context) const;
+
+  [[nodiscard]] AuthzResult<CedarEvaluation> evaluate_cedar(const SplitRequest& request,
+                                                            const ResolvedEntityTypes& types,
+                                                            const json::Value& context,
+                                                            const json::Value& principal_attributes,
+                                                            const cedar::PolicySet& policy_set) const;
+
+  // Guarded by policies_mutex_.
+  mutable std::shared_mutex policies_mutex_;
+  policy_internal::TextMap<Policy> policies_;
+  // Guarded by policy_set_mutex_.
+  mutable std::shared_mutex policy_set_mutex_;
+  CedarSets policy_set_;
+  // The analyses with what the pre-filter prepares from them; guarded by
+  // analyses_mutex_.
+  mutable std::shared_mutex analyses_mutex_;
+  policy_internal::AnalysisIndex analyses_;
+  // Serializes add_policy and remove_policy with each other (never taken by
+  // a reader), so that each change is applied whole.
+  std::mutex change_mutex_;
+
+  const cedar::Schema schema_;
+  const Clock& clock_;
+};
+
+}  // namespace halvern

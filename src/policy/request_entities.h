@@ -1,0 +1,38 @@
+// The principal and resource entities of a request: a fixed table maps the
+// keys of a JSON attribute object to Cedar attributes per entity type, with
+// defaults (an Agent's trust_level 1, a Tool's risk_level 1, a Connect's host
+// and port taken from its id, ...). Entities have no parents and no tags.
+//
+// A value is taken only when it has the row's JSON kind: a string, an integer
+// in the signed 64-bit range (3.0 and 1e3 are not integers), a boolean, or an
+// array (of which only the strings are kept). Anything else counts as not
+// given. The result is not checked against the vocabulary schema here; the
+// evaluator checks the entity set.
+//
+// Thread-safety: pure functions.
+#pragma once
+
+#include <string_view>
+
+#include "cedar/entities.h"
+#include "cedar/value.h"
+#include "models/authz_error.h"
+#include "platform/json_value.h"
+
+namespace halvern {
+
+// The entity (type, id) with the attributes of its type's table. Fails with
+// AuthzErrorKind::CedarEntity "Invalid entity type '{type}': {engine text}"
+// when the type is not a valid Cedar entity type name.
+[[nodiscard]] AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view entity_type,
+                                                      const json::Value& attributes);
+
+// The attribute table of the type, selected by exact comparison (a
+// namespaced type gets only tenant_id), applied to the attribute object.
+[[nodiscard]] cedar::Record entity_attributes_for_type(std::string_view entity_type, std::string_view id,
+                                                       const json::Value& attributes);
+
+// The strings of the array, as a Cedar set (other elements skipped).
+[[nodiscard]] cedar::Value json_string_set(const json::Array& elements);
+
+}  // namespace halvern
