@@ -1,10 +1,15 @@
 // Cost of the store calls on the request path: the session, goal and agent
 // lookups of the authorize pipeline (a hit copies the whole record), the
 // agent search by lookup name within a tenant (a linear scan), the user
-// tenant lookup, and the policy store's create as add_policy uses it.
+// tenant lookup, and the policy store's create as add_policy uses it. Also
+// the stores' fair read-write lock against std::shared_mutex, uncontended
+// and with several readers at once.
 #include <benchmark/benchmark.h>
 
+#include <shared_mutex>
 #include <string>
+
+#include "platform/fair_shared_mutex.h"
 
 #include "storage/memory_agent_store.h"
 #include "storage/memory_goal_store.h"
@@ -101,6 +106,32 @@ void BM_PolicyCreateAndRemove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PolicyCreateAndRemove);
+
+// One acquire-release pair on a lock nobody else holds (with Threads(n): n
+// readers on one lock, each pair timed per thread).
+template <typename Lock>
+void BM_LockShared(benchmark::State& state) {
+  static Lock lock;
+  for (auto _ : state) {
+    lock.lock_shared();
+    benchmark::ClobberMemory();
+    lock.unlock_shared();
+  }
+}
+BENCHMARK_TEMPLATE(BM_LockShared, std::shared_mutex)->Threads(1)->Threads(4);
+BENCHMARK_TEMPLATE(BM_LockShared, FairSharedMutex)->Threads(1)->Threads(4);
+
+template <typename Lock>
+void BM_LockExclusive(benchmark::State& state) {
+  Lock lock;
+  for (auto _ : state) {
+    lock.lock();
+    benchmark::ClobberMemory();
+    lock.unlock();
+  }
+}
+BENCHMARK_TEMPLATE(BM_LockExclusive, std::shared_mutex);
+BENCHMARK_TEMPLATE(BM_LockExclusive, FairSharedMutex);
 
 }  // namespace
 }  // namespace halvern

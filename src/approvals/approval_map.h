@@ -16,9 +16,9 @@
 // the byte limit keeps a burst of requests with large intents from holding
 // gigabytes.
 //
-// Thread-safety: one read-write lock guards the map. consume and every
-// change take it for writing, get and size for reading; it is never held
-// while anything else is awaited. Share the map by std::shared_ptr; it is
+// Thread-safety: one fair read-write lock (arrival order) guards the map.
+// consume and every change take it for writing, get and size for reading; it
+// is never held while anything else is awaited. Share the map by std::shared_ptr; it is
 // neither copyable nor movable.
 #pragma once
 
@@ -34,6 +34,7 @@
 
 #include "approvals/approval_request.h"
 #include "platform/clock.h"
+#include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
 
 namespace halvern {
@@ -97,7 +98,7 @@ class ApprovalMap {
   const std::shared_ptr<const Clock> clock_;
   const ApprovalLimits limits_;
   const std::int64_t lifetime_nanos_;
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   TextMap<Entry> entries_;
   std::deque<std::pair<std::uint64_t, std::string>> filing_order_;  // (sequence, id), oldest first
   std::size_t bytes_ = 0;

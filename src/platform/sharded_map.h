@@ -1,11 +1,12 @@
-// A concurrent hash map split into shards, each behind its own read-write
-// lock. Every operation locks exactly one shard and releases it before
-// returning, so no operation ever holds two locks; whole-map walks lock one
-// shard at a time and therefore see each shard at a different moment.
+// A concurrent hash map split into shards, each behind its own fair read-write
+// lock (waiting acquisitions are served in arrival order). Every operation
+// locks exactly one shard and releases it before returning, so no operation
+// ever holds two locks; whole-map walks lock one shard at a time and therefore
+// see each shard at a different moment.
 //
-// Values are copied out (or handed to a callback under the lock); no
-// reference into the map survives a call. Callbacks must not call back into
-// the same map (the shard lock is not re-entrant).
+// Values are copied out (or handed to a callback under the lock); no reference
+// into the map survives a call. Callbacks must not call back into the same map
+// (the shard lock is not re-entrant).
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/fair_shared_mutex.h"
 #include "platform/uuid.h"
 
 namespace halvern {
@@ -141,7 +143,7 @@ class ShardedMap {
 
  private:
   struct Shard {
-    mutable std::shared_mutex mutex;
+    mutable FairSharedMutex mutex;
     std::unordered_map<Key, Value, Hash> entries;
   };
 

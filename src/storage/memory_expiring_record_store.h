@@ -1,5 +1,5 @@
 // MemoryExpiringRecordStore: ExpiringRecordStore over three maps, each under
-// its own shared_mutex: the records by id, and the subject and target
+// its own fair read-write lock: the records by id, and the subject and target
 // indexes of ids in creation order. Reads the current time from the given
 // clock (non-null; the system clock by default).
 //

@@ -1,8 +1,8 @@
-// MemoryGoalStore: GoalStore over one hash map under one shared_mutex. It
-// reads the current time from the given clock (non-null; the system clock by
-// default) when it stamps updated_at. Its own refusals are those of GoalStore;
-// allocation failure raises std::bad_alloc and changes nothing. Thread-safe;
-// share it through a std::shared_ptr<GoalStore>.
+// MemoryGoalStore: GoalStore over one hash map under one fair read-write lock.
+// It reads the current time from the given clock (non-null; the system clock
+// by default) when it stamps updated_at. Its own refusals are those of
+// GoalStore; allocation failure raises std::bad_alloc and changes nothing.
+// Thread-safe; share it through a std::shared_ptr<GoalStore>.
 #pragma once
 
 #include <memory>

@@ -1,11 +1,12 @@
-// MemoryJsonValueStore: JsonValueStore over one hash map under one
-// shared_mutex. Never fails (allocation failure raises std::bad_alloc and
+// MemoryJsonValueStore: JsonValueStore over one hash map under one fair
+// read-write lock. Never fails (allocation failure raises std::bad_alloc and
 // changes nothing). Thread-safe; share it through a
 // std::shared_ptr<JsonValueStore>.
 #pragma once
 
 #include <shared_mutex>
 
+#include "platform/fair_shared_mutex.h"
 #include "storage/internal/record_map.h"
 #include "storage/json_value_store.h"
 
@@ -21,7 +22,7 @@ class MemoryJsonValueStore final : public JsonValueStore {
   [[nodiscard]] AuthzResult<void> put(std::string_view key, json::Value value) override;
 
  private:
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   TextMap<json::Value> values_;
 };
 

@@ -1,7 +1,7 @@
 // MemoryMarkableRecordStore: MarkableRecordStore over one hash map under one
-// shared_mutex, reading the current time from the given clock (non-null;
-// the system clock by default). Never fails (allocation failure raises std::bad_alloc
-// and changes nothing). Thread-safe; share it through a
+// fair read-write lock, reading the current time from the given clock
+// (non-null; the system clock by default). Never fails (allocation failure
+// raises std::bad_alloc and changes nothing). Thread-safe; share it through a
 // std::shared_ptr<MarkableRecordStore>.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fair_shared_mutex.h"
 #include "storage/pair_list_store.h"
 
 namespace halvern {
@@ -24,7 +25,7 @@ class MemoryPairListStore final : public PairListStore {
                                                                       const Uuid& second_id) const override;
 
  private:
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   PairLists lists_;
 };
 

@@ -1,7 +1,7 @@
-// MemoryPolicyStore: PolicyStore over one hash map under one shared_mutex.
-// Its own operations never fail (allocation failure raises std::bad_alloc and
-// changes nothing). Thread-safe. Not copyable: share it through a
-// std::shared_ptr<PolicyStore>.
+// MemoryPolicyStore: PolicyStore over one hash map under one fair read-write
+// lock. Its own operations never fail (allocation failure raises
+// std::bad_alloc and changes nothing). Thread-safe. Not copyable: share it
+// through a std::shared_ptr<PolicyStore>.
 #pragma once
 
 #include "storage/internal/record_map.h"

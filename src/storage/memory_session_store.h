@@ -1,9 +1,8 @@
-// MemorySessionStore: SessionStore over a hash map of sessions under one
-// shared_mutex and an append-only action log under another. list_active
-// reads the current time from the given clock (non-null; the system clock
-// by default).
-// Its own refusals are those of SessionStore; allocation failure raises
-// std::bad_alloc and changes nothing. Thread-safe; share it through a
+// MemorySessionStore: SessionStore over a hash map of sessions under one fair
+// read-write lock and an append-only action log under another. list_active
+// reads the current time from the given clock (non-null; the system clock by
+// default). Its own refusals are those of SessionStore; allocation failure
+// raises std::bad_alloc and changes nothing. Thread-safe; share it through a
 // std::shared_ptr<SessionStore>.
 #pragma once
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fair_shared_mutex.h"
 #include "storage/internal/clock_source.h"
 #include "storage/internal/record_map.h"
 #include "storage/session_store.h"
@@ -41,7 +41,7 @@ class MemorySessionStore final : public SessionStore {
  private:
   std::shared_ptr<const Clock> clock_;
   storage_internal::RecordMap<Session> sessions_;
-  mutable std::shared_mutex actions_mutex_;
+  mutable FairSharedMutex actions_mutex_;
   std::vector<SessionAction> actions_;  // append order
 };
 

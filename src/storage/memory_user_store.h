@@ -1,6 +1,7 @@
-// MemoryUserStore: UserStore over one hash map under one shared_mutex. Its
-// operations never fail (allocation failure raises std::bad_alloc and changes
-// nothing). Thread-safe; share it through a std::shared_ptr<UserStore>.
+// MemoryUserStore: UserStore over one hash map under one fair read-write lock.
+// Its operations never fail (allocation failure raises std::bad_alloc and
+// changes nothing). Thread-safe; share it through a
+// std::shared_ptr<UserStore>.
 #pragma once
 
 #include "storage/internal/record_map.h"

@@ -65,6 +65,46 @@ TEST(StoreConcurrencyTest, PolicyWritersAndReadersInterleave) {
   for (const Policy& policy : ok(store.list())) EXPECT_EQ(policy, versioned_policy(policy.id, 1));
 }
 
+// Listers keep a large store read-locked back to back while one create
+// waits. Once the create is queued, listers that come after it must wait for
+// it, so only the lists already running (one per lister) and any begun just
+// before the create reached the lock may come back without the new record. A
+// lock that lets readers overtake a waiting writer serves list after list
+// without it instead.
+TEST(StoreConcurrencyTest, CreateIsNotStarvedByListers) {
+  constexpr int kListers = 8;
+  constexpr int kPolicies = 1'000;
+  constexpr std::uint64_t kListsBeforeGivingUp = 5'000;  // ends the test if the create is starved
+  constexpr std::uint64_t kOvertakingListsAllowed = 64;
+  MemoryPolicyStore store;
+  for (int i = 0; i < kPolicies; ++i) ok(store.create(versioned_policy("p" + std::to_string(i), 0)));
+  const auto holds_new_record = [](const std::vector<Policy>& policies) {
+    return std::any_of(policies.begin(), policies.end(), [](const Policy& p) { return p.id == "new"; });
+  };
+  std::atomic<std::uint64_t> lists{0};
+  std::atomic<std::uint64_t> overtaking_lists{0};  // begun after the create, served before it
+  std::atomic<bool> create_begun{false};
+  std::atomic<bool> created{false};
+  std::vector<std::thread> listers;
+  for (int t = 0; t < kListers; ++t) {
+    listers.emplace_back([&] {
+      while (!created.load() && lists.load() < kListsBeforeGivingUp) {
+        const bool after_create_begun = create_begun.load();
+        const std::vector<Policy> listed = ok(store.list());
+        ++lists;
+        overtaking_lists += after_create_begun && !holds_new_record(listed);
+      }
+    });
+  }
+  while (lists.load() < kListers) std::this_thread::yield();
+  create_begun = true;
+  ok(store.create(versioned_policy("new", 0)));
+  created = true;
+  for (std::thread& lister : listers) lister.join();
+  EXPECT_LE(overtaking_lists.load(), kOvertakingListsAllowed);
+  EXPECT_EQ(ok(store.count()), std::uint64_t{kPolicies + 1});
+}
+
 TEST(StoreConcurrencyTest, GoalCountersLoseNoAction) {
   auto clock = std::make_shared<ManualClock>(at(12));
   MemoryGoalStore store(clock);

@@ -1,6 +1,6 @@
 // IdIndex: a map from a key text to the ids created under it, in creation
-// order, under its own shared_mutex. Used by the expiring record store for
-// its subject and target indexes. Thread-safe.
+// order, under its own fair read-write lock. Used by the expiring record store
+// for its subject and target indexes. Thread-safe.
 #pragma once
 
 #include <mutex>
@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/fair_shared_mutex.h"
 #include "storage/internal/record_map.h"
 
 namespace halvern::storage_internal {
@@ -51,7 +52,7 @@ class IdIndex {
   }
 
  private:
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   TextMap<std::vector<std::string>> lists_;
 };
 

@@ -1,6 +1,8 @@
 // RecordMap: the in-memory form every keyed store shares. One hash map from a
 // record's `id` text to the store's own copy of the record, under one
-// std::shared_mutex: readers share it, writers hold it alone.
+// FairSharedMutex: readers share it, writers hold it alone, and waiting
+// acquisitions are served in arrival order (a waiting writer holds back
+// readers that come after it).
 //
 // Contract:
 // - Records cross the boundary by value: reads return copies, writes copy the
@@ -25,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
 
 namespace halvern::storage_internal {
@@ -134,7 +137,7 @@ class RecordMap {
   }
 
  private:
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   Map map_;
 };
 
