@@ -112,6 +112,9 @@ json::Result<UtcTime> read_utc_time(json::Reader& reader) {
   if (!text) return std::unexpected(text.error());
   auto time = parse_rfc3339(*text);
   if (!time) return std::unexpected(reader.error(std::move(time.error())));
+  // A record is written back in UTC; outside the four-digit years that text
+  // could not be read again.
+  if (!has_four_digit_utc_year(*time)) return std::unexpected(reader.error(std::string(kUtcYearOutOfRange)));
   return *time;
 }
 

@@ -80,7 +80,10 @@ class FieldReader {
 // An RFC 3339 string with an offset (platform/time.h), converted to UTC. A
 // value that is not a string fails with "invalid type: {found}, expected an
 // RFC 3339 formatted date and time string"; a malformed text with the
-// date-time parser's message, placed after the string.
+// date-time parser's message, placed after the string; a time whose offset
+// moves it outside the UTC years 0000-9999 (which no record could be written
+// back with) with kUtcYearOutOfRange, placed after the string.
+inline constexpr std::string_view kUtcYearOutOfRange = "date and time out of range: its UTC year is outside 0000-9999";
 [[nodiscard]] json::Result<UtcTime> read_utc_time(json::Reader& reader);
 // The same, or none for null.
 [[nodiscard]] json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader);

@@ -45,6 +45,16 @@ struct UtcTime {
 [[nodiscard]] std::string format_rfc3339_z(UtcTime t);
 [[nodiscard]] std::string format_rfc3339_offset(UtcTime t);
 
+// The instants whose UTC form has a four-digit year, 0000-01-01T00:00:00Z to
+// 9999-12-31T23:59:60.999999999Z: the ones format_rfc3339_z writes in a form
+// parse_rfc3339 reads back. An offset can carry a parsed text one year past
+// either end.
+inline constexpr std::int64_t kFirstFourDigitYearSeconds = -62167219200;
+inline constexpr std::int64_t kLastFourDigitYearSeconds = 253402300799;
+[[nodiscard]] constexpr bool has_four_digit_utc_year(UtcTime t) noexcept {
+  return t.seconds >= kFirstFourDigitYearSeconds && t.seconds <= kLastFourDigitYearSeconds;
+}
+
 // Adds whole seconds; nullopt when the result leaves the supported range or
 // the arithmetic overflows. The supported range is the UTC years
 // -262144..262143 (kMinSupportedSeconds..kMaxSupportedSeconds), far wider than any

@@ -121,6 +121,10 @@ TEST(GrantedScopeReader, RefusesMalformedInputWithPositions) {
        "invalid type: null, expected a sequence at line 1 column 25"},
       {"malformed deadline", R"({"deadline":"2025-13-01T00:00:00Z"})",
        "input is out of range at line 1 column 34"},
+      {"deadline offset moves it before year 0000", R"({"deadline":"0000-01-01T00:00:00+00:30"})",
+       "date and time out of range: its UTC year is outside 0000-9999 at line 1 column 39"},
+      {"deadline offset moves it past year 9999", R"({"deadline":"9999-12-31T23:59:59-00:01"})",
+       "date and time out of range: its UTC year is outside 0000-9999 at line 1 column 39"},
       {"deadline not a text", R"({"deadline":5})",
        "invalid type: integer `5`, expected an RFC 3339 formatted date and time string at line 1 column 13"},
       {"trailing text", granted_json(R"("depth":1)") + " x",
@@ -183,11 +187,14 @@ TEST(ScopeWriter, WritesKeysInFieldOrderAndOptionalsOnlyWhenPresent) {
 }
 
 TEST(ScopeWriter, RoundTripsThroughTheReader) {
-  GrantedScope scope = with_deadline("2025-01-31T23:59:59.123456789Z");
-  scope.parent_run_handle_id = "p\u00e9re";
-  auto read_back = parse_granted_scope(written(scope));
-  ASSERT_TRUE(read_back.has_value()) << read_back.error().to_string();
-  EXPECT_EQ(*read_back, scope);
+  for (std::string_view deadline : {"2025-01-31T23:59:59.123456789Z", "0000-01-01T00:00:00Z",
+                                    "9999-12-31T23:59:59.999999999Z", "0000-01-01T00:30:00+00:30"}) {
+    GrantedScope scope = with_deadline(deadline);
+    scope.parent_run_handle_id = "p\u00e9re";
+    auto read_back = parse_granted_scope(written(scope));
+    ASSERT_TRUE(read_back.has_value()) << deadline << ": " << read_back.error().to_string();
+    EXPECT_EQ(*read_back, scope) << deadline;
+  }
 }
 
 TEST(ScopeViolation, CutsTheReasonOnACharacterBoundary) {

@@ -168,6 +168,25 @@ TEST(Rfc3339, WritesExtremeInstants) {
   EXPECT_TRUE(earliest.ends_with("Z")) << earliest;
 }
 
+// Exactly the instants written with a four-digit year read back; an offset
+// can move a parsed text one year past either end.
+TEST(Rfc3339, FourDigitUtcYearsAreExactlyTheOnesThatReadBack) {
+  const struct {
+    std::string_view text;
+    bool four_digits;
+  } cases[] = {
+      {"0000-01-01T00:00:00Z", true},       {"9999-12-31T23:59:59.999999999Z", true},
+      {"9999-12-31T23:59:60Z", true},       {"0000-01-01T00:00:00+00:30", false},
+      {"9999-12-31T23:59:59-00:01", false}, {"9999-12-31T23:30:00-23:59", false},
+  };
+  for (const auto& c : cases) {
+    const auto time = parse_rfc3339(c.text);
+    ASSERT_TRUE(time.has_value()) << c.text;
+    EXPECT_EQ(has_four_digit_utc_year(*time), c.four_digits) << c.text;
+    EXPECT_EQ(parse_rfc3339(format_rfc3339_z(*time)).has_value(), c.four_digits) << c.text;
+  }
+}
+
 TEST(CivilCalendar, RoundTripsAcrossErasAndLeapRules) {
   for (std::int64_t year : {-262'144LL, -401LL, -1LL, 0LL, 1LL, 1900LL, 2000LL, 2024LL, 9999LL, 262'143LL}) {
     for (unsigned month = 1; month <= 12; ++month) {
