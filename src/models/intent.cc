@@ -25,29 +25,22 @@ static_assert(std::size(kKeys) == static_cast<std::size_t>(Field::Metadata) + 1)
 
 constexpr RecordForm kForm{record_names::kIntentDeclaration, record_names::kIntentDeclarationElements, kKeys, 2};
 
-template <typename T, typename Target>
-json::Result<void> store(json::Result<T> value, Target& target) {
-  if (!value) return std::unexpected(std::move(value.error()));
-  target = std::move(*value);
-  return {};
-}
-
 json::Result<void> read_field(json::Reader& reader, Field field, IntentDeclaration& intent) {
   switch (field) {
-    case Field::Objective: return store(reader.read_string(record_names::kString), intent.objective);
-    case Field::Category: return store(deserialize_intent_category(reader), intent.category);
-    case Field::RiskLevel: return store(deserialize_risk_level(reader), intent.risk_level);
-    case Field::Justification: return store(read_optional_string(reader), intent.justification);
-    case Field::ParentIntentId: return store(read_optional_string(reader), intent.parent_intent_id);
-    case Field::GoalId: return store(read_optional_string(reader), intent.goal_id);
-    case Field::ExpiresAt: return store(read_optional_utc_time(reader), intent.expires_at);
-    case Field::RiskAcknowledgment: return store(read_optional_string(reader), intent.risk_acknowledgment);
-    case Field::ExpectedActions: return store(read_string_list(reader), intent.expected_actions);
-    case Field::ExpectedResources: return store(read_string_list(reader), intent.expected_resources);
-    case Field::HumanApproved: return store(reader.read_bool(record_names::kBoolean), intent.human_approved);
-    case Field::ApprovedBy: return store(read_optional_string(reader), intent.approved_by);
-    case Field::ApprovalToken: return store(read_optional_string(reader), intent.approval_token);
-    case Field::Metadata: return store(reader.read_value(), intent.metadata);
+    case Field::Objective: return store_field(reader.read_string(record_names::kString), intent.objective);
+    case Field::Category: return store_field(deserialize_intent_category(reader), intent.category);
+    case Field::RiskLevel: return store_field(deserialize_risk_level(reader), intent.risk_level);
+    case Field::Justification: return store_field(read_optional_string(reader), intent.justification);
+    case Field::ParentIntentId: return store_field(read_optional_string(reader), intent.parent_intent_id);
+    case Field::GoalId: return store_field(read_optional_string(reader), intent.goal_id);
+    case Field::ExpiresAt: return store_field(read_optional_utc_time(reader), intent.expires_at);
+    case Field::RiskAcknowledgment: return store_field(read_optional_string(reader), intent.risk_acknowledgment);
+    case Field::ExpectedActions: return store_field(read_string_list(reader), intent.expected_actions);
+    case Field::ExpectedResources: return store_field(read_string_list(reader), intent.expected_resources);
+    case Field::HumanApproved: return store_field(reader.read_bool(record_names::kBoolean), intent.human_approved);
+    case Field::ApprovedBy: return store_field(read_optional_string(reader), intent.approved_by);
+    case Field::ApprovalToken: return store_field(read_optional_string(reader), intent.approval_token);
+    case Field::Metadata: return store_field(reader.read_value(), intent.metadata);
   }
   return {};
 }

@@ -72,6 +72,15 @@ class FieldReader {
 // array form. Errors that know their position are returned unchanged.
 [[nodiscard]] json::Error place_in_record(json::Reader& reader, json::Error error, char closing);
 
+// Moves a read value into its field, or passes the error on: the one line
+// each field reader's switch arm needs.
+template <typename T, typename Target>
+[[nodiscard]] json::Result<void> store_field(json::Result<T> value, Target& target) {
+  if (!value) return std::unexpected(std::move(value.error()));
+  target = std::move(*value);
+  return {};
+}
+
 // Field values.
 // A string, or none for null; else "invalid type: {found}, expected a string".
 [[nodiscard]] json::Result<std::optional<std::string>> read_optional_string(json::Reader& reader);
@@ -87,5 +96,13 @@ inline constexpr std::string_view kUtcYearOutOfRange = "date and time out of ran
 [[nodiscard]] json::Result<UtcTime> read_utc_time(json::Reader& reader);
 // The same, or none for null.
 [[nodiscard]] json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader);
+
+// Records read from an already parsed value (the policy form) word their
+// errors alike but carry no position.
+// "string \"x\"", "integer `5`", "floating point `1.5`", "boolean `true`",
+// "null", "sequence" or "map", as the pull reader describes the same text.
+[[nodiscard]] std::string describe_unexpected(const json::Value& value);
+// "invalid type: {found}, expected {expected}", without a position.
+[[nodiscard]] json::Error invalid_type(const json::Value& found, std::string_view expected);
 
 }  // namespace halvern

@@ -9,6 +9,7 @@
 #include "platform/time.h"
 
 #include <array>
+#include <string>
 
 namespace halvern {
 namespace {
@@ -260,6 +261,26 @@ std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text) {
 }
 
 std::string format_rfc3339_z(UtcTime t) { return format_with_suffix(t, "Z"); }
+
+std::expected<void, std::string> check_writable_time(UtcTime t) {
+  constexpr std::int64_t kEarliestYear = -262'143;
+  constexpr std::int64_t kLatestYear = 262'142;
+  static const std::int64_t earliest = days_from_civil(kEarliestYear, 1, 1) * kSecondsPerDay;
+  static const std::int64_t latest = (days_from_civil(kLatestYear + 1, 1, 1) * kSecondsPerDay) - 1;
+  if (t.nanos >= 2 * kNanosPerSecond) {
+    return std::unexpected("cannot write time: nanoseconds " + std::to_string(t.nanos) +
+                           " exceed one second plus a leap second");
+  }
+  if (t.nanos >= kNanosPerSecond && floor_mod(t.seconds, 60) != 59) {
+    return std::unexpected("cannot write time: a leap second must follow second 59, not at " +
+                           std::to_string(t.seconds) + "s");
+  }
+  if (t.seconds < earliest || t.seconds > latest) {
+    return std::unexpected("cannot write time: " + std::to_string(t.seconds) +
+                           "s lies outside the years -262143..262142");
+  }
+  return {};
+}
 
 std::string format_rfc3339_offset(UtcTime t) { return format_with_suffix(t, "+00:00"); }
 

@@ -55,6 +55,13 @@ inline constexpr std::int64_t kLastFourDigitYearSeconds = 253402300799;
   return t.seconds >= kFirstFourDigitYearSeconds && t.seconds <= kLastFourDigitYearSeconds;
 }
 
+// Whether an instant has a faithful text form: nanos below two seconds, a
+// leap second only on second 59, and a UTC year within -262143..262142 (the
+// range common date libraries represent, far wider than any clock or parsed
+// time). The formatters above print anything; writers of records call this
+// first. On failure the reason, beginning "cannot write time: ".
+[[nodiscard]] std::expected<void, std::string> check_writable_time(UtcTime t);
+
 // Adds whole seconds; nullopt when the result leaves the supported range or
 // the arithmetic overflows. The supported range is the UTC years
 // -262144..262143 (kMinSupportedSeconds..kMaxSupportedSeconds), far wider than any

@@ -1,7 +1,7 @@
 // Member writers of ObjectWriter and the time writer of lineage payloads.
 //
-// Times: the text form comes from format_rfc3339_z; this file only decides
-// which instants have a text form at all (see the limits below). Covered by
+// Times: the text form comes from format_rfc3339_z, and which instants have
+// one at all from check_writable_time (platform/time.h). Covered by
 // tests/lineage/payload_rendering_test.cc (TimeForms, UnwritableTimes).
 #include "lineage/internal/object_writer.h"
 
@@ -18,47 +18,11 @@ namespace {
 // Longest member name of any payload record, with room to spare.
 constexpr std::size_t kMaxKeyBytes = 40;
 
-constexpr std::uint32_t kNanosPerSecond = 1'000'000'000;
-constexpr std::int64_t kSecondsPerDay = 86'400;
-
-// Writable years: the range common date libraries represent (and that other
-// lineage producers can send), far wider than any clock or parsed time, and
-// narrow enough that no calendar arithmetic can overflow.
-constexpr std::int64_t kEarliestYear = -262'143;
-constexpr std::int64_t kLatestYear = 262'142;
-
-struct SecondRange {
-  std::int64_t earliest;
-  std::int64_t latest;
-};
-
-const SecondRange& writable_seconds() {
-  static const SecondRange range{
-      days_from_civil(kEarliestYear, 1, 1) * kSecondsPerDay,
-      (days_from_civil(kLatestYear + 1, 1, 1) * kSecondsPerDay) - 1,
-  };
-  return range;
-}
-
-// The second within its minute, also before 1970.
-bool is_second_59(std::int64_t seconds) { return floor_mod(seconds, 60) == 59; }
-
 }  // namespace
 
 std::expected<void, RenderError> check_writable(UtcTime time) {
-  if (time.nanos >= 2 * kNanosPerSecond) {
-    return std::unexpected(RenderError{"cannot write time: nanoseconds " + std::to_string(time.nanos) +
-                                       " exceed one second plus a leap second"});
-  }
-  if (time.nanos >= kNanosPerSecond && !is_second_59(time.seconds)) {
-    return std::unexpected(RenderError{"cannot write time: a leap second must follow second 59, not at " +
-                                       std::to_string(time.seconds) + "s"});
-  }
-  const SecondRange& range = writable_seconds();
-  if (time.seconds < range.earliest || time.seconds > range.latest) {
-    return std::unexpected(RenderError{"cannot write time: " + std::to_string(time.seconds) +
-                                       "s lies outside the years -262143..262142"});
-  }
+  auto writable = check_writable_time(time);
+  if (!writable) return std::unexpected(RenderError{std::move(writable.error())});
   return {};
 }
 

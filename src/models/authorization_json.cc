@@ -1,0 +1,135 @@
+// Request reading and response writing. The reader hands each member to its
+// value reader by declaration index (record_reader.h walks the object and
+// array forms in one pass, with no tree of the whole text); only context and
+// enforcement_point are kept as JSON values. The writer appends to one
+// buffer. Covered by tests/models/authorization_json_test.cc.
+#include "models/authorization_json.h"
+
+#include <cstdint>
+#include <iterator>
+
+#include "models/record_names.h"
+#include "models/record_reader.h"
+#include "platform/json_writer.h"
+
+namespace halvern {
+namespace {
+
+enum class Field : std::uint8_t {
+  Principal, Action, Resource, Context, RequestId, Timestamp, Intent, ExecutionId, ParentExecutionId, SessionId,
+  EnforcementPoint,
+};
+
+constexpr std::string_view kKeys[] = {
+    "principal", "action", "resource", "context", "request_id", "timestamp", "intent", "execution_id",
+    "parent_execution_id", "session_id", "enforcement_point",
+};
+static_assert(std::size(kKeys) == static_cast<std::size_t>(Field::EnforcementPoint) + 1);
+
+constexpr RecordForm kForm{record_names::kAuthorizationRequest, record_names::kAuthorizationRequestElements, kKeys,
+                           3};
+
+json::Result<void> read_field(json::Reader& reader, Field field, AuthorizationRequest& request) {
+  switch (field) {
+    case Field::Principal: return store_field(reader.read_string(record_names::kString), request.principal);
+    case Field::Action: return store_field(reader.read_string(record_names::kString), request.action);
+    case Field::Resource: return store_field(reader.read_string(record_names::kString), request.resource);
+    case Field::Context: return store_field(reader.read_value(), request.context);
+    case Field::RequestId: return store_field(read_optional_string(reader), request.request_id);
+    case Field::Timestamp: return store_field(read_utc_time(reader), request.timestamp);
+    case Field::Intent: return store_field(deserialize_intent_declaration(reader), request.intent);
+    case Field::ExecutionId: return store_field(read_optional_string(reader), request.execution_id);
+    case Field::ParentExecutionId: return store_field(read_optional_string(reader), request.parent_execution_id);
+    case Field::SessionId: return store_field(read_optional_string(reader), request.session_id);
+    case Field::EnforcementPoint: return store_field(reader.read_value(), request.enforcement_point);
+  }
+  return {};
+}
+
+void append_key(std::string& out, std::string_view key) {
+  out += ',';
+  json::append_string(out, key);
+  out += ':';
+}
+
+void append_flag(std::string& out, std::string_view key, bool value) {
+  append_key(out, key);
+  out += value ? "true" : "false";
+}
+
+void append_texts(std::string& out, std::string_view key, const std::vector<std::string>& texts) {
+  append_key(out, key);
+  out += '[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ',';
+    json::append_string(out, texts[i]);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+json::Result<AuthorizationRequest> parse_authorization_request(std::string_view text, const Clock& clock) {
+  json::Reader reader(text);
+  AuthorizationRequest request;
+  auto seen = read_record(reader, kForm, [&](std::size_t index) {
+    return read_field(reader, static_cast<Field>(index), request);
+  });
+  if (!seen) return std::unexpected(std::move(seen.error()));
+  for (Field required : {Field::Principal, Field::Action, Field::Resource}) {
+    const auto index = static_cast<std::size_t>(required);
+    if (!seen->test(index)) return std::unexpected(reader.missing_field(kKeys[index]));
+  }
+  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  if (!seen->test(static_cast<std::size_t>(Field::Timestamp))) request.timestamp = clock.now();
+  return request;
+}
+
+std::expected<std::string, std::string> write_authorization_response(const AuthorizationResponse& response) {
+  if (auto writable = check_writable_time(response.timestamp); !writable) {
+    return std::unexpected(std::move(writable.error()));
+  }
+  std::string out;
+  out.reserve(256 + response.reason.size());
+  out += R"({"decision":)";
+  json::append_string(out, response.decision);
+  append_key(out, "reason");
+  json::append_string(out, response.reason);
+  append_key(out, "request_id");
+  json::append_string(out, response.request_id);
+  append_key(out, "timestamp");
+  json::append_string(out, format_rfc3339_z(response.timestamp));
+  append_key(out, "details");
+  json::append_value(out, response.details);
+  append_key(out, "error");
+  if (response.error) {
+    json::append_string(out, *response.error);
+  } else {
+    out += "null";
+  }
+  if (response.intent_validation) {
+    append_key(out, "intent_validation");
+    append_intent_validation(out, *response.intent_validation);
+  }
+  if (response.execution_id) {
+    append_key(out, "execution_id");
+    json::append_string(out, *response.execution_id);
+  }
+  out += '}';
+  return out;
+}
+
+void append_intent_validation(std::string& out, const IntentValidation& validation) {
+  out += R"({"valid":)";
+  out += validation.valid ? "true" : "false";
+  append_flag(out, "action_aligned", validation.action_aligned);
+  append_flag(out, "resource_aligned", validation.resource_aligned);
+  append_flag(out, "capability_matched", validation.capability_matched);
+  append_flag(out, "expired", validation.expired);
+  append_flag(out, "requires_approval", validation.requires_approval);
+  append_texts(out, "errors", validation.errors);
+  append_texts(out, "warnings", validation.warnings);
+  out += '}';
+}
+
+}  // namespace halvern
