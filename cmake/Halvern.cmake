@@ -1,7 +1,10 @@
 # Project-wide helpers: every library and test is declared through these so
 # that warnings, include roots and test labels stay uniform.
 
-set(HALVERN_WARNINGS -Wall -Wextra -Werror -Werror=switch -Wno-error=deprecated-declarations)
+set(HALVERN_WARNINGS -Wall -Wextra -Werror=switch)
+if(HALVERN_WERROR)
+  list(APPEND HALVERN_WARNINGS -Werror -Wno-error=deprecated-declarations)
+endif()
 
 # halvern_library(<name> SOURCES ... [DEPS ...])
 # One library per layer; DEPS may only name lower layers.

@@ -7,6 +7,7 @@ DEBIAN_PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libssl-dev zlib1g-dev libgtest-dev libbenchmark-dev rapidjson-dev
   clang-19 libclang-rt-19-dev
+  python3-dev python3-venv
 )
 
 as_root() {
@@ -23,10 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# Test tooling from PyPI (the Python module's tests).
+# From PyPI: the Python module's build backend and its test runner.
 if command -v python3 >/dev/null 2>&1; then
   python3 -m pip --version >/dev/null 2>&1 || as_root apt-get install -y -qq python3-pip >/dev/null
   python3 -c 'import pytest' 2>/dev/null || python3 -m pip install -q pytest
+  python3 -c 'import scikit_build_core' 2>/dev/null || python3 -m pip install -q 'scikit-build-core>=0.10'
 fi
 
 # The official Cedar engine, built as a test oracle and benchmark peer (never linked into the product).

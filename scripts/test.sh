@@ -11,3 +11,7 @@ cmake -S "$root" -B "$build-clang-libs" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19
   -DHALVERN_BUILD_TESTS=OFF -DHALVERN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build-clang-libs" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# The Python module as users install it (pip install . into a virtual
+# environment), with the pytest suite run against that installation.
+VENV="$build/venv" "$root/scripts/install-python.sh"
+"$build/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/tests/python"

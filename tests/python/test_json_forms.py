@@ -1,0 +1,176 @@
+"""The JSON texts the methods read and write, seen through the module: the
+policy form and its defaults, the request form, and the scope check's
+answers. (The readers' full tables are C++ tests in tests/models.)"""
+
+import json
+
+import pytest
+
+from conftest import granted_scope, requested_scope
+
+POLICY_SCHEMA = "policy does not match schema: "
+POLICY_SYNTAX = "invalid policy JSON: "
+REQUEST = "invalid request JSON: "
+DATE = "an RFC 3339 formatted date and time string"
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("", POLICY_SYNTAX + "EOF while parsing a value at line 1 column 0"),
+        ("policy", POLICY_SYNTAX + "expected value at line 1 column 1"),
+        ('{"name":"n","code":"c"} {}', POLICY_SYNTAX + "trailing characters at line 1 column 25"),
+        ('{"name":"n","code":"c","metadata":' + "[" * 127 + "]" * 127 + "}",
+         POLICY_SYNTAX + "recursion limit exceeded at line 1 column 161"),
+        ('"policy"', POLICY_SCHEMA + 'invalid type: string "policy", expected struct Policy'),
+        ("42", POLICY_SCHEMA + "invalid type: integer `42`, expected struct Policy"),
+        ("false", POLICY_SCHEMA + "invalid type: boolean `false`, expected struct Policy"),
+        ("null", POLICY_SCHEMA + "invalid type: null, expected struct Policy"),
+        ('{"Name":"n","code":"c"}', POLICY_SCHEMA + "missing field `name`"),
+        ("{}", POLICY_SCHEMA + "missing field `name`"),
+        ('{"name":"n"}', POLICY_SCHEMA + "missing field `code`"),
+        ('{"name":"n","code":"c","active":null}', POLICY_SCHEMA + "invalid type: null, expected a boolean"),
+        ('{"name":"n","code":"c","created_at":null}', POLICY_SCHEMA + f"invalid type: null, expected {DATE}"),
+        ('{"name":"n","code":"c","updated_at":null}', POLICY_SCHEMA + f"invalid type: null, expected {DATE}"),
+        ('{"name":"n","code":"c","created_at":"2025-01-01T08:00:00"}', POLICY_SCHEMA + "premature end of input"),
+        ('{"name":"n","code":"c","active":"yes"}', POLICY_SCHEMA + 'invalid type: string "yes", expected a boolean'),
+        ('{"id":7,"name":"n","code":"c"}', POLICY_SCHEMA + "invalid type: integer `7`, expected a string"),
+        ('{"id":null,"name":"n","code":"c"}', POLICY_SCHEMA + "invalid type: null, expected a string"),
+        ('["p","n","c","d"]', POLICY_SCHEMA + "invalid length 4, expected struct Policy with 8 elements"),
+        ('["p","n","c","d",true,"2025-01-01T08:00:00Z","2025-01-01T08:00:00Z",null,1]',
+         POLICY_SCHEMA + "invalid length 9, expected fewer elements in array"),
+    ],
+)
+def test_policy_form_refusals(engine, text, message):
+    with pytest.raises(ValueError) as refused:
+        engine.add_policy(text)
+    assert str(refused.value) == message
+
+
+@pytest.mark.parametrize(
+    "text",
+    [
+        '{"name":"n","code":"not cedar"}',
+        '{"name":"a","name":"n","code":"not cedar","extra":[1,{"x":null}]}',
+        '{"name":"n","code":"not cedar","description":null,"metadata":"any value"}',
+        '{"name":"n","code":"not cedar","created_at":"2025-01-01T10:00:00+02:00","active":false}',
+        '["p","n","not cedar",null,true,"2025-01-01T08:00:00Z","2025-01-01T08:00:00Z"]',
+        '{"name":"n","code":"not cedar"}  \n\t ',
+    ],
+)
+def test_policy_form_accepted_up_to_the_service(engine, text):
+    # The text reads as a Policy; the Cedar code is what the service refuses.
+    with pytest.raises(RuntimeError, match="^add_policy failed: "):
+        engine.add_policy(text)
+
+
+PRINCIPALS = '"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Doc::\\"d\\""'
+
+
+def request_with(members=""):
+    return "{" + PRINCIPALS + members + "}"
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("", "EOF while parsing a value at line 1 column 0"),
+        ("  \n", "EOF while parsing a value at line 2 column 0"),
+        ('"x"', 'invalid type: string "x", expected struct AuthorizationRequest at line 1 column 3'),
+        ("3.5", "invalid type: floating point `3.5`, expected struct AuthorizationRequest at line 1 column 3"),
+        ("true", "invalid type: boolean `true`, expected struct AuthorizationRequest at line 1 column 4"),
+        ("null", "invalid type: null, expected struct AuthorizationRequest at line 1 column 4"),
+        ("{}", "missing field `principal` at line 1 column 2"),
+        ('{"principal":"p","action":"a"}', "missing field `resource` at line 1 column 30"),
+        ('{"principal":5,"action":"a","resource":"r"}', "invalid type: integer `5`, expected a string at line 1 column 14"),
+        (request_with(',"timestamp":"2025-01-01T08:00:00Z","timestamp":"2025-01-01T08:00:00Z"'),
+         "duplicate field `timestamp` at line 1 column 126"),
+        (request_with(',"timestamp":null'), f"invalid type: null, expected {DATE} at line 1 column 96"),
+        (request_with(',"timestamp":"2025-01-01T08:00:00"'), "premature end of input at line 1 column 113"),
+        (request_with(',"request_id":5'), "invalid type: integer `5`, expected a string at line 1 column 94"),
+        (request_with(',"tenant_id":[1,}'), "expected value at line 1 column 96"),
+        ('["p","a"]', "invalid length 2, expected struct AuthorizationRequest with 11 elements at line 1 column 9"),
+        ('["p","a","r",null,null,"2025-01-01T08:00:00Z",null,null,null,null,null,1]',
+         "trailing characters at line 1 column 72"),
+        (request_with() + " x", "trailing characters at line 1 column 82"),
+        (request_with(',"context":' + "[" * 127 + "]" * 127), "recursion limit exceeded at line 1 column 217"),
+    ],
+)
+def test_request_form_refusals(engine, text, message):
+    with pytest.raises(ValueError) as refused:
+        engine.authorize(text)
+    assert str(refused.value) == REQUEST + message
+
+
+@pytest.mark.parametrize(
+    "text",
+    [
+        request_with(),
+        request_with(',"tenant_id":{"any":["well-formed",1]},"intent":null,"request_id":null'),
+        request_with(',"timestamp":"2025-01-01 10:00:00+02:00","context":[]'),
+        request_with(',"timestamp":"2025-01-01t08:00:00utc","context":' + "[" * 126 + "]" * 126),
+        '["p","a","r"]',
+        request_with() + " \n\t\r",
+    ],
+)
+def test_request_form_accepted_up_to_the_service(engine, text):
+    # The text reads as a request; what the pipeline answers is not asked here.
+    try:
+        answer = engine.authorize(text)
+    except RuntimeError as error:
+        assert str(error).startswith("authorize failed: ")
+    else:
+        assert json.loads(answer)["decision"]
+
+
+def test_attenuate_scope_allows_a_strict_subset(engine):
+    answer = json.loads(engine.attenuate_scope(granted_scope(), requested_scope()))
+    assert list(answer) == ["decision", "granted_scope"]
+    assert answer["decision"] == "Allow"
+    child = answer["granted_scope"]
+    assert list(child) == [
+        "allowed_tools", "allowed_resources", "allowed_intents", "max_depth", "time_budget_seconds", "deadline",
+        "parent_run_handle_id", "depth",
+    ]
+    assert child["allowed_tools"] == ["search"]
+    assert child["parent_run_handle_id"] == "de-root"
+    assert child["depth"] == 1
+    assert child["deadline"].endswith("Z")
+
+
+def test_attenuate_scope_denies_naming_every_violation(engine):
+    requested = requested_scope(allowed_tools=["search", "rm"], max_depth=5, time_budget_seconds=6000)
+    text = engine.attenuate_scope(granted_scope(), requested)
+    assert "\n" not in text and ": " not in text.replace('": "', "")  # compact
+    answer = json.loads(text)
+    assert answer["decision"] == "Deny"
+    assert answer["violations"] == ["AllowedTools", "MaxDepth", "TimeBudget"]
+    assert '"rm"' in answer["reason"]
+
+
+def test_attenuate_scope_uses_no_engine_state():
+    from halvern_engine import PolicyEngine
+
+    first, second = PolicyEngine(), PolicyEngine()
+    a = json.loads(first.attenuate_scope(granted_scope(deadline="2030-01-01T00:00:00Z"), requested_scope()))
+    b = json.loads(second.attenuate_scope(granted_scope(deadline="2030-01-01T00:00:00Z"), requested_scope()))
+    for answer in (a, b):
+        del answer["granted_scope"]["deadline"]  # now + the child's budget: read from the clock
+    assert a == b
+
+
+@pytest.mark.parametrize(
+    "parent, requested, message",
+    [
+        ('{"depth":0}', "[]", "invalid parent scope JSON: missing field `allowed_tools` at line 1 column 11"),
+        ("[", "{", "invalid parent scope JSON: EOF while parsing a list at line 1 column 1"),
+        (granted_scope(), '[["search"]] x', "invalid requested scope JSON: invalid length 1, expected struct "
+         "RequestedScope with 5 elements at line 1 column 12"),
+        (granted_scope(), requested_scope() + " x",
+         f"invalid requested scope JSON: trailing characters at line 1 column {len(requested_scope()) + 2}"),
+    ],
+)
+def test_attenuate_scope_input_errors(engine, parent, requested, message):
+    with pytest.raises(ValueError) as refused:
+        engine.attenuate_scope(parent, requested)
+    assert str(refused.value) == message

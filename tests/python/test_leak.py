@@ -1,0 +1,56 @@
+"""Repeated calls leave the resident memory flat: after a warm-up, many more
+calls (answers and refusals alike) may not grow it beyond a generous margin.
+HALVERN_LEAK_CALLS sets the number of measured calls per method."""
+
+import os
+import resource
+
+import pytest
+
+from conftest import granted_scope, requested_scope
+
+CALLS = int(os.environ.get("HALVERN_LEAK_CALLS", "100000"))
+WARM_UP = max(1, CALLS // 10)
+MARGIN_BYTES = 16 << 20
+
+
+def resident_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * resource.getpagesize()
+
+
+REQUEST = '{"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Doc::\\"d\\"","context":{"k":[1,2]}}'
+PARENT = granted_scope()
+CHILD = requested_scope()
+WIDE_CHILD = requested_scope(allowed_tools=["rm"])
+
+
+def swallow(call, *arguments):
+    try:
+        call(*arguments)
+    except (ValueError, RuntimeError, TypeError):
+        pass
+
+
+CASES = {
+    "attenuate_allow": lambda e: e.attenuate_scope(PARENT, CHILD),
+    "attenuate_deny": lambda e: e.attenuate_scope(PARENT, WIDE_CHILD),
+    "attenuate_invalid": lambda e: swallow(e.attenuate_scope, PARENT, "[1"),
+    "authorize": lambda e: swallow(e.authorize, REQUEST),
+    "authorize_invalid": lambda e: swallow(e.authorize, "{}"),
+    "add_policy_invalid": lambda e: swallow(e.add_policy, '{"name":"n","code":5}'),
+    "wrong_type": lambda e: swallow(e.authorize, None),
+    "construct": lambda e: type(e)().ready(),
+}
+
+
+@pytest.mark.parametrize("name", sorted(CASES))
+def test_resident_memory_stays_flat(engine, name):
+    call = CASES[name]
+    for _ in range(WARM_UP):
+        call(engine)
+    before = resident_bytes()
+    for _ in range(CALLS):
+        call(engine)
+    grown = resident_bytes() - before
+    assert grown < MARGIN_BYTES, f"{name}: resident memory grew by {grown} bytes over {CALLS} calls"
