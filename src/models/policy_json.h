@@ -49,7 +49,8 @@ void fill_policy_defaults(json::Value& value, UtcTime now);
 //   object: each listed key's value is checked in the object's order
 //     ("invalid type: {found}, expected a string" / "a boolean" /
 //     "an RFC 3339 formatted date and time string", or the date-time
-//     parser's message); then the absent fields in field order: the default
+//     parser's message, or kUtcYearOutOfRange for a time whose offset moves
+//     it outside the UTC years 0000-9999); then the absent fields in field order: the default
 //     id is drawn (may throw InternalFault), then "missing field `{key}`"
 //     for the first of name, code, active, created_at, updated_at
 //   array: elements in order as above; a short array fails at the first

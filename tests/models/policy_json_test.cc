@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "models/record_reader.h"
 #include "platform/json_writer.h"
 
 namespace halvern {
@@ -69,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid type: null, expected an RFC 3339 formatted date and time string"},
         Case{"DateWithoutOffset", R"({"name":"n","code":"c","created_at":"2025-01-01T08:00:00"})",
              "premature end of input"},
+        Case{"DateBeforeYearZeroInUtc", R"({"name":"n","code":"c","created_at":"0000-01-01T00:30:00+01:00"})",
+             std::string(kUtcYearOutOfRange)},
         Case{"MalformedDate", R"({"name":"n","code":"c","updated_at":"yesterday"})",
              "input contains invalid characters"},
         Case{"ActiveAsString", R"({"name":"n","code":"c","active":"yes"})",
