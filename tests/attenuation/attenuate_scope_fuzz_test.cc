@@ -11,6 +11,7 @@
 #include "attenuation/scope_json.h"
 #include "attenuation/scope_narrowing.h"
 #include "attenuation_test_support.h"
+#include "models/json_mutation.h"
 #include "platform/json_reader.h"
 
 namespace halvern {
@@ -31,22 +32,11 @@ const std::string kRequests[] = {
     R"([["search"],[],["r"],0,10])",
 };
 
-// One random edit: flip, insert or delete a byte, or splice in a JSON token.
+// Tokens of the scope records, spliced in besides the generic ones.
+constexpr std::string_view kScopeTokens[] = {"\"deadline\":", "\"depth\":"};
+
 void mutate(std::string& text, std::mt19937_64& random) {
-  static const std::string kTokens[] = {"{", "}", "[", "]", ",", ":", "\"", "null", "-1", "4294967296", "\\u0000",
-                                        "\xc3", "\xe2\x80\x94", "[[[[[[[[", "1e400", "\"deadline\":", "\"depth\":"};
-  std::uniform_int_distribution<std::size_t> position(0, text.size());
-  switch (random() % 4) {
-    case 0:
-      if (!text.empty()) text[position(random) % text.size()] ^= static_cast<char>(1 << (random() % 8));
-      break;
-    case 1: text.insert(position(random), 1, static_cast<char>(random() % 256)); break;
-    case 2:
-      if (!text.empty()) text.erase(position(random) % text.size(), 1 + random() % 4);
-      break;
-    default: text.insert(position(random), kTokens[random() % std::size(kTokens)]); break;
-  }
-  if (text.size() > kMaxInputBytes) text.resize(kMaxInputBytes);
+  testing_support::mutate_json_text(text, random, kMaxInputBytes, kScopeTokens);
 }
 
 std::string_view text_of(const std::string& entry) { return entry; }
