@@ -13,8 +13,9 @@
 // (and unanalysed policies) are reported in `erroring_forbids`, so that no
 // later step downgrades a Deny that a forbid might have caused.
 //
-// Locks: `policies`, `policy_set` and `analyses` are each a std::shared_mutex
-// guarding its own store. Readers take them in that order (policies, then
+// Locks: `policies`, `policy_set` and `analyses` are each a reader-writer
+// lock guarding its own store (platform/shared_mutex.h: waiting writers are
+// not starved by a steady stream of evaluations). Readers take them in that order (policies, then
 // policy_set, then analyses), writers one at a time; adding and removing are
 // also serialized with each other, so each is all-or-nothing. Every member
 // may run concurrently from any thread; `evaluate` runs on many threads
@@ -38,6 +39,7 @@
 #include "models/policy.h"
 #include "platform/clock.h"
 #include "platform/json_value.h"
+#include "platform/shared_mutex.h"
 #include "platform/time.h"
 #include "policy/enforcement_effect.h"
 #include "policy/entity_ref.h"
@@ -206,14 +208,14 @@ class PolicyEvaluator {
                                                             const cedar::PolicySet& policy_set) const;
 
   // Guarded by policies_mutex_.
-  mutable std::shared_mutex policies_mutex_;
-  policy_internal::TextMap<Policy> policies_;
+  mutable SharedMutex policies_mutex_;
+  TextMap<Policy> policies_;
   // Guarded by policy_set_mutex_.
-  mutable std::shared_mutex policy_set_mutex_;
+  mutable SharedMutex policy_set_mutex_;
   CedarSets policy_set_;
   // The analyses with what the pre-filter prepares from them; guarded by
   // analyses_mutex_.
-  mutable std::shared_mutex analyses_mutex_;
+  mutable SharedMutex analyses_mutex_;
   policy_internal::AnalysisIndex analyses_;
   // Serializes add_policy and remove_policy with each other (never taken by
   // a reader), so that each change is applied whole.

@@ -13,25 +13,16 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/json_value.h"
+#include "platform/text_map.h"
 #include "policy/policy_analysis.h"
 
 namespace halvern::policy_internal {
-
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-template <typename T>
-using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
 // The reference-list test of one slot, prepared.
 struct ReferenceTest {
