@@ -2,55 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "platform/json_reader.h"
+#include "policy_test_support.h"
 
 namespace halvern {
 namespace {
 
-json::Value parse_json(std::string_view text) {
-  auto value = json::parse(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value ? std::move(*value) : json::Value();
-}
+using policy_test::make_policy;
+using policy_test::parse_json;
+using Texts = std::vector<std::string>;
 
-Policy make_policy(std::string id, std::string code, std::string name = "") {
-  Policy policy;
-  policy.id = std::move(id);
-  policy.name = name.empty() ? "name of " + policy.id : std::move(name);
-  policy.code = std::move(code);
-  return policy;
-}
+constexpr std::string_view kAgent = R"(Agent::"a1")";
+constexpr std::string_view kInvoke = R"(Action::"invoke")";
+constexpr std::string_view kTool = R"(Tool::"t1")";
 
-class PolicyEvaluatorTest : public testing::Test {
+class PolicyEvaluatorTest : public policy_test::EvaluatorFixture {
  protected:
-  void SetUp() override {
-    auto created = PolicyEvaluator::create();
-    ASSERT_TRUE(created.has_value()) << created.error().message();
-    evaluator = std::move(*created);
+  AuthzResult<PolicyEvaluation> evaluate(std::string_view context = "{}", std::string_view principal = kAgent,
+                                         std::string_view resource = kTool, std::string_view action = kInvoke) {
+    return evaluator->evaluate(principal, action, resource, parse_json(context), principal_attributes);
+  }
+  AuthzResult<Texts> granting(std::string_view context = "{}") {
+    return evaluator->granting_permits(kAgent, kInvoke, kTool, parse_json(context), principal_attributes);
+  }
+  std::string error_of(std::string_view context, std::string_view principal = kAgent,
+                       std::string_view resource = kTool, std::string_view action = kInvoke) {
+    const auto evaluation = evaluate(context, principal, resource, action);
+    EXPECT_FALSE(evaluation.has_value());
+    return evaluation ? std::string() : evaluation.error().message();
   }
 
-  void add(std::string id, std::string code) {
-    const auto added = evaluator->add_policy(make_policy(std::move(id), std::move(code)));
-    ASSERT_TRUE(added.has_value()) << added.error().message();
-  }
-
-  std::shared_ptr<PolicyEvaluator> evaluator;
-  const json::Value agent_attributes = parse_json(R"({"trust_level": 3})");
+  json::Value principal_attributes = parse_json(R"({"trust_level": 3, "owner": "alice"})");
 };
 
-TEST_F(PolicyEvaluatorTest, NewEvaluatorHoldsNothingAndDenies) {
+TEST_F(PolicyEvaluatorTest, NewEvaluatorHoldsNothingAndDeniesWithoutCedar) {
   EXPECT_TRUE(evaluator->policy_set_ids().empty());
-  const auto evaluation =
-      evaluator->evaluate(R"(Agent::"a")", R"(Action::"invoke")", R"(Tool::"t")", json::Value(), json::Value());
+  // JSON null would fail Cedar's context conversion: Cedar does not run.
+  const auto evaluation = evaluate("null");
   ASSERT_TRUE(evaluation.has_value());
   EXPECT_EQ(evaluation->decision, "Deny");
   EXPECT_TRUE(evaluation->policy_results.empty());
   EXPECT_TRUE(evaluation->policies_evaluated.empty());
-  const auto permits =
-      evaluator->granting_permits(R"(Agent::"a")", R"(Action::"invoke")", R"(Tool::"t")", json::Value(), json::Value());
+  const auto permits = granting("null");
   ASSERT_TRUE(permits.has_value());
   EXPECT_TRUE(permits->empty());
 }
@@ -59,22 +55,310 @@ TEST_F(PolicyEvaluatorTest, TwoEvaluatorsShareNothing) {
   auto other = PolicyEvaluator::create();
   ASSERT_TRUE(other.has_value());
   add("p", "permit(principal, action, resource);");
-  EXPECT_EQ(evaluator->policy_set_ids(), std::vector<std::string>{"p"});
+  EXPECT_EQ(evaluator->policy_set_ids(), Texts{"p"});
   EXPECT_TRUE((*other)->policy_set_ids().empty());
   EXPECT_FALSE((*other)->get_policy("p").has_value());
 }
 
-TEST_F(PolicyEvaluatorTest, PermitAllowsAndIsReported) {
-  add("allow-search", R"(permit(principal, action == Action::"invoke", resource) when { resource.name == "search" };)");
-  const auto evaluation = evaluator->evaluate(R"(Agent::"a")", R"(Action::"invoke")", R"(Tool::"t1")",
-                                              parse_json(R"({"tool_name": "search"})"), agent_attributes);
+TEST_F(PolicyEvaluatorTest, PermitAllowsWithItsResult) {
+  add("allow-search", R"(@enforcement_effect("observe") @obligate_redact("ssn")
+      permit(principal, action == Action::"invoke", resource) when { resource.name == "search" };)");
+  const auto evaluation = evaluate(R"({"tool_name": "search"})");
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
   EXPECT_EQ(evaluation->decision, "Allow");
-  EXPECT_EQ(evaluation->policies_evaluated, std::vector<std::string>{"allow-search"});
+  EXPECT_EQ(evaluation->policies_evaluated, Texts{"allow-search"});
   ASSERT_EQ(evaluation->policy_results.size(), 1U);
+  const PolicyResult& result = evaluation->policy_results[0];
+  EXPECT_EQ(result.policy_id, "allow-search");
+  EXPECT_EQ(result.policy_name, "name of allow-search");
+  EXPECT_TRUE(result.applicable);
+  EXPECT_EQ(result.decision, "Allow");
+  EXPECT_EQ(result.reason, "Policy evaluated");
+  EXPECT_EQ(result.enforcement_effect, EnforcementEffect::Observe);
+  EXPECT_EQ(result.obligations, Obligations{.redact = {"ssn"}});
+  EXPECT_TRUE(evaluation->erroring_forbids.empty());
+}
+
+// --- fail-closed ------------------------------------------------------------------------
+
+constexpr const char* kPermitAll = "permit(principal, action, resource);";
+// Agents have no `department`: reading it is an evaluation error.
+constexpr const char* kErroringForbid = R"(forbid(principal, action, resource) when { principal.department == "x" };)";
+constexpr const char* kErroringPermit = R"(permit(principal, action, resource) when { principal.department == "x" };)";
+
+TEST_F(PolicyEvaluatorTest, ErroringForbidTurnsAllowIntoDeny) {
+  add("permit", kPermitAll);
+  add("forbid", kErroringForbid);
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->erroring_forbids, Texts{"forbid"});
+  // The forbid is the determining policy: applicable, and no obligations.
+  ASSERT_EQ(evaluation->policies_evaluated, (Texts{"permit", "forbid"}));
+  EXPECT_FALSE(evaluation->policy_results[0].applicable);
+  EXPECT_TRUE(evaluation->policy_results[1].applicable);
+  EXPECT_EQ(evaluation->policy_results[1].decision, "Deny");
+}
+
+TEST_F(PolicyEvaluatorTest, ErroringForbidAloneIsTheEnginesDenyAndIsReported) {
+  add("forbid", kErroringForbid);
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Deny");
+  ASSERT_EQ(evaluation->policy_results.size(), 1U);
+  EXPECT_FALSE(evaluation->policy_results[0].applicable);  // no determining policy
+  EXPECT_EQ(evaluation->erroring_forbids, Texts{"forbid"});
+}
+
+TEST_F(PolicyEvaluatorTest, ErroringPermitDoesNotDeny) {
+  add("permit", kPermitAll);
+  add("broken-permit", kErroringPermit);
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_TRUE(evaluation->erroring_forbids.empty());
+  for (const PolicyResult& result : evaluation->policy_results) {
+    EXPECT_EQ(result.applicable, result.policy_id == "permit") << result.policy_id;
+  }
+}
+
+TEST_F(PolicyEvaluatorTest, ErroringForbidsInInsertionOrder) {
+  add("permit", kPermitAll);
+  add("z-forbid", kErroringForbid);
+  add("a-forbid", kErroringForbid);
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->erroring_forbids, (Texts{"z-forbid", "a-forbid"}));
+}
+
+// --- errors --------------------------------------------------------------------------------
+
+TEST_F(PolicyEvaluatorTest, ContextMustBeAnObjectOnceAPolicyIsLoaded) {
+  add("permit", kPermitAll);
+  for (const char* context : {"null", "[1]", "\"text\""}) {
+    const std::string message = error_of(context);
+    EXPECT_TRUE(message.starts_with("Cedar policy evaluation error: Context creation error: ")) << message;
+  }
+}
+
+TEST_F(PolicyEvaluatorTest, UnsupportedExtensionFunctionInContextIsRefused) {
+  // An `unknown` value could make a forbid's condition neither true nor false.
+  add("forbid", R"(forbid(principal, action, resource) when { context.risk == "high" };)");
+  add("permit", kPermitAll);
+  for (const char* context : {R"({"risk": {"__extn": {"fn": "unknown", "arg": "r"}}})",
+                              R"({"risk": {"__extn": {"fn": "nosuch", "arg": "r"}}})"}) {
+    const std::string message = error_of(context);
+    EXPECT_TRUE(message.starts_with("Cedar policy evaluation error: Context creation error: ")) << message;
+  }
+  const auto decimal = evaluate(R"({"risk": {"__extn": {"fn": "decimal", "arg": "1.5"}}})");
+  ASSERT_TRUE(decimal.has_value()) << decimal.error().message();
+  EXPECT_EQ(decimal->decision, "Allow");
+}
+
+TEST_F(PolicyEvaluatorTest, NestedEntityErrorTexts) {
+  add("permit", kPermitAll);
+  EXPECT_TRUE(error_of("{}", R"(Us er::"x")").starts_with(
+      "Cedar entity creation error: Principal entity creation failed: Cedar entity creation error: "
+      "Invalid entity type 'Us er': "));
+  EXPECT_TRUE(error_of("{}", kAgent, R"(::"x")").starts_with(
+      "Cedar entity creation error: Resource entity creation failed: Cedar entity creation error: "
+      "Invalid entity type '': "));
+  EXPECT_TRUE(error_of("{}", kAgent, kTool, R"(Act ion::"read")")
+                  .starts_with("Cedar entity creation error: Invalid action type 'Act ion': "));
+  // A type the vocabulary does not declare.
+  EXPECT_TRUE(error_of("{}", kAgent, R"(Toolbox::"x")")
+                  .starts_with("Cedar entity creation error: Failed to create entities collection: "));
+  // A value of the wrong type for a declared attribute cannot come from the
+  // table, so the principal type decides: an undeclared principal type.
+  EXPECT_TRUE(error_of("{}", R"(Team::"x")")
+                  .starts_with("Cedar entity creation error: Failed to create entities collection: "));
+}
+
+TEST_F(PolicyEvaluatorTest, EntitiesTheTableSuppliesConform) {
+  add("permit", kPermitAll);
+  struct Request {
+    const char* principal;
+    const char* resource;
+  };
+  for (const Request& request : {Request{R"(Bot::"b")", R"(API::"a")"}, Request{R"(Service::"s")", R"(File::"f")"},
+                                 Request{R"(User::"u")", R"(Model::"m")"}, Request{R"(Group::"g")", R"(Photo::"p")"},
+                                 Request{R"(Role::"r")", R"(Album::"a")"}, Request{R"(Agent::"a")", R"(Intent::"i")"},
+                                 Request{R"(Agent::"a")", R"(IntentCategory::"c")"},
+                                 Request{R"(Agent::"a")", R"(Connect::"gw:443")"}}) {
+    const auto evaluation = evaluate(R"({"tenant_id": "t", "name": "n", "owner": "o", "trust_level": 2,
+        "api_name": "x", "api_version": "v", "resource_name": "r", "classification": "c", "model_max_tokens": 5})",
+                                     request.principal, request.resource);
+    ASSERT_TRUE(evaluation.has_value()) << request.principal << " " << request.resource << ": "
+                                        << evaluation.error().message();
+    EXPECT_EQ(evaluation->decision, "Allow");
+  }
+}
+
+// --- types and resource attributes ---------------------------------------------------------
+
+TEST_F(PolicyEvaluatorTest, BareIdsTakeTheFirstSelectedPolicysTypes) {
+  add("agent-bob", R"(permit(principal == Agent::"bob", action, resource is Tool);)");
+  const auto bare = evaluate("{}", "bob", "t1", "invoke");
+  ASSERT_TRUE(bare.has_value()) << bare.error().message();
+  EXPECT_EQ(bare->decision, "Allow");
+  const auto as_user = evaluate("{}", R"(User::"bob")", "t1", "invoke");
+  ASSERT_TRUE(as_user.has_value());
+  EXPECT_EQ(as_user->decision, "Deny");
+}
+
+TEST_F(PolicyEvaluatorTest, ResourceAttributesComeFromTheContext) {
+  add("tunnel", R"(permit(principal, action == Action::"tunnel", resource)
+      when { resource.host == "gw" && resource.port == 443 && context.tool_name == "x" };)");
+  const auto evaluation = evaluate(R"({"tool_name": "x"})", kAgent, R"(Connect::"gw:443")", R"(Action::"tunnel")");
+  ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+  EXPECT_EQ(evaluation->decision, "Allow");
+}
+
+// --- policy results -------------------------------------------------------------------------
+
+TEST_F(PolicyEvaluatorTest, GrantingPermitOutsideThePreFilterIsAppended) {
+  add("forbid-other", R"(forbid(principal, action, resource) when { resource.name == "other" };)");
+  // Needs context key "flag" to be selected, but grants without it.
+  add("flagless", R"(@obligate_max_items("3") permit(principal, action, resource) unless { context has flag && context.flag };)");
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+  EXPECT_EQ(evaluation->decision, "Allow");
+  ASSERT_EQ(evaluation->policies_evaluated, (Texts{"forbid-other", "flagless"}));
+  const PolicyResult& outside = evaluation->policy_results[1];
+  EXPECT_TRUE(outside.applicable);
+  EXPECT_EQ(outside.reason, "Policy evaluated (matched outside the selection pre-filter)");
+  EXPECT_EQ(outside.evaluation_time_ms, 0U);
+  EXPECT_EQ(outside.obligations, Obligations{.max_items = 3});
+  EXPECT_EQ(outside.policy_name, "name of flagless");
+}
+
+TEST_F(PolicyEvaluatorTest, DenyListsNothingOutsideThePreFilterAndDropsObligations) {
+  add("flagless", R"(permit(principal, action, resource) unless { context has flag && context.flag };)");
+  add("forbid-all", "forbid(principal, action, resource);");
+  add("obliging", R"(@obligate_log_values("true") permit(principal, action, resource);)");
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->policies_evaluated, (Texts{"forbid-all", "obliging"}));  // both complexity 2
+  for (const PolicyResult& result : evaluation->policy_results) {
+    EXPECT_EQ(result.obligations, std::nullopt) << result.policy_id;
+    EXPECT_EQ(result.decision, "Deny");
+    EXPECT_EQ(result.applicable, result.policy_id == "forbid-all");
+  }
+}
+
+TEST_F(PolicyEvaluatorTest, NonApplicablePermitKeepsNoObligations) {
+  add("grants", kPermitAll);
+  add("does-not-apply", R"(@obligate_redact("x") permit(principal, action, resource) when { resource.name == "no" };)");
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Allow");
+  for (const PolicyResult& result : evaluation->policy_results) EXPECT_EQ(result.obligations, std::nullopt);
+  EXPECT_EQ(evaluator->get_obligations("does-not-apply"), Obligations{.redact = {"x"}});
+  EXPECT_EQ(evaluator->get_obligations("grants"), std::nullopt);
+  EXPECT_EQ(evaluator->get_obligations("missing"), std::nullopt);
+}
+
+TEST_F(PolicyEvaluatorTest, AttenuationAndEffectAreCopied) {
+  add("narrow", R"(@enforcement_effect("attenuate") @attenuate_drop_tools("shell")
+      forbid(principal, action, resource) when { context.risk > 5 };)");
+  const auto evaluation = evaluate(R"({"risk": 9})");
+  ASSERT_TRUE(evaluation.has_value());
+  ASSERT_EQ(evaluation->policy_results.size(), 1U);
+  EXPECT_EQ(evaluation->policy_results[0].enforcement_effect, EnforcementEffect::Attenuate);
+  EXPECT_EQ(evaluation->policy_results[0].attenuation,
+            (ToolAttenuation{ToolAttenuationKind::DropTools, {"shell"}}));
   EXPECT_TRUE(evaluation->policy_results[0].applicable);
-  EXPECT_EQ(evaluation->policy_results[0].policy_name, "name of allow-search");
-  EXPECT_EQ(evaluation->policy_results[0].reason, "Policy evaluated");
+}
+
+TEST_F(PolicyEvaluatorTest, InactivePolicyIsEvaluated) {
+  Policy inactive = make_policy("inactive", "forbid(principal, action, resource);");
+  inactive.active = false;
+  ASSERT_TRUE(evaluator->add_policy(inactive).has_value());
+  add("permit", kPermitAll);
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Deny");
+  const auto permits = granting();
+  ASSERT_TRUE(permits.has_value());
+  EXPECT_EQ(*permits, Texts{"permit"});
+}
+
+TEST_F(PolicyEvaluatorTest, DeterminingPoliciesInInsertionOrder) {
+  add("z", kPermitAll);
+  add("m", kPermitAll);
+  add("a", R"(permit(principal, action, resource) unless { context has flag && context.flag };)");
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  // Selected m, z (rank order); then the outside grant a.
+  EXPECT_EQ(evaluation->policies_evaluated, (Texts{"m", "z", "a"}));
+}
+
+// A clock whose monotonic reading moves 10 ms each time it is read.
+class SteppingClock final : public Clock {
+ public:
+  [[nodiscard]] UtcTime now() const override { return UtcTime{}; }
+  [[nodiscard]] std::int64_t monotonic_nanos() const override { return reads_.fetch_add(1) * 10'000'000; }
+
+ private:
+  mutable std::atomic<std::int64_t> reads_{0};
+};
+
+class TimedEvaluatorTest : public PolicyEvaluatorTest {
+ protected:
+  const Clock& clock() const override { return stepping_; }
+  SteppingClock stepping_;
+};
+
+TEST_F(TimedEvaluatorTest, OverallTimeIsSharedOutAmongTheSelected) {
+  add("a", kPermitAll);
+  add("b", kPermitAll);
+  add("c", kPermitAll);
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->evaluation_time_ms, 10U);
+  for (const PolicyResult& result : evaluation->policy_results) EXPECT_EQ(result.evaluation_time_ms, 3U);
+}
+
+// --- granting_permits -----------------------------------------------------------------------
+
+TEST_F(PolicyEvaluatorTest, GrantingPermitsIgnoresForbids) {
+  add("forbid", R"(@enforcement_effect("observe") forbid(principal, action, resource);)");
+  add("grants", R"(permit(principal, action, resource) when { principal.trust_level >= 3 };)");
+  add("does-not", R"(permit(principal, action, resource) when { principal.trust_level >= 9 };)");
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value());
+  EXPECT_EQ(evaluation->decision, "Deny");
+  const auto permits = granting();
+  ASSERT_TRUE(permits.has_value());
+  EXPECT_EQ(*permits, Texts{"grants"});
+}
+
+TEST_F(PolicyEvaluatorTest, GrantingPermitsEmptyWhenNoPermitApplies) {
+  add("forbid", "forbid(principal, action, resource);");
+  add("does-not", R"(permit(principal, action, resource) when { principal.trust_level >= 9 };)");
+  const auto permits = granting();
+  ASSERT_TRUE(permits.has_value());
+  EXPECT_TRUE(permits->empty());
+}
+
+TEST_F(PolicyEvaluatorTest, GrantingPermitsFailsAsEvaluateFails) {
+  add("grants", kPermitAll);
+  const auto permits = granting("null");
+  ASSERT_FALSE(permits.has_value());
+  EXPECT_TRUE(permits.error().message().starts_with("Cedar policy evaluation error: Context creation error: "));
+}
+
+TEST_F(PolicyEvaluatorTest, GrantingPermitsFollowsAddsAndRemoves) {
+  add("one", kPermitAll);
+  add("two", kPermitAll);
+  add("forbid", "forbid(principal, action, resource);");
+  ASSERT_EQ(*granting(), (Texts{"one", "two"}));
+  ASSERT_TRUE(evaluator->remove_policy("one").has_value());
+  EXPECT_EQ(*granting(), Texts{"two"});
+  add("one", kPermitAll);
+  EXPECT_EQ(*granting(), (Texts{"two", "one"}));
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// Adding and removing policies: refusals leave every store as it was, and a
+// load that the policy store refuses is rolled back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "policy_test_support.h"
+#include "storage/memory_policy_store.h"
+
+namespace halvern {
+namespace {
+
+using policy_test::make_policy;
+using Texts = std::vector<std::string>;
+
+// The evaluator's observable state for one id and the whole set.
+struct Snapshot {
+  std::optional<Policy> policy;
+  std::optional<PolicyAnalysis> analysis;
+  Texts set_ids;
+
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+class PolicyLoadingTest : public policy_test::EvaluatorFixture {
+ protected:
+  Snapshot snapshot(std::string_view id) const {
+    return {evaluator->get_policy(id), evaluator->get_analysis(id), evaluator->policy_set_ids()};
+  }
+
+  // What the service does when it loads a policy: the evaluator first, then
+  // the store, and the evaluator rolled back when the store refuses.
+  AuthzResult<void> load(const Policy& policy) {
+    if (auto added = evaluator->add_policy(policy); !added) return added;
+    auto created = store.create(policy);
+    if (created) return {};
+    (void)evaluator->remove_policy(policy.id);
+    return std::unexpected(std::move(created.error()));
+  }
+
+  MemoryPolicyStore store;
+};
+
+struct RefusalCase {
+  const char* name;
+  std::string code;
+  std::string message_start;
+};
+
+class PolicyRefusalTest : public PolicyLoadingTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PolicyRefusalTest, NothingIsStored) {
+  add("other", "permit(principal, action, resource);");
+  const Snapshot before = snapshot("p1");
+  const auto added = evaluator->add_policy(make_policy("p1", GetParam().code));
+  ASSERT_FALSE(added.has_value());
+  EXPECT_EQ(added.error().kind(), AuthzErrorKind::PolicySyntax);
+  EXPECT_TRUE(added.error().message().starts_with(GetParam().message_start)) << added.error().message();
+  EXPECT_EQ(snapshot("p1"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, PolicyRefusalTest,
+    testing::Values(
+        RefusalCase{"NotCedar", "permit(principal, action, resource", "Policy syntax error: Policy syntax error: "},
+        RefusalCase{"TwoPolicies", "permit(principal, action, resource); permit(principal, action, resource);",
+                    "Policy syntax error: Policy syntax error: "},
+        RefusalCase{"Template", "permit(principal == ?principal, action, resource);",
+                    "Policy syntax error: Policy syntax error: "},
+        RefusalCase{"ZeroMaxItems", R"(@obligate_max_items("0") permit(principal, action, resource);)",
+                    "Policy syntax error: policy p1 rejected: malformed @obligate_max_items(\"0\")"},
+        RefusalCase{"ObligationOnForbid", R"(@obligate_x("1") forbid(principal, action, resource);)",
+                    "Policy syntax error: policy p1 rejected: @obligate_* annotations are only valid on a permit"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(PolicyLoadingTest, DuplicateIdIsRefusedBeforeAnyStoreIsTouched) {
+  ASSERT_TRUE(load(make_policy("p1", R"(@enforcement_effect("observe") forbid(principal, action, resource);)")));
+  const Snapshot before = snapshot("p1");
+  const auto again = load(make_policy("p1", R"(@obligate_redact("x") permit(principal, action, resource);)"));
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error().kind(), AuthzErrorKind::PolicySyntax);
+  EXPECT_TRUE(again.error().message().starts_with("Policy syntax error: Failed to add policy to set: "))
+      << again.error().message();
+  EXPECT_NE(again.error().message().find("p1"), std::string::npos);
+  EXPECT_EQ(snapshot("p1"), before);
+  EXPECT_EQ(before.analysis->enforcement_effect, EnforcementEffect::Observe);
+  // The store was not called: it still holds the first record.
+  EXPECT_EQ(store.get("p1")->value().code, before.policy->code);
+}
+
+TEST_F(PolicyLoadingTest, StoreRefusalRollsTheEvaluatorBack) {
+  ASSERT_TRUE(load(make_policy("a", "permit(principal, action, resource);")));
+  ASSERT_TRUE(load(make_policy("b", "forbid(principal, action, resource);")));
+  // The store already knows "c"; the evaluator does not.
+  ASSERT_TRUE(store.create(make_policy("c", "permit(principal, action, resource);")).has_value());
+  ASSERT_TRUE(load(make_policy("d", "permit(principal, action, resource);")));
+
+  const auto refused = load(make_policy("c", "permit(principal, action, resource);"));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "Entity already exists: Policy 'c' already exists");
+  EXPECT_EQ(snapshot("c"), (Snapshot{std::nullopt, std::nullopt, Texts{"a", "b", "d"}}));
+  EXPECT_TRUE(evaluator->get_analysis("a").has_value());
+  EXPECT_TRUE(evaluator->get_policy("d").has_value());
+  // Removed from the permit-only set too.
+  const auto permits = evaluator->granting_permits(R"(Agent::"x")", R"(Action::"read")", R"(Tool::"t")",
+                                                   json::Value(json::Object()), json::Value());
+  ASSERT_TRUE(permits.has_value());
+  EXPECT_EQ(*permits, (Texts{"a", "d"}));
+}
+
+TEST_F(PolicyLoadingTest, RemovingAnUnknownIdChangesNothing) {
+  add("a", "permit(principal, action, resource);");
+  const Snapshot before = snapshot("a");
+  ASSERT_TRUE(evaluator->remove_policy("A").has_value());
+  ASSERT_TRUE(evaluator->remove_policy("").has_value());
+  EXPECT_EQ(snapshot("a"), before);
+}
+
+TEST_F(PolicyLoadingTest, IdsAreByteExact) {
+  add("p", "permit(principal, action, resource);");
+  add("P", "permit(principal, action, resource);");
+  add(" p", "permit(principal, action, resource);");
+  EXPECT_EQ(evaluator->policy_set_ids(), (Texts{"p", "P", " p"}));
+}
+
+TEST_F(PolicyLoadingTest, IdenticalTextsUnderTwoIds) {
+  add("one", "permit(principal, action, resource);");
+  add("two", "permit(principal, action, resource);");
+  EXPECT_EQ(evaluator->policy_set_ids(), (Texts{"one", "two"}));
+  EXPECT_EQ(evaluator->get_analysis("two")->policy_id, "two");
+}
+
+TEST_F(PolicyLoadingTest, StoredRecordIsACopyOfTheGivenOne) {
+  Policy policy = make_policy("p", "permit(principal, action, resource);");
+  policy.active = false;
+  policy.description = "d";
+  policy.metadata = json::Value(json::Object());
+  add("q", "permit(principal, action, resource);");
+  ASSERT_TRUE(evaluator->add_policy(policy).has_value());
+  EXPECT_EQ(evaluator->get_policy("p"), policy);
+  EXPECT_EQ(evaluator->get_policy("missing"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace halvern
