@@ -21,9 +21,13 @@ std::shared_ptr<const AnomalyEntry> AnomalyCache::lookup(const AnomalyKey& key) 
 }
 
 bool AnomalyCache::reserve_key() {
-  if (keys_.fetch_add(1) < capacity_) return true;
-  keys_.fetch_sub(1);
-  return false;
+  // Compare-and-swap, so the count never passes the capacity, not even for
+  // a moment.
+  std::size_t keys = keys_.load();
+  do {
+    if (keys >= capacity_) return false;
+  } while (!keys_.compare_exchange_weak(keys, keys + 1));
+  return true;
 }
 
 bool AnomalyCache::mark_quarantined(const Uuid& tenant_id, const Uuid& agent_id, std::string reason,

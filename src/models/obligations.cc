@@ -1,6 +1,20 @@
 #include "models/obligations.h"
 
+#include <algorithm>
+
 namespace halvern {
+
+void Obligations::merge(const Obligations& other) {
+  for (const std::string& field : other.redact) {
+    if (std::ranges::find(redact, field) == redact.end()) redact.push_back(field);
+  }
+  if (other.max_items) max_items = max_items ? std::min(*max_items, *other.max_items) : *other.max_items;
+  if (!log_values) {
+    log_values = other.log_values;
+  } else {
+    log_values = *log_values && other.log_values.value_or(true);
+  }
+}
 
 json::Value obligations_to_value(const Obligations& obligations) {
   json::Object object;

@@ -21,6 +21,14 @@ struct Obligations {
   std::map<std::string, std::string> extra{};  // every other obligation; keys in byte order
 
   [[nodiscard]] bool empty() const { return redact.empty() && !max_items && !log_values && extra.empty(); }
+
+  // Folds another permit's obligations into these: its redact texts not yet
+  // held are appended in order; max_items becomes the smaller of two present
+  // values, else the present one; log_values is taken when these have none,
+  // else it stays true only when the other is true or absent (logging is
+  // allowed only if every permit that speaks of it allows it). `extra` is
+  // not merged.
+  void merge(const Obligations& other);
   friend bool operator==(const Obligations&, const Obligations&) = default;
 };
 

@@ -40,6 +40,12 @@ namespace halvern::unicode {
 // space excepted). Unicode 14.0.
 [[nodiscard]] bool is_printable(char32_t code_point);
 
+// Whether a code point is a control character (general category Cc:
+// U+0000..U+001F and U+007F..U+009F).
+[[nodiscard]] constexpr bool is_control(char32_t code_point) {
+  return code_point <= 0x1F || (code_point >= 0x7F && code_point <= 0x9F);
+}
+
 // Largest prefix of at most max_bytes that does not split a well-formed
 // character. A stray continuation byte counts as a character of its own.
 [[nodiscard]] std::string_view truncate_to_char_boundary(std::string_view text, std::size_t max_bytes);

@@ -45,5 +45,31 @@ TEST(Obligations, ExtraKeysSortByteWise) {
   EXPECT_TRUE(Obligations{}.empty());
 }
 
+// Each row merges its steps, in order, into empty obligations.
+TEST(Obligations, MergeKeepsEveryRedactionTheSmallestLimitAndLogsOnlyIfAllAllow) {
+  struct Case {
+    const char* name;
+    std::vector<Obligations> steps;
+    Obligations expected;
+  };
+  const Case cases[] = {
+      {"RedactFirstSeenOrderNoDuplicates", {{.redact = {"a", "b"}}, {.redact = {"b", "c", "c"}}},
+       {.redact = {"a", "b", "c"}}},
+      {"SmallestMaxItems", {{.max_items = 50U}, {}, {.max_items = 20U}}, {.max_items = 20U}},
+      {"OnlyMaxItems", {{}, {.max_items = 7U}}, {.max_items = 7U}},
+      {"TrueThenFalseIsFalse", {{.log_values = true}, {.log_values = false}}, {.log_values = false}},
+      {"FalseThenAbsentIsFalse", {{.log_values = false}, {}}, {.log_values = false}},
+      {"TrueThenAbsentIsTrue", {{.log_values = true}, {}}, {.log_values = true}},
+      {"AbsentThenTrueIsTrue", {{}, {.log_values = true}}, {.log_values = true}},
+      {"NeitherSpeaks", {{}, {}}, {}},
+      {"ExtraIsNotMerged", {{.extra = {{"k", "v"}}}}, {}},
+  };
+  for (const Case& c : cases) {
+    Obligations merged;
+    for (const Obligations& step : c.steps) merged.merge(step);
+    EXPECT_EQ(merged, c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace halvern

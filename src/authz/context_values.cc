@@ -1,0 +1,48 @@
+#include "authz/context_values.h"
+
+#include <string>
+#include <vector>
+
+#include "authz/request_context.h"
+
+namespace halvern {
+
+namespace {
+
+json::Value text_array(const std::vector<std::string>& texts) {
+  json::Array array;
+  array.reserve(texts.size());
+  for (const std::string& text : texts) array.emplace_back(text);
+  return json::Value(std::move(array));
+}
+
+}  // namespace
+
+std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles, const json::Value& context) {
+  if (run_handles == nullptr) return std::nullopt;
+  const std::string* id_text = context_string(context, "run_handle_id");
+  if (id_text == nullptr) return std::nullopt;
+  const std::optional<Uuid> id = Uuid::parse(*id_text);
+  if (!id) return std::nullopt;
+  const RunHandleStatus status = run_handles->run_handle_status(*id);
+  const RunHandle* handle = status.handle();
+  if (handle == nullptr) return std::nullopt;
+  const GrantedScope& scope = handle->scope;
+  return json::Value(json::Object::from_entries({
+      {"allowed_actions", text_array(scope.allowed_tools)},
+      {"allowed_intents", text_array(scope.allowed_intents)},
+      {"max_depth", json::Value(scope.max_depth)},
+      {"depth", json::Value(scope.depth)},
+  }));
+}
+
+std::optional<json::Value> subject_value(const std::optional<VerifiedSubject>& subject) {
+  if (!subject || !subject->issuer) return std::nullopt;
+  return json::Value(json::Object::from_entries({
+      {"iss", json::Value(*subject->issuer)},
+      {"sub", json::Value(subject->subject)},
+      {"entitlements", text_array(subject->entitlements)},
+  }));
+}
+
+}  // namespace halvern

@@ -1,0 +1,25 @@
+// Two server-owned context values: the scope of the sub-agent run a request
+// presents ("delegation_scope") and the verified subject ("subject").
+// Absent values mean the key is not written.
+#pragma once
+
+#include <optional>
+
+#include "attenuation/run_handle_store.h"
+#include "models/authorization.h"
+#include "platform/json_value.h"
+
+namespace halvern {
+
+// {"allowed_actions": the scope's allowed_tools, "allowed_intents",
+// "max_depth", "depth"} of the live handle named by the context's
+// "run_handle_id" (a JSON string that parses as a UUID); none without a
+// store (null), without such an id, or when the handle is not live.
+[[nodiscard]] std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles,
+                                                                const json::Value& context);
+
+// {"iss", "sub", "entitlements"} of a verified subject that has an issuer;
+// none otherwise.
+[[nodiscard]] std::optional<json::Value> subject_value(const std::optional<VerifiedSubject>& subject);
+
+}  // namespace halvern

@@ -1,0 +1,43 @@
+#include "authz/denial_events.h"
+
+#include <optional>
+#include <string>
+
+#include "authz/entity_refs.h"
+#include "authz/lineage_emission.h"
+#include "authz/request_context.h"
+#include "authz/request_guards.h"
+
+namespace halvern {
+
+namespace {
+
+std::optional<std::string> copy_of(const std::string* text) {
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+}  // namespace
+
+lineage::LineageEvent denial_event(const AuthorizationRequest& request, std::string_view execution_id,
+                                   std::string_view reason) {
+  auto event = lineage::LineageEvent::policy_decision_made(execution_id, lineage_actor_id(request.principal),
+                                                           request.principal, request.action, request.resource,
+                                                           "Deny");
+  auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
+  payload.reason = std::string(reason);
+  payload.evaluation_ms = 0;
+  set_enforcement_point(payload, request.server_enforcement_point);
+  event.session_id = request.session_id;
+  event.parent_execution_id = request.parent_execution_id;
+  event.root_execution_id = copy_of(context_string(request.context, "root_execution_id"));
+  event.tenant_id = copy_of(context_string(request.context, "tenant_id"));
+  event.set_source(lineage::EventSource::Authz);
+  return event;
+}
+
+void record_denial_event(lineage::LineagePublisher& publisher, const AuthorizationRequest& request,
+                         std::string_view execution_id, std::string_view reason) {
+  emit_lineage_event(publisher, denial_event(request, execution_id, reason));
+}
+
+}  // namespace halvern

@@ -1,0 +1,49 @@
+// The Deny responses of the refusals made before any policy is evaluated,
+// with their codes and texts, and the elapsed-time rule every response
+// follows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "models/agent.h"
+#include "models/authorization.h"
+#include "platform/clock.h"
+
+namespace halvern {
+
+// Refusal codes (details "denial_reason") and their reason texts.
+inline constexpr std::string_view kGovernanceStateUnavailable = "agent_governance_state_unavailable";
+inline constexpr std::string_view kGovernanceStateUnavailableReason =
+    "Authorization denied: the agent's governance state could not be established";
+inline constexpr std::string_view kAgentNotResolved = "agent_not_resolved";
+inline constexpr std::string_view kAgentNotResolvedReason =
+    "Authorization denied: the agent principal does not resolve to a registered agent";
+inline constexpr std::string_view kAgentNotTrusted = "agent_not_trusted";
+inline constexpr std::string_view kDelegationChainNotTrusted = "delegation_chain_not_trusted";
+inline constexpr std::string_view kDelegationChainNotTrustedReason =
+    "Delegated authority withdrawn: an agent in this run's delegation chain is not trusted";
+// The agent_trust_state of every refusal but agent_not_trusted.
+inline constexpr std::string_view kNotTrusted = "not_trusted";
+
+// "Agent '{agent_id}' has trust state '{state}' — only trusted agents may be
+// authorized" (an em dash, U+2014).
+[[nodiscard]] std::string agent_not_trusted_reason(std::string_view agent_id, AgentTrustState state);
+
+// Whole milliseconds from `started_at_nanos` (a reading of
+// clock.monotonic_nanos()) to now: seconds x 1000 + nanoseconds / 1,000,000,
+// rounded down; 0 when the clock reads earlier than the start.
+[[nodiscard]] std::uint64_t evaluation_time_ms(const Clock& clock, std::int64_t started_at_nanos);
+
+// decision "Deny"; the reason; the request's request_id (an empty one kept)
+// or a fresh UUID v4; timestamp = clock.now(); details {"principal",
+// "action", "resource", "agent_trust_state", "evaluation_time_ms",
+// "denial_reason"} in that order; no error, intent_validation or
+// execution_id. Throws InternalFault only when the OS random source fails.
+[[nodiscard]] AuthorizationResponse build_deny_response(const Clock& clock, const AuthorizationRequest& request,
+                                                        std::int64_t started_at_nanos, std::string reason,
+                                                        std::string agent_trust_state,
+                                                        std::string_view denial_reason);
+
+}  // namespace halvern

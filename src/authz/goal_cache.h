@@ -1,0 +1,45 @@
+// GoalCache: goals found in the goal store, by id, read through by the
+// pipeline's goal lookup. A cached goal is answered from here from its
+// first successful lookup on, without another store read.
+//
+// Bounded: at most `capacity` goals (default 4,096). A new goal beyond that
+// evicts the goal that was first cached longest ago; an evicted goal is
+// simply read from the store again at its next lookup.
+//
+// Thread-safety: one read-write lock; get holds it for reading, insert for
+// writing, each only for its own in-memory work.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+#include "authz/internal/bounded_fifo_map.h"
+#include "models/goal.h"
+#include "platform/text_map.h"
+
+namespace halvern {
+
+class GoalCache {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 4'096;
+
+  explicit GoalCache(std::size_t capacity = kDefaultCapacity);
+  GoalCache(const GoalCache&) = delete;
+  GoalCache& operator=(const GoalCache&) = delete;
+
+  // A copy of the cached goal, or none.
+  [[nodiscard]] std::optional<Goal> get(std::string_view goal_id) const;
+  // Caches the goal under `goal_id`, replacing a goal cached there.
+  void insert(std::string goal_id, Goal goal);
+
+  [[nodiscard]] std::size_t size() const;
+
+ private:
+  mutable std::shared_mutex mutex_;
+  authz_internal::BoundedFifoMap<std::string, Goal, TextHash> goals_;
+};
+
+}  // namespace halvern

@@ -1,0 +1,13 @@
+#include "authz/metrics_sink.h"
+
+namespace halvern {
+
+void MetricsSink::increment(std::string_view name, const metrics::Labels& labels, std::uint64_t by) const {
+  if (recorder_) {
+    recorder_->increment(name, labels, by);
+  } else {
+    metrics::increment(name, labels, by);
+  }
+}
+
+}  // namespace halvern

@@ -1,0 +1,72 @@
+// UserCache: recent answers of the user store for (tenant text, user id),
+// so a burst of requests by one user principal does not query the store
+// each time. It keeps a found user for 30 seconds and the store's "no such
+// user" for 5 seconds, on the monotonic clock. Failed lookups are not kept.
+//
+// Bounded: at most 4,096 keys. A new key beyond that evicts the key that was
+// first inserted longest ago; neither a lookup nor a refresh moves a key
+// forward, and expired entries count until they are evicted or refreshed.
+//
+// Thread-safety: one mutex, held only for the in-memory work of one call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "authz/internal/bounded_fifo_map.h"
+#include "models/user.h"
+#include "platform/clock.h"
+
+namespace halvern {
+
+// A cached answer: the user, or none when the store knew no such user.
+struct CachedUser {
+  std::optional<User> user;
+
+  friend bool operator==(const CachedUser&, const CachedUser&) = default;
+};
+
+class UserCache {
+ public:
+  static constexpr std::int64_t kFoundLifetimeSeconds = 30;
+  static constexpr std::int64_t kNotFoundLifetimeSeconds = 5;
+  static constexpr std::size_t kCapacity = 4'096;
+
+  // `clock` (non-null) gives the monotonic instants.
+  explicit UserCache(std::shared_ptr<const Clock> clock);
+  UserCache(const UserCache&) = delete;
+  UserCache& operator=(const UserCache&) = delete;
+
+  // The cached answer while it is fresh (now earlier than its expiry);
+  // none (a miss) otherwise. Keys match when both texts are byte-equal.
+  [[nodiscard]] std::optional<CachedUser> get(const std::string& tenant, const std::string& user_id) const;
+
+  // Keeps the store's answer: `user`, or none for "not found".
+  void insert(std::string tenant, std::string user_id, std::optional<User> user);
+
+  [[nodiscard]] std::size_t size() const;
+
+ private:
+  struct Key {
+    std::string tenant;
+    std::string user_id;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const noexcept;
+  };
+  struct Entry {
+    std::int64_t expires_at_nanos;  // monotonic
+    std::optional<User> user;
+  };
+
+  const std::shared_ptr<const Clock> clock_;
+  mutable std::mutex mutex_;
+  authz_internal::BoundedFifoMap<Key, Entry, KeyHash, std::equal_to<Key>> entries_{kCapacity};
+};
+
+}  // namespace halvern

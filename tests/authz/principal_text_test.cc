@@ -1,0 +1,107 @@
+// The text helpers that read principals, actions and resources without a
+// Cedar parse.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "authz/entity_refs.h"
+#include "authz/request_guards.h"
+#include "models/agent.h"
+
+namespace halvern {
+namespace {
+
+using Text = std::optional<std::string>;
+
+TEST(EntityRefs, StripAgentUid) {
+  const std::pair<std::string_view, Text> cases[] = {
+      {R"(Agent::"a1")", "a1"},
+      {R"(Agent::"")", ""},
+      {R"(Agent::a1)", std::nullopt},
+      {R"(Agent::")", std::nullopt},          // 8 bytes: the opening quote is not a closing one
+      {R"(Agent::"a\"b")", R"(a\"b)"},        // kept as it stands, unescaped
+      {R"(agent::"a1")", std::nullopt},
+      {R"(Agent::"a1)", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(strip_agent_uid(text), expected) << text;
+}
+
+TEST(EntityRefs, StripActionUid) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"(Action::"read")", "read"},
+      {R"(Action::"")", ""},
+      {R"(Action::")", R"(Action::")"},  // 9 bytes: unchanged
+      {"read", "read"},
+      {"", ""},
+      {R"(App::Action::"read")", R"(App::Action::"read")"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(strip_action_uid(text), expected) << text;
+}
+
+TEST(EntityRefs, EntityTypeOf) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"(Document::"d")", "Document"}, {R"(App::Document::"d")", "App"}, {"doc", "doc"},
+      {R"(::"x")", ""},                 {R"( Doc ::"x")", " Doc "},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(entity_type_of(text), expected) << text;
+}
+
+TEST(EntityRefs, LineageActorId) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"(Agent::"a1")", "a1"},
+      {R"(User::"x")", "user:x"},
+      {R"(App::Tool::"x")", "tool:x"},
+      {R"(User::"x""")", "user:x"},
+      {"bob", "principal:bob"},
+      {"User::x", "principal:User::x"},
+      {R"(SERVICE::"Ü")", "service:Ü"},  // ASCII lower-casing of the type only
+      {R"(Agent::"a1)", "agent:a1"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(lineage_actor_id(text), expected) << text;
+}
+
+TEST(AgentPrincipal, PlainAgentIdAcceptsOnlyIdsThatNeedNoEscaping) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {R"(Agent::"a1")", "a1"},
+      {R"(Agent::"a b")", "a b"},
+      {R"(Agent::"")", std::nullopt},
+      {R"(Agent::"a\b")", std::nullopt},
+      {R"(Agent::"a"b")", std::nullopt},
+      {"Agent::\"a\tb\"", std::nullopt},
+      {"Agent::\"a\xC2\x85\"", std::nullopt},  // U+0085, a C1 control
+      {"Agent::\"a\xFF\"", std::nullopt},      // not UTF-8
+      {"Agent::\"\xC3\xA9\"", "\xC3\xA9"},
+      {R"(Agent::x)", std::nullopt},
+      {R"(User::"a1")", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(plain_agent_id(text), expected) << text;
+}
+
+TEST(AgentPrincipal, IsAgentPrincipal) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {R"(Agent::"a1")", true},
+      {R"(Agent::"a\"b")", true},  // not plain, but the type is Agent
+      {R"(Agent :: "x")", true},
+      {"\tAg ent\xE2\x80\x83::\"x\"", true},  // every white-space character removed, U+2003 included
+      {"bob", true},
+      {"", true},
+      {R"(User::"x")", false},
+      {R"(App::Agent::"x")", false},
+      {R"(::"x")", false},
+      {R"(agent::"x")", false},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(is_agent_principal(text), expected) << text;
+}
+
+TEST(AgentTrustStateNames, AreTheDisplayForms) {
+  EXPECT_EQ(agent_trust_state_name(AgentTrustState::Unverified), "unverified");
+  EXPECT_EQ(agent_trust_state_name(AgentTrustState::Trusted), "trusted");
+  EXPECT_EQ(agent_trust_state_name(AgentTrustState::Quarantined), "quarantined");
+  EXPECT_EQ(agent_trust_state_name(AgentTrustState::Revoked), "revoked");
+}
+
+}  // namespace
+}  // namespace halvern
