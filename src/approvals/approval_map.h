@@ -18,8 +18,8 @@
 //
 // Thread-safety: one fair read-write lock (arrival order) guards the map.
 // consume and every change take it for writing, get and size for reading; it
-// is never held while anything else is awaited. Share the map by std::shared_ptr; it is
-// neither copyable nor movable.
+// is never held while anything else is awaited. Share the map by
+// std::shared_ptr; it is neither copyable nor movable.
 #pragma once
 
 #include <cstddef>

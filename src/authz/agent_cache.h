@@ -10,19 +10,20 @@
 // naming that agent without its id resolves to nothing until the agent is
 // found by id again, as before it was first found.
 //
-// Thread-safety: one read-write lock; a name lookup holds it for reading,
-// remember for writing, each for its own in-memory work only.
+// Thread-safety: one fair read-write lock (arrival order); a name lookup
+// holds it for reading, remember for writing, each for its own in-memory
+// work only.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "authz/internal/bounded_fifo_map.h"
 #include "models/agent.h"
+#include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
 
 namespace halvern {
@@ -48,7 +49,7 @@ class AgentCache {
  private:
   void unindex(const std::string& id, const std::string& lookup_name);
 
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   authz_internal::BoundedFifoMap<std::string, std::string, TextHash> lookup_names_;  // id -> lookup_name
   TextMap<std::vector<std::string>> ids_by_lookup_name_;
 };

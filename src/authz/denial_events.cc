@@ -40,4 +40,16 @@ void record_denial_event(lineage::LineagePublisher& publisher, const Authorizati
   emit_lineage_event(publisher, denial_event(request, execution_id, reason));
 }
 
+json::Array policy_reason_entries(std::span<const EffectNotice> notices) {
+  json::Array entries;
+  for (const EffectNotice& notice : notices) {
+    if (notice.effect != EnforcementEffect::Escalate) continue;
+    entries.emplace_back(json::Object::from_entries({
+        {"policy_id", json::Value(notice.policy_id)},
+        {"reason", json::Value(notice.reason)},
+    }));
+  }
+  return entries;
+}
+
 }  // namespace halvern

@@ -1,13 +1,16 @@
 // The policy_decision_made event of a request refused before any policy is
 // evaluated (the governance, run-handle, agent, delegation-chain and intent
-// approval gates).
+// approval gates), and the escalations a decision's details list.
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "authz/effect_notice.h"
 #include "lineage/event.h"
 #include "lineage/publisher.h"
 #include "models/authorization.h"
+#include "platform/json_value.h"
 
 namespace halvern {
 
@@ -24,5 +27,10 @@ namespace halvern {
 // Publishes denial_event(...) best effort (emit_lineage_event).
 void record_denial_event(lineage::LineagePublisher& publisher, const AuthorizationRequest& request,
                          std::string_view execution_id, std::string_view reason);
+
+// One {"policy_id", "reason"} object per escalate notice, in the notices'
+// order; other notices are skipped. The pipeline writes the array under the
+// details key "escalations" only when it is not empty.
+[[nodiscard]] json::Array policy_reason_entries(std::span<const EffectNotice> notices);
 
 }  // namespace halvern

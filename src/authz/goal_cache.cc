@@ -1,6 +1,7 @@
 #include "authz/goal_cache.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 namespace halvern {

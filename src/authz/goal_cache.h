@@ -6,18 +6,18 @@
 // evicts the goal that was first cached longest ago; an evicted goal is
 // simply read from the store again at its next lookup.
 //
-// Thread-safety: one read-write lock; get holds it for reading, insert for
-// writing, each only for its own in-memory work.
+// Thread-safety: one fair read-write lock (arrival order); get holds it for
+// reading, insert for writing, each only for its own in-memory work.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 
 #include "authz/internal/bounded_fifo_map.h"
 #include "models/goal.h"
+#include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
 
 namespace halvern {
@@ -38,7 +38,7 @@ class GoalCache {
   [[nodiscard]] std::size_t size() const;
 
  private:
-  mutable std::shared_mutex mutex_;
+  mutable FairSharedMutex mutex_;
   authz_internal::BoundedFifoMap<std::string, Goal, TextHash> goals_;
 };
 

@@ -127,5 +127,16 @@ TEST(DenialEvent, APublisherThatThrowsLosesOnlyTheEvent) {
   EXPECT_NO_THROW(record_denial_event(publisher, request_with("{}"), "exec_1", "why"));
 }
 
+TEST(PolicyReasonEntries, ListsTheEscalateNoticesInOrder) {
+  const EffectNotice notices[] = {
+      {"a", "escalated by a", EnforcementEffect::Escalate},
+      {"b", "observed by b", EnforcementEffect::Observe},
+      {"c", "escalated by c", EnforcementEffect::Escalate},
+  };
+  EXPECT_EQ(json::to_string(json::Value(policy_reason_entries(notices))),
+            R"([{"policy_id":"a","reason":"escalated by a"},{"policy_id":"c","reason":"escalated by c"}])");
+  EXPECT_TRUE(policy_reason_entries({}).empty());
+}
+
 }  // namespace
 }  // namespace halvern

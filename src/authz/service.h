@@ -1,0 +1,138 @@
+// AuthzService: the authorization service, one record that owns everything
+// an authorization needs: the policy evaluator, the intent policy, the
+// caches, the approvals map, the stores, the lineage publisher, the run-end
+// registry, the optional anomaly cache and run-handle store, and the
+// settings.
+//
+// Every field is public and set once, when the service is built
+// (AuthzServiceBuilder, or new_in_memory); none is reassigned afterwards.
+// Operations receive the service and reach its parts through these fields;
+// each part guards itself (see its header), so the service may be used from
+// any number of threads at once. The service is never copied: it is held in
+// a std::shared_ptr and every operation borrows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "anomaly/anomaly_cache.h"
+#include "approvals/approval_map.h"
+#include "attenuation/run_handle_store.h"
+#include "authz/agent_cache.h"
+#include "authz/goal_cache.h"
+#include "authz/intent_validation.h"
+#include "authz/metrics_sink.h"
+#include "authz/service_settings.h"
+#include "authz/user_cache.h"
+#include "lineage/publisher.h"
+#include "models/authz_error.h"
+#include "models/policy.h"
+#include "platform/clock.h"
+#include "policy/policy_evaluator.h"
+#include "storage/run_end_store.h"
+#include "storage/storage_bundle.h"
+
+namespace halvern {
+
+class AuthzServiceBuilder;
+
+class AuthzService {
+ public:
+  // A service over fresh in-memory stores, with a LogPublisher, the system
+  // clock, the process environment and metrics facade, no anomaly cache, no
+  // run-handle store, and unregistered agents allowed. Fails only when the
+  // policy evaluator cannot build its schema (AuthzErrorKind::CedarEvaluation).
+  [[nodiscard]] static AuthzResult<std::shared_ptr<AuthzService>> new_in_memory();
+
+  AuthzService(const AuthzService&) = delete;
+  AuthzService& operator=(const AuthzService&) = delete;
+
+  // Loads a policy: into the policy evaluator first (its errors returned
+  // unchanged, the store not called), then into the policy store. When the
+  // store refuses, the policy is taken out of the evaluator again and the
+  // store's error is returned (for the in-memory store, EntityAlreadyExists
+  // "Policy '{id}' already exists"). Between the two steps a concurrent
+  // evaluation may already see the policy.
+  [[nodiscard]] AuthzResult<void> add_policy(Policy policy);
+
+  // --- Fields, in their fixed order ------------------------------------------
+
+  std::shared_ptr<PolicyEvaluator> policy_evaluator;
+  IntentPolicy intent_policy;
+  // The agents load_agent_record (and the effects' agent resolution) found.
+  std::shared_ptr<AgentCache> agent_cache;
+  std::shared_ptr<UserCache> user_cache;
+  std::shared_ptr<GoalCache> goal_cache;
+  StorageBundle storage;  // every store present except the optional further one
+  std::shared_ptr<lineage::LineagePublisher> publisher;
+  std::shared_ptr<ApprovalMap> approvals;
+  // Optional components (null when absent). Present but not ready, either
+  // makes the pipeline deny every agent request.
+  std::shared_ptr<AnomalyCache> anomaly_cache;
+  std::shared_ptr<RunHandleStore> run_handles;
+  // The run-end registry; kept, not called by any operation.
+  std::shared_ptr<RunEndStore> run_ends;
+  std::int64_t started_at_nanos = 0;  // the clock's monotonic reading at construction
+  // Read once from the environment (service_settings.h); kept, not read by any operation.
+  std::uint64_t run_ends_ready_grace_secs = kDefaultRunEndsReadyGraceSecs;
+  UnattributedRunMode unattributed_run_mode = UnattributedRunMode::Observe;
+  // When true, an agent principal that resolves to no registered agent is
+  // tolerated (not when the agent store fails: that is always a refusal).
+  bool allow_unregistered_agents = true;
+  // The time of every part built with the service: wall time for records
+  // and responses, the monotonic reading for elapsed times and lifetimes.
+  std::shared_ptr<const Clock> clock;
+  MetricsSink metrics;
+
+ private:
+  friend class AuthzServiceBuilder;
+  AuthzService() = default;
+};
+
+// Builds a service with the given parts; every part not given is made as
+// new_in_memory makes it. For embedders and tests (the Python module uses
+// new_in_memory). The setters take shared parts; the builder may be reused.
+class AuthzServiceBuilder {
+ public:
+  // Time for everything built here: the stores, caches, maps and the
+  // evaluator. Default: the system clock.
+  AuthzServiceBuilder& clock(std::shared_ptr<const Clock> clock);
+  // Default: ten empty in-memory stores on the builder's clock. A bundle
+  // must hold all ten stores (the further store is optional).
+  AuthzServiceBuilder& storage(StorageBundle storage);
+  // Default: a new LogPublisher.
+  AuthzServiceBuilder& publisher(std::shared_ptr<lineage::LineagePublisher> publisher);
+  // Default: the process environment, read at build().
+  AuthzServiceBuilder& environment(EnvironmentReader environment);
+  // Default: the process-wide metrics facade.
+  AuthzServiceBuilder& metrics(std::shared_ptr<metrics::Recorder> recorder);
+  // Default: absent. A store's clock must outlive it (RunHandleStore takes
+  // its clock by reference).
+  AuthzServiceBuilder& anomaly_cache(std::shared_ptr<AnomalyCache> cache);
+  AuthzServiceBuilder& run_handles(std::shared_ptr<RunHandleStore> store);
+  // Default: a new MemoryRunEndStore.
+  AuthzServiceBuilder& run_ends(std::shared_ptr<RunEndStore> registry);
+  // Default: true.
+  AuthzServiceBuilder& allow_unregistered_agents(bool allow);
+  // Default: ApprovalLimits{}.
+  AuthzServiceBuilder& approval_limits(ApprovalLimits limits);
+
+  // Fails with the policy evaluator's error when its schema cannot be built,
+  // or with AuthzErrorKind::InvalidConfiguration naming the first store a
+  // given bundle lacks; nothing built survives a failure.
+  [[nodiscard]] AuthzResult<std::shared_ptr<AuthzService>> build() const;
+
+ private:
+  std::shared_ptr<const Clock> clock_;
+  std::optional<StorageBundle> storage_;
+  std::shared_ptr<lineage::LineagePublisher> publisher_;
+  EnvironmentReader environment_;
+  std::shared_ptr<metrics::Recorder> metrics_;
+  std::shared_ptr<AnomalyCache> anomaly_cache_;
+  std::shared_ptr<RunHandleStore> run_handles_;
+  std::shared_ptr<RunEndStore> run_ends_;
+  bool allow_unregistered_agents_ = true;
+  ApprovalLimits approval_limits_;
+};
+
+}  // namespace halvern
