@@ -24,4 +24,11 @@ std::size_t GoalCache::size() const {
   return goals_.size();
 }
 
+AuthzResult<std::optional<Goal>> lookup_goal(const GoalStore& store, GoalCache& cache, std::string_view goal_id) {
+  if (auto cached = cache.get(goal_id)) return cached;
+  auto stored = store.get(goal_id);
+  if (stored && *stored) cache.insert(std::string(goal_id), **stored);
+  return stored;
+}
+
 }  // namespace halvern

@@ -16,9 +16,11 @@
 #include <string_view>
 
 #include "authz/internal/bounded_fifo_map.h"
+#include "models/authz_error.h"
 #include "models/goal.h"
 #include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
+#include "storage/goal_store.h"
 
 namespace halvern {
 
@@ -41,5 +43,14 @@ class GoalCache {
   mutable FairSharedMutex mutex_;
   authz_internal::BoundedFifoMap<std::string, Goal, TextHash> goals_;
 };
+
+// The goal through the cache: a cached goal is answered without a store
+// read; otherwise the store's goal is cached and returned. A goal the store
+// does not know is none, not an error, and is asked for again next time
+// (misses are not cached). A store error is returned as it is and nothing
+// is cached; the pipeline leaves the goal facts out either way. No lock is
+// held across the store call.
+[[nodiscard]] AuthzResult<std::optional<Goal>> lookup_goal(const GoalStore& store, GoalCache& cache,
+                                                          std::string_view goal_id);
 
 }  // namespace halvern

@@ -10,6 +10,7 @@
 #include "authz/user_cache.h"
 #include "authz/warn_throttle.h"
 #include "platform/json_writer.h"
+#include "storage/memory_goal_store.h"
 
 namespace halvern {
 namespace {
@@ -83,6 +84,24 @@ TEST(GoalCacheTest, ServesCachedGoalsAndEvictsTheFirstCachedBeyondItsCapacity) {
   EXPECT_FALSE(cache.get("g1"));
   EXPECT_TRUE(cache.get("g2"));
   EXPECT_TRUE(cache.get("g3"));
+}
+
+TEST(LookupGoal, ReadsThroughTheCacheAndDoesNotCacheMisses) {
+  MemoryGoalStore store;
+  GoalCache cache;
+  Goal goal;
+  goal.id = "g1";
+  goal.description = "first";
+  ASSERT_TRUE(store.create(goal));
+
+  EXPECT_EQ(lookup_goal(store, cache, "missing").value(), std::nullopt);
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(lookup_goal(store, cache, "g1").value()->description, "first");
+  EXPECT_EQ(cache.size(), 1u);
+
+  // Once cached, a goal is answered from the cache, even after the store lost it.
+  ASSERT_TRUE(store.remove("g1").value());
+  EXPECT_EQ(lookup_goal(store, cache, "g1").value()->description, "first");
 }
 
 class WarnThrottleTest : public ::testing::Test {
