@@ -37,20 +37,33 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
   return now_nanos < start_nanos ? 0 : static_cast<std::uint64_t>(now_nanos - start_nanos) / 1'000'000;
 }
 
-// Which ids of `ids` a policy id is among, answered in O(1) for long lists.
-class IdSet {
+using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
+
+// The analysis entries of the determining policies, so that each evaluated
+// policy is checked against them by address (a hash set for long lists).
+class DeterminingEntries {
  public:
-  explicit IdSet(const std::vector<std::string>& ids) : ids_(ids) {
-    if (ids.size() > 8) hashed_.insert(ids.begin(), ids.end());
+  DeterminingEntries(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses) {
+    entries_.reserve(ids.size());
+    for (const std::string& id : ids) entries_.push_back(analyses.find(id));
+    listed_.assign(ids.size(), false);
+    if (entries_.size() > 8) hashed_.insert(entries_.begin(), entries_.end());
   }
-  [[nodiscard]] bool contains(std::string_view id) const {
-    if (!hashed_.empty()) return hashed_.contains(id);
-    return std::ranges::find(ids_, id) != ids_.end();
+  // Whether the (selected) entry is among them; marks it as listed.
+  [[nodiscard]] bool mark(const AnalysisEntry& entry) {
+    if (!hashed_.empty() && !hashed_.contains(&entry)) return false;
+    const auto it = std::ranges::find(entries_, &entry);
+    if (it == entries_.end()) return false;
+    listed_[static_cast<std::size_t>(it - entries_.begin())] = true;
+    return true;
   }
+  // Whether the i-th determining policy has been marked.
+  [[nodiscard]] bool listed(std::size_t i) const { return listed_[i]; }
 
  private:
-  const std::vector<std::string>& ids_;
-  std::unordered_set<std::string_view> hashed_;
+  std::vector<const AnalysisEntry*> entries_;  // null for an id without an analysis
+  std::vector<bool> listed_;
+  std::unordered_set<const AnalysisEntry*> hashed_;
 };
 
 }  // namespace
@@ -108,7 +121,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   // insertion restores the earlier state exactly.
   {
     std::unique_lock lock(analyses_mutex_);
-    analyses_.insert(std::move(*analysis));
+    analyses_.insert(std::move(*analysis), policy.name);
   }
   const std::string id = policy.id;
   {
@@ -161,9 +174,10 @@ std::vector<std::string> PolicyEvaluator::select_applicable_policies(std::string
   const policy_internal::ContextKeys keys = analyses_.context_keys(context);
   const policy_internal::SelectionTexts texts{principal, action, resource};
   std::vector<std::string> selected;
-  for (const auto* entry : analyses_.ranked()) {
-    if (entry->selected(texts, keys)) selected.push_back(entry->analysis.policy_id);
-  }
+  analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
+    selected.push_back(entry.analysis.policy_id);
+    return true;
+  });
   return selected;
 }
 
@@ -199,12 +213,10 @@ ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request, 
   const policy_internal::ContextKeys keys = analyses_.context_keys(context);
   const policy_internal::SelectionTexts ids = request.ids();
   const PolicyAnalysis* first = nullptr;
-  for (const auto* entry : analyses_.ranked()) {
-    if (entry->selected(ids, keys)) {
-      first = &entry->analysis;
-      break;
-    }
-  }
+  analyses_.select(ids, keys, [&](const AnalysisEntry& entry) {
+    first = &entry.analysis;
+    return false;
+  });
   return types_from(first, request.principal_text, request.action_text, request.resource_text,
                     request.default_types());
 }
@@ -293,51 +305,45 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   evaluation.erroring_forbids = std::move(cedar_evaluation.erroring_forbids);
   const bool allowed = evaluation.decision == kAllow;
   const std::vector<std::string>& determining = cedar_evaluation.determining_policies;
-  const IdSet is_determining(determining);
 
-  const auto policy_name = [&](const std::string& id) -> std::optional<std::string> {
-    const auto it = policies_.find(id);
-    return it == policies_.end() ? std::nullopt : std::optional<std::string>(it->second.name);
-  };
-  const auto add_result = [&](const std::string& id, const PolicyAnalysis* analysis, bool applicable,
+  const auto add_result = [&](const std::string& id, const AnalysisEntry* entry, bool applicable,
                               std::string_view reason, std::uint64_t time_ms) {
     PolicyResult& result = evaluation.policy_results.emplace_back();
     result.policy_id = id;
-    result.policy_name = policy_name(id);
     result.applicable = applicable;
     result.decision = evaluation.decision;
     result.reason = reason;
     result.evaluation_time_ms = time_ms;
-    if (analysis != nullptr) {
-      result.enforcement_effect = analysis->enforcement_effect;
-      result.attenuation = analysis->attenuation;
-      if (applicable && allowed) result.obligations = analysis->obligations;
+    if (entry != nullptr) {
+      result.policy_name = entry->policy_name;
+      result.enforcement_effect = entry->analysis.enforcement_effect;
+      result.attenuation = entry->analysis.attenuation;
+      if (applicable && allowed) result.obligations = entry->analysis.obligations;
+    } else if (const auto it = policies_.find(id); it != policies_.end()) {
+      result.policy_name = it->second.name;
     }
   };
   {
     std::shared_lock lock(analyses_mutex_);
     const policy_internal::ContextKeys keys = analyses_.context_keys(context);
     const policy_internal::SelectionTexts texts{principal, action, resource};
-    std::vector<const policy_internal::AnalysisIndex::Entry*> selected;
-    for (const auto* entry : analyses_.ranked()) {
-      if (entry->selected(texts, keys)) selected.push_back(entry);
-    }
+    std::vector<const AnalysisEntry*> selected;
+    selected.reserve(analyses_.size());
+    analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
+      selected.push_back(&entry);
+      return true;
+    });
     evaluation.policy_results.reserve(selected.size() + (allowed ? determining.size() : 0));
     const std::uint64_t share = selected.empty() ? 0 : evaluation.evaluation_time_ms / selected.size();
-    for (const auto* entry : selected) {
-      const std::string& id = entry->analysis.policy_id;
-      add_result(id, &entry->analysis, is_determining.contains(id), kPolicyEvaluatedReason, share);
+    DeterminingEntries determining_entries(determining, analyses_);
+    for (const AnalysisEntry* entry : selected) {
+      add_result(entry->analysis.policy_id, entry, determining_entries.mark(*entry), kPolicyEvaluatedReason, share);
     }
     if (allowed) {
       // Granting permits the pre-filter did not select are reported too.
-      std::unordered_set<std::string_view> listed;
-      if (!determining.empty()) {
-        for (const auto* entry : selected) listed.insert(entry->analysis.policy_id);
-      }
-      for (const std::string& id : determining) {
-        if (!listed.insert(id).second) continue;
-        const auto* entry = analyses_.find(id);
-        add_result(id, entry ? &entry->analysis : nullptr, true, kOutsidePreFilterReason, 0);
+      for (std::size_t i = 0; i < determining.size(); ++i) {
+        if (determining_entries.listed(i)) continue;
+        add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason, 0);
       }
     }
   }

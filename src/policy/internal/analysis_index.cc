@@ -19,9 +19,13 @@ ReferenceTest prepare(const std::vector<std::string>& references) {
   return test;
 }
 
-bool ranks_before(const AnalysisIndex::Entry* a, const AnalysisIndex::Entry* b) {
-  if (a->analysis.complexity != b->analysis.complexity) return a->analysis.complexity < b->analysis.complexity;
-  return a->analysis.policy_id < b->analysis.policy_id;
+bool ranks_before(const PolicyAnalysis& a, const PolicyAnalysis& b) {
+  if (a.complexity != b.complexity) return a.complexity < b.complexity;
+  return a.policy_id < b.policy_id;
+}
+
+bool has_bit(const ContextKeys& keys, std::uint32_t id) {
+  return id / 64 < keys.present.size() && (keys.present[id / 64] >> (id % 64) & 1) != 0;
 }
 
 }  // namespace
@@ -36,10 +40,12 @@ bool AnalysisIndex::Entry::selected(const SelectionTexts& texts, const ContextKe
     return false;
   }
   if (required_attributes.empty()) return true;
-  if (!keys.is_object) return false;
-  return std::ranges::all_of(required_attributes, [&](std::uint32_t id) {
-    return id / 64 < keys.present.size() && (keys.present[id / 64] >> (id % 64) & 1) != 0;
-  });
+  return keys.is_object && std::ranges::all_of(required_attributes, [&](std::uint32_t id) { return has_bit(keys, id); });
+}
+
+bool AnalysisIndex::Slot::kept(const SelectionTexts& texts, const ContextKeys& keys) const {
+  if (!references_admit_every_text || attribute_count > 1) return entry->selected(texts, keys);
+  return attribute_count == 0 || (keys.is_object && has_bit(keys, first_attribute));
 }
 
 const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) const {
@@ -52,9 +58,10 @@ std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
   return it->second;
 }
 
-void AnalysisIndex::insert(PolicyAnalysis analysis) {
+void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
   erase(analysis.policy_id);
   Entry entry;
+  entry.policy_name = std::move(policy_name);
   entry.references = {prepare(analysis.principal_refs), prepare(analysis.action_refs),
                       prepare(analysis.resource_refs)};
   if (!analysis.is_forbid) {
@@ -67,16 +74,20 @@ void AnalysisIndex::insert(PolicyAnalysis analysis) {
   }
   entry.analysis = std::move(analysis);
   std::string key = entry.analysis.policy_id;
-  const Entry* stored = &entries_.emplace(std::move(key), std::move(entry)).first->second;
-  ranked_.insert(std::ranges::upper_bound(ranked_, stored, ranks_before), stored);
+  const Entry& stored = entries_.emplace(std::move(key), std::move(entry)).first->second;
+  const Slot slot{&stored, stored.required_attributes.empty() ? 0 : stored.required_attributes.front(),
+                  static_cast<std::uint32_t>(stored.required_attributes.size()),
+                  std::ranges::all_of(stored.references, &ReferenceTest::admits_every_text)};
+  const auto position = std::ranges::upper_bound(ranked_, stored.analysis, ranks_before,
+                                                 [](const Slot& s) -> const PolicyAnalysis& { return s.entry->analysis; });
+  ranked_.insert(position, slot);
 }
 
 void AnalysisIndex::erase(std::string_view policy_id) {
   const auto it = entries_.find(policy_id);
   if (it == entries_.end()) return;
   const Entry* stored = &it->second;
-  const auto [first, last] = std::ranges::equal_range(ranked_, stored, ranks_before);
-  ranked_.erase(std::find(first, last, stored));
+  ranked_.erase(std::ranges::find(ranked_, stored, &Slot::entry));
   entries_.erase(it);
 }
 

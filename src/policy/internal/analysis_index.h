@@ -49,7 +49,9 @@ class AnalysisIndex {
  public:
   struct Entry {
     PolicyAnalysis analysis;
-    std::array<ReferenceTest, 3> references;    // principal, action, resource
+    // The name of the policy record loaded with the analysis.
+    std::string policy_name;
+    std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
 
     [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
@@ -57,20 +59,38 @@ class AnalysisIndex {
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
   // Adds or replaces the entry under analysis.policy_id.
-  void insert(PolicyAnalysis analysis);
+  void insert(PolicyAnalysis analysis, std::string policy_name);
   void erase(std::string_view policy_id);
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
   [[nodiscard]] ContextKeys context_keys(const json::Value& context) const;
-  // The entries by complexity, then id (byte order).
-  [[nodiscard]] std::span<const Entry* const> ranked() const { return ranked_; }
+
+  // Calls visit(const Entry&) for each entry the selection keeps, by
+  // complexity, then id (byte order); stops early when visit returns false.
+  template <typename Visit>
+  void select(const SelectionTexts& texts, const ContextKeys& keys, Visit visit) const {
+    for (const Slot& slot : ranked_) {
+      if (slot.kept(texts, keys) && !visit(*slot.entry)) return;
+    }
+  }
 
  private:
+  // One ranked entry with the tests that decide most selections, kept
+  // dense so that a selection seldom touches the entry itself.
+  struct Slot {
+    const Entry* entry;
+    std::uint32_t first_attribute;  // the first required attribute, when any
+    std::uint32_t attribute_count;
+    bool references_admit_every_text;
+
+    [[nodiscard]] bool kept(const SelectionTexts& texts, const ContextKeys& keys) const;
+  };
+
   [[nodiscard]] std::uint32_t intern(const std::string& attribute);
 
   TextMap<Entry> entries_;
-  std::vector<const Entry*> ranked_;
+  std::vector<Slot> ranked_;
   // Every context attribute name some analysis has needed; ids are never
   // reused, so the table only grows with the distinct names policies read.
   TextMap<std::uint32_t> attribute_ids_;
