@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lcg.h"
 #include "cedar/authorizer.h"
 #include "cedar/entities.h"
 #include "cedar/policy_set.h"
@@ -22,18 +23,7 @@
 namespace halvern::cedar {
 namespace {
 
-// A small deterministic generator, so every run sees the same policies.
-class Lcg {
- public:
-  explicit Lcg(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next(std::uint64_t bound) {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (state_ >> 33) % bound;
-  }
-
- private:
-  std::uint64_t state_;
-};
+using bench::Lcg;
 
 constexpr const char* kActions[] = {"invoke", "read", "list", "upload", "delete", "share", "download"};
 
