@@ -25,7 +25,11 @@ CallError runtime_error(std::string_view prefix, std::string_view message) {
 
 }  // namespace
 
-CallResult<Engine> Engine::create() { return Engine(std::make_shared<Service>()); }
+CallResult<Engine> Engine::create() {
+  auto service = AuthzService::new_in_memory();
+  if (!service) return std::unexpected(runtime_error("engine init: ", service.error().message()));
+  return Engine(std::move(*service));
+}
 
 CallResult<void> Engine::add_policy(std::string_view policy_json) {
   auto value = json::parse(policy_json);
@@ -33,13 +37,15 @@ CallResult<void> Engine::add_policy(std::string_view policy_json) {
   fill_policy_defaults(*value, utc_now());
   auto policy = policy_from_value(*value);
   if (!policy) return std::unexpected(value_error("policy does not match schema: ", policy.error()));
-  return std::unexpected(runtime_error("add_policy failed: ", kServiceUnavailable));
+  auto added = service_->add_policy(std::move(*policy));
+  if (!added) return std::unexpected(runtime_error("add_policy failed: ", added.error().message()));
+  return {};
 }
 
 CallResult<std::string> Engine::authorize(std::string_view request_json) {
   auto request = parse_authorization_request(request_json);
   if (!request) return std::unexpected(value_error("invalid request JSON: ", request.error()));
-  return std::unexpected(runtime_error("authorize failed: ", kServiceUnavailable));
+  return std::unexpected(runtime_error("authorize failed: ", kPipelineUnavailable));
 }
 
 CallResult<std::string> attenuate_scope_call(std::string_view parent_scope_json,

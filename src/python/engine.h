@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "authz/service.h"
+
 namespace halvern::python {
 
 // The Python exception a method body asks for, with its full message.
@@ -28,19 +30,14 @@ struct CallError {
 template <typename T>
 using CallResult = std::expected<T, CallError>;
 
-// The authorization service an engine owns. It stands in for the service
-// until that is built into the module; the engine's shape (one shared
-// handle, built at construction, released at destruction) stays the same.
-struct PendingService {};
-using Service = PendingService;
-
-// The message of add_policy and authorize while no service is built in.
-inline constexpr std::string_view kServiceUnavailable =
-    "the authorization service is not part of this build of the engine";
+// The message of authorize while the service has no authorize pipeline.
+inline constexpr std::string_view kPipelineUnavailable =
+    "the authorize pipeline is not part of this build of the engine";
 
 class Engine {
  public:
-  // Builds the service. Failure: Runtime "engine init: {service error}".
+  // Builds the service over fresh in-memory storage. Failure: Runtime
+  // "engine init: {service error}".
   [[nodiscard]] static CallResult<Engine> create();
 
   // Whether the engine holds its service (always, from create() on).
@@ -61,9 +58,11 @@ class Engine {
   [[nodiscard]] CallResult<std::string> authorize(std::string_view request_json);
 
  private:
-  explicit Engine(std::shared_ptr<Service> service) : service_(std::move(service)) {}
+  explicit Engine(std::shared_ptr<AuthzService> service) : service_(std::move(service)) {}
 
-  std::shared_ptr<Service> service_;
+  // Held from construction to destruction; the last engine holding it
+  // destroys the service with everything it owns.
+  std::shared_ptr<AuthzService> service_;
 };
 
 // The scope attenuation check; it uses no engine state. Failures: Value

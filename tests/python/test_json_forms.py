@@ -64,6 +64,59 @@ def test_policy_form_accepted_up_to_the_service(engine, text):
         engine.add_policy(text)
 
 
+PERMIT = "permit (principal, action, resource);"
+
+
+@pytest.mark.parametrize(
+    "policy",
+    [
+        {"name": "n", "code": PERMIT},
+        {"id": "", "name": "", "code": PERMIT, "description": None, "metadata": None},
+        {"id": "p-any", "name": "n", "code": PERMIT, "active": False, "metadata": ["any", {"json": 1}]},
+        {"name": "n", "code": PERMIT, "created_at": "2025-01-01T10:00:00+02:00", "updated_at": "2025-01-01 08:00:00Z"},
+        ["p7", "n", PERMIT, None, True, "2025-01-01T08:00:00Z", "2025-01-01T08:00:00Z"],
+        ["p8", "n", PERMIT, "d", False, "2025-01-01T08:00:00Z", "2025-01-01T08:00:00Z", {"k": "v"}],
+    ],
+)
+def test_policy_forms_load(engine, policy):
+    assert engine.add_policy(json.dumps(policy)) is None
+
+
+def test_policies_without_id_get_fresh_ids(engine):
+    # A repeated id is refused, so each of these loads only with an id of its own.
+    for _ in range(5):
+        assert engine.add_policy(json.dumps({"name": "same", "code": PERMIT})) is None
+
+
+def test_repeated_id_is_refused_and_the_engine_goes_on(engine):
+    engine.add_policy(json.dumps({"id": "p1", "name": "n", "code": PERMIT}))
+    with pytest.raises(RuntimeError, match="^add_policy failed: .*p1"):
+        engine.add_policy(json.dumps({"id": "p1", "name": "other", "code": PERMIT}))
+    assert engine.add_policy(json.dumps({"id": "p2", "name": "n", "code": PERMIT})) is None
+
+
+def test_engines_keep_their_own_policies():
+    from halvern_engine import PolicyEngine
+
+    first, second = PolicyEngine(), PolicyEngine()
+    first.add_policy(json.dumps({"id": "shared-id", "name": "n", "code": PERMIT}))
+    assert second.add_policy(json.dumps({"id": "shared-id", "name": "n", "code": PERMIT})) is None
+
+
+@pytest.mark.parametrize(
+    "code, message",
+    [
+        ("permit (principal, action, resource", "add_policy failed: Policy syntax error: "),
+        ("", "add_policy failed: Policy syntax error: "),
+        (PERMIT + PERMIT, "add_policy failed: Policy syntax error: "),
+    ],
+)
+def test_cedar_refusals(engine, code, message):
+    with pytest.raises(RuntimeError) as refused:
+        engine.add_policy(json.dumps({"name": "n", "code": code}))
+    assert str(refused.value).startswith(message), str(refused.value)
+
+
 PRINCIPALS = '"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Doc::\\"d\\""'
 
 

@@ -8,9 +8,9 @@ import resource
 import pytest
 
 from conftest import granted_scope, requested_scope
+from halvern_engine import PolicyEngine
 
 CALLS = int(os.environ.get("HALVERN_LEAK_CALLS", "100000"))
-WARM_UP = max(1, CALLS // 10)
 MARGIN_BYTES = 16 << 20
 
 
@@ -40,17 +40,28 @@ CASES = {
     "authorize_invalid": lambda e: swallow(e.authorize, "{}"),
     "add_policy_invalid": lambda e: swallow(e.add_policy, '{"name":"n","code":5}'),
     "wrong_type": lambda e: swallow(e.authorize, None),
-    "construct": lambda e: type(e)().ready(),
 }
+
+# Building an engine builds its service (the vocabulary schema: ~0.1 ms), so
+# construction is measured over fewer rounds.
+CONSTRUCTIONS = max(100, CALLS // 100)
+
+
+
+def assert_flat(name, call, calls):
+    for _ in range(max(1, calls // 10)):
+        call()
+    before = resident_bytes()
+    for _ in range(calls):
+        call()
+    grown = resident_bytes() - before
+    assert grown < MARGIN_BYTES, f"{name}: resident memory grew by {grown} bytes over {calls} calls"
 
 
 @pytest.mark.parametrize("name", sorted(CASES))
 def test_resident_memory_stays_flat(engine, name):
-    call = CASES[name]
-    for _ in range(WARM_UP):
-        call(engine)
-    before = resident_bytes()
-    for _ in range(CALLS):
-        call(engine)
-    grown = resident_bytes() - before
-    assert grown < MARGIN_BYTES, f"{name}: resident memory grew by {grown} bytes over {CALLS} calls"
+    assert_flat(name, lambda: CASES[name](engine), CALLS)
+
+
+def test_engines_are_released():
+    assert_flat("construct", lambda: PolicyEngine().ready(), CONSTRUCTIONS)
