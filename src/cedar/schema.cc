@@ -1,6 +1,8 @@
 #include "cedar/schema.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "cedar/schema/ancestors.h"
 #include "cedar/schema/json_fields.h"
@@ -16,7 +18,6 @@ void SchemaTables::index() {
   action_index.clear();
   action_entities.clear();
   grouped_action_entities.clear();
-  action_types.clear();
   std::vector<std::string> type_names;
   shapes.clear();
   for (const EntityTypeSchema& type : entity_types) {
@@ -24,14 +25,14 @@ void SchemaTables::index() {
     shapes.emplace_back(type.shape);
   }
   entity_type_names = NameTable(std::move(type_names));
+  std::unordered_set<std::string_view> distinct_action_types;
+  std::vector<std::string> action_type_names;
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const ActionSchema& action = actions[i];
     action_index.emplace(action.uid, i);
-    std::string type(action.uid.type());
-    if (std::find(action_types.begin(), action_types.end(), type) == action_types.end()) {
-      action_types.push_back(std::move(type));
-    }
+    if (distinct_action_types.insert(action.uid.type()).second) action_type_names.emplace_back(action.uid.type());
   }
+  action_types = NameTable(std::move(action_type_names));
   // As in Cedar, an action entity lists every action group above it as a parent.
   for (ActionSchema& action : actions) {
     action.ancestors = transitive_ancestors(action.parents, [&](const EntityUid& uid) {
@@ -69,8 +70,7 @@ const ActionSchema* Schema::action(const EntityUid& uid) const {
 }
 
 bool Schema::is_action_type(std::string_view type) const {
-  const auto& types = tables_->action_types;
-  return std::find(types.begin(), types.end(), type) != types.end();
+  return tables_->action_types.find(type) != internal::NameTable::kAbsent;
 }
 
 std::span<const EntityTypeSchema> Schema::entity_types() const { return tables_->entity_types; }

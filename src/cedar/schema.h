@@ -40,6 +40,7 @@
 
 #include "cedar/entities.h"
 #include "cedar/error.h"
+#include "cedar/schema/name_table.h"
 #include "cedar/value.h"
 #include "platform/json_value.h"
 
@@ -126,8 +127,9 @@ struct EntityTypeSchema {
   std::vector<std::string> parent_types;  // memberOfTypes, resolved; sorted, unique
   RecordType shape;
   std::optional<SchemaType> tags;         // absent: entities of the type have no tags
-  std::vector<std::string> enum_ids;        // non-empty for an enumerated type
+  std::vector<std::string> enum_ids;        // non-empty for an enumerated type; in declaration order, unique
   Annotations annotations;
+  internal::NameTable enum_id_index;  // enum_ids, hashed (built by the schema reader)
 
   [[nodiscard]] bool is_enum() const { return !enum_ids.empty(); }
   [[nodiscard]] bool allows_parent_type(std::string_view type) const;
@@ -142,6 +144,8 @@ struct ActionSchema {
   std::vector<std::string> resource_types;   // in declaration order, unique
   SchemaType context = SchemaType::record(RecordType());  // a record type
   Annotations annotations;
+  internal::NameTable principal_type_index;  // principal_types, hashed (built by the schema reader)
+  internal::NameTable resource_type_index;   // resource_types, hashed
 
   [[nodiscard]] bool applies_to_principal(std::string_view type) const;
   [[nodiscard]] bool applies_to_resource(std::string_view type) const;

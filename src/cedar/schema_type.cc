@@ -116,15 +116,15 @@ bool EntityTypeSchema::allows_parent_type(std::string_view type) const {
 }
 
 bool EntityTypeSchema::allows_id(std::string_view id) const {
-  return !is_enum() || std::find(enum_ids.begin(), enum_ids.end(), id) != enum_ids.end();
+  return !is_enum() || enum_id_index.find(id) != internal::NameTable::kAbsent;
 }
 
 bool ActionSchema::applies_to_principal(std::string_view type) const {
-  return std::find(principal_types.begin(), principal_types.end(), type) != principal_types.end();
+  return principal_type_index.find(type) != internal::NameTable::kAbsent;
 }
 
 bool ActionSchema::applies_to_resource(std::string_view type) const {
-  return std::find(resource_types.begin(), resource_types.end(), type) != resource_types.end();
+  return resource_type_index.find(type) != internal::NameTable::kAbsent;
 }
 
 }  // namespace halvern::cedar

@@ -3,6 +3,7 @@
 #include "cedar/internal/parser.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "cedar/internal/names.h"
 #include "cedar/internal/string_literal.h"
@@ -112,6 +113,7 @@ Result<PolicyBody> Parser::parse_policy() {
 
 Result<std::vector<Annotation>> Parser::parse_annotations() {
   std::vector<Annotation> annotations;
+  std::unordered_set<std::string> names;  // by hash: a policy may carry many annotations
   while (at(TokenKind::At)) {
     std::size_t offset = token_.offset;
     advance();
@@ -123,10 +125,8 @@ Result<std::vector<Annotation>> Parser::parse_annotations() {
       CEDAR_ASSIGN_OR_RETURN(annotation.value, take_string_literal());
       CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
     }
-    for (const Annotation& earlier : annotations) {
-      if (earlier.name == annotation.name) {
-        return std::unexpected(error_at(offset, "duplicate annotation: @" + annotation.name));
-      }
+    if (!names.insert(annotation.name).second) {
+      return std::unexpected(error_at(offset, "duplicate annotation: @" + annotation.name));
     }
     annotations.push_back(std::move(annotation));
   }

@@ -23,9 +23,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cedar/internal/ast.h"
@@ -162,6 +164,8 @@ class Parser {
   // A record key; refuses one given twice in the record whose keys start at
   // record_keys_[first_key].
   [[nodiscard, gnu::noinline]] bool record_key(std::size_t first_key);
+  // Whether the last key of record_keys_ differs from the others from first_key on.
+  [[nodiscard]] bool last_key_is_new(std::size_t first_key);
   [[nodiscard, gnu::noinline]] bool finish_record(std::size_t first_key, std::size_t first_value, std::size_t offset);
 
   // Failures of the recursive path: they set error_ and return false.
@@ -180,6 +184,21 @@ class Parser {
   std::vector<OpenChain> chains_;
   std::vector<ArithmeticOp> arithmetic_ops_;
   std::vector<std::string> record_keys_;
+  // The keys of an open record literal with many keys: positions in
+  // record_keys_, hashed and compared by the keys there.
+  struct IndexedKeys {
+    struct Hash {
+      const std::vector<std::string>* keys;
+      std::size_t operator()(std::size_t i) const { return std::hash<std::string>{}((*keys)[i]); }
+    };
+    struct Equal {
+      const std::vector<std::string>* keys;
+      bool operator()(std::size_t a, std::size_t b) const { return (*keys)[a] == (*keys)[b]; }
+    };
+    std::size_t first_key;
+    std::unordered_set<std::size_t, Hash, Equal> positions;
+  };
+  std::vector<IndexedKeys> indexed_keys_;  // innermost last
   std::optional<Error> error_;
 };
 

@@ -22,6 +22,7 @@ Result<Expr> Parser::parse_expr() {
   chains_.clear();
   arithmetic_ops_.clear();
   record_keys_.clear();
+  indexed_keys_.clear();
   if (!expr()) return std::unexpected(std::move(*error_));
   Expr result = std::move(stack_.back());
   stack_.clear();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "cedar/internal/constant_folding.h"
 #include "cedar/internal/extension_functions.h"
@@ -243,12 +244,29 @@ bool Parser::record_key(std::size_t first_key) {
   } else {
     return fail_unexpected("a record key");
   }
-  auto earlier = record_keys_.begin() + static_cast<std::ptrdiff_t>(first_key);
-  if (std::find(earlier, record_keys_.end(), key) != record_keys_.end()) {
-    return fail(error_at(key_offset, "duplicate key `" + key + "` in record literal"));
-  }
   record_keys_.push_back(std::move(key));
+  if (!last_key_is_new(first_key)) {
+    return fail(error_at(key_offset, "duplicate key `" + record_keys_.back() + "` in record literal"));
+  }
   return true;
+}
+
+bool Parser::last_key_is_new(std::size_t first_key) {
+  // Small records, the usual ones, are scanned; larger ones are hashed, so
+  // that a record of n keys costs O(n), not O(n^2).
+  constexpr std::size_t kScanLimit = 16;
+  const std::size_t last = record_keys_.size() - 1;
+  if (last - first_key < kScanLimit) {
+    auto earlier = record_keys_.begin() + static_cast<std::ptrdiff_t>(first_key);
+    return std::find(earlier, record_keys_.end() - 1, record_keys_.back()) == record_keys_.end() - 1;
+  }
+  if (indexed_keys_.empty() || indexed_keys_.back().first_key != first_key) {
+    using Positions = decltype(IndexedKeys::positions);
+    Positions positions(kScanLimit * 2, IndexedKeys::Hash{&record_keys_}, IndexedKeys::Equal{&record_keys_});
+    indexed_keys_.push_back(IndexedKeys{first_key, std::move(positions)});
+    for (std::size_t i = first_key; i < last; ++i) indexed_keys_.back().positions.insert(i);
+  }
+  return indexed_keys_.back().positions.insert(last).second;
 }
 
 bool Parser::finish_record(std::size_t first_key, std::size_t first_value, std::size_t offset) {
@@ -256,6 +274,7 @@ bool Parser::finish_record(std::size_t first_key, std::size_t first_value, std::
   auto keys = record_keys_.begin() + static_cast<std::ptrdiff_t>(first_key);
   details->names.assign(std::make_move_iterator(keys), std::make_move_iterator(record_keys_.end()));
   record_keys_.erase(keys, record_keys_.end());
+  if (!indexed_keys_.empty() && indexed_keys_.back().first_key == first_key) indexed_keys_.pop_back();
   Expr node{.kind = ExprKind::RecordLiteral};
   node.details = std::move(details);
   return reduce(std::move(node), stack_.size() - first_value, offset);

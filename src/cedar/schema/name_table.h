@@ -45,10 +45,15 @@ inline std::uint64_t tail(std::string_view name) { return name.size() > 8 ? load
 
 }  // namespace name_bytes
 
-// Mixes the length with the first and last bytes: the same cost for any length.
+// Mixes the length with the first and last bytes, and for names longer than
+// 16 bytes every eight bytes between them, so that names differing only in
+// their middle do not collide. Short names, the usual ones, cost two loads.
 [[nodiscard]] inline std::uint64_t name_hash(std::string_view name) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
   std::uint64_t hash = (name_bytes::head(name) ^ (name.size() * kMultiplier)) * kMultiplier;
+  for (std::size_t at = 8; at + 8 < name.size(); at += 8) {
+    hash = (hash ^ (hash >> 29) ^ name_bytes::load8(name.data() + at)) * kMultiplier;
+  }
   hash = (hash ^ (hash >> 29) ^ name_bytes::tail(name)) * kMultiplier;
   return hash ^ (hash >> 32);
 }

@@ -9,6 +9,8 @@
 #include "cedar/schema/reader.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 #include "cedar/schema/declarations.h"
 #include "cedar/schema/json_fields.h"
@@ -24,17 +26,31 @@ void sort_unique(std::vector<T>& items) {
   items.erase(std::unique(items.begin(), items.end()), items.end());
 }
 
+// Names in order of first appearance, without repeats (checked by hash, so
+// that long lists stay linear).
+class UniqueNames {
+ public:
+  void add(std::string name) {
+    if (seen_.insert(name).second) names_.push_back(std::move(name));
+  }
+  [[nodiscard]] std::vector<std::string> take() && { return std::move(names_); }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> seen_;
+};
+
 // Entity type names listed in a JSON array, resolved; in order, without repeats.
 Result<std::vector<std::string>> entity_type_list(const json::Value& json, std::string_view ns,
                                                   const TypeResolver& resolver) {
   CEDAR_ASSIGN_OR_RETURN(const json::Array* names, as_sequence(json));
-  std::vector<std::string> types;
+  UniqueNames types;
   for (const json::Value& name_json : *names) {
     CEDAR_ASSIGN_OR_RETURN(std::string name, as_string(name_json));
     CEDAR_ASSIGN_OR_RETURN(std::string type, resolver.entity_type_name(name, ns));
-    if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(std::move(type));
+    types.add(std::move(type));
   }
-  return types;
+  return std::move(types).take();
 }
 
 class SchemaReader {
@@ -72,6 +88,7 @@ class SchemaReader {
         if (json.contains(other)) return std::unexpected(schema_error("unexpected field: " + std::string(other)));
       }
       CEDAR_ASSIGN_OR_RETURN(entity_type.enum_ids, enum_ids(*ids));
+      entity_type.enum_id_index = NameTable(entity_type.enum_ids);
       return entity_type;
     }
     if (const json::Value* parents = json.find("memberOfTypes")) {
@@ -97,12 +114,12 @@ class SchemaReader {
     if (list->empty()) {
       return std::unexpected(schema_error("the vector provided was empty, NonEmpty needs at least one element"));
     }
-    std::vector<std::string> ids;
+    UniqueNames ids;
     for (const json::Value& id : *list) {
       CEDAR_ASSIGN_OR_RETURN(std::string text, as_string(id));
-      if (std::find(ids.begin(), ids.end(), text) == ids.end()) ids.push_back(std::move(text));
+      ids.add(std::move(text));
     }
-    return ids;
+    return std::move(ids).take();
   }
 
   Result<ActionSchema> read_action(const ActionDeclaration& declaration) {
@@ -117,7 +134,9 @@ class SchemaReader {
                         .ancestors = {},
                         .principal_types = {},
                         .resource_types = {},
-                        .annotations = {}};
+                        .annotations = {},
+                        .principal_type_index = {},
+                        .resource_type_index = {}};
     if (const json::Value* annotations = json.find("annotations")) {
       CEDAR_ASSIGN_OR_RETURN(action.annotations, read_annotations(*annotations));
     }
@@ -142,6 +161,8 @@ class SchemaReader {
     CEDAR_ASSIGN_OR_RETURN(const json::Value* principals, required_field(*applies_to, "principalTypes"));
     CEDAR_ASSIGN_OR_RETURN(action.resource_types, entity_type_list(*resources, declaration.ns, resolver_));
     CEDAR_ASSIGN_OR_RETURN(action.principal_types, entity_type_list(*principals, declaration.ns, resolver_));
+    action.principal_type_index = NameTable(action.principal_types);
+    action.resource_type_index = NameTable(action.resource_types);
     if (const json::Value* context = applies_to->find("context")) {
       CEDAR_ASSIGN_OR_RETURN(SchemaType context_type, resolver_.type(*context, declaration.ns));
       if (context_type.kind() != SchemaType::Kind::Record) {

@@ -33,7 +33,7 @@ struct SchemaTables {
   std::vector<Entity> grouped_action_entities;  // those with at least one group
   NameTable entity_type_names;  // positions in entity_types
   std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
-  std::vector<std::string> action_types;  // distinct, small
+  NameTable action_types;  // the distinct entity types of the actions
 
   // Fills the indexes, the action entities and the actions' ancestors from
   // the declarations.

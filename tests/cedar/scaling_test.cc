@@ -1,0 +1,132 @@
+// Inputs whose size would make a careless reader quadratic (or worse): long
+// lists checked for repeats, deep hierarchies, large messages. Each shape is
+// built at the size that once took seconds to minutes, and the answers are
+// checked; the CTest timeout of this program catches a reader that is no
+// longer near-linear (bench/cedar_scaling_bench.cc shows the growth).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cedar/authorizer.h"
+#include "cedar/entities.h"
+#include "cedar/policy.h"
+#include "cedar/policy_set.h"
+#include "cedar/request.h"
+#include "cedar/schema.h"
+#include "cedar/schema/name_table.h"
+#include "cedar/schema_data.h"
+
+namespace halvern::cedar {
+namespace {
+
+// "prefix0, prefix1, ..., prefix{count-1}" with each item made by item(i).
+template <typename Item>
+std::string joined(std::size_t count, Item item, std::string_view separator = ", ") {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out += separator;
+    out += item(i);
+  }
+  return out;
+}
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+EntityUid uid(std::string_view type, std::string_view id) { return *EntityUid::make(type, id); }
+
+TEST(Scaling, EnumeratedTypeWithAHundredThousandIds) {
+  constexpr std::size_t kIds = 100'000;
+  std::string ids = joined(kIds, [](std::size_t i) { return in_quotes("c" + std::to_string(i)); });
+  std::string schema_text = R"({"": {"entityTypes": {"Color": {"enum": [)" + ids + R"(, "c7"]},
+      "User": {"shape": {"type": "Record", "attributes": {"color": {"type": "Entity", "name": "Color"}}}}},
+      "actions": {"view": {"appliesTo": {"principalTypes": ["User"], "resourceTypes": ["Color"]}}}}})";
+  auto schema = Schema::from_json(schema_text);
+  ASSERT_TRUE(schema) << schema.error().to_string();
+  EXPECT_EQ(schema->entity_type("Color")->enum_ids.size(), kIds);  // the repeated id once
+  EXPECT_EQ(schema->entity_type("Color")->enum_ids.back(), "c99999");
+
+  auto with_color = [&](std::string_view color) {
+    return entities_from_json(R"([{"uid": {"type": "User", "id": "u"}, "attrs": {"color": {"type": "Color", "id": ")" +
+                                  std::string(color) + R"("}}, "parents": []}])",
+                              *schema);
+  };
+  EXPECT_TRUE(with_color("c99999"));
+  auto refused = with_color("c100000");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "entity does not conform to the schema: entity `Color::\"c100000\"` is of an enumerated entity type, "
+            "but `\"c100000\"` is not declared as a valid eid");
+}
+
+TEST(Scaling, ActionForAHundredThousandPrincipalTypes) {
+  constexpr std::size_t kTypes = 100'000;
+  auto type_name = [](std::size_t i) { return "T" + std::to_string(i); };
+  std::string types = joined(kTypes, [&](std::size_t i) { return in_quotes(type_name(i)) + ": {}"; });
+  std::string listed = joined(kTypes, [&](std::size_t i) { return in_quotes(type_name(i)); });
+  std::string schema_text = R"({"": {"entityTypes": {)" + types + R"(}, "actions": {"act": {"appliesTo":
+      {"principalTypes": [)" + listed + R"(, "T0"], "resourceTypes": [)" + listed + "]}}}}}";
+  auto schema = Schema::from_json(schema_text);
+  ASSERT_TRUE(schema) << schema.error().to_string();
+  const ActionSchema* action = schema->action(uid("Action", "act"));
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->principal_types.size(), kTypes);
+  EXPECT_TRUE(action->applies_to_principal("T99999"));
+  EXPECT_FALSE(action->applies_to_principal("T100000"));
+
+  auto request = Request::make(uid("T99999", "p"), uid("Action", "act"), uid("T5", "r"), Value::of_record({}));
+  ASSERT_TRUE(request);
+  EXPECT_TRUE(validate_request(*request, *schema));
+}
+
+TEST(Scaling, PolicyWithEightyThousandAnnotations) {
+  constexpr std::size_t kAnnotations = 80'000;
+  std::string annotations = joined(
+      kAnnotations, [](std::size_t i) { return "@a" + std::to_string(i) + "(\"v" + std::to_string(i) + "\")"; },
+      "\n");
+  auto policy = parse_policy("p", annotations + "\npermit(principal, action, resource);");
+  ASSERT_TRUE(policy) << policy.error().to_string();
+  EXPECT_EQ(policy->annotations().size(), kAnnotations);
+  EXPECT_EQ(policy->annotation("a79999"), "v79999");
+
+  auto repeated = parse_policy("p", annotations + "\n@a0\npermit(principal, action, resource);");
+  ASSERT_FALSE(repeated);
+  EXPECT_EQ(repeated.error().message(), "duplicate annotation: @a0");
+  EXPECT_EQ(repeated.error().position()->line, kAnnotations + 1);
+}
+
+TEST(Scaling, RecordLiteralWithAHundredThousandKeys) {
+  constexpr std::size_t kKeys = 100'000;
+  std::string record =
+      "{" + joined(kKeys, [](std::size_t i) { return "k" + std::to_string(i) + ": " + std::to_string(i); }) + "}";
+  // A nested record with the same keys is a record of its own.
+  auto policies = PolicySet::parse("permit(principal, action, resource) when { " + record + ".k99999 == 99999 && " +
+                                   "{k1: " + record + "}.k1.k1 == 1 };");
+  ASSERT_TRUE(policies) << policies.error().to_string();
+  auto request = Request::make(uid("User", "u"), uid("Action", "a"), uid("Doc", "d"), Value::of_record({}));
+  EXPECT_EQ(is_authorized(*request, *policies, Entities()).decision, Decision::Allow);
+
+  std::string repeated = record;
+  repeated.insert(repeated.size() - 1, ", k54321: 0");
+  auto refused = parse_policy("p", "permit(principal, action, resource) when { " + repeated + ".k1 == 1 };");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "duplicate key `k54321` in record literal");
+}
+
+// Names that differ only in their middle bytes hash apart, so a table of
+// many of them stays linear.
+TEST(Scaling, LongNamesDifferingInTheMiddle) {
+  constexpr std::size_t kNames = 100'000;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kNames; ++i) {
+    std::string middle = std::to_string(1'000'000 + i);
+    names.push_back("shared_prefix_" + middle + "_shared_suffix");
+  }
+  internal::NameTable table(names);
+  for (std::size_t i = 0; i < kNames; i += 997) EXPECT_EQ(table.find(names[i]), i);
+  EXPECT_EQ(table.find("shared_prefix_0999999_shared_suffix"), internal::NameTable::kAbsent);
+}
+
+}  // namespace
+}  // namespace halvern::cedar
