@@ -81,7 +81,9 @@ class SchemaType {
   [[nodiscard]] std::size_t height() const;
 
   // Cedar's rendering in messages: `long`, `[string]`, `` `User` ``,
-  // `{ "a" => (required) long }`.
+  // `{ "a" => (required) long }`. Cut after 1 KiB and ended with "…": types
+  // share their parts, so a small schema can describe a type whose full
+  // rendering would not fit in memory.
   [[nodiscard]] std::string to_string() const;
 
   friend bool operator==(const SchemaType& a, const SchemaType& b);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "cedar/internal/echo.h"
 #include "cedar/internal/json_values.h"
 #include "cedar/internal/result.h"
 #include "cedar/schema/ancestors.h"
@@ -231,7 +232,7 @@ std::expected<void, Error> validate_request(const Request& request, const Schema
     if (internal::has_invalid_enum_id(role.uid, schema)) return refuse(internal::invalid_enum_id(role.uid));
   }
   if (internal::value_mismatch(request.context(), action->context, schema)) {
-    return refuse("context `" + request.context().to_string() + "` is not valid for `" +
+    return refuse("context `" + request.context().to_string(internal::kMaxEchoBytes) + "` is not valid for `" +
                   request.action().to_string() + "`");
   }
   return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cedar/schema.h"
+#include "cedar/internal/echo.h"
 #include "platform/str_cat.h"
 
 namespace halvern::cedar {
@@ -64,25 +65,44 @@ const RecordType& SchemaType::record() const { return node_->record; }
 
 std::size_t SchemaType::height() const { return node_->height; }
 
-std::string SchemaType::to_string() const {
-  switch (kind_) {
-    case Kind::Bool: return "bool";
-    case Kind::Long: return "long";
-    case Kind::String: return "string";
-    case Kind::Entity: return str_cat("`", node_->name, "`");
-    case Kind::Extension: return node_->name;
-    case Kind::Set: return str_cat("[", node_->element->to_string(), "]");
-    case Kind::Record: break;
+namespace {
+
+// Appends the rendering until out holds more than limit bytes: each part
+// visited adds to out, so the walk ends after about limit parts however
+// often the type's parts are shared.
+void append_type(std::string& out, const SchemaType& type, std::size_t limit) {
+  switch (type.kind()) {
+    case SchemaType::Kind::Bool: out += "bool"; return;
+    case SchemaType::Kind::Long: out += "long"; return;
+    case SchemaType::Kind::String: out += "string"; return;
+    case SchemaType::Kind::Entity: out += str_cat("`", type.name(), "`"); return;
+    case SchemaType::Kind::Extension: out += type.name(); return;
+    case SchemaType::Kind::Set:
+      out += '[';
+      append_type(out, type.element(), limit);
+      out += ']';
+      return;
+    case SchemaType::Kind::Record: break;
   }
   // Cedar writes "{ " and " }" around the attributes, so the empty record is "{  }".
-  std::string out = "{ ";
+  out += "{ ";
   bool first = true;
-  for (const auto& [name, attribute] : node_->record.attributes()) {
+  for (const auto& [name, attribute] : type.record().attributes()) {
+    if (out.size() > limit) return;
     if (!first) out += ", ";
     first = false;
-    out += "\"" + name + "\" => " + (attribute.required ? "(required) " : "(optional) ") + attribute.type.to_string();
+    out += str_cat("\"", name, "\" => ", attribute.required ? "(required) " : "(optional) ");
+    append_type(out, attribute.type, limit);
   }
-  return out + " }";
+  out += " }";
+}
+
+}  // namespace
+
+std::string SchemaType::to_string() const {
+  std::string out;
+  append_type(out, *this, internal::kMaxEchoBytes);
+  return internal::cut_echo(std::move(out));
 }
 
 bool operator==(const SchemaType& a, const SchemaType& b) {

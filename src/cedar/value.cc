@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "cedar/extension_value.h"
+#include "cedar/internal/echo.h"
 #include "cedar/internal/names.h"
 
 namespace halvern::cedar {
@@ -70,40 +72,43 @@ std::string_view Value::type_name() const {
 
 namespace {
 
-void append_value(std::string& out, const Value& value);
+// Appends Cedar syntax until out holds more than limit bytes.
+void append_value(std::string& out, const Value& value, std::size_t limit);
 
-void append_set(std::string& out, const Set& set) {
+void append_set(std::string& out, const Set& set, std::size_t limit) {
   out += '[';
   bool first = true;
   for (const Value& element : set.elements()) {
+    if (out.size() > limit) return;
     if (!first) out += ", ";
     first = false;
-    append_value(out, element);
+    append_value(out, element, limit);
   }
   out += ']';
 }
 
-void append_record(std::string& out, const Record& record) {
+void append_record(std::string& out, const Record& record, std::size_t limit) {
   out += '{';
   bool first = true;
   for (const auto& [name, value] : record.entries()) {
+    if (out.size() > limit) return;
     if (!first) out += ", ";
     first = false;
     out += quote_string(name);
     out += ": ";
-    append_value(out, value);
+    append_value(out, value, limit);
   }
   out += '}';
 }
 
-void append_value(std::string& out, const Value& value) {
+void append_value(std::string& out, const Value& value, std::size_t limit) {
   switch (value.kind()) {
     case Value::Kind::Bool: out += value.as_bool() ? "true" : "false"; return;
     case Value::Kind::Long: out += std::to_string(value.as_long()); return;
     case Value::Kind::String: out += quote_string(value.as_string()); return;
     case Value::Kind::Entity: out += value.as_entity().to_string(); return;
-    case Value::Kind::Set: append_set(out, value.as_set()); return;
-    case Value::Kind::Record: append_record(out, value.as_record()); return;
+    case Value::Kind::Set: append_set(out, value.as_set(), limit); return;
+    case Value::Kind::Record: append_record(out, value.as_record(), limit); return;
     case Value::Kind::Extension: out += value.as_extension().to_string(); return;
   }
 }
@@ -112,8 +117,14 @@ void append_value(std::string& out, const Value& value) {
 
 std::string Value::to_string() const {
   std::string out;
-  append_value(out, *this);
+  append_value(out, *this, std::numeric_limits<std::size_t>::max());
   return out;
+}
+
+std::string Value::to_string(std::size_t max_bytes) const {
+  std::string out;
+  append_value(out, *this, max_bytes);
+  return internal::cut_echo(std::move(out), max_bytes);
 }
 
 bool operator==(const Value& a, const Value& b) {

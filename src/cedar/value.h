@@ -126,6 +126,10 @@ class Value {
   [[nodiscard]] std::string_view type_name() const;
   // Cedar syntax, e.g. `[1, "a", User::"x"]`, `{"k": true}`, `decimal("1.5")`.
   [[nodiscard]] std::string to_string() const;
+  // The same cut after max_bytes bytes (at a character boundary) and ended
+  // with "…"; the walk stops there, so a large value costs no more than a
+  // small one. For messages.
+  [[nodiscard]] std::string to_string(std::size_t max_bytes) const;
 
   friend bool operator==(const Value& a, const Value& b);
   // A total order consistent with ==: by kind, then by content.

@@ -114,6 +114,75 @@ TEST(Scaling, RecordLiteralWithAHundredThousandKeys) {
   EXPECT_EQ(refused.error().message(), "duplicate key `k54321` in record literal");
 }
 
+// Common types T0 ... T{depth-1}, each a record of two attributes of the
+// next type, and T{depth} a Long: a type whose full rendering doubles with
+// every level. Entities of type E have it as attribute `x`; the action
+// `act` has it as context attribute `x`.
+std::string doubling_schema(std::size_t depth) {
+  std::string common;
+  for (std::size_t i = 0; i < depth; ++i) {
+    std::string next = in_quotes("T" + std::to_string(i + 1));
+    common += in_quotes("T" + std::to_string(i)) + R"(: {"type": "Record", "attributes": {"a": {"type": )" + next +
+              R"(}, "b": {"type": )" + next + "}}}, ";
+  }
+  common += in_quotes("T" + std::to_string(depth)) + R"(: {"type": "Long"})";
+  return R"({"": {"commonTypes": {)" + common + R"(}, "entityTypes": {"E": {"shape": {"type": "Record",
+      "attributes": {"x": {"type": "T0"}}}}}, "actions": {"act": {"appliesTo": {"principalTypes": ["E"],
+      "resourceTypes": ["E"], "context": {"type": "Record", "attributes": {"x": {"type": "T0"}}}}}}}})";
+}
+
+// A message names such a type without expanding it past a small bound.
+TEST(Scaling, TypeMismatchMessagesStaySmall) {
+  constexpr std::size_t kDepth = 24;
+  const std::string schema_text = doubling_schema(kDepth);
+  EXPECT_LT(schema_text.size(), 3'000u);
+  auto schema = Schema::from_json(schema_text);
+  ASSERT_TRUE(schema) << schema.error().to_string();
+  constexpr std::size_t kSmall = 3'000;
+  const std::string_view cut = "\u2026";
+
+  auto entities = entities_from_json(R"([{"uid": {"type": "E", "id": "e"}, "attrs": {"x": 5}, "parents": []}])",
+                                     *schema);
+  ASSERT_FALSE(entities);
+  const std::string& entity_message = entities.error().message();
+  EXPECT_LT(entity_message.size(), kSmall);
+  EXPECT_TRUE(entity_message.starts_with("error during entity deserialization: in attribute `x` on `E::\"e\"`, "
+                                         "type mismatch: value was expected to have type { \"a\" => (required) "
+                                         "{ \"a\" => (required) {"))
+      << entity_message;
+  EXPECT_NE(entity_message.find(cut), std::string::npos);
+
+  auto context = context_from_json(R"({"x": {"a": 1, "b": 2}})", *schema, uid("Action", "act"));
+  ASSERT_FALSE(context);
+  EXPECT_LT(context.error().message().size(), kSmall);
+  EXPECT_TRUE(context.error().message().starts_with("while parsing context, type mismatch: ")) << context.error().message();
+
+  Value bad_context = Value::of_record(Record({{"x", Value::of_long(5)}}));
+  auto request = Request::make(uid("E", "p"), uid("Action", "act"), uid("E", "r"), bad_context);
+  auto refused = validate_request(*request, *schema);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "context `{\"x\": 5}` is not valid for `Action::\"act\"`");
+
+  // The value side is cut too.
+  std::string big_set = "[" + joined(100'000, [](std::size_t i) { return std::to_string(i); }) + "]";
+  auto big = entities_from_json(R"([{"uid": {"type": "E", "id": "e"}, "attrs": {"x": )" + big_set +
+                                    R"(}, "parents": []}])",
+                                *schema);
+  ASSERT_FALSE(big);
+  EXPECT_LT(big.error().message().size(), kSmall);
+  EXPECT_TRUE(big.error().message().ends_with(std::string(cut) + "`")) << big.error().message().substr(0, 200);
+
+  // Small types and values are named in full.
+  auto small_schema = Schema::from_json(doubling_schema(1));
+  auto small = entities_from_json(R"([{"uid": {"type": "E", "id": "e"}, "attrs": {"x": 5}, "parents": []}])",
+                                  *small_schema);
+  ASSERT_FALSE(small);
+  EXPECT_EQ(small.error().message(),
+            "error during entity deserialization: in attribute `x` on `E::\"e\"`, type mismatch: value was expected "
+            "to have type { \"a\" => (required) long, \"b\" => (required) long }, but it actually has type long: "
+            "`5`");
+}
+
 // Names that differ only in their middle bytes hash apart, so a table of
 // many of them stays linear.
 TEST(Scaling, LongNamesDifferingInTheMiddle) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cedar/extension_value.h"
+#include "cedar/internal/echo.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema/tables.h"
 #include "platform/str_cat.h"
@@ -27,7 +28,7 @@ std::string describe_value_type(const Value& value) {
 
 std::string type_mismatch(const SchemaType& expected, const Value& value) {
   return "type mismatch: value was expected to have type " + expected.to_string() + ", but it actually has type " +
-         describe_value_type(value) + ": `" + value.to_string() + "`";
+         describe_value_type(value) + ": `" + value.to_string(kMaxEchoBytes) + "`";
 }
 
 std::string invalid_enum_id(const EntityUid& uid) {

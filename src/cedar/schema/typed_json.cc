@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cedar/internal/echo.h"
 #include "cedar/internal/extension_calls.h"
 #include "cedar/internal/extension_functions.h"
 #include "cedar/internal/json_values.h"
@@ -70,7 +71,7 @@ TypedJsonResult<Value> TypedJsonReader::value_at(const json::Value& json, const 
 
 TypedJsonResult<Record> TypedJsonReader::record_at(const json::Value& json, const RecordType& type,
                                                    bool check_required, std::size_t depth) const {
-  if (!json.is_object()) return failure("expected a JSON object, found " + json::to_string(json));
+  if (!json.is_object()) return failure("expected a JSON object, found " + cut_echo(json::to_string(json)));
   const json::Object& object = json.as_object();
   if (check_required) {
     for (const auto& [name, attribute] : type.attributes()) {
@@ -103,7 +104,7 @@ TypedJsonResult<Value> TypedJsonReader::entity_reference(const json::Value& json
   const json::Value* type = reference->find("type");
   const json::Value* id = reference->find("id");
   if (type == nullptr || id == nullptr || !type->is_string() || !id->is_string()) {
-    return failure("expected a literal entity reference, but got `" + json::to_string(json) + "`");
+    return failure("expected a literal entity reference, but got `" + cut_echo(json::to_string(json)) + "`");
   }
   auto uid = EntityUid::make(type->as_string(), id->as_string());
   if (!uid) return failure(uid.error().message());
