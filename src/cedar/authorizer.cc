@@ -34,7 +34,7 @@ Response is_authorized(const Request& request, const PolicySet& policies, const 
     for (const Policy& policy : all) evaluate(policy);
   } else {
     thread_local std::vector<std::uint32_t> candidates;
-    policies.candidates(request, entities, candidates);
+    policies.candidates(request, evaluator.request_ancestors(), candidates);
     for (std::uint32_t position : candidates) evaluate(all[position]);
   }
 

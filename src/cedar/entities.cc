@@ -1,8 +1,10 @@
 #include "cedar/entities.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
 
+#include "cedar/internal/ancestor_set.h"
+#include "cedar/internal/hierarchy.h"
 #include "cedar/internal/json_values.h"
 #include "platform/json_reader.h"
 
@@ -14,90 +16,49 @@ Entity::Entity(EntityUid uid, Record attributes, std::vector<EntityUid> parents,
   parents_.erase(std::unique(parents_.begin(), parents_.end()), parents_.end());
 }
 
-Entities::Entities() : nodes_(std::make_shared<const Map>()) {}
-
-namespace {
-
-// Every entity reachable through parents, found with an explicit stack (the
-// hierarchy may be deep). Small hierarchies, the usual case, are checked for
-// repeats with a linear scan; larger ones with a hash set.
-template <typename Map>
-std::vector<EntityUid> collect_ancestors(const Entity& entity, const Map& nodes) {
-  constexpr std::size_t kLinearLimit = 32;
-  std::vector<EntityUid> ancestors;
-  if (entity.parents().empty()) return ancestors;
-  std::unordered_set<EntityUid, EntityUidHash> seen;
-  auto first_visit = [&](const EntityUid& uid) {
-    if (ancestors.size() < kLinearLimit) {
-      if (std::find(ancestors.begin(), ancestors.end(), uid) != ancestors.end()) return false;
-    } else {
-      if (seen.empty()) seen.insert(ancestors.begin(), ancestors.end());
-      if (!seen.insert(uid).second) return false;
-    }
-    ancestors.push_back(uid);
-    return true;
-  };
-  std::vector<const EntityUid*> pending;
-  for (const EntityUid& parent : entity.parents()) pending.push_back(&parent);
-  while (!pending.empty()) {
-    const EntityUid& next = *pending.back();
-    pending.pop_back();
-    if (!first_visit(next)) continue;
-    if (auto it = nodes.find(next); it != nodes.end()) {
-      for (const EntityUid& parent : it->second.entity.parents()) pending.push_back(&parent);
-    }
-  }
-  std::sort(ancestors.begin(), ancestors.end());
-  return ancestors;
+Entities::Entities() {
+  static const auto empty = std::make_shared<const internal::Hierarchy>();
+  hierarchy_ = empty;
 }
 
-}  // namespace
-
 std::expected<Entities, Error> Entities::make(std::vector<Entity> entities) {
-  auto nodes = std::make_shared<Map>();
-  nodes->reserve(entities.size());
-  std::vector<Node*> in_input_order;
-  in_input_order.reserve(entities.size());
-  for (Entity& entity : entities) {
-    if (auto it = nodes->find(entity.uid()); it != nodes->end()) {
-      if (it->second.entity == entity) continue;  // an identical repeat
-      return std::unexpected(
-          Error(ErrorKind::EntityData, "duplicate entity entry `" + entity.uid().to_string() + "`"));
-    }
-    EntityUid key = entity.uid();
-    auto inserted = nodes->emplace(std::move(key), Node{std::move(entity), {}});
-    in_input_order.push_back(&inserted.first->second);
+  auto hierarchy = std::make_shared<internal::Hierarchy>();
+  if (const Entity* repeat = hierarchy->take(std::move(entities))) {
+    return std::unexpected(
+        Error(ErrorKind::EntityData, "duplicate entity entry `" + repeat->uid().to_string() + "`"));
   }
-  // In input order, so that the entity a cycle message names is deterministic.
-  for (Node* node : in_input_order) {
-    node->ancestors = collect_ancestors(node->entity, *nodes);
-    const EntityUid& uid = node->entity.uid();
-    if (std::binary_search(node->ancestors.begin(), node->ancestors.end(), uid)) {
-      return std::unexpected(
-          Error(ErrorKind::EntityData, "the entity hierarchy has a cycle through `" + uid.to_string() + "`"));
-    }
+  if (std::uint32_t cycle = hierarchy->first_on_cycle(); cycle != internal::Hierarchy::kAbsent) {
+    return std::unexpected(Error(ErrorKind::EntityData, "the entity hierarchy has a cycle through `" +
+                                                            hierarchy->entity(cycle).uid().to_string() + "`"));
   }
-  return Entities(std::move(nodes));
+  return Entities(std::move(hierarchy));
 }
 
 const Entity* Entities::find(const EntityUid& uid) const {
-  auto it = nodes_->find(uid);
-  return it == nodes_->end() ? nullptr : &it->second.entity;
+  std::uint32_t position = hierarchy_->find(uid);
+  return position == internal::Hierarchy::kAbsent ? nullptr : &hierarchy_->entity(position);
 }
 
-std::span<const EntityUid> Entities::ancestors(const EntityUid& uid) const {
-  auto it = nodes_->find(uid);
-  if (it == nodes_->end()) return {};
-  return it->second.ancestors;
+const internal::AncestorSet& Entities::ancestor_set(const EntityUid& uid, internal::AncestorSet& scratch) const {
+  std::uint32_t position = hierarchy_->find(uid);
+  if (position == internal::Hierarchy::kAbsent) return internal::AncestorSet::none();
+  return hierarchy_->ancestors(position, scratch);
+}
+
+std::vector<EntityUid> Entities::ancestors(const EntityUid& uid) const {
+  internal::AncestorSet scratch;
+  std::vector<EntityUid> sorted;
+  for (const EntityUid* ancestor : ancestor_set(uid, scratch).members()) sorted.push_back(*ancestor);
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
 }
 
 bool Entities::is_descendant_of(const EntityUid& uid, const EntityUid& ancestor) const {
-  std::span<const EntityUid> all = ancestors(uid);
-  if (all.size() <= 8) return std::find(all.begin(), all.end(), ancestor) != all.end();
-  return std::binary_search(all.begin(), all.end(), ancestor);
+  internal::AncestorSet scratch;
+  return ancestor_set(uid, scratch).contains(ancestor);
 }
 
-std::size_t Entities::size() const { return nodes_->size(); }
+std::size_t Entities::size() const { return hierarchy_->size(); }
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Entities: the data that policies read (attributes, tags) and the hierarchy
 // that `in` walks.
 //
-// An Entities store is built once: building checks the entries and computes
-// every entity's transitive ancestors, so that `in` is a lookup at
-// evaluation time. The store is immutable afterwards; copies share it and it
-// is safe to read from any number of threads.
+// An Entities store is built once: building checks the entries (repeats,
+// cycles) in time and memory linear in them. The transitive ancestors of an
+// entity are walked from its parents the first time they are asked for and
+// kept, within a bound linear in the store, so that `in` on the request's
+// entities is a hash lookup afterwards. The store is immutable otherwise;
+// copies share it and it is safe to read from any number of threads.
 //
 // JSON readers take Cedar's entity and context JSON without a schema: values
 // are JSON strings, integers, booleans, arrays (sets) and objects (records),
@@ -21,7 +23,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "cedar/error.h"
@@ -55,6 +56,11 @@ struct JsonLimits {
   std::size_t max_value_depth = 128;
 };
 
+namespace internal {
+class AncestorSet;
+class Hierarchy;
+}  // namespace internal
+
 class Entities {
  public:
   // The empty store.
@@ -62,27 +68,28 @@ class Entities {
 
   // Builds the store. Refused with ErrorKind::EntityData: an entity listed
   // twice ("duplicate entity entry `{uid}`") unless the two entries are
-  // identical, and a hierarchy with a cycle. Parents need not exist as
-  // entities.
+  // identical, and a hierarchy with a cycle ("the entity hierarchy has a
+  // cycle through `{uid}`", naming the first entity on a cycle). Parents
+  // need not exist as entities.
   [[nodiscard]] static std::expected<Entities, Error> make(std::vector<Entity> entities);
 
   // Null when absent. The pointer lives as long as any copy of the store.
   [[nodiscard]] const Entity* find(const EntityUid& uid) const;
   // The transitive ancestors (parents, their parents, ...), sorted; empty for
-  // an entity that is not in the store.
-  [[nodiscard]] std::span<const EntityUid> ancestors(const EntityUid& uid) const;
+  // an entity that is not in the store. A copy: linear in their number.
+  [[nodiscard]] std::vector<EntityUid> ancestors(const EntityUid& uid) const;
   // Whether ancestor is a transitive ancestor of uid (not reflexive).
   [[nodiscard]] bool is_descendant_of(const EntityUid& uid, const EntityUid& ancestor) const;
   [[nodiscard]] std::size_t size() const;
 
+  // The transitive ancestors as a set, for the engine's internals: the
+  // store's kept set, or scratch filled. Valid as long as the store and
+  // scratch are.
+  [[nodiscard]] const internal::AncestorSet& ancestor_set(const EntityUid& uid, internal::AncestorSet& scratch) const;
+
  private:
-  struct Node {
-    Entity entity;
-    std::vector<EntityUid> ancestors;
-  };
-  using Map = std::unordered_map<EntityUid, Node, EntityUidHash>;
-  explicit Entities(std::shared_ptr<const Map> nodes) : nodes_(std::move(nodes)) {}
-  std::shared_ptr<const Map> nodes_;
+  explicit Entities(std::shared_ptr<const internal::Hierarchy> hierarchy) : hierarchy_(std::move(hierarchy)) {}
+  std::shared_ptr<const internal::Hierarchy> hierarchy_;
 };
 
 // Reads a JSON array of entities: each {"uid", "attrs", "parents"} and

@@ -68,8 +68,16 @@ const Policy* PolicySet::find(std::string_view id) const {
 }
 
 void PolicySet::candidates(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const {
-  out.clear();
-  index_->collect(request, entities, out);
+  internal::AncestorSet scratch[3];
+  internal::RequestAncestors ancestors{&entities.ancestor_set(request.principal(), scratch[0]),
+                                      &entities.ancestor_set(request.action(), scratch[1]),
+                                      &entities.ancestor_set(request.resource(), scratch[2])};
+  candidates(request, ancestors, out);
+}
+
+void PolicySet::candidates(const Request& request, const internal::RequestAncestors& ancestors,
+                           std::vector<std::uint32_t>& out) const {
+  index_->collect(request, ancestors, out);
 }
 
 }  // namespace halvern::cedar

@@ -25,7 +25,8 @@ namespace halvern::cedar {
 
 namespace internal {
 class ScopeIndex;
-}
+struct RequestAncestors;
+}  // namespace internal
 
 class PolicySet {
  public:
@@ -59,6 +60,9 @@ class PolicySet {
   // request, ascending. A superset of the matching ones: the caller still
   // checks each scope. out is cleared first.
   void candidates(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const;
+  // The same with the ancestors of the request's entities looked up already.
+  void candidates(const Request& request, const internal::RequestAncestors& ancestors,
+                  std::vector<std::uint32_t>& out) const;
 
  private:
   void rebuild_index();

@@ -33,14 +33,11 @@ void SchemaTables::index() {
     if (distinct_action_types.insert(action.uid.type()).second) action_type_names.emplace_back(action.uid.type());
   }
   action_types = NameTable(std::move(action_type_names));
-  // As in Cedar, an action entity lists every action group above it as a parent.
-  for (ActionSchema& action : actions) {
-    action.ancestors = transitive_ancestors(action.parents, [&](const EntityUid& uid) {
-      auto it = action_index.find(uid);
-      return it == action_index.end() ? std::span<const EntityUid>() : actions[it->second].parents;
-    });
-    action_entities.emplace_back(action.uid, Record(), action.ancestors);
-    if (!action.ancestors.empty()) grouped_action_entities.push_back(action_entities.back());
+  // Each action entity names its own groups; `in` walks on from them, so
+  // that a long memberOf chain costs linear memory.
+  for (const ActionSchema& action : actions) {
+    action_entities.emplace_back(action.uid, Record(), action.parents);
+    if (!action.parents.empty()) grouped_action_entities.push_back(action_entities.back());
   }
 }
 
@@ -71,6 +68,19 @@ const ActionSchema* Schema::action(const EntityUid& uid) const {
 
 bool Schema::is_action_type(std::string_view type) const {
   return tables_->action_types.find(type) != internal::NameTable::kAbsent;
+}
+
+std::vector<EntityUid> Schema::action_ancestors(const EntityUid& action) const {
+  const ActionSchema* declared = this->action(action);
+  if (declared == nullptr) return {};
+  internal::AncestorSet found;
+  std::size_t budget = internal::kUnlimited;
+  (void)internal::collect_ancestors(declared->parents, internal::action_groups_of(*this), found, budget);
+  std::vector<EntityUid> sorted;
+  sorted.reserve(found.size());
+  for (const EntityUid* group : found.members()) sorted.push_back(*group);
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
 }
 
 std::span<const EntityTypeSchema> Schema::entity_types() const { return tables_->entity_types; }

@@ -141,7 +141,6 @@ struct EntityTypeSchema {
 struct ActionSchema {
   EntityUid uid;
   std::vector<EntityUid> parents;          // memberOf: direct action groups, sorted, unique
-  std::vector<EntityUid> ancestors;        // the groups' closure: parents, their parents, ...; sorted
   std::vector<std::string> principal_types;  // in declaration order, unique
   std::vector<std::string> resource_types;   // in declaration order, unique
   SchemaType context = SchemaType::record(RecordType());  // a record type
@@ -182,12 +181,16 @@ class Schema {
   [[nodiscard]] const ActionSchema* action(const EntityUid& uid) const;
   // Whether some declared action has this entity type (`Action`, `N::Action`).
   [[nodiscard]] bool is_action_type(std::string_view type) const;
+  // The action groups above a declared action: its memberOf groups, theirs,
+  // and so on; sorted. Empty for an undeclared action. Walked on each call,
+  // in time linear in the groups above it.
+  [[nodiscard]] std::vector<EntityUid> action_ancestors(const EntityUid& action) const;
 
   // Declarations in document order (namespaces, then declarations within each).
   [[nodiscard]] std::span<const EntityTypeSchema> entity_types() const;
   [[nodiscard]] std::span<const ActionSchema> actions() const;
-  // One entity per declared action: no attributes, every action group above
-  // it (its ancestors) as parents.
+  // One entity per declared action: no attributes, its memberOf groups as
+  // parents (`in` follows them to every group above).
   [[nodiscard]] std::span<const Entity> action_entities() const;
   // The action entities of actions that belong to some action group, the only
   // ones whose presence in a store changes what `in` finds (see

@@ -5,13 +5,12 @@
 #include "cedar/schema_data.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "cedar/internal/echo.h"
 #include "cedar/internal/json_values.h"
 #include "cedar/internal/result.h"
-#include "cedar/schema/ancestors.h"
 #include "cedar/schema/conformance.h"
 #include "cedar/schema/typed_json.h"
 #include "platform/json_reader.h"
@@ -24,7 +23,7 @@ using internal::Result;
 using internal::TypedJsonError;
 using internal::TypedJsonReader;
 
-using ListedActions = std::unordered_map<EntityUid, const Entity*, EntityUidHash>;
+using ListedActions = std::unordered_set<EntityUid, EntityUidHash>;
 
 constexpr std::string_view kDeserialization = "error during entity deserialization: ";
 constexpr std::string_view kNonconforming = "entity does not conform to the schema: ";
@@ -121,20 +120,16 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
 // declares, judged by the data's own hierarchy (before the schema's action
 // entities join it), as Cedar judges them. Returns the listed actions.
 std::expected<ListedActions, Error> check_listed_actions(const std::vector<Entity>& entities, const Schema& schema) {
-  ListedActions listed;
+  std::vector<const Entity*> listed;
   for (const Entity& entity : entities) {
-    if (internal::is_action_entity_type(entity.uid().type())) listed.emplace(entity.uid(), &entity);
+    if (internal::is_action_entity_type(entity.uid().type())) listed.push_back(&entity);
   }
-  for (const auto& [uid, entity] : listed) {
-    auto ancestors = internal::transitive_ancestors(entity->parents(), [&](const EntityUid& parent) {
-      auto it = listed.find(parent);
-      return it == listed.end() ? std::span<const EntityUid>() : it->second->parents();
-    });
-    if (auto mismatch = internal::action_hierarchy_mismatch(uid, ancestors, schema)) {
-      return std::unexpected(entity_error(kNonconforming, *mismatch));
-    }
+  if (auto mismatch = internal::listed_actions_mismatch(listed, schema)) {
+    return std::unexpected(entity_error(kNonconforming, *mismatch));
   }
-  return listed;
+  ListedActions uids;
+  for (const Entity* entity : listed) uids.insert(entity->uid());
+  return uids;
 }
 
 // Checks each entity, then adds the schema's action entities that belong to

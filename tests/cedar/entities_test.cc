@@ -2,8 +2,11 @@
 // their messages, the hierarchy's transitive ancestors.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "cedar/entities.h"
 #include "cedar/extension_value.h"
@@ -127,6 +130,37 @@ TEST(Entities, DeepHierarchyNeedsNoRecursion) {
   auto entities = entities_from_json(json);
   ASSERT_TRUE(entities) << entities.error().to_string();
   EXPECT_TRUE(entities->is_descendant_of(uid("G", "0"), uid("G", std::to_string(kDepth - 1))));
+}
+
+// Ancestors are walked on first use and kept; threads asking at once about
+// the same entities all get the whole answer.
+TEST(Entities, ThreadsShareTheAncestorsKeptOnFirstUse) {
+  std::string json = "[";
+  constexpr int kDepth = 300;
+  for (int i = 0; i < kDepth; ++i) {
+    if (i > 0) json += ",";
+    json += R"({"uid": {"type": "G", "id": ")" + std::to_string(i) + R"("}, "attrs": {}, "parents": [)";
+    if (i + 1 < kDepth) json += R"({"type": "G", "id": ")" + std::to_string(i + 1) + R"("})";
+    json += "]}";
+  }
+  auto entities = entities_from_json(json + "]");
+  ASSERT_TRUE(entities) << entities.error().to_string();
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kDepth; ++i) {
+        int member = (i * 7 + t) % kDepth;
+        if (entities->ancestors(uid("G", std::to_string(member))).size() != static_cast<std::size_t>(kDepth - 1 - member) ||
+            !entities->is_descendant_of(uid("G", std::to_string(member)), uid("G", std::to_string(kDepth - 1))) ==
+                (member != kDepth - 1)) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ContextFromJson, IsARecord) {

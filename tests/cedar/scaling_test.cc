@@ -4,6 +4,7 @@
 // checked; the CTest timeout of this program catches a reader that is no
 // longer near-linear (bench/cedar_scaling_bench.cc shows the growth).
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <string_view>
@@ -112,6 +113,103 @@ TEST(Scaling, RecordLiteralWithAHundredThousandKeys) {
   auto refused = parse_policy("p", "permit(principal, action, resource) when { " + repeated + ".k1 == 1 };");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "duplicate key `k54321` in record literal");
+}
+
+// Entity JSON of count entities G::"0", G::"1", ...; entity i lists the
+// parents parents(i) (indexes).
+template <typename Parents>
+std::string hierarchy_json(std::size_t count, Parents parents) {
+  auto reference = [](std::size_t i) { return R"({"type": "G", "id": ")" + std::to_string(i) + R"("})"; };
+  return "[" + joined(count, [&](std::size_t i) {
+           return R"({"uid": )" + reference(i) + R"(, "attrs": {}, "parents": [)" +
+                  joined(parents(i).size(), [&](std::size_t k) { return reference(parents(i)[k]); }) + "]}";
+         }) + "]";
+}
+
+std::vector<std::size_t> chain_parent(std::size_t i, std::size_t count) {
+  return i + 1 < count ? std::vector<std::size_t>{i + 1} : std::vector<std::size_t>{};
+}
+
+std::size_t heap_in_use() { return mallinfo2().uordblks; }
+
+TEST(Scaling, ParentChainOfSixteenThousandEntities) {
+  constexpr std::size_t kCount = 16'000;
+  std::string json = hierarchy_json(kCount, [](std::size_t i) { return chain_parent(i, kCount); });
+  EXPECT_GT(json.size(), 1'000'000u);
+  std::size_t before = heap_in_use();
+  auto entities = entities_from_json(json);
+  ASSERT_TRUE(entities) << entities.error().to_string();
+  const std::string top = std::to_string(kCount - 1);
+  EXPECT_TRUE(entities->is_descendant_of(uid("G", "0"), uid("G", top)));
+  EXPECT_TRUE(entities->is_descendant_of(uid("G", "7999"), uid("G", "8000")));
+  EXPECT_FALSE(entities->is_descendant_of(uid("G", top), uid("G", "0")));
+  EXPECT_EQ(entities->ancestors(uid("G", "0")).size(), kCount - 1);
+  // Linear memory: the quadratic closure alone would be 16,000^2/2 uids.
+  EXPECT_LT(heap_in_use() - before, std::size_t{64} << 20);
+
+  auto policies = PolicySet::parse("permit(principal in G::\"" + top + "\", action, resource) when { G::\"5\" in "
+                                   "G::\"" + top + "\" && !(G::\"" + top + "\" in G::\"5\") };");
+  auto request = Request::make(uid("G", "0"), uid("Action", "a"), uid("G", "1"), Value::of_record({}));
+  EXPECT_EQ(is_authorized(*request, *policies, *entities).decision, Decision::Allow);
+
+  // Closing the chain into a ring is refused, naming its first entity.
+  std::string ring = hierarchy_json(kCount, [](std::size_t i) { return std::vector<std::size_t>{(i + 1) % kCount}; });
+  auto refused = entities_from_json(ring);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the entity hierarchy has a cycle through `G::\"0\"`");
+}
+
+TEST(Scaling, TwoParentDagOfTwentyThousandEntities) {
+  constexpr std::size_t kCount = 20'000;
+  auto two_parents = [](std::size_t i) {
+    std::vector<std::size_t> parents;
+    for (std::size_t p : {i + 1, i + 2}) {
+      if (p < kCount) parents.push_back(p);
+    }
+    return parents;
+  };
+  auto entities = entities_from_json(hierarchy_json(kCount, two_parents));
+  ASSERT_TRUE(entities) << entities.error().to_string();
+  EXPECT_EQ(entities->ancestors(uid("G", "0")).size(), kCount - 1);
+  EXPECT_TRUE(entities->is_descendant_of(uid("G", "10"), uid("G", "19999")));
+  EXPECT_FALSE(entities->is_descendant_of(uid("G", "19999"), uid("G", "10")));
+  // Every entity's ancestors: walking each costs the hierarchy above it, and
+  // the kept sets stay within their bound.
+  for (std::size_t i = 0; i < kCount; i += 500) {
+    EXPECT_TRUE(entities->is_descendant_of(uid("G", std::to_string(i)), uid("G", "19999"))) << i;
+  }
+}
+
+TEST(Scaling, ActionMemberOfChainOfSixteenThousand) {
+  constexpr std::size_t kCount = 16'000;
+  auto action_name = [](std::size_t i) { return "a" + std::to_string(i); };
+  std::string actions = joined(kCount, [&](std::size_t i) {
+    std::string member_of = i + 1 < kCount ? R"([{"id": ")" + action_name(i + 1) + R"("}])" : "[]";
+    return in_quotes(action_name(i)) + R"(: {"memberOf": )" + member_of +
+           R"(, "appliesTo": {"principalTypes": ["U"], "resourceTypes": ["U"]}})";
+  });
+  std::size_t before = heap_in_use();
+  auto schema = Schema::from_json(R"({"": {"entityTypes": {"U": {}}, "actions": {)" + actions + "}}}");
+  ASSERT_TRUE(schema) << schema.error().to_string();
+  EXPECT_LT(heap_in_use() - before, std::size_t{64} << 20);
+  EXPECT_EQ(schema->action_ancestors(uid("Action", "a0")).size(), kCount - 1);
+
+  auto entities = entities_from_json("[]", *schema);
+  ASSERT_TRUE(entities) << entities.error().to_string();
+  auto policies = PolicySet::parse("permit(principal, action in Action::\"a15999\", resource);");
+  auto request = Request::make(uid("U", "u"), uid("Action", "a0"), uid("U", "v"), Value::of_record({}));
+  EXPECT_EQ(is_authorized(*request, *policies, *entities).decision, Decision::Allow);
+
+  // The data may list the action entities, each with its declared group.
+  std::string listed = "[" + joined(kCount, [&](std::size_t i) {
+                         std::string parents =
+                             i + 1 < kCount ? R"({"type": "Action", "id": ")" + action_name(i + 1) + R"("})" : "";
+                         return R"({"uid": {"type": "Action", "id": ")" + action_name(i) +
+                                R"("}, "attrs": {}, "parents": [)" + parents + "]}";
+                       }) + "]";
+  auto with_actions = entities_from_json(listed, *schema);
+  ASSERT_TRUE(with_actions) << with_actions.error().to_string();
+  EXPECT_EQ(is_authorized(*request, *policies, *with_actions).decision, Decision::Allow);
 }
 
 // Common types T0 ... T{depth-1}, each a record of two attributes of the

@@ -199,6 +199,83 @@ TEST_F(SchemaDataTest, AddsTheSchemasGroupedActionEntities) {
   EXPECT_EQ(entities->size(), 1u);
 }
 
+// Listed action entities are judged by the data's own hierarchy: through the
+// listed actions, an action must reach exactly the groups the schema puts
+// above it, whichever way the data spells that.
+TEST(ListedActionEntities, MatchTheDeclaredHierarchyInAnyForm) {
+  auto schema = Schema::from_json(R"({"": {"entityTypes": {}, "actions": {
+      "all": {}, "read": {"memberOf": [{"id": "all"}]}, "view": {"memberOf": [{"id": "read"}]},
+      "solo": {}}}})");
+  ASSERT_TRUE(schema) << schema.error().to_string();
+  auto action = [](std::string_view id, std::vector<std::string_view> parents) {
+    std::string json = R"({"uid": {"type": "Action", "id": ")" + std::string(id) + R"("}, "attrs": {}, "parents": [)";
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+      json += (i > 0 ? ", " : "") + std::string(R"({"type": "Action", "id": ")") + std::string(parents[i]) + "\"}";
+    }
+    return json + "]}";
+  };
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> listed;
+    bool conforms;
+  };
+  const Case cases[] = {
+      {"declared groups, each listed", {action("view", {"read"}), action("read", {"all"}), action("all", {})}, true},
+      {"declared group listed, its own groups declared", {action("view", {"read"}), action("read", {"all"})}, true},
+      {"every group above, as parents", {action("view", {"read", "all"})}, true},
+      {"every group above, parent listed too", {action("view", {"all", "read"}), action("read", {"all"})}, true},
+      {"declared group not listed, groups above it missed", {action("view", {"read"})}, false},
+      {"a group skipped", {action("view", {"all"})}, false},
+      {"a group too many", {action("read", {"all", "view"})}, false},
+      {"a listed group with a wrong hierarchy", {action("view", {"read"}), action("read", {})}, false},
+      {"no groups", {action("solo", {})}, true},
+  };
+  for (const Case& c : cases) {
+    std::string json = "[";
+    for (std::size_t i = 0; i < c.listed.size(); ++i) json += (i > 0 ? ", " : "") + c.listed[i];
+    auto entities = entities_from_json(json + "]", *schema);
+    EXPECT_EQ(entities.has_value(), c.conforms) << c.name;
+    if (!entities) {
+      EXPECT_TRUE(entities.error().message().ends_with("does not match its schema declaration"))
+          << c.name << ": " << entities.error().message();
+    }
+  }
+}
+
+// Walking the hierarchies of listed actions that do not name their declared
+// groups is bounded; past the bound the data is refused as too large.
+TEST(ListedActionEntities, WalkingTheirHierarchyIsBounded) {
+  // A chain of actions, each listed with its group and the group above that:
+  // right, but each walk covers the rest of the chain.
+  auto chain = [](std::size_t count) {
+    std::string actions;
+    std::string listed;
+    auto reference = [](std::size_t i) { return R"({"type": "Action", "id": "a)" + std::to_string(i) + "\"}"; };
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string separator = i > 0 ? ", " : "";
+      actions += separator + "\"a" + std::to_string(i) + "\": {\"memberOf\": [";
+      listed += separator + R"({"uid": )" + reference(i) + R"(, "attrs": {}, "parents": [)";
+      if (i + 1 < count) {
+        actions += "{\"id\": \"a" + std::to_string(i + 1) + "\"}";
+        listed += reference(i + 1);
+      }
+      if (i + 2 < count) listed += ", " + reference(i + 2);
+      actions += "]}";
+      listed += "]}";
+    }
+    auto schema = Schema::from_json(R"({"": {"entityTypes": {}, "actions": {)" + actions + "}}}");
+    EXPECT_TRUE(schema) << schema.error().to_string();
+    return entities_from_json("[" + listed + "]", *schema);
+  };
+  EXPECT_TRUE(chain(300));
+  auto refused = chain(1'500);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "entity does not conform to the schema: the action entities in the data form a hierarchy too large to "
+            "check against the schema (more than 1000000 steps); list each action entity with exactly the groups "
+            "its declaration names");
+}
+
 struct MadeInCodeCase {
   std::string_view name;
   std::vector<Record::Entry> attributes;

@@ -247,16 +247,19 @@ TEST(SchemaReaderTest, ReadsDeclarationsAcrossNamespaces) {
   EXPECT_EQ(view->context.to_string(), R"({ "ip" => (required) ipaddr })");
   // The read group is in the same namespace; `all` is reached in the empty one.
   EXPECT_EQ(view->parents, (std::vector<EntityUid>{*EntityUid::make("Photos::Action", "read")}));
-  EXPECT_EQ(view->ancestors,
+  EXPECT_EQ(schema->action_ancestors(view->uid),
             (std::vector<EntityUid>{*EntityUid::make("Action", "all"), *EntityUid::make("Photos::Action", "read")}));
   EXPECT_TRUE(schema->is_action_type("Photos::Action"));
   EXPECT_FALSE(schema->is_action_type("Photos::User"));
 
-  // Action entities carry every group above them as parents.
+  // Action entities carry their own groups as parents; `in` reaches the groups above.
   ASSERT_EQ(schema->action_entities().size(), 3u);
   const Entity& view_entity = schema->action_entities()[2];
   EXPECT_EQ(view_entity.uid(), view->uid);
-  EXPECT_EQ(std::vector<EntityUid>(view_entity.parents().begin(), view_entity.parents().end()), view->ancestors);
+  EXPECT_EQ(std::vector<EntityUid>(view_entity.parents().begin(), view_entity.parents().end()), view->parents);
+  auto store = Entities::make(std::vector<Entity>(schema->action_entities().begin(), schema->action_entities().end()));
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->ancestors(view->uid), schema->action_ancestors(view->uid));
 }
 
 TEST(SchemaReaderTest, SchemaOutlivesItsDocumentAndIsSharedAcrossThreads) {

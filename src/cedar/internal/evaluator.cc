@@ -17,9 +17,9 @@ Evaluator::Evaluator(const Request* request, const Entities& entities) : request
     principal_ = Value::of_entity(request_->principal());
     action_ = Value::of_entity(request_->action());
     resource_ = Value::of_entity(request_->resource());
-    principal_ancestors_ = entities_.ancestors(request_->principal());
-    action_ancestors_ = entities_.ancestors(request_->action());
-    resource_ancestors_ = entities_.ancestors(request_->resource());
+    request_ancestors_.principal = &entities_.ancestor_set(request_->principal(), principal_scratch_);
+    request_ancestors_.action = &entities_.ancestor_set(request_->action(), action_scratch_);
+    request_ancestors_.resource = &entities_.ancestor_set(request_->resource(), resource_scratch_);
   }
 }
 
@@ -87,27 +87,19 @@ EvalResult<Evaluator::Operand> Evaluator::eval_and_or(const Expr& expr) const {
   return own(Value::of_bool(!stop_at));
 }
 
-std::span<const EntityUid> Evaluator::ancestors_of(const EntityUid& uid) const {
-  if (request_ != nullptr) {
-    if (uid == request_->principal()) return principal_ancestors_;
-    if (uid == request_->resource()) return resource_ancestors_;
-    if (uid == request_->action()) return action_ancestors_;
-  }
-  return entities_.ancestors(uid);
-}
-
-bool Evaluator::contains(std::span<const EntityUid> sorted, const EntityUid& uid) {
-  if (sorted.size() <= 8) return std::find(sorted.begin(), sorted.end(), uid) != sorted.end();
-  return std::binary_search(sorted.begin(), sorted.end(), uid);
-}
-
 bool Evaluator::entity_in(const EntityUid& member, const EntityUid& container) const {
-  return member == container || contains(ancestors_of(member), container);
+  if (member == container) return true;
+  if (request_ != nullptr) {
+    if (member == request_->principal()) return request_ancestors_.principal->contains(container);
+    if (member == request_->resource()) return request_ancestors_.resource->contains(container);
+    if (member == request_->action()) return request_ancestors_.action->contains(container);
+  }
+  return entities_.is_descendant_of(member, container);
 }
 
 bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid,
-                        std::span<const EntityUid> ancestors) const {
-  auto in = [&] { return uid == *constraint.uid || contains(ancestors, *constraint.uid); };
+                        const AncestorSet& ancestors) const {
+  auto in = [&] { return uid == *constraint.uid || ancestors.contains(*constraint.uid); };
   switch (constraint.kind) {
     case EntityConstraint::Kind::Any: return true;
     case EntityConstraint::Kind::Equal: return uid == *constraint.uid;
@@ -119,7 +111,7 @@ bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid
 }
 
 bool Evaluator::scope_matches(const PolicyBody& policy) const {
-  if (!matches(policy.principal, request_->principal(), principal_ancestors_)) return false;
+  if (!matches(policy.principal, request_->principal(), *request_ancestors_.principal)) return false;
   const EntityUid& action = request_->action();
   switch (policy.action.kind) {
     case ActionConstraint::Kind::Any: break;
@@ -128,13 +120,13 @@ bool Evaluator::scope_matches(const PolicyBody& policy) const {
       break;
     case ActionConstraint::Kind::In:
       if (std::none_of(policy.action.uids.begin(), policy.action.uids.end(), [&](const EntityUid& group) {
-            return action == group || contains(action_ancestors_, group);
+            return action == group || request_ancestors_.action->contains(group);
           })) {
         return false;
       }
       break;
   }
-  return matches(policy.resource, request_->resource(), resource_ancestors_);
+  return matches(policy.resource, request_->resource(), *request_ancestors_.resource);
 }
 
 EvalResult<bool> Evaluator::conditions_hold(const PolicyBody& policy) const {

@@ -17,8 +17,10 @@
 #include <span>
 
 #include "cedar/entities.h"
+#include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/ast.h"
 #include "cedar/internal/eval_result.h"
+#include "cedar/internal/request_ancestors.h"
 #include "cedar/request.h"
 
 namespace halvern::cedar::internal {
@@ -27,6 +29,8 @@ class Evaluator {
  public:
   // request may be null only when the expressions hold no variables (constant folding).
   Evaluator(const Request* request, const Entities& entities);
+  Evaluator(const Evaluator&) = delete;
+  Evaluator& operator=(const Evaluator&) = delete;
 
   [[nodiscard]] EvalResult<Value> evaluate(const Expr& expr) const;
 
@@ -35,6 +39,8 @@ class Evaluator {
   // Whether every `when` holds and no `unless` does, in order; the first
   // error ends the evaluation.
   [[nodiscard]] EvalResult<bool> conditions_hold(const PolicyBody& policy) const;
+  // The transitive ancestors of the request's principal, action and resource.
+  [[nodiscard]] const RequestAncestors& request_ancestors() const { return request_ancestors_; }
 
  private:
   // A value that is either borrowed from something that outlives the
@@ -80,21 +86,20 @@ class Evaluator {
   [[nodiscard]] EvalResult<bool> in(const Value& member, const Value& container) const;
   [[nodiscard]] EvalResult<Operand> tag_access(const Value& entity, const Value& tag, bool presence_only) const;
   [[nodiscard]] bool entity_in(const EntityUid& member, const EntityUid& container) const;
-  // The transitive ancestors of uid; those of the request's entities are
-  // looked up once, when the evaluator is built.
-  [[nodiscard]] std::span<const EntityUid> ancestors_of(const EntityUid& uid) const;
-  [[nodiscard]] static bool contains(std::span<const EntityUid> sorted, const EntityUid& uid);
   [[nodiscard]] bool matches(const EntityConstraint& constraint, const EntityUid& uid,
-                             std::span<const EntityUid> ancestors) const;
+                             const AncestorSet& ancestors) const;
 
   const Request* request_;
   const Entities& entities_;
   Value principal_;
   Value action_;
   Value resource_;
-  std::span<const EntityUid> principal_ancestors_;
-  std::span<const EntityUid> action_ancestors_;
-  std::span<const EntityUid> resource_ancestors_;
+  // The ancestors of the request's entities, looked up once: the store's
+  // kept sets, or these scratch sets when it keeps no more.
+  RequestAncestors request_ancestors_;
+  AncestorSet principal_scratch_;
+  AncestorSet action_scratch_;
+  AncestorSet resource_scratch_;
 };
 
 }  // namespace halvern::cedar::internal

@@ -91,23 +91,27 @@ void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position) {
 
 void ScopeIndex::clear() { *this = ScopeIndex(); }
 
-void ScopeIndex::mark(const UidBuckets& buckets, const EntityUid& uid, std::span<const EntityUid> ancestors,
+void ScopeIndex::mark(const UidBuckets& buckets, const EntityUid& uid, const AncestorSet& ancestors,
                       std::vector<std::uint64_t>& bitmap) {
   if (buckets.empty()) return;
-  auto mark_bucket = [&](const EntityUid& key) {
-    auto it = buckets.find(key);
-    if (it == buckets.end()) return;
-    for (std::uint32_t position : it->second) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
+  auto mark_positions = [&](const Positions& positions) {
+    for (std::uint32_t position : positions) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
   };
-  mark_bucket(uid);
-  for (const EntityUid& ancestor : ancestors) mark_bucket(ancestor);
+  if (auto it = buckets.find(uid); it != buckets.end()) mark_positions(it->second);
+  // Whichever is smaller is walked, the other asked.
+  if (ancestors.size() <= buckets.size()) {
+    for (const EntityUid* ancestor : ancestors.members()) {
+      if (auto it = buckets.find(*ancestor); it != buckets.end()) mark_positions(it->second);
+    }
+  } else {
+    for (const auto& [key, positions] : buckets) {
+      if (ancestors.contains(key)) mark_positions(positions);
+    }
+  }
 }
 
 bool ScopeIndex::may_match(EntityConstraint::Kind kind, std::uint64_t uid, std::uint64_t type, const Keys& keys) {
-  auto in = [&] {
-    return uid == keys.uid || std::any_of(keys.ancestors.begin(), keys.ancestors.end(),
-                                          [&](const EntityUid& ancestor) { return ancestor.hash() == uid; });
-  };
+  auto in = [&] { return uid == keys.uid || keys.ancestors.contains_hash(uid); };
   switch (kind) {
     case EntityConstraint::Kind::Any: return true;
     case EntityConstraint::Kind::Equal: return uid == keys.uid;
@@ -130,16 +134,15 @@ bool ScopeIndex::may_match(const Summary& summary, const Keys& principal, const 
   return true;
 }
 
-void ScopeIndex::collect(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const {
+void ScopeIndex::collect(const Request& request, const RequestAncestors& ancestors,
+                         std::vector<std::uint32_t>& out) const {
   out.clear();
   // One bit per policy: marking sorts and removes duplicates in one pass.
   thread_local std::vector<std::uint64_t> bitmap;
   bitmap.assign((summaries_.size() + 63) / 64, 0);
-  Keys principal{request.principal().hash(), type_hash(request.principal().type()),
-                 entities.ancestors(request.principal())};
-  Keys action{request.action().hash(), 0, entities.ancestors(request.action())};
-  Keys resource{request.resource().hash(), type_hash(request.resource().type()),
-                entities.ancestors(request.resource())};
+  Keys principal{request.principal().hash(), type_hash(request.principal().type()), *ancestors.principal};
+  Keys action{request.action().hash(), 0, *ancestors.action};
+  Keys resource{request.resource().hash(), type_hash(request.resource().type()), *ancestors.resource};
   for (std::uint32_t position : unconstrained_) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
   mark(principal_uids_, request.principal(), principal.ancestors, bitmap);
   mark(action_uids_, request.action(), action.ancestors, bitmap);

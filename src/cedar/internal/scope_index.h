@@ -9,7 +9,9 @@
 // resource uids together with their ancestors (for `in`) and their types,
 // marks the positions found in a bitmap (which also orders them), and drops
 // those whose compact scope summary (hashes of the constrained uids and
-// types) cannot match, without touching the policies themselves.
+// types) cannot match, without touching the policies themselves. Both steps
+// ask the ancestors by hash, so an entity with many ancestors costs no more
+// per candidate than one with a few.
 // Scope constraints cannot fail, so skipping a policy whose scope cannot
 // match changes no decision and no error. Hash collisions only let a
 // policy through to the full scope check.
@@ -24,7 +26,9 @@
 #include <vector>
 
 #include "cedar/entities.h"
+#include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/ast.h"
+#include "cedar/internal/request_ancestors.h"
 #include "cedar/request.h"
 
 namespace halvern::cedar::internal {
@@ -34,7 +38,7 @@ class ScopeIndex {
   void add(const PolicyBody& policy, std::uint32_t position);
   void clear();
   // Replaces out with the candidate positions, ascending.
-  void collect(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const;
+  void collect(const Request& request, const RequestAncestors& ancestors, std::vector<std::uint32_t>& out) const;
 
  private:
   using Positions = std::vector<std::uint32_t>;
@@ -54,14 +58,14 @@ class ScopeIndex {
     ActionConstraint::Kind action = ActionConstraint::Kind::Any;
     bool action_list = false;  // an `in` over several uids: left to the full check
   };
-  // The hashes of a request entity: its uid, its type, its ancestors.
+  // A request entity: the hashes of its uid and type, and its ancestors.
   struct Keys {
     std::uint64_t uid;
     std::uint64_t type;
-    std::span<const EntityUid> ancestors;
+    const AncestorSet& ancestors;
   };
 
-  static void mark(const UidBuckets& buckets, const EntityUid& uid, std::span<const EntityUid> ancestors,
+  static void mark(const UidBuckets& buckets, const EntityUid& uid, const AncestorSet& ancestors,
                    std::vector<std::uint64_t>& bitmap);
   static bool may_match(EntityConstraint::Kind kind, std::uint64_t uid, std::uint64_t type, const Keys& keys);
   static bool may_match(const Summary& summary, const Keys& principal, const Keys& action, const Keys& resource);

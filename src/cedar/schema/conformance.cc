@@ -4,9 +4,13 @@
 #include "cedar/schema/conformance.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "cedar/extension_value.h"
+#include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/echo.h"
+#include "cedar/schema/ancestors.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema/tables.h"
 #include "platform/str_cat.h"
@@ -214,14 +218,61 @@ std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeS
 
 }  // namespace
 
-std::optional<std::string> action_hierarchy_mismatch(const EntityUid& action, std::span<const EntityUid> ancestors,
-                                                     const Schema& schema) {
-  const ActionSchema* declared = schema.action(action);
-  if (declared != nullptr && std::equal(ancestors.begin(), ancestors.end(), declared->ancestors.begin(),
-                                        declared->ancestors.end())) {
-    return std::nullopt;
-  }
+namespace {
+
+using ListedByUid = std::unordered_map<EntityUid, const Entity*, EntityUidHash>;
+
+std::string action_definition_mismatch(const EntityUid& action) {
   return "definition of action `" + action.to_string() + "` does not match its schema declaration";
+}
+
+// The common case, decided without a walk: the entity names exactly its
+// declared groups, and each of them is either listed too (and checked on its
+// own) or has no groups above it. The ancestors then agree, by induction up
+// the schema's (acyclic) hierarchy.
+bool names_declared_groups(const Entity& entity, const ActionSchema& declared, const ListedByUid& listed,
+                           const Schema& schema) {
+  std::span<const EntityUid> parents = entity.parents();  // sorted, as declared.parents
+  if (!std::equal(parents.begin(), parents.end(), declared.parents.begin(), declared.parents.end())) return false;
+  return std::all_of(parents.begin(), parents.end(), [&](const EntityUid& group) {
+    if (listed.contains(group)) return true;
+    const ActionSchema* declared_group = schema.action(group);
+    return declared_group != nullptr && declared_group->parents.empty();
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> listed_actions_mismatch(std::span<const Entity* const> listed, const Schema& schema) {
+  ListedByUid by_uid;
+  for (const Entity* entity : listed) by_uid.emplace(entity->uid(), entity);
+  auto listed_parents_of = [&](const EntityUid& uid) {
+    auto it = by_uid.find(uid);
+    return it == by_uid.end() ? std::span<const EntityUid>() : it->second->parents();
+  };
+  std::size_t budget = kMaxActionHierarchySteps;
+  for (const Entity* entity : listed) {
+    const EntityUid& uid = entity->uid();
+    if (by_uid.find(uid)->second != entity) continue;  // a later entry of the same uid
+    const ActionSchema* declared = schema.action(uid);
+    if (declared == nullptr) return action_definition_mismatch(uid);
+    if (names_declared_groups(*entity, *declared, by_uid, schema)) continue;
+    AncestorSet in_data;
+    AncestorSet in_schema;
+    if (!collect_ancestors(entity->parents(), listed_parents_of, in_data, budget) ||
+        !collect_ancestors(declared->parents, action_groups_of(schema), in_schema, budget)) {
+      return "the action entities in the data form a hierarchy too large to check against the schema (more "
+             "than " +
+             std::to_string(kMaxActionHierarchySteps) +
+             " steps); list each action entity with exactly the groups its declaration names";
+    }
+    std::span<const EntityUid* const> found = in_data.members();
+    if (found.size() != in_schema.size() ||
+        !std::all_of(found.begin(), found.end(), [&](const EntityUid* group) { return in_schema.contains(*group); })) {
+      return action_definition_mismatch(uid);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema) {

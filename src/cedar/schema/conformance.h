@@ -3,6 +3,7 @@
 // Thread-safety: pure functions of their arguments.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,10 +46,18 @@ struct ValueMismatch {
 // parents' types and tags fit the type. The message is Cedar's, without a
 // prefix.
 [[nodiscard]] std::optional<std::string> entity_mismatch(const Entity& entity, const Schema& schema);
-// An action entity listed in the data must have, through the data's own
-// hierarchy, exactly the ancestors the schema gives it. ancestors: sorted.
-[[nodiscard]] std::optional<std::string> action_hierarchy_mismatch(const EntityUid& action,
-                                                                   std::span<const EntityUid> ancestors,
-                                                                   const Schema& schema);
+// How far the check of listed action entities may walk their hierarchies:
+// the parent links followed, counted over all listed actions that do not
+// name exactly their declared groups (those are checked without a walk).
+inline constexpr std::size_t kMaxActionHierarchySteps = 1'000'000;
+
+// Action entities listed in the data must have, through the data's own
+// hierarchy (the listed action entities only), exactly the action groups
+// above them that the schema gives them. listed: the data's action
+// entities, in input order; of entries with one uid the first counts. The
+// message is Cedar's, naming the first listed action that does not; or, past
+// kMaxActionHierarchySteps, one saying the hierarchy is too large to check.
+[[nodiscard]] std::optional<std::string> listed_actions_mismatch(std::span<const Entity* const> listed,
+                                                                 const Schema& schema);
 
 }  // namespace halvern::cedar::internal

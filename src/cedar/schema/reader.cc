@@ -131,7 +131,6 @@ class SchemaReader {
     }
     ActionSchema action{.uid = declaration.uid,
                         .parents = {},
-                        .ancestors = {},
                         .principal_types = {},
                         .resource_types = {},
                         .annotations = {},

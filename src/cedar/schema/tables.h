@@ -35,8 +35,7 @@ struct SchemaTables {
   std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
   NameTable action_types;  // the distinct entity types of the actions
 
-  // Fills the indexes, the action entities and the actions' ancestors from
-  // the declarations.
+  // Fills the indexes and the action entities from the declarations.
   void index();
 };
 

@@ -1,0 +1,52 @@
+// The transitive ancestors of one entity, as a set that answers membership in
+// constant time: what `in` and the scope index ask of the request's
+// entities.
+//
+// Members are pointers to uids held elsewhere (in an entity store), which
+// must outlive the set. Small sets, the usual ones, are scanned; larger ones
+// get an open-addressing table keyed by the uids' hashes.
+//
+// Thread-safety: const members may run concurrently; insert needs exclusive
+// access.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "cedar/value.h"
+
+namespace halvern::cedar::internal {
+
+class AncestorSet {
+ public:
+  // Adds the uid unless an equal one is a member; says whether it was added.
+  bool insert(const EntityUid* uid);
+
+  [[nodiscard]] bool contains(const EntityUid& uid) const;
+  // Whether some member's hash is this one (a collision may answer true).
+  [[nodiscard]] bool contains_hash(std::size_t hash) const;
+  // In insertion order.
+  [[nodiscard]] std::span<const EntityUid* const> members() const { return members_; }
+  [[nodiscard]] std::size_t size() const { return members_.size(); }
+  [[nodiscard]] bool empty() const { return members_.empty(); }
+
+  // The empty set, shared.
+  [[nodiscard]] static const AncestorSet& none() { return kNone; }
+
+ private:
+  static constexpr std::size_t kScanLimit = 8;
+
+  // The slot of the member equal to uid, or of the empty slot where it goes.
+  [[nodiscard]] std::size_t slot_of(const EntityUid& uid) const;
+  void rebuild_table();
+
+  static const AncestorSet kNone;
+
+  std::vector<const EntityUid*> members_;
+  std::vector<std::uint32_t> slots_;  // member index + 1; 0 is empty; used past kScanLimit members
+  std::size_t mask_ = 0;
+};
+
+}  // namespace halvern::cedar::internal

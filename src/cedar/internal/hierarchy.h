@@ -1,0 +1,84 @@
+// The entities of a store and their hierarchy, in memory linear in the
+// input: an open-addressing index by uid, each entity's parents as positions,
+// and a cycle check (Tarjan's strongly connected components, iterative).
+//
+// Transitive ancestors are not stored per entity (a chain of n entities
+// would need n^2/2 of them). They are walked from the parents when first
+// asked for and kept, so that the entities a store is asked about again (the
+// request's) answer `in` in constant time; what is kept is bounded by
+// kKeptAncestorsPerLink times the store's entities and parent links (plus a
+// floor), and past that bound each question walks again.
+//
+// Thread-safety: built once, then read concurrently; kept ancestor sets are
+// published atomically, so concurrent first questions are safe.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "cedar/entities.h"
+#include "cedar/internal/ancestor_set.h"
+
+namespace halvern::cedar::internal {
+
+class Hierarchy {
+ public:
+  static constexpr std::uint32_t kAbsent = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::size_t kKeptAncestorsPerLink = 4;
+  static constexpr std::size_t kKeptAncestorsFloor = 4096;
+
+  Hierarchy() = default;
+  Hierarchy(const Hierarchy&) = delete;
+  Hierarchy& operator=(const Hierarchy&) = delete;
+  ~Hierarchy();
+
+  // Takes the entities, dropping a repeat that is identical to the first
+  // entry of its uid. A repeat that differs stops the taking: it is returned
+  // (null otherwise), and the hierarchy must not be used but to read it.
+  [[nodiscard]] const Entity* take(std::vector<Entity> entities);
+  // The position of the first entity that lies on a cycle of parents (an
+  // entity that is its own ancestor), or kAbsent.
+  [[nodiscard]] std::uint32_t first_on_cycle() const;
+
+  [[nodiscard]] std::uint32_t find(const EntityUid& uid) const {
+    if (slots_.empty()) return kAbsent;
+    for (std::size_t slot = uid.hash() & mask_;; slot = (slot + 1) & mask_) {
+      std::uint32_t entry = slots_[slot];
+      if (entry == 0) return kAbsent;
+      if (entities_[entry - 1].uid() == uid) return entry - 1;
+    }
+  }
+  [[nodiscard]] const Entity& entity(std::uint32_t position) const { return entities_[position]; }
+  [[nodiscard]] std::size_t size() const { return entities_.size(); }
+
+  // The transitive ancestors of the entity at position: the kept set, or
+  // scratch filled with them when the bound on kept sets is reached.
+  [[nodiscard]] const AncestorSet& ancestors(std::uint32_t position, AncestorSet& scratch) const {
+    if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return *kept;
+    return first_ancestors(position, scratch);
+  }
+
+ private:
+  // Parents of the entity at position, as positions (kAbsent for a parent
+  // that is not in the store), parallel to entity(position).parents().
+  [[nodiscard]] const std::uint32_t* parent_positions(std::uint32_t position) const {
+    return parent_positions_.data() + parent_begin_[position];
+  }
+  void collect_ancestors(std::uint32_t position, AncestorSet& out) const;
+  // ancestors() when none are kept for position yet.
+  [[nodiscard]] const AncestorSet& first_ancestors(std::uint32_t position, AncestorSet& scratch) const;
+
+  std::vector<Entity> entities_;
+  std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
+  std::size_t mask_ = 0;
+  std::vector<std::uint32_t> parent_begin_;      // per entity, into parent_positions_; one past the end last
+  std::vector<std::uint32_t> parent_positions_;  // empty when no parent is in the store
+  mutable std::unique_ptr<std::atomic<const AncestorSet*>[]> kept_;
+  mutable std::atomic<std::int64_t> keep_budget_{0};
+};
+
+}  // namespace halvern::cedar::internal
