@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ActionSchema& action : schema->actions()) {
     if (used++ == kMaxActionsUsed) break;
     fuzz::check_ancestors(*action_entities, action.uid);
-    for (const EntityUid& group : action.ancestors) {
+    for (const EntityUid& group : schema->action_ancestors(action.uid)) {
       fuzz::check(action_entities->is_descendant_of(action.uid, group), "an action is in each of its groups");
     }
     const auto context = context_from_json(fuzz::kContextJson, *schema, action.uid);
