@@ -14,12 +14,13 @@
 // later step downgrades a Deny that a forbid might have caused.
 //
 // Locks: `policies`, `policy_set` and `analyses` are each a reader-writer
-// lock guarding its own store (platform/shared_mutex.h: waiting writers are
-// not starved by a steady stream of evaluations). Readers take them in that order (policies, then
-// policy_set, then analyses), writers one at a time; adding and removing are
-// also serialized with each other, so each is all-or-nothing. Every member
-// may run concurrently from any thread; `evaluate` runs on many threads
-// while policies are added. Results are owned copies.
+// lock guarding its own store (platform/fair_shared_mutex.h: served in
+// arrival order, so a steady stream of evaluations cannot starve a writer).
+// Readers take them in that order (policies, then policy_set, then
+// analyses), writers one at a time; adding and removing are also serialized
+// with each other, so each is all-or-nothing. Every member may run
+// concurrently from any thread; `evaluate` runs on many threads while
+// policies are added. Results are owned copies.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,8 @@
 #include "models/obligations.h"
 #include "models/policy.h"
 #include "platform/clock.h"
+#include "platform/fair_shared_mutex.h"
 #include "platform/json_value.h"
-#include "platform/shared_mutex.h"
 #include "platform/time.h"
 #include "policy/enforcement_effect.h"
 #include "policy/entity_ref.h"
@@ -208,14 +209,14 @@ class PolicyEvaluator {
                                                             const cedar::PolicySet& policy_set) const;
 
   // Guarded by policies_mutex_.
-  mutable SharedMutex policies_mutex_;
+  mutable FairSharedMutex policies_mutex_;
   TextMap<Policy> policies_;
   // Guarded by policy_set_mutex_.
-  mutable SharedMutex policy_set_mutex_;
+  mutable FairSharedMutex policy_set_mutex_;
   CedarSets policy_set_;
   // The analyses with what the pre-filter prepares from them; guarded by
   // analyses_mutex_.
-  mutable SharedMutex analyses_mutex_;
+  mutable FairSharedMutex analyses_mutex_;
   policy_internal::AnalysisIndex analyses_;
   // Serializes add_policy and remove_policy with each other (never taken by
   // a reader), so that each change is applied whole.
