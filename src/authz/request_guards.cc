@@ -15,6 +15,11 @@ constexpr std::string_view kEnforcementPointKey = "enforcement_point";
 // as needing escaping too.
 bool needs_no_escaping(std::string_view id) {
   for (std::size_t pos = 0; pos < id.size();) {
+    if (const auto byte = static_cast<unsigned char>(id[pos]); byte < 0x80) {  // the common case
+      if (byte == '"' || byte == '\\' || unicode::is_control(byte)) return false;
+      ++pos;
+      continue;
+    }
     const auto decoded = unicode::decode_utf8(id, pos);
     if (!decoded) return false;
     const char32_t c = decoded->code_point;
