@@ -1,11 +1,15 @@
-// Reading an authorization request into a Value, against RapidJSON building
-// its Document from the same text, on a ~1 KiB and a ~64 KiB request with a
-// nested context. Both run in the same process so that the ratio holds on
-// any machine. Also: skipping the text, and writing the Value back.
+// Reading JSON into a Value, against RapidJSON building its Document and
+// simdjson building its DOM from the same text, on four documents: a ~1 KiB
+// and a ~64 KiB authorization request with a nested context, and Cedar
+// entity JSON (the two-entity list a request carries, and ~64 KiB of
+// entities), both laid out with one-space indentation as the Cedar workloads
+// write them. All run in the same process so that the ratios hold on any
+// machine. Also: skipping the text, writing the Value back, and copying it.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <simdjson.h>
 
 #include <string>
 
@@ -65,18 +69,96 @@ std::string request_text(std::size_t target_bytes) {
   }
 }
 
-const std::string& small_request() {
-  static const std::string text = request_text(1024);
-  return text;
+// Entity JSON as the Cedar workloads write it: a list of {"uid", "attrs",
+// "parents"}, alternating agents and tools, indented by one space per level.
+Value agent_entity(int i) {
+  Object attrs;
+  attrs.set("trust_level", Value(3 + (i - 1) % 3));
+  attrs.set("department", Value(i % 2 == 1 ? "eng" : "sales"));
+  attrs.set("active", Value(true));
+  attrs.set("owner", Value("alice"));
+  attrs.set("model", Value("planner-v2"));
+  Object entity;
+  entity.set("uid", Value(Object::from_entries({{"type", Value("Agent")}, {"id", Value("agent-" + std::to_string(i))}})));
+  entity.set("attrs", Value(std::move(attrs)));
+  entity.set("parents", Value(Array{Value(Object::from_entries({{"type", Value("Team")}, {"id", Value("team-1")}}))}));
+  return Value(std::move(entity));
 }
 
-const std::string& large_request() {
-  static const std::string text = request_text(64 * 1024);
-  return text;
+Value tool_entity(int i) {
+  Object attrs;
+  attrs.set("sensitivity", Value("low"));
+  attrs.set("cost", Value(5 + (i - 1) % 7));
+  attrs.set("name", Value("search"));
+  attrs.set("owner_team", Value("team-1"));
+  attrs.set("tags", Value(Array{Value("web"), Value("read")}));
+  Object entity;
+  entity.set("uid", Value(Object::from_entries({{"type", Value("Tool")}, {"id", Value("tool-" + std::to_string(i))}})));
+  entity.set("attrs", Value(std::move(attrs)));
+  entity.set("parents",
+             Value(Array{Value(Object::from_entries({{"type", Value("Toolbox")}, {"id", Value("toolbox-1")}}))}));
+  return Value(std::move(entity));
 }
 
-const std::string& request(const benchmark::State& state) {
-  return state.range(0) == 0 ? small_request() : large_request();
+// Re-lays compact JSON text out with a line per member and element, one
+// space of indentation per level (Python's json.dumps(..., indent=1)).
+std::string indented(std::string_view compact) {
+  std::string out;
+  int depth = 0;
+  bool in_string = false;
+  const auto new_line = [&] { out += '\n' + std::string(static_cast<std::size_t>(depth), ' '); };
+  for (std::size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    if (in_string) {
+      out += c;
+      if (c == '\\') out += compact[++i];
+      if (c == '"') in_string = false;
+      continue;
+    }
+    switch (c) {
+      case '"': in_string = true; out += c; break;
+      case '{':
+      case '[':
+        out += c;
+        if (compact[i + 1] != '}' && compact[i + 1] != ']') {
+          ++depth;
+          new_line();
+        }
+        break;
+      case '}':
+      case ']':
+        if (compact[i - 1] != '{' && compact[i - 1] != '[') {
+          --depth;
+          new_line();
+        }
+        out += c;
+        break;
+      case ',': out += c; new_line(); break;
+      case ':': out += ": "; break;
+      default: out += c;
+    }
+  }
+  return out + "\n";
+}
+
+// Entities whose text is at least `target_bytes` long (two for the smallest).
+std::string entities_text(std::size_t target_bytes) {
+  Array entities;
+  for (int i = 1;; ++i) {
+    entities.push_back(agent_entity(i));
+    entities.push_back(tool_entity(i));
+    std::string text = indented(halvern::json::to_string(Value(entities)));
+    if (text.size() >= target_bytes) return text;
+  }
+}
+
+// The documents, by benchmark argument.
+enum Document : int { kRequest1K, kRequest64K, kEntities, kEntities64K };
+
+const std::string& document(const benchmark::State& state) {
+  static const std::string texts[] = {request_text(1024), request_text(64 * 1024), entities_text(0),
+                                      entities_text(64 * 1024)};
+  return texts[state.range(0)];
 }
 
 void label(benchmark::State& state, const std::string& text) {
@@ -85,7 +167,7 @@ void label(benchmark::State& state, const std::string& text) {
 }
 
 void BM_ReadValue(benchmark::State& state) {
-  const std::string& text = request(state);
+  const std::string& text = document(state);
   for (auto _ : state) {
     auto value = halvern::json::parse(text);
     benchmark::DoNotOptimize(value);
@@ -95,7 +177,7 @@ void BM_ReadValue(benchmark::State& state) {
 
 template <unsigned Flags>
 void BM_RapidJsonDocument(benchmark::State& state) {
-  const std::string& text = request(state);
+  const std::string& text = document(state);
   for (auto _ : state) {
     rapidjson::Document document;
     document.Parse<Flags>(text.data(), text.size());
@@ -104,8 +186,19 @@ void BM_RapidJsonDocument(benchmark::State& state) {
   label(state, text);
 }
 
+// simdjson needs padding after the text: it is added once, outside the loop.
+void BM_SimdjsonDom(benchmark::State& state) {
+  const simdjson::padded_string text(document(state));
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    auto element = parser.parse(text);
+    benchmark::DoNotOptimize(element.error());
+  }
+  label(state, document(state));
+}
+
 void BM_SkipValue(benchmark::State& state) {
-  const std::string& text = request(state);
+  const std::string& text = document(state);
   for (auto _ : state) {
     halvern::json::Reader reader(text);
     benchmark::DoNotOptimize(reader.skip_value().has_value());
@@ -114,7 +207,7 @@ void BM_SkipValue(benchmark::State& state) {
 }
 
 void BM_WriteValue(benchmark::State& state) {
-  const std::string& text = request(state);
+  const std::string& text = document(state);
   const Value value = halvern::json::parse(text).value();
   for (auto _ : state) {
     std::string out = halvern::json::to_string(value);
@@ -123,8 +216,18 @@ void BM_WriteValue(benchmark::State& state) {
   label(state, text);
 }
 
+void BM_CopyValue(benchmark::State& state) {
+  const std::string& text = document(state);
+  const Value value = halvern::json::parse(text).value();
+  for (auto _ : state) {
+    Value copy = value;
+    benchmark::DoNotOptimize(copy);
+  }
+  label(state, text);
+}
+
 void BM_RapidJsonWrite(benchmark::State& state) {
-  const std::string& text = request(state);
+  const std::string& text = document(state);
   rapidjson::Document document;
   document.Parse(text.data(), text.size());
   for (auto _ : state) {
@@ -136,15 +239,16 @@ void BM_RapidJsonWrite(benchmark::State& state) {
   label(state, text);
 }
 
-// Argument 0: the ~1 KiB request; 1: the ~64 KiB request.
-BENCHMARK(BM_ReadValue)->Arg(0)->Arg(1);
-BENCHMARK(BM_RapidJsonDocument<rapidjson::kParseDefaultFlags>)->Arg(0)->Arg(1);
+#define DOCUMENTS Arg(kRequest1K)->Arg(kRequest64K)->Arg(kEntities)->Arg(kEntities64K)
+BENCHMARK(BM_ReadValue)->DOCUMENTS;
+BENCHMARK(BM_RapidJsonDocument<rapidjson::kParseDefaultFlags>)->DOCUMENTS;
 BENCHMARK(BM_RapidJsonDocument<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>)
-    ->Arg(0)
-    ->Arg(1);
-BENCHMARK(BM_SkipValue)->Arg(0)->Arg(1);
-BENCHMARK(BM_WriteValue)->Arg(0)->Arg(1);
-BENCHMARK(BM_RapidJsonWrite)->Arg(0)->Arg(1);
+    ->DOCUMENTS;
+BENCHMARK(BM_SimdjsonDom)->DOCUMENTS;
+BENCHMARK(BM_SkipValue)->DOCUMENTS;
+BENCHMARK(BM_WriteValue)->DOCUMENTS;
+BENCHMARK(BM_RapidJsonWrite)->DOCUMENTS;
+BENCHMARK(BM_CopyValue)->DOCUMENTS;
 
 }  // namespace
 

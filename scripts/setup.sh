@@ -6,7 +6,7 @@ set -euo pipefail
 DEBIAN_PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libssl-dev zlib1g-dev libgtest-dev libbenchmark-dev rapidjson-dev
-  clang-19 libclang-rt-19-dev
+  clang-19 libclang-rt-19-dev libsimdjson-dev
   python3-dev python3-venv
 )
 

@@ -12,11 +12,10 @@
 //
 // Limits: containers may nest `max_depth - 1` levels (127 by default); the
 // container that would open level `max_depth` is refused with
-// "recursion limit exceeded". max_depth is capped at kMaxSupportedDepth so
-// that values read stay safe to copy, compare, write and destroy (those walk
-// the nesting recursively). Invalid UTF-8 in strings and unpaired surrogate
-// escapes in strings that are kept are refused; skip_value only checks that
-// a \u escape has four hex digits, since the skipped text is never used.
+// "recursion limit exceeded"; max_depth is capped at kMaxSupportedDepth.
+// Invalid UTF-8 in strings and unpaired surrogate escapes in strings that
+// are kept are refused; skip_value only checks that a \u escape has four hex
+// digits, since the skipped text is never used.
 //
 // Numbers: a non-negative integer literal is Kind::UInt, a negative one
 // Kind::Int; fractions, exponents, integers beyond 64 bits and "-0" are

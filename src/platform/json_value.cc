@@ -5,23 +5,30 @@
 // the index survives the moves and reallocations of the entry vector. Keys
 // are compared in the entries themselves.
 //
+// Destroying, copying and comparing nested values run one loop over an
+// explicit stack of open containers (json_walk.h): the depth of a value
+// costs heap, never thread stack.
+//
 // Tests: tests/platform/json_value_test.cc.
 #include "platform/json_value.h"
 
 #include <functional>
 #include <limits>
+#include <variant>
+
+#include "platform/json_walk.h"
 
 namespace halvern::json {
 namespace detail {
 
 class KeyIndex {
  public:
+  // Room for `count` entries, none placed yet.
+  explicit KeyIndex(std::size_t count) { make_room(count); }
   explicit KeyIndex(const std::vector<Object::Entry>& entries) { rebuild(entries); }
 
   void rebuild(const std::vector<Object::Entry>& entries) {
-    std::size_t capacity = 64;
-    while (capacity < entries.size() * 2) capacity *= 2;
-    slots_.assign(capacity, 0);
+    make_room(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) place(entries, i);
   }
 
@@ -43,16 +50,23 @@ class KeyIndex {
     }
   }
 
-  static constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
-
- private:
-  static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
+  // Records the entry at `position`, whose key is not placed yet.
   void place(const std::vector<Object::Entry>& entries, std::size_t position) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash(entries[position].first) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = static_cast<std::uint32_t>(position + 1);
+  }
+
+  static constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
+
+ private:
+  static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  void make_room(std::size_t count) {
+    std::size_t capacity = 64;
+    while (capacity < count * 2) capacity *= 2;
+    slots_.assign(capacity, 0);
   }
 
   std::vector<std::uint32_t> slots_;
@@ -78,25 +92,41 @@ void Object::reserve(std::size_t count) { entries_.reserve(count); }
 
 Object Object::from_entries(std::vector<Entry> entries) {
   Object object;
-  if (entries.size() > kIndexedSize) {
-    object.reserve(entries.size());
-    for (Entry& entry : entries) object.set(std::move(entry.first), std::move(entry.second));
-    return object;
-  }
-  // Small: compact in place, comparing each key with the ones kept so far.
+  object.entries_ = std::move(entries);
+  object.settle_appended_entries();
+  return object;
+}
+
+void Object::settle_appended_entries() {
+  const std::size_t count = entries_.size();
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::size_t same = 0;
-    while (same < kept && entries[same].first != entries[i].first) ++same;
-    if (same < kept) {
-      entries[same].second = std::move(entries[i].second);
-    } else if (kept++ != i) {
-      entries[kept - 1] = std::move(entries[i]);
+  if (count <= kIndexedSize) {
+    index_.reset();
+    // Small: compare each key with the ones kept so far.
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& key = entries_[i].first;
+      std::size_t same = 0;
+      while (same < kept && entries_[same].first != key) ++same;
+      if (same < kept) {
+        entries_[same].second = std::move(entries_[i].second);
+      } else if (kept++ != i) {
+        entries_[kept - 1] = std::move(entries_[i]);
+      }
+    }
+  } else {
+    index_.reset(new detail::KeyIndex(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t same = index_->find(entries_, entries_[i].first);
+      if (same != detail::KeyIndex::kAbsent) {
+        entries_[same].second = std::move(entries_[i].second);
+        continue;
+      }
+      if (kept != i) entries_[kept] = std::move(entries_[i]);
+      index_->place(entries_, kept++);
     }
   }
-  entries.resize(kept);
-  object.entries_ = std::move(entries);
-  return object;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+  if (entries_.size() <= kIndexedSize && index_) index_.reset();
 }
 
 const Value* Object::find(std::string_view key) const {
@@ -154,6 +184,8 @@ bool operator==(const Object& a, const Object& b) {
   return true;
 }
 
+void Value::throw_wrong_kind() { throw std::bad_variant_access(); }
+
 bool Value::get_int64(std::int64_t& out) const {
   if (kind() == Kind::Int) {
     out = as_int();
@@ -180,7 +212,138 @@ bool Value::get_uint64(std::uint64_t& out) const {
 
 const Value* Value::find(std::string_view key) const { return is_object() ? as_object().find(key) : nullptr; }
 
-bool operator==(const Value& a, const Value& b) {
+// Called with a non-empty container: empties, deepest first, every container
+// below it, so that the destructor of each child finds nothing nested.
+void Value::release_nested() noexcept {
+  struct Open {
+    Value* container;
+    std::size_t next;  // the next child to look at
+  };
+  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  open.push({this, 0});
+  while (!open.empty()) {
+    Value& container = *open.back().container;
+    std::size_t next = open.back().next;
+    Value* nested = nullptr;
+    if (container.kind_ == Kind::Array) {
+      Array& children = container.array_;
+      while (next < children.size() && nested == nullptr) {
+        Value& child = children[next++];
+        if (child.holds_children()) nested = &child;
+      }
+      if (nested == nullptr) children.clear();
+    } else {
+      std::vector<Object::Entry>& members = container.object_.entries_;
+      while (next < members.size() && nested == nullptr) {
+        Value& child = members[next++].second;
+        if (child.holds_children()) nested = &child;
+      }
+      if (nested == nullptr) {
+        members.clear();
+        container.object_.index_.reset();
+      }
+    }
+    if (nested == nullptr) {
+      open.pop();
+      continue;
+    }
+    open.back().next = next;
+    open.push({nested, 0});
+  }
+}
+
+// This holds nothing: becomes an empty container of the kind of `from`,
+// with room for all of its children. Returns whether `from` has any.
+bool Value::start_container_copy(const Value& from) {
+  if (from.kind_ == Kind::Array) {
+    new (&array_) Array();
+    kind_ = Kind::Array;
+    array_.reserve(from.array_.size());
+    return !from.array_.empty();
+  }
+  new (&object_) Object();
+  kind_ = Kind::Object;
+  object_.entries_.reserve(from.object_.entries_.size());
+  return !from.object_.entries_.empty();
+}
+
+// This holds nothing: becomes a copy of `from`, except that a container is
+// left empty (see start_container_copy). Returns whether children remain.
+inline bool Value::start_copy(const Value& from) {
+  if (from.kind_ < Kind::String) {
+    copy_scalar(from);
+    return false;
+  }
+  if (from.kind_ == Kind::String) {
+    new (&string_) std::string(from.string_);
+    kind_ = Kind::String;
+    return false;
+  }
+  return start_container_copy(from);
+}
+
+// Fills this (holding nothing) with a copy of the container `other`, level by
+// level: each container is created with its final size reserved, so the
+// children appended to it never move and may be filled later.
+void Value::copy_nested(const Value& other) {
+  struct Open {
+    const Value* from;
+    Value* to;
+    std::size_t next;
+  };
+  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  try {
+    if (start_container_copy(other)) open.push({&other, this, 0});
+    while (!open.empty()) {
+      const Value& from = *open.back().from;
+      Value& to = *open.back().to;
+      std::size_t next = open.back().next;
+      const Value* nested_from = nullptr;
+      Value* nested_to = nullptr;
+      if (from.kind_ == Kind::Array) {
+        const Array& children = from.array_;
+        while (next < children.size() && nested_to == nullptr) {
+          const Value& child = children[next++];
+          Value& copy = to.array_.emplace_back();
+          if (copy.start_copy(child)) {
+            nested_from = &child;
+            nested_to = &copy;
+          }
+        }
+      } else {
+        const std::vector<Object::Entry>& members = from.object_.entries_;
+        while (next < members.size() && nested_to == nullptr) {
+          const Object::Entry& member = members[next++];
+          Value& copy =
+              to.object_.entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.first), std::tuple<>())
+                  .second;
+          if (copy.start_copy(member.second)) {
+            nested_from = &member.second;
+            nested_to = &copy;
+          }
+        }
+        if (nested_to == nullptr && from.object_.index_) {
+          to.object_.index_.reset(new detail::KeyIndex(*from.object_.index_));
+        }
+      }
+      if (nested_to == nullptr) {
+        open.pop();
+        continue;
+      }
+      open.back().next = next;
+      open.push({nested_from, nested_to, 0});
+    }
+  } catch (...) {
+    release();  // what was built is a complete value
+    throw;
+  }
+}
+
+namespace {
+
+// Equality of two values, not looking below the children of containers:
+// those must merely agree in kind and size.
+bool equal_shallow(const Value& a, const Value& b) {
   if (a.is_integer() && b.is_integer()) {
     if (a.kind() == b.kind()) return a.kind() == Kind::Int ? a.as_int() == b.as_int() : a.as_uint() == b.as_uint();
     const Value& signed_one = a.kind() == Kind::Int ? a : b;
@@ -188,7 +351,45 @@ bool operator==(const Value& a, const Value& b) {
     return signed_one.as_int() >= 0 && static_cast<std::uint64_t>(signed_one.as_int()) == unsigned_one.as_uint();
   }
   if (a.kind() != b.kind()) return false;
-  return a.data_ == b.data_;
+  switch (a.kind()) {
+    case Kind::Null: return true;
+    case Kind::Bool: return a.as_bool() == b.as_bool();
+    case Kind::Double: return a.as_double() == b.as_double();
+    case Kind::String: return a.as_string() == b.as_string();
+    case Kind::Array:
+    case Kind::Object: return detail::child_count(a) == detail::child_count(b);
+    case Kind::Int:
+    case Kind::UInt: break;  // handled above
+  }
+  return false;
+}
+
+}  // namespace
+
+bool operator==(const Value& a, const Value& b) {
+  if (!equal_shallow(a, b)) return false;
+  if (!detail::is_nonempty_container(a)) return true;
+  struct Open {
+    const Value* a;
+    const Value* b;
+    std::size_t next;
+  };
+  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  open.push({&a, &b, 0});
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == detail::child_count(*top.a)) {
+      open.pop();
+      continue;
+    }
+    const std::size_t index = top.next++;
+    const Value& x = detail::child(*top.a, index);
+    const Value* y = top.b->is_array() ? &top.b->as_array()[index]
+                                       : top.b->as_object().find(top.a->as_object().entries()[index].first);
+    if (y == nullptr || !equal_shallow(x, *y)) return false;
+    if (detail::is_nonempty_container(x)) open.push({&x, y, 0});
+  }
+  return true;
 }
 
 }  // namespace halvern::json

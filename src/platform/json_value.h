@@ -1,6 +1,10 @@
 // JSON value: null, bool, exact 64-bit integers (signed and unsigned kept
 // apart from doubles), string, array and insertion-ordered object.
 //
+// Nesting depth is bounded only by memory: copying, comparing, writing and
+// destroying a value walk its containers with an explicit stack, never by
+// recursion, so a value built in code may nest as deeply as it likes.
+//
 // Thread-safety: a Value is a plain value type; concurrent reads are safe.
 #pragma once
 
@@ -9,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace halvern::json {
@@ -25,6 +28,7 @@ class KeyIndex;
 struct KeyIndexDeleter {
   void operator()(KeyIndex* index) const noexcept;
 };
+struct ObjectAccess;
 }  // namespace detail
 
 // An object that keeps its keys in insertion order. Inserting a key that is
@@ -70,27 +74,41 @@ class Object {
   friend bool operator==(const Object& a, const Object& b);
 
  private:
+  friend class Value;
+  friend struct detail::ObjectAccess;
+
+  // After entries were appended without checks: folds repeated keys (first
+  // position, last value) and builds the index when the object is large.
+  void settle_appended_entries();
+
   std::vector<Entry> entries_;
   std::unique_ptr<detail::KeyIndex, detail::KeyIndexDeleter> index_;  // present above kIndexedSize keys
 };
 
 class Value {
  public:
-  Value() = default;  // null
-  Value(std::nullptr_t) {}
-  Value(bool b) : data_(b) {}
-  Value(int v) : data_(static_cast<std::int64_t>(v)) {}
-  Value(std::int64_t v) : data_(v) {}
-  Value(std::uint64_t v) : data_(v) {}
-  Value(std::uint32_t v) : data_(static_cast<std::uint64_t>(v)) {}
-  Value(double v) : data_(v) {}
-  Value(const char* s) : data_(std::string(s)) {}
-  Value(std::string s) : data_(std::move(s)) {}
-  Value(std::string_view s) : data_(std::string(s)) {}
-  Value(Array a) : data_(std::move(a)) {}
-  Value(Object o) : data_(std::move(o)) {}
+  Value() noexcept {}  // null
+  Value(std::nullptr_t) noexcept {}
+  Value(bool b) noexcept : kind_(Kind::Bool), bool_(b) {}
+  Value(int v) noexcept : kind_(Kind::Int), int_(v) {}
+  Value(std::int64_t v) noexcept : kind_(Kind::Int), int_(v) {}
+  Value(std::uint64_t v) noexcept : kind_(Kind::UInt), uint_(v) {}
+  Value(std::uint32_t v) noexcept : kind_(Kind::UInt), uint_(v) {}
+  Value(double v) noexcept : kind_(Kind::Double), double_(v) {}
+  Value(const char* s) : kind_(Kind::String), string_(s) {}
+  Value(std::string s) noexcept : kind_(Kind::String), string_(std::move(s)) {}
+  Value(std::string_view s) : kind_(Kind::String), string_(s) {}
+  Value(Array a) noexcept : kind_(Kind::Array), array_(std::move(a)) {}
+  Value(Object o) noexcept : kind_(Kind::Object), object_(std::move(o)) {}
 
-  [[nodiscard]] Kind kind() const { return static_cast<Kind>(data_.index()); }
+  Value(const Value& other);
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value& other);
+  // Safe when `other` lives inside this value (an element or member of it).
+  Value& operator=(Value&& other) noexcept;
+  ~Value();
+
+  [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] bool is_null() const { return kind() == Kind::Null; }
   [[nodiscard]] bool is_bool() const { return kind() == Kind::Bool; }
   [[nodiscard]] bool is_string() const { return kind() == Kind::String; }
@@ -101,16 +119,17 @@ class Value {
   }
   [[nodiscard]] bool is_integer() const { return kind() == Kind::Int || kind() == Kind::UInt; }
 
-  // Accessors: call only after checking the kind.
-  [[nodiscard]] bool as_bool() const { return std::get<bool>(data_); }
-  [[nodiscard]] std::int64_t as_int() const { return std::get<std::int64_t>(data_); }
-  [[nodiscard]] std::uint64_t as_uint() const { return std::get<std::uint64_t>(data_); }
-  [[nodiscard]] double as_double() const { return std::get<double>(data_); }
-  [[nodiscard]] const std::string& as_string() const { return std::get<std::string>(data_); }
-  [[nodiscard]] const Array& as_array() const { return std::get<Array>(data_); }
-  [[nodiscard]] Array& as_array() { return std::get<Array>(data_); }
-  [[nodiscard]] const Object& as_object() const { return std::get<Object>(data_); }
-  [[nodiscard]] Object& as_object() { return std::get<Object>(data_); }
+  // Accessors: call only after checking the kind (another kind throws
+  // std::bad_variant_access).
+  [[nodiscard]] bool as_bool() const { return expect(Kind::Bool).bool_; }
+  [[nodiscard]] std::int64_t as_int() const { return expect(Kind::Int).int_; }
+  [[nodiscard]] std::uint64_t as_uint() const { return expect(Kind::UInt).uint_; }
+  [[nodiscard]] double as_double() const { return expect(Kind::Double).double_; }
+  [[nodiscard]] const std::string& as_string() const { return expect(Kind::String).string_; }
+  [[nodiscard]] const Array& as_array() const { return expect(Kind::Array).array_; }
+  [[nodiscard]] Array& as_array() { return const_cast<Array&>(std::as_const(*this).as_array()); }
+  [[nodiscard]] const Object& as_object() const { return expect(Kind::Object).object_; }
+  [[nodiscard]] Object& as_object() { return const_cast<Object&>(std::as_const(*this).as_object()); }
 
   // Integer views that succeed only when the value is an integer in range.
   [[nodiscard]] bool get_int64(std::int64_t& out) const;
@@ -124,13 +143,119 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object>
-      data_;
+  [[nodiscard]] const Value& expect(Kind kind) const {
+    if (kind_ != kind) [[unlikely]] throw_wrong_kind();
+    return *this;
+  }
+  [[noreturn]] static void throw_wrong_kind();
+
+  void take_payload(Value& other) noexcept;  // this holds nothing; other keeps its kind, emptied
+  void copy_scalar(const Value& other) noexcept;
+  void release() noexcept;                   // destroys the payload; the kind is left stale
+  void release_nested() noexcept;
+  [[nodiscard]] bool holds_children() const {
+    return (kind_ == Kind::Array && !array_.empty()) || (kind_ == Kind::Object && !object_.empty());
+  }
+  [[nodiscard]] bool start_copy(const Value& from);
+  [[nodiscard]] bool start_container_copy(const Value& from);
+  void copy_nested(const Value& other);  // this holds nothing; other is a container
+
+  Kind kind_ = Kind::Null;
+  union {
+    bool bool_;
+    std::int64_t int_;
+    std::uint64_t uint_;
+    double double_;
+    std::string string_;
+    Array array_;
+    Object object_;
+  };
 };
 
 inline std::size_t Object::size() const { return entries_.size(); }
 inline bool Object::empty() const { return entries_.empty(); }
 inline std::vector<Object::Entry>::const_iterator Object::begin() const { return entries_.begin(); }
 inline std::vector<Object::Entry>::const_iterator Object::end() const { return entries_.end(); }
+
+inline void Value::take_payload(Value& other) noexcept {
+  kind_ = other.kind_;
+  switch (kind_) {
+    case Kind::String: new (&string_) std::string(std::move(other.string_)); return;
+    case Kind::Array: new (&array_) Array(std::move(other.array_)); return;
+    case Kind::Object: new (&object_) Object(std::move(other.object_)); return;
+    case Kind::Null:
+    case Kind::Bool:
+    case Kind::Int:
+    case Kind::UInt:
+    case Kind::Double: copy_scalar(other); return;
+  }
+}
+
+inline void Value::copy_scalar(const Value& other) noexcept {
+  kind_ = other.kind_;
+  switch (kind_) {
+    case Kind::Bool: bool_ = other.bool_; return;
+    case Kind::Int:
+    case Kind::UInt:
+    case Kind::Double: uint_ = other.uint_; return;  // the same eight bytes for all three
+    case Kind::Null:
+    case Kind::String:
+    case Kind::Array:
+    case Kind::Object: return;
+  }
+}
+
+inline void Value::release() noexcept {
+  switch (kind_) {
+    case Kind::String: string_.~basic_string(); return;
+    case Kind::Array:
+      if (!array_.empty()) release_nested();
+      array_.~vector();
+      return;
+    case Kind::Object:
+      if (!object_.empty()) release_nested();
+      object_.~Object();
+      return;
+    case Kind::Null:
+    case Kind::Bool:
+    case Kind::Int:
+    case Kind::UInt:
+    case Kind::Double: return;
+  }
+}
+
+inline Value::Value(Value&& other) noexcept { take_payload(other); }
+
+inline Value::~Value() { release(); }
+
+inline Value::Value(const Value& other) {
+  switch (other.kind_) {
+    case Kind::String:
+      new (&string_) std::string(other.string_);
+      kind_ = Kind::String;
+      return;
+    case Kind::Array:
+    case Kind::Object: copy_nested(other); return;
+    case Kind::Null:
+    case Kind::Bool:
+    case Kind::Int:
+    case Kind::UInt:
+    case Kind::Double: copy_scalar(other); return;
+  }
+}
+
+inline Value& Value::operator=(Value&& other) noexcept {
+  if (this != &other) {
+    Value taken(std::move(other));  // other may live inside this value
+    release();
+    take_payload(taken);
+  }
+  return *this;
+}
+
+inline Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
 
 }  // namespace halvern::json

@@ -14,6 +14,7 @@
 
 #include "platform/hex.h"
 #include "platform/json_scan.h"
+#include "platform/json_walk.h"
 
 namespace halvern::json {
 namespace {
@@ -122,7 +123,10 @@ void append_double(std::string& out, double value) {
   }
 }
 
-void append_value(std::string& out, const Value& value) {
+namespace {
+
+// A scalar, or the opening bracket of a container.
+void append_start(std::string& out, const Value& value) {
   switch (value.kind()) {
     case Kind::Null: out += "null"; return;
     case Kind::Bool: out += value.as_bool() ? "true" : "false"; return;
@@ -130,30 +134,55 @@ void append_value(std::string& out, const Value& value) {
     case Kind::UInt: append_integer(out, value.as_uint()); return;
     case Kind::Double: append_double(out, value.as_double()); return;
     case Kind::String: append_string(out, value.as_string()); return;
-    case Kind::Array: {
-      out += '[';
-      bool first = true;
-      for (const Value& element : value.as_array()) {
-        if (!first) out += ',';
-        first = false;
-        append_value(out, element);
+    case Kind::Array: out += '['; return;
+    case Kind::Object: out += '{'; return;
+  }
+}
+
+}  // namespace
+
+// One loop over an explicit stack of open containers, so that any depth of
+// nesting is written without recursion.
+void append_value(std::string& out, const Value& value) {
+  append_start(out, value);
+  if (!value.is_array() && !value.is_object()) return;
+  struct Open {
+    const Value* container;
+    std::size_t next;
+  };
+  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  open.push({&value, 0});
+  while (!open.empty()) {
+    const Value& container = *open.back().container;
+    std::size_t next = open.back().next;
+    const Value* nested = nullptr;
+    if (container.is_array()) {
+      const Array& elements = container.as_array();
+      while (next < elements.size() && nested == nullptr) {
+        if (next > 0) out += ',';
+        const Value& element = elements[next++];
+        append_start(out, element);
+        if (element.is_array() || element.is_object()) nested = &element;
       }
-      out += ']';
-      return;
-    }
-    case Kind::Object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.as_object()) {
-        if (!first) out += ',';
-        first = false;
+      if (nested == nullptr) out += ']';
+    } else {
+      const auto& members = container.as_object().entries();
+      while (next < members.size() && nested == nullptr) {
+        if (next > 0) out += ',';
+        const auto& [key, member] = members[next++];
         append_string(out, key);
         out += ':';
-        append_value(out, member);
+        append_start(out, member);
+        if (member.is_array() || member.is_object()) nested = &member;
       }
-      out += '}';
-      return;
+      if (nested == nullptr) out += '}';
     }
+    if (nested == nullptr) {
+      open.pop();
+      continue;
+    }
+    open.back().next = next;
+    open.push({nested, 0});
   }
 }
 

@@ -103,5 +103,58 @@ TEST(JsonValue, FindOnlyInObjects) {
   EXPECT_EQ(Value(Array{}).find("k"), nullptr);
 }
 
+// Arrays and objects nested `levels` deep, alternating, around `bottom`:
+// [{"k":[{"k":...bottom...}]}].
+Value deep_value(std::size_t levels, Value bottom) {
+  Value value = std::move(bottom);
+  for (std::size_t level = 0; level < levels; ++level) {
+    if (level % 2 == 0) {
+      Object object;
+      object.set("k", std::move(value));
+      value = Value(std::move(object));
+    } else {
+      Array array;
+      array.push_back(std::move(value));
+      value = Value(std::move(array));
+    }
+  }
+  return value;
+}
+
+// Copying, comparing and destroying take no thread stack per level of
+// nesting: 300,000 levels used to overflow the stack.
+TEST(JsonValue, DeepNestingNeedsNoStackPerLevel) {
+  constexpr std::size_t kLevels = 300'000;
+  const Value original = deep_value(kLevels, Value(1));
+  Value copy = original;
+  EXPECT_EQ(copy, original);
+  EXPECT_NE(deep_value(kLevels, Value(2)), original);
+  EXPECT_NE(deep_value(kLevels - 1, Value(1)), original);
+
+  Object wrapped;
+  wrapped.set("deep", copy);
+  const Object wrapped_copy = wrapped;
+  EXPECT_EQ(wrapped_copy, wrapped);
+
+  // A value may take one of its own children.
+  copy = std::move(copy.as_array()[0]);
+  ASSERT_TRUE(copy.is_object());
+  EXPECT_EQ(copy, original.as_array()[0]);
+}
+
+TEST(JsonValue, CopiesAreIndependentAndKeepTheLookupIndex) {
+  Object large;
+  for (int i = 0; i < 40; ++i) large.set(str_cat("k", i), Value(Array{Value(i), Value(Object())}));
+  const Value original(Array{Value(std::move(large)), Value("tail")});
+  Value copy = original;
+  ASSERT_EQ(copy, original);
+  Object& copied = copy.as_array()[0].as_object();
+  EXPECT_EQ(*copied.find("k39"), Value(Array{Value(39), Value(Object())}));
+  copied.set("k5", Value());
+  EXPECT_EQ(copied.find("k5")->kind(), Kind::Null);
+  EXPECT_EQ(original.as_array()[0].find("k5")->as_array()[0], Value(5));
+  EXPECT_NE(copy, original);
+}
+
 }  // namespace
 }  // namespace halvern::json

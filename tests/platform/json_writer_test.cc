@@ -122,6 +122,29 @@ TEST(JsonWriter, StreamingWriterInsertsSeparators) {
   EXPECT_EQ(writer.take(), R"({"decision":"Allow","n":[-1,2,3.0,null,false,{}],"v":[1,2]})");
 }
 
+// Writing takes no thread stack per level of nesting: 300,000 levels used
+// to overflow the stack.
+TEST(JsonWriter, DeepNestingNeedsNoStackPerLevel) {
+  constexpr std::size_t kLevels = 300'000;
+  Value value(7);
+  for (std::size_t level = 0; level < kLevels; ++level) {
+    if (level % 2 == 0) {
+      Array array;
+      array.push_back(std::move(value));
+      value = Value(std::move(array));
+    } else {
+      Object object;
+      object.set("k", std::move(value));
+      value = Value(std::move(object));
+    }
+  }
+  std::string expected;
+  for (std::size_t pair = 0; pair < kLevels / 2; ++pair) expected += "{\"k\":[";
+  expected += '7';
+  for (std::size_t pair = 0; pair < kLevels / 2; ++pair) expected += "]}";
+  EXPECT_EQ(to_string(value), expected);
+}
+
 TEST(JsonWriter, ReadBackGivesTheSameValue) {
   const std::string text =
       R"({"s":"a\"\\\n\u0001é😀","n":[0,-1,18446744073709551615,-9223372036854775808,0.1,1e300,-0.0],)"
