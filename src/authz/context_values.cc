@@ -7,16 +7,12 @@
 
 namespace halvern {
 
-namespace {
-
 json::Value text_array(const std::vector<std::string>& texts) {
   json::Array array;
   array.reserve(texts.size());
   for (const std::string& text : texts) array.emplace_back(text);
   return json::Value(std::move(array));
 }
-
-}  // namespace
 
 std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles, const json::Value& context) {
   if (run_handles == nullptr) return std::nullopt;

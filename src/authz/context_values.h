@@ -4,12 +4,17 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "attenuation/run_handle_store.h"
 #include "models/authorization.h"
 #include "platform/json_value.h"
 
 namespace halvern {
+
+// The texts as a JSON array of strings, in order.
+[[nodiscard]] json::Value text_array(const std::vector<std::string>& texts);
 
 // {"allowed_actions": the scope's allowed_tools, "allowed_intents",
 // "max_depth", "depth"} of the live handle named by the context's

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "authz/pipeline_ids.h"
 #include "platform/str_cat.h"
-#include "platform/uuid.h"
 
 namespace halvern {
 
@@ -35,7 +35,7 @@ AuthorizationResponse build_deny_response(const Clock& clock, const Authorizatio
   return AuthorizationResponse{
       .decision = "Deny",
       .reason = std::move(reason),
-      .request_id = request.request_id ? *request.request_id : Uuid::new_v4().to_string(),
+      .request_id = new_uuid_string(request.request_id),
       .timestamp = clock.now(),
       .details = std::move(details),
   };

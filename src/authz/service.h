@@ -25,6 +25,7 @@
 #include "authz/service_settings.h"
 #include "authz/user_cache.h"
 #include "lineage/publisher.h"
+#include "models/authorization.h"
 #include "models/authz_error.h"
 #include "models/policy.h"
 #include "platform/clock.h"
@@ -35,6 +36,12 @@
 namespace halvern {
 
 class AuthzServiceBuilder;
+
+// How one authorization is run, beyond the request itself.
+struct AuthorizeOptions {
+  // Leaves "goal_action_count" out of the evaluation context.
+  bool omit_goal_action_count = false;
+};
 
 class AuthzService {
  public:
@@ -54,6 +61,18 @@ class AuthzService {
   // "Policy '{id}' already exists"). Between the two steps a concurrent
   // evaluation may already see the policy.
   [[nodiscard]] AuthzResult<void> add_policy(Policy policy);
+
+  // Decides one request (authorize.cc describes the stages). A refusal of a
+  // trust gate is a Deny response, not an error. Errors: InvalidRequest or
+  // Forbidden for a malformed request or a caller-set enforcement point
+  // (nothing is published then), and the policy evaluator's error when the
+  // Cedar evaluation fails. Throws InternalFault only when the operating
+  // system's random source fails, and std::bad_alloc. Thread-safe: any
+  // number of requests may run at once, also while policies are added.
+  // write_authorization_response (models/authorization_json.h) gives the
+  // response's JSON text.
+  [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(const AuthorizationRequest& request,
+                                                             AuthorizeOptions options = {}) const;
 
   // --- Fields, in their fixed order ------------------------------------------
 

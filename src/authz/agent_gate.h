@@ -1,0 +1,47 @@
+// The agent gate: an agent principal must resolve to a registered agent of
+// the request's tenant whose trust state is trusted.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+#include "authz/gate_refusal.h"
+#include "models/agent.h"
+#include "models/authorization.h"
+
+namespace halvern {
+
+class AuthzService;
+
+// What the gate made of the principal.
+enum class PrincipalAgentKind : std::uint8_t {
+  NotAnAgent = 0,    // not an agent the gate can resolve; nothing to check
+  Trusted = 1,       // resolved to a trusted agent
+  Unregistered = 3,  // an agent principal that resolves to no agent, tolerated
+};
+
+struct PrincipalAgent {
+  PrincipalAgentKind kind = PrincipalAgentKind::NotAnAgent;
+  std::optional<Agent> agent{};  // present exactly for Trusted
+};
+
+// Strict mode is a service that does not allow unregistered agents.
+//  - Agent::"<id>" (plain_agent_id): with a request tenant, the agent is
+//    looked up in that tenant and must belong to it (tenant texts compared
+//    as tenant ids; both modes); a request tenant that names no tenant, or,
+//    without a request tenant, an id that is not a UUID, is refused in
+//    strict mode and ignored otherwise. No agent found: refused in strict
+//    mode, Unregistered otherwise.
+//  - another agent-like principal (is_agent_principal): refused in strict
+//    mode; otherwise the loose form Agent::"<anything>" is looked up by its
+//    text (in the request tenant when one parses) without comparing tenants,
+//    and any other text is NotAnAgent.
+//  - a resolved agent that is not trusted: agent_not_trusted.
+// Every other refusal is agent_not_resolved, also when the agent store
+// fails (fail closed). Unresolved principals are noted in the agent warning
+// throttle.
+[[nodiscard]] std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthzService& service,
+                                                                     const AuthorizationRequest& request);
+
+}  // namespace halvern

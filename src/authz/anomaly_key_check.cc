@@ -1,0 +1,46 @@
+// Tests: tests/authz/authorize_agent_gates_test.cc.
+#include "authz/anomaly_key_check.h"
+
+#include "authz/run_handle_gate.h"
+#include "authz/service.h"
+#include "authz/tenant_id.h"
+
+namespace halvern {
+
+namespace {
+
+// The tenant of the presented run handle when this agent holds it live.
+std::optional<Uuid> run_handle_tenant(const AuthzService& service, const AuthorizationRequest& request,
+                                      const Uuid& agent_id) {
+  if (!service.run_handles) return std::nullopt;
+  const std::optional<Uuid> handle_id = presented_run_handle_id(request.context);
+  if (!handle_id) return std::nullopt;
+  const RunHandleStatus status = service.run_handles->get_run_handle(*handle_id);
+  const RunHandle* handle = status.handle();
+  if (handle == nullptr || handle->agent_id != agent_id) return std::nullopt;
+  return handle->tenant_uuid ? handle->tenant_uuid : parse_tenant_id(handle->tenant_id);
+}
+
+std::optional<Uuid> agent_tenant(const AuthzService& service, const AuthorizationRequest& request,
+                                 const Agent& agent, const Uuid& agent_id) {
+  if (request.request_tenant) return parse_tenant_id(*request.request_tenant);
+  if (auto tenant = run_handle_tenant(service, request, agent_id)) return tenant;
+  if (!agent.tenant_id) return std::nullopt;
+  return parse_tenant_id(*agent.tenant_id);
+}
+
+}  // namespace
+
+std::expected<std::optional<AnomalyKey>, GateRefusal> anomaly_key_check(const AuthzService& service,
+                                                                         const AuthorizationRequest& request,
+                                                                         const PrincipalAgent& principal_agent) {
+  if (!service.anomaly_cache || principal_agent.kind != PrincipalAgentKind::Trusted) return std::nullopt;
+  const Agent& agent = *principal_agent.agent;
+  const std::optional<Uuid> agent_id = Uuid::parse(agent.id);
+  if (!agent_id) return std::unexpected(governance_state_unavailable());
+  const std::optional<Uuid> tenant = agent_tenant(service, request, agent, *agent_id);
+  if (!tenant) return std::unexpected(governance_state_unavailable());
+  return AnomalyKey{*tenant, *agent_id};
+}
+
+}  // namespace halvern

@@ -1,0 +1,86 @@
+// AuthzService::authorize: one request through its stages, in this order.
+//  1. The start instant (the service's monotonic clock), then the request
+//     checks (request_checks.h): a failure is an error and nothing is
+//     published.
+//  2. Trust gates, each refusal a Deny announced by a policy_decision_made
+//     event: governance (governance_gate.h), run handle (run_handle_gate.h),
+//     agent (agent_gate.h), delegation chain (delegation_chain_gate.h),
+//     anomaly key (anomaly_key_check.h).
+//  3. The intent stage (intent_stage.h), which may refuse for approval.
+//  4. The execution id, the execution facts (execution_facts.h), the
+//     evaluation context (context_enrichment.h) and the principal
+//     attributes (principal_attributes.h).
+//  5. Policy evaluation (evaluation_stage.h); its error ends the request.
+//  6. Completion (decision_completion.h): the response and its event.
+#include <utility>
+
+#include "authz/agent_gate.h"
+#include "authz/anomaly_key_check.h"
+#include "authz/context_enrichment.h"
+#include "authz/decision_completion.h"
+#include "authz/delegation_chain_gate.h"
+#include "authz/evaluation_stage.h"
+#include "authz/execution_facts.h"
+#include "authz/gate_refusal.h"
+#include "authz/governance_gate.h"
+#include "authz/intent_stage.h"
+#include "authz/pipeline_ids.h"
+#include "authz/pipeline_record.h"
+#include "authz/principal_attributes.h"
+#include "authz/request_checks.h"
+#include "authz/run_handle_gate.h"
+#include "authz/service.h"
+
+namespace halvern {
+
+AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRequest& request,
+                                                          AuthorizeOptions options) const {
+  PipelineRecord record;
+  record.started_at_nanos = clock->monotonic_nanos();
+  if (auto checked = check_request(request, metrics); !checked) return std::unexpected(std::move(checked.error()));
+
+  const auto refuse = [&](GateRefusal refusal) {
+    return answer_gate_refusal(*this, request, record.started_at_nanos, std::move(refusal));
+  };
+  if (auto refusal = governance_gate(*this, request.principal)) return refuse(std::move(*refusal));
+  if (const auto refusal = run_handle_gate(*this, request)) {
+    return answer_run_handle_refusal(*this, request, record.started_at_nanos, *refusal);
+  }
+  auto principal_agent = agent_gate(*this, request);
+  if (!principal_agent) return refuse(std::move(principal_agent.error()));
+  record.principal_agent = std::move(*principal_agent);
+  if (auto refusal = delegation_chain_gate(*this, request)) return refuse(std::move(*refusal));
+  auto anomaly_key = anomaly_key_check(*this, request, record.principal_agent);
+  if (!anomaly_key) return refuse(std::move(anomaly_key.error()));
+  record.anomaly_key = *anomaly_key;
+
+  auto intent_validation = intent_stage(*this, request, record.started_at_nanos);
+  if (!intent_validation) return std::move(intent_validation.error());
+  record.intent_validation = std::move(*intent_validation);
+
+  record.execution_id = new_execution_id(request.execution_id);
+  const json::Object execution_facts = assemble_execution_facts(*this, request, options.omit_goal_action_count);
+  record.context = enrich_context(*this, request,
+                                  EnrichmentFacts{
+                                      .execution_id = record.execution_id,
+                                      .intent_validation = record.intent_validation ? &*record.intent_validation
+                                                                                    : nullptr,
+                                      .execution_facts = &execution_facts,
+                                      .principal_agent = &record.principal_agent,
+                                      .anomaly_key = record.anomaly_key,
+                                  });
+  record.principal_attributes =
+      principal_attributes(*this, request, record.principal_agent, record.anomaly_key, record.context);
+
+  auto evaluated = evaluate_policies(*this, request, record.context, record.principal_attributes,
+                                     record.intent_validation ? &*record.intent_validation : nullptr,
+                                     record.started_at_nanos);
+  if (!evaluated) return std::unexpected(std::move(evaluated.error()));
+  record.evaluation = std::move(*evaluated);
+  record.decision = record.evaluation.decision;
+  record.reason = record.evaluation.reason;
+  record.results = std::move(record.evaluation.evaluation.policy_results);
+  return complete_decision(*this, request, record);
+}
+
+}  // namespace halvern

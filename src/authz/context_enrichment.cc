@@ -1,0 +1,146 @@
+// Tests: tests/authz/authorize_context_test.cc.
+#include "authz/context_enrichment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "authz/anomaly_state.h"
+#include "authz/context_values.h"
+#include "authz/entity_refs.h"
+#include "authz/service.h"
+#include "authz/warn_throttle.h"
+
+namespace halvern {
+
+namespace {
+
+constexpr std::string_view kDefaultAuthorityClass = "Constrained";
+
+bool is_server_key(std::string_view key) {
+  return std::ranges::find(kServerContextKeys, key) != kServerContextKeys.end();
+}
+
+// The caller's object without the server's keys, removed in table order, the
+// last entry taking a removed entry's place. One copy of the caller's
+// entries either way.
+json::Object without_server_keys(const json::Object& caller, const MetricsSink& metrics) {
+  const bool holds_server_key = std::ranges::any_of(
+      caller.entries(), [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
+  if (!holds_server_key) return caller;
+
+  std::vector<json::Object::Entry> entries = caller.entries();
+  for (const std::string_view key : kServerContextKeys) {
+    const auto found =
+        std::ranges::find_if(entries, [key](const json::Object::Entry& entry) { return entry.first == key; });
+    if (found == entries.end()) continue;
+    if (found != entries.end() - 1) *found = std::move(entries.back());
+    entries.pop_back();
+    metrics.increment(kContextKeyStrippedCounter, {{"key", std::string(key)}});
+    (void)context_key_warning_throttle().should_emit(key);
+  }
+  return json::Object::from_entries(std::move(entries));
+}
+
+// The principal's authority class and intent enforcement mode.
+struct Authority {
+  std::string_view authority_class = kDefaultAuthorityClass;
+  bool greenfield = false;
+  bool is_agent_uid = false;  // only an agent uid writes "authority_class"
+};
+
+Authority authority_of(const AuthorizationRequest& request, const PrincipalAgent& principal_agent) {
+  Authority authority;
+  authority.is_agent_uid = strip_agent_uid(request.principal).has_value();
+  if (authority.is_agent_uid && principal_agent.kind == PrincipalAgentKind::Trusted) {
+    const Agent& agent = *principal_agent.agent;
+    if (agent.authority_class) authority.authority_class = *agent.authority_class;
+    // No tenant-level default exists: an agent without its own mode is brownfield.
+    authority.greenfield = agent.intent_enforcement_mode != 0;
+  }
+  return authority;
+}
+
+std::string_view enforcement_mode_name(bool greenfield) { return greenfield ? "greenfield" : "brownfield"; }
+
+// The "agent" object: the anomaly state, the key's tenant, the authority.
+json::Value agent_facts(const AuthzService& service, const std::optional<AnomalyKey>& key,
+                        const Authority& authority) {
+  std::shared_ptr<const AnomalyEntry> entry;
+  if (key && service.anomaly_cache) entry = service.anomaly_cache->lookup(*key);
+  json::Value facts;
+  if (entry) {
+    facts = json::Value(json::Object::from_entries({
+        {"anomaly_score", json::Value(anomaly_score_percent(entry->anomaly_score))},
+        {"quarantined", json::Value(entry->quarantined)},
+        {"last_anomaly_at", json::Value(format_rfc3339_offset(entry->last_anomaly_at))},
+        {"anomaly_override", json::Value(false)},
+    }));
+  } else {
+    facts = default_anomaly_state();
+  }
+  json::Object& object = facts.as_object();
+  if (key) object.set("tenant_id", json::Value(key->tenant_id.to_string()));
+  object.set("authority_class", json::Value(authority.authority_class));
+  object.set("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
+  return facts;
+}
+
+json::Value execution_object(const AuthorizationRequest& request) {
+  const bool declared = request.intent.has_value();
+  return json::Value(json::Object::from_entries({
+      {"intent_objective", json::Value(declared ? request.intent->objective : std::string())},
+      {"intent_provenance", json::Value(declared ? "declared" : "absent")},
+      {"intent_declared", json::Value(declared)},
+  }));
+}
+
+}  // namespace
+
+std::int64_t anomaly_score_percent(double score) {
+  if (std::isnan(score)) return 0;
+  const double percent = std::clamp(std::round(score * 100.0), 0.0, 100.0);
+  return static_cast<std::int64_t>(percent);
+}
+
+json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
+                           const EnrichmentFacts& facts) {
+  if (!request.context.is_object()) return request.context;
+  json::Object context = without_server_keys(request.context.as_object(), service.metrics);
+
+  if (const auto point = enforcement_point_name(request.server_enforcement_point)) {
+    context.set("enforcement_point", json::Value(*point));
+  }
+  if (auto scope = delegation_scope_value(service.run_handles.get(), request.context)) {
+    context.set("delegation_scope", std::move(*scope));
+  }
+  if (auto subject = subject_value(request.subject)) context.set("subject", std::move(*subject));
+
+  context.set("execution_id", json::Value(facts.execution_id));
+  if (request.parent_execution_id) {
+    context.set("parent_execution_id", json::Value(*request.parent_execution_id));
+    context.set("execution_depth", json::Value(request.parent_execution_id->empty() ? 0 : 1));
+  }
+  if (request.session_id) context.set("session_id", json::Value(*request.session_id));
+
+  const Authority authority = authority_of(request, *facts.principal_agent);
+  if (authority.is_agent_uid) context.set("authority_class", json::Value(authority.authority_class));
+  context.set("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
+  context.set("agent", agent_facts(service, facts.anomaly_key, authority));
+  context.set("execution", execution_object(request));
+  if (facts.execution_facts != nullptr) {
+    for (const auto& [key, value] : *facts.execution_facts) context.set(key, value);
+  }
+  if (request.intent) {
+    context.set("intent_category", json::Value(display_intent_category(request.intent->category)));
+  }
+  if (facts.intent_validation != nullptr) {
+    context.set("intent_aligned", json::Value(facts.intent_validation->action_aligned));
+  }
+  context.set("context_enriched_by", json::Value(kContextEnrichmentMarker));
+  return json::Value(std::move(context));
+}
+
+}  // namespace halvern

@@ -1,0 +1,60 @@
+// Context enrichment: the evaluation context is the caller's context with
+// the keys only the server may set removed (and counted), then the server's
+// own facts written in a fixed order.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "anomaly/anomaly_entry.h"
+#include "authz/agent_gate.h"
+#include "models/authorization.h"
+#include "platform/json_value.h"
+
+namespace halvern {
+
+class AuthzService;
+
+// The context keys only the server may set, in the order they are removed.
+inline constexpr std::array<std::string_view, 21> kServerContextKeys{
+    "trust_level", "trust_state", "execution_id", "parent_execution_id", "execution_depth",
+    "session_id", "context_enriched_by", "agent_trust_state", "agent_trust_level",
+    "authority_class", "intent_enforcement_mode", "proxy_enforced", "agent", "execution",
+    "goal_action_count", "goal_max_actions", "allowed_intent_categories", "intent_aligned",
+    "delegation_scope", "subject", "app",
+};
+
+inline constexpr std::string_view kContextEnrichmentMarker = "ve-dera";
+
+// What the earlier stages found out about the request.
+struct EnrichmentFacts {
+  std::string_view execution_id{};
+  const IntentValidation* intent_validation = nullptr;  // null without an intent
+  const json::Object* execution_facts = nullptr;        // assemble_execution_facts
+  const PrincipalAgent* principal_agent = nullptr;
+  std::optional<AnomalyKey> anomaly_key{};                // found by the anomaly-key check
+};
+
+// The anomaly score as the context shows it: score x 100 rounded half away
+// from zero and held to 0..100 while still a floating-point number, so NaN
+// gives 0, +infinity 100 and -infinity 0.
+[[nodiscard]] std::int64_t anomaly_score_percent(double score);
+
+// A context that is not a JSON object comes back unchanged (null for a
+// request without one). An object is copied once and:
+//  1. loses each key of kServerContextKeys it holds, in table order; the
+//     last entry moves into a removed entry's place; each removal counts
+//     hv_apdp_caller_context_key_stripped_total{key} and is offered to the
+//     context-key warning throttle;
+//  2. gets, replacing in place or appending: "enforcement_point" (the
+//     server's, when set), "delegation_scope", "subject", "execution_id",
+//     "parent_execution_id" and "execution_depth", "session_id",
+//     "authority_class" (agent uids only), "intent_enforcement_mode",
+//     "agent", "execution", the execution facts, "intent_category",
+//     "intent_aligned" and "context_enriched_by", each as far as it applies.
+// No top-level "tenant_id" is written. Never fails.
+[[nodiscard]] json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
+                                         const EnrichmentFacts& facts);
+
+}  // namespace halvern

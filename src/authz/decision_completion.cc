@@ -1,0 +1,79 @@
+// Tests: tests/authz/authorize_decision_test.cc.
+#include "authz/decision_completion.h"
+
+#include <utility>
+
+#include "authz/decision_details.h"
+#include "authz/entity_refs.h"
+#include "authz/lineage_emission.h"
+#include "authz/pipeline_ids.h"
+#include "authz/request_context.h"
+#include "authz/request_guards.h"
+#include "authz/service.h"
+
+namespace halvern {
+
+namespace {
+
+std::optional<std::string> context_text(const json::Value& context, std::string_view key) {
+  const std::string* text = context_string(context, key);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results, std::string_view decision) {
+  if (decision != "Allow") {
+    for (PolicyResult& result : results) result.obligations.reset();
+    return std::nullopt;
+  }
+  Obligations merged;
+  for (const PolicyResult& result : results) {
+    if (result.obligations) merged.merge(*result.obligations);
+  }
+  if (merged.empty()) return std::nullopt;
+  return merged;
+}
+
+lineage::LineageEvent decision_event(const AuthorizationRequest& request, const PipelineRecord& record) {
+  const EvaluationStage& stage = record.evaluation;
+  auto event = lineage::LineageEvent::policy_decision_made(record.execution_id, lineage_actor_id(request.principal),
+                                                           request.principal, request.action, request.resource,
+                                                           record.decision);
+  auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
+  payload.reason = record.reason;
+  payload.policies_evaluated = stage.evaluation.policies_evaluated;
+  payload.policies_matched = stage.matched_policies;
+  payload.determining_policy = stage.determining_policy;
+  payload.delegation_chain_id = context_text(record.context, "delegation_chain_id");
+  if (record.intent_validation) payload.intent_aligned = record.intent_validation->action_aligned;
+  payload.evaluation_ms = stage.evaluation_time_ms;
+  set_enforcement_point(payload, request.server_enforcement_point);
+  event.parent_execution_id = request.parent_execution_id;
+  event.root_execution_id = context_text(record.context, "root_execution_id");
+  event.session_id = request.session_id;
+  event.tenant_id = context_text(record.context, "tenant_id");
+  event.set_source(lineage::EventSource::Authz);
+  return event;
+}
+
+AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
+                                        PipelineRecord& record) {
+  record.obligations = settle_obligations(record.results, record.decision);
+  lineage::LineageEvent event = decision_event(request, record);
+
+  AuthorizationResponse response{
+      .decision = record.decision,
+      .reason = record.reason,
+      .request_id = new_uuid_string(request.request_id),
+      .timestamp = service.clock->now(),
+  };
+  response.details = decision_details(request, record);
+  response.intent_validation = std::move(record.intent_validation);
+  response.execution_id = std::move(record.execution_id);
+
+  emit_lineage_event(*service.publisher, event);
+  return response;
+}
+
+}  // namespace halvern

@@ -1,0 +1,41 @@
+// Decision completion: the last stage of an authorization that reached the
+// policy evaluation. It settles the obligations, assembles the response and
+// announces the decision.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "authz/pipeline_record.h"
+#include "lineage/event.h"
+#include "models/authorization.h"
+#include "models/obligations.h"
+
+namespace halvern {
+
+class AuthzService;
+
+// An "Allow" keeps the results' obligations and merges them, in result
+// order, into one record (none when nothing is left to oblige); any other
+// decision strips every result of its obligations and has none.
+[[nodiscard]] std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results,
+                                                            std::string_view decision);
+
+// The decision's policy_decision_made event: the record's execution id and
+// final decision and reason, the policies evaluated and matched, the
+// determining policy, the context's "delegation_chain_id", the intent's
+// alignment, the evaluation time and the server's enforcement point; the
+// envelope's parent execution and session ids from the request, root
+// execution and tenant ids from the context ("root_execution_id",
+// "tenant_id"); source "ve-dera.authz". Reads the context: build it before
+// the details take the context away.
+[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request,
+                                                   const PipelineRecord& record);
+
+// Settles the obligations, builds the response (the final decision and
+// reason, the request's request_id or a fresh one, now, the details, the
+// intent validation and the execution id) and publishes the decision event.
+[[nodiscard]] AuthorizationResponse complete_decision(const AuthzService& service,
+                                                      const AuthorizationRequest& request, PipelineRecord& record);
+
+}  // namespace halvern

@@ -1,0 +1,34 @@
+// The details of a decided request: the response's "details" object on the
+// decision path, every key in its fixed order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "authz/pipeline_record.h"
+#include "models/authorization.h"
+#include "models/obligations.h"
+#include "platform/json_value.h"
+#include "policy/policy_evaluator.h"
+
+namespace halvern {
+
+// One policy result: "policy_id", "policy_name" (when known), "applicable",
+// "decision", "reason", "evaluation_time_ms", "enforcement_effect" (when it
+// declares one), "obligations" (when present). Its attenuation is not written.
+[[nodiscard]] json::Value policy_result_value(const PolicyResult& result);
+
+// "objective", "category" (display form), "risk_level" (title), "has_justification"
+// (a justification is present, even empty), "human_approved".
+[[nodiscard]] json::Value intent_details_value(const IntentDeclaration& intent);
+
+// {"principal", "action", "resource", "context" (moved out of the record),
+//  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated",
+//  "policy_results" (the completed results), "intent" (null without one),
+//  "obligations" (when merged ones are present), "escalation_required" and
+//  "approval_request_id" (when an approval request was filed)}.
+[[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record);
+
+}  // namespace halvern

@@ -1,0 +1,59 @@
+// Tests: tests/authz/authorize_decision_test.cc.
+#include "authz/evaluation_stage.h"
+
+#include <utility>
+
+#include "authz/deny_response.h"
+#include "authz/service.h"
+
+namespace halvern {
+
+namespace {
+
+bool decided(const PolicyResult& result) {
+  return result.applicable && (result.decision == "Allow" || result.decision == "Deny");
+}
+
+void settle_decision(EvaluationStage& stage, const IntentValidation* validation) {
+  const std::string& cedar = stage.evaluation.decision;
+  if (validation != nullptr && !validation->valid && !validation->errors.empty()) {
+    stage.decision = "Deny";
+    stage.reason = std::string(kIntentValidationFailed) + join_with_comma(validation->errors);
+    stage.intent_failed = true;
+    return;
+  }
+  stage.decision = cedar;
+  const bool alignment_warning = validation != nullptr && cedar == "Allow" && !validation->action_aligned;
+  stage.reason = alignment_warning ? kEvaluationCompletedWithWarning : kEvaluationCompleted;
+}
+
+}  // namespace
+
+std::string join_with_comma(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) joined += ", ";
+    joined += texts[i];
+  }
+  return joined;
+}
+
+AuthzResult<EvaluationStage> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
+                                               const json::Value& context, const json::Value& principal_attributes,
+                                               const IntentValidation* intent_validation,
+                                               std::int64_t started_at_nanos) {
+  auto evaluation =
+      service.policy_evaluator->evaluate(request.principal, request.action, request.resource, context,
+                                         principal_attributes);
+  if (!evaluation) return std::unexpected(std::move(evaluation.error()));
+  EvaluationStage stage{.evaluation = std::move(*evaluation),
+                        .evaluation_time_ms = evaluation_time_ms(*service.clock, started_at_nanos)};
+  settle_decision(stage, intent_validation);
+  for (const PolicyResult& result : stage.evaluation.policy_results) {
+    if (!stage.determining_policy && result.applicable) stage.determining_policy = result.policy_id;
+    if (decided(result)) stage.matched_policies.push_back(result.policy_id);
+  }
+  return stage;
+}
+
+}  // namespace halvern

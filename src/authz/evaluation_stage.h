@@ -1,0 +1,52 @@
+// The policy evaluation stage: one Cedar evaluation through the policy
+// evaluator, turned into the pipeline's decision and reason.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/authorization.h"
+#include "models/authz_error.h"
+#include "platform/json_value.h"
+#include "policy/policy_evaluator.h"
+
+namespace halvern {
+
+class AuthzService;
+
+inline constexpr std::string_view kEvaluationCompleted = "Policy evaluation completed";
+inline constexpr std::string_view kEvaluationCompletedWithWarning =
+    "Policy evaluation completed (intent alignment warning)";
+inline constexpr std::string_view kIntentValidationFailed = "Intent validation failed: ";
+
+struct EvaluationStage {
+  PolicyEvaluation evaluation{};
+  std::uint64_t evaluation_time_ms = 0;  // from the request's start to the end of the evaluation
+  std::string decision{};                  // "Allow" or "Deny"
+  std::string reason{};
+  // The intent validation overruled Cedar; such a Deny is final.
+  bool intent_failed = false;
+  // Applicable results decided "Allow" or "Deny", in result order.
+  std::vector<std::string> matched_policies{};
+  std::optional<std::string> determining_policy{};  // the first applicable result
+};
+
+// The texts joined with ", ".
+[[nodiscard]] std::string join_with_comma(const std::vector<std::string>& texts);
+
+// Evaluates with the evaluation context and principal attributes. An
+// evaluator error is returned unchanged. The decision is Cedar's, except
+// that an intent validation that is not valid and has errors makes it
+// "Deny" with "Intent validation failed: {errors joined}". A Cedar "Allow"
+// whose valid intent's action is not aligned keeps "Allow" with the
+// alignment-warning reason; everything else is "Policy evaluation completed".
+[[nodiscard]] AuthzResult<EvaluationStage> evaluate_policies(const AuthzService& service,
+                                                             const AuthorizationRequest& request,
+                                                             const json::Value& context,
+                                                             const json::Value& principal_attributes,
+                                                             const IntentValidation* intent_validation,
+                                                             std::int64_t started_at_nanos);
+
+}  // namespace halvern

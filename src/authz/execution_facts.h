@@ -1,0 +1,44 @@
+// The execution facts of a request: what its session chain and goal tell the
+// policies (allowed intent categories, the goal's action limit and count).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/authorization.h"
+#include "models/goal.h"
+#include "models/session.h"
+#include "platform/json_value.h"
+
+namespace halvern {
+
+class AuthzService;
+class SessionStore;
+
+inline constexpr std::size_t kMaxSessionChain = 16;
+inline constexpr std::size_t kMaxGoalIdBytes = 128;
+
+// The request's session, then its parent, and so on (metadata
+// "parent_session_id", a non-empty JSON string): at most kMaxSessionChain
+// sessions; an id already in the chain ends the walk (a cycle), as do a
+// missing session and a failing store (its error dropped). The last session
+// is the root.
+[[nodiscard]] std::vector<Session> collect_session_chain(const SessionStore& sessions, std::string_view session_id);
+
+// The context's "goal_id" when it is a JSON string of 1 to kMaxGoalIdBytes bytes.
+[[nodiscard]] const std::string* context_goal_id(const json::Value& context);
+
+// The facts, keys in this order, each only when it applies:
+// "allowed_intent_categories" (display_intent_category texts),
+// "goal_max_actions", "goal_action_count" (the root session's count). The
+// goal is the root session's goal_id, else the intent's goal_id, else the
+// context goal id; it counts only when it belongs to the principal's agent
+// (Agent::"<id>") or to the root session's agent. "goal_action_count" needs a
+// session and is left out when `omit_goal_action_count` holds. Never fails.
+[[nodiscard]] json::Object assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
+                                                    bool omit_goal_action_count);
+
+}  // namespace halvern

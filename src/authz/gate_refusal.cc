@@ -1,0 +1,37 @@
+#include "authz/gate_refusal.h"
+
+#include <utility>
+
+#include "authz/denial_events.h"
+#include "authz/deny_response.h"
+#include "authz/pipeline_ids.h"
+#include "authz/service.h"
+
+namespace halvern {
+
+GateRefusal governance_state_unavailable() {
+  return {std::string(kGovernanceStateUnavailableReason), std::string(kNotTrusted), kGovernanceStateUnavailable};
+}
+
+GateRefusal agent_not_resolved() {
+  return {std::string(kAgentNotResolvedReason), std::string(kNotTrusted), kAgentNotResolved};
+}
+
+GateRefusal agent_not_trusted(std::string_view agent_id, AgentTrustState state) {
+  return {agent_not_trusted_reason(agent_id, state), std::string(agent_trust_state_name(state)), kAgentNotTrusted};
+}
+
+GateRefusal delegation_chain_not_trusted() {
+  return {std::string(kDelegationChainNotTrustedReason), std::string(kNotTrusted), kDelegationChainNotTrusted};
+}
+
+AuthorizationResponse answer_gate_refusal(const AuthzService& service, const AuthorizationRequest& request,
+                                          std::int64_t started_at_nanos, GateRefusal refusal) {
+  AuthorizationResponse response =
+      build_deny_response(*service.clock, request, started_at_nanos, std::move(refusal.reason),
+                          std::move(refusal.agent_trust_state), refusal.code);
+  record_denial_event(*service.publisher, request, new_execution_id(request.execution_id), response.reason);
+  return response;
+}
+
+}  // namespace halvern

@@ -1,0 +1,37 @@
+// The working record of one authorization: what the stages of
+// AuthzService::authorize hand on to the later ones. It lives for one call
+// and belongs to it alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "anomaly/anomaly_entry.h"
+#include "authz/agent_gate.h"
+#include "authz/evaluation_stage.h"
+#include "models/authorization.h"
+#include "models/obligations.h"
+#include "platform/json_value.h"
+#include "policy/policy_evaluator.h"
+
+namespace halvern {
+
+struct PipelineRecord {
+  std::int64_t started_at_nanos = 0;              // the clock's monotonic reading at the start
+  PrincipalAgent principal_agent{};                 // the agent gate
+  std::optional<AnomalyKey> anomaly_key{};          // the anomaly-key check
+  std::optional<IntentValidation> intent_validation{};  // the intent stage
+  std::string execution_id{};                       // the request's, else a fresh "exec_" id
+  json::Value context{};                            // the evaluation context
+  json::Value principal_attributes{};
+  EvaluationStage evaluation{};                     // the evaluation stage
+  std::string decision{};                           // final
+  std::string reason{};                             // final
+  std::optional<std::string> approval_request_id{};  // filed for a require_approval gate
+  std::vector<PolicyResult> results{};              // the evaluation's results as completed
+  std::optional<Obligations> obligations{};         // merged, for an Allow
+};
+
+}  // namespace halvern

@@ -1,0 +1,100 @@
+// Tests: tests/authz/authorize_context_test.cc.
+#include "authz/principal_attributes.h"
+
+#include <string>
+#include <utility>
+
+#include "authz/context_values.h"
+#include "authz/service.h"
+#include "authz/tenant_id.h"
+#include "authz/warn_throttle.h"
+#include "platform/unicode.h"
+
+namespace halvern {
+
+namespace {
+
+constexpr std::string_view kUserPrefix = "User::\"";
+
+std::optional<std::string> user_uid_id(std::string_view principal) {
+  if (principal.size() <= kUserPrefix.size() || !principal.starts_with(kUserPrefix) || !principal.ends_with('"')) {
+    return std::nullopt;
+  }
+  return std::string(principal.substr(kUserPrefix.size(), principal.size() - kUserPrefix.size() - 1));
+}
+
+bool same_tenant(const std::string& user_tenant, const std::string& request_tenant) {
+  if (unicode::trim(user_tenant) == unicode::trim(request_tenant)) return true;
+  const std::optional<Uuid> user_id = parse_tenant_id(user_tenant);
+  return user_id && user_id == parse_tenant_id(request_tenant);
+}
+
+// The store's answer for the user in the tenant; an error when a call failed.
+AuthzResult<std::optional<User>> stored_user(const UserStore& users, const std::string& user_id,
+                                             const std::string& tenant) {
+  auto in_tenant = users.get_in_tenant(user_id, tenant);
+  if (!in_tenant || *in_tenant) return in_tenant;
+  auto by_id = users.get(user_id);
+  if (!by_id || !*by_id) return by_id;
+  if (!(*by_id)->tenant_id || !same_tenant(*(*by_id)->tenant_id, tenant)) return std::optional<User>{};
+  return by_id;
+}
+
+void add_agent_attributes(json::Object& attributes, const Agent& agent) {
+  attributes.set("agent_name", json::Value(agent.name));
+  if (agent.provider) attributes.set("provider", json::Value(*agent.provider));
+  if (agent.model) attributes.set("model", json::Value(*agent.model));
+  attributes.set("trust_level", json::Value(agent.trust_level));
+  attributes.set("trust_state", json::Value(agent_trust_state_name(agent.trust_state)));
+  if (agent.owner) attributes.set("owner", json::Value(*agent.owner));
+  if (agent.max_tokens) attributes.set("max_tokens", json::Value(*agent.max_tokens));
+  attributes.set("capabilities", text_array(agent.capabilities));
+  attributes.set("allowed_tools", text_array(agent.allowed_tools));
+}
+
+}  // namespace
+
+std::optional<User> tenant_user(const AuthzService& service, const AuthorizationRequest& request) {
+  if (!request.request_tenant) return std::nullopt;
+  const std::optional<std::string> user_id = user_uid_id(request.principal);
+  if (!user_id) return std::nullopt;
+  const std::string& tenant = *request.request_tenant;
+  if (auto cached = service.user_cache->get(tenant, *user_id)) return std::move(cached->user);
+
+  auto found = stored_user(*service.storage.user_store, *user_id, tenant);
+  if (!found) {
+    (void)store_warning_throttle().should_emit("user_store");
+    return std::nullopt;
+  }
+  service.user_cache->insert(tenant, *user_id, *found);
+  return std::move(*found);
+}
+
+json::Value principal_attributes(const AuthzService& service, const AuthorizationRequest& request,
+                                 const PrincipalAgent& principal_agent, const std::optional<AnomalyKey>& anomaly_key,
+                                 const json::Value& context) {
+  json::Object attributes;
+  if (const json::Value* authority_class = context.find("authority_class")) {
+    attributes.set("authority_class", *authority_class);
+  }
+  std::optional<std::string> tenant = request.request_tenant;
+  if (!tenant && anomaly_key) tenant = anomaly_key->tenant_id.to_string();
+
+  switch (principal_agent.kind) {
+    case PrincipalAgentKind::Trusted:
+      add_agent_attributes(attributes, *principal_agent.agent);
+      if (!tenant) tenant = principal_agent.agent->tenant_id;
+      break;
+    case PrincipalAgentKind::NotAnAgent:
+      if (const std::optional<User> user = tenant_user(service, request)) {
+        if (user->email) attributes.set("email", json::Value(*user->email));
+        if (user->department) attributes.set("department", json::Value(*user->department));
+      }
+      break;
+    case PrincipalAgentKind::Unregistered: break;
+  }
+  if (tenant) attributes.set("tenant_id", json::Value(std::move(*tenant)));
+  return json::Value(std::move(attributes));
+}
+
+}  // namespace halvern

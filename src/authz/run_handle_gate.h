@@ -1,0 +1,62 @@
+// The run-handle gate: a sub-agent presents the run handle it was spawned
+// under (context "run_handle_id"), and each of its calls must stay inside
+// the scope that handle grants. A call outside the scope invalidates the
+// handle for good, is announced as scope_violation_observed, and is refused.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "attenuation/scope.h"
+#include "models/authorization.h"
+#include "platform/uuid.h"
+
+namespace halvern {
+
+class AuthzService;
+
+// Why the gate refused. The reason is itself the machine-readable code:
+// "run_handle_unavailable", "run_handle_not_found",
+// "subagent_run_handle_required", "run_handle_principal_unresolved",
+// "run_handle_principal_mismatch", "run_handle_invalidated (<reason name>)"
+// or "scope_attenuation_violation (<violation reason>)".
+struct PipelineRefusal {
+  std::string reason{};
+  std::vector<ScopeViolationKind> violations{};  // of a per-call violation; else empty
+  bool invalidated = false;                    // the presented handle is (now) invalidated
+
+  friend bool operator==(const PipelineRefusal&, const PipelineRefusal&) = default;
+};
+
+// The handle a request presents: the context's "run_handle_id" when it is a
+// JSON string that parses as a UUID.
+[[nodiscard]] std::optional<Uuid> presented_run_handle_id(const json::Value& context);
+
+// The agent id of a principal Agent::"<uuid>" (strip_agent_uid, parsed).
+[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal);
+
+// Passes every request of a service without a run-handle store. Otherwise,
+// for a presented handle: refused when the store cannot answer for it, when
+// it is invalidated or unknown, when the principal is not the agent holding
+// it, or when the call leaves its scope (the handle is then invalidated
+// with time_budget_exceeded when the deadline alone was missed, else
+// out_of_scope_tool_call, and the scope_violation_observed event is
+// published). A live root handle held by the principal and never narrowed
+// skips the per-call check. Without a presented handle, an agent the store
+// knows as a sub-agent is refused. Never fails.
+[[nodiscard]] std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service,
+                                                             const AuthorizationRequest& request);
+
+// The refusal's Deny: its policy_decision_made event (under the request's
+// execution id, else a fresh "exec_" one), then the response with the
+// reason, details {"scope_violation": {"violations": [kind names],
+// "invalidated"}, "evaluation_time_ms"} and the request's own execution_id
+// (absent when it has none).
+[[nodiscard]] AuthorizationResponse answer_run_handle_refusal(const AuthzService& service,
+                                                              const AuthorizationRequest& request,
+                                                              std::int64_t started_at_nanos,
+                                                              const PipelineRefusal& refusal);
+
+}  // namespace halvern

@@ -1,0 +1,171 @@
+// The decision path of AuthzService::authorize: the evaluation stage, the
+// obligations, the response and its policy_decision_made event.
+#include <string>
+#include <vector>
+
+#include "authz/decision_completion.h"
+#include "authorize_fixture.h"
+
+namespace halvern {
+namespace {
+
+using testing_support::decision_payload;
+using testing_support::request_from;
+using testing_support::TestService;
+using testing_support::text_of;
+
+AuthorizationRequest read_doc(std::string extra = "") {
+  return request_from(R"({"principal":"User::\"u1\"","action":"Action::\"read\"","resource":"Document::\"d1\"",)"
+                      R"("context":{"tenant_id":"t1","root_execution_id":"root","delegation_chain_id":"dc"})" +
+                      extra + "}");
+}
+
+TEST(DecisionPath, WithoutPoliciesTheAnswerIsDenyAndAnnounced) {
+  TestService test;
+  const auto response = test.decide(read_doc(R"(,"session_id":"s1","parent_execution_id":"pe")"));
+  EXPECT_EQ(response.decision, "Deny");
+  EXPECT_EQ(response.reason, "Policy evaluation completed");
+  ASSERT_TRUE(response.execution_id);
+  EXPECT_TRUE(response.execution_id->starts_with("exec_"));
+  EXPECT_TRUE(Uuid::parse(response.request_id));
+
+  const auto events = test.events();
+  ASSERT_EQ(events.size(), 1u);
+  const lineage::LineageEvent& event = events[0];
+  EXPECT_EQ(event.execution_id, *response.execution_id);
+  EXPECT_EQ(event.agent_id, "user:u1");
+  EXPECT_EQ(event.parent_execution_id, "pe");
+  EXPECT_EQ(event.session_id, "s1");
+  EXPECT_EQ(event.root_execution_id, "root");
+  EXPECT_EQ(event.tenant_id, "t1");
+  EXPECT_EQ(event.details, json::Object::from_entries({{"source", json::Value("ve-dera.authz")}}));
+  const auto& payload = decision_payload(event);
+  EXPECT_EQ(payload.decision, "Deny");
+  EXPECT_EQ(payload.reason, "Policy evaluation completed");
+  EXPECT_TRUE(payload.policies_evaluated.empty());
+  EXPECT_FALSE(payload.determining_policy);
+  EXPECT_EQ(payload.delegation_chain_id, "dc");
+  EXPECT_FALSE(payload.intent_aligned);
+  EXPECT_EQ(payload.evaluation_ms, 0u);
+  EXPECT_FALSE(payload.enforcement_point);
+}
+
+TEST(DecisionPath, AFailingCedarEvaluationIsAnErrorAndPublishesNothing) {
+  TestService test;
+  test.add_policy("allow", "permit(principal, action, resource);");
+  const auto response = test.authorize(request_from(R"({"principal":"p","action":"a","resource":"r"})"));
+  ASSERT_FALSE(response);
+  EXPECT_TRUE(response.error().message().starts_with("Cedar policy evaluation error: Context creation error: "))
+      << response.error().message();
+  EXPECT_TRUE(test.events().empty());
+}
+
+TEST(DecisionPath, TheServersEnforcementPointReachesTheContextAndTheEvent) {
+  TestService test;
+  AuthorizationRequest request = read_doc();
+  request.server_enforcement_point = EnforcementPoint::SecretsBroker;
+  const auto response = test.decide(request);
+  EXPECT_EQ(response.details.find("context")->find("enforcement_point")->as_string(), "secrets_broker");
+  EXPECT_EQ(decision_payload(test.events().at(0)).enforcement_point, "secrets_broker");
+}
+
+struct IntentCase {
+  const char* policy;   // Cedar's answer comes from this policy
+  const char* intent;
+  const char* decision;
+  const char* reason;
+};
+
+TEST(DecisionPath, TheIntentValidationCanOverruleCedar) {
+  const std::vector<IntentCase> cases = {
+      {"permit(principal, action, resource);", R"({"objective":" ","category":"research"})", "Deny",
+       "Intent validation failed: Intent objective cannot be empty"},
+      {"permit(principal, action, resource);", R"({"objective":" ","category":"research","parent_intent_id":""})",
+       "Deny", "Intent validation failed: Intent objective cannot be empty, Parent intent ID cannot be empty when "
+               "specified"},
+      {"permit(principal, action, resource);", R"({"objective":"o","category":"content_generation"})", "Allow",
+       "Policy evaluation completed"},
+      // An action the intent does not expect: a warning on an Allow.
+      {"permit(principal, action, resource);", R"({"objective":"o","category":"research",)"
+                                               R"("expected_actions":["Action::\"write\""]})",
+       "Allow", "Policy evaluation completed (intent alignment warning)"},
+      {"forbid(principal, action, resource);", R"({"objective":"o","category":"research",)"
+                                               R"("expected_actions":["Action::\"write\""]})", "Deny",
+       "Policy evaluation completed"},
+      // A resource warning alone changes nothing.
+      {"permit(principal, action, resource);", R"({"objective":"o","category":"research"})", "Allow",
+       "Policy evaluation completed"},
+  };
+  for (const IntentCase& c : cases) {
+    SCOPED_TRACE(c.intent);
+    TestService test;
+    test.add_policy("p", c.policy);
+    const auto response = test.decide(read_doc(std::string(R"(,"intent":)") + c.intent));
+    EXPECT_EQ(response.decision, c.decision);
+    EXPECT_EQ(response.reason, c.reason);
+    EXPECT_EQ(decision_payload(test.events().at(0)).intent_aligned, response.intent_validation->action_aligned);
+  }
+}
+
+TEST(DecisionPath, MatchedAndDeterminingPoliciesReachTheEvent) {
+  TestService test;
+  test.add_policy("allow-read", R"(permit(principal, action == Action::"read", resource);)");
+  test.add_policy("allow-all", "permit(principal, action, resource);");
+  test.add_policy("deny-write", R"(forbid(principal, action == Action::"write", resource);)");
+  const auto response = test.decide(read_doc());
+  EXPECT_EQ(response.decision, "Allow");
+  const auto& payload = decision_payload(test.events().at(0));
+  std::vector<std::string> applicable;
+  for (const json::Value& result : response.details.find("policy_results")->as_array()) {
+    if (result.find("applicable")->as_bool()) applicable.push_back(result.find("policy_id")->as_string());
+  }
+  EXPECT_EQ(payload.policies_matched, applicable);
+  ASSERT_FALSE(applicable.empty());
+  EXPECT_EQ(payload.determining_policy, applicable.front());
+  EXPECT_EQ(payload.policies_evaluated.size(), response.details.find("policies_evaluated")->as_array().size());
+}
+
+PolicyResult obliged(std::string id, Obligations obligations) {
+  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = "Allow",
+                      .obligations = std::move(obligations)};
+}
+
+TEST(SettleObligations, AnAllowMergesThemAndAnythingElseStripsThem) {
+  std::vector<PolicyResult> results{
+      obliged("a", Obligations{.redact = {"a", "b"}, .max_items = 10, .log_values = true}),
+      obliged("b", Obligations{.redact = {"b", "c"}, .max_items = 5, .log_values = false}),
+      obliged("c", Obligations{.extra = {{"k", "v"}}}),
+  };
+  const auto merged = settle_obligations(results, "Allow");
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(*merged, (Obligations{.redact = {"a", "b", "c"}, .max_items = 5, .log_values = false}));
+  EXPECT_TRUE(results[2].obligations);  // entries keep their own
+
+  std::vector<PolicyResult> only_extra{obliged("c", Obligations{.extra = {{"k", "v"}}})};
+  EXPECT_FALSE(settle_obligations(only_extra, "Allow"));
+  EXPECT_TRUE(only_extra[0].obligations);
+
+  std::vector<PolicyResult> one_sided{obliged("a", Obligations{.log_values = true}), obliged("b", Obligations{})};
+  EXPECT_EQ(settle_obligations(one_sided, "Allow")->log_values, true);
+
+  for (const char* decision : {"Deny", "Terminate"}) {
+    std::vector<PolicyResult> stripped = results;
+    EXPECT_FALSE(settle_obligations(stripped, decision));
+    for (const PolicyResult& result : stripped) EXPECT_FALSE(result.obligations);
+  }
+}
+
+TEST(DecisionPath, PermitsBringTheirObligationsToAnAllow) {
+  TestService test;
+  test.add_policy("p1", R"(@obligate_redact("ssn, email") @obligate_max_items("10")
+                          permit(principal, action, resource);)");
+  test.add_policy("p2", R"(@obligate_redact("email,phone") @obligate_max_items("5")
+                          permit(principal, action == Action::"read", resource);)");
+  const auto response = test.decide(read_doc());
+  ASSERT_EQ(response.decision, "Allow");
+  EXPECT_EQ(text_of(*response.details.find("obligations")), R"({"redact":["ssn","email","phone"],"max_items":5})")
+      << text_of(*response.details.find("policy_results"));
+}
+
+}  // namespace
+}  // namespace halvern
