@@ -11,7 +11,9 @@
 //     evaluation context (context_enrichment.h) and the principal
 //     attributes (principal_attributes.h).
 //  5. Policy evaluation (evaluation_stage.h); its error ends the request.
-//  6. Completion (decision_completion.h): the response and its event.
+//  6. A Deny goes to the enforcement effects (enforcement_stage.h), whose
+//     outcome settles the final decision.
+//  7. Completion (decision_completion.h): the response and its event.
 #include <utility>
 
 #include "authz/agent_gate.h"
@@ -19,6 +21,7 @@
 #include "authz/context_enrichment.h"
 #include "authz/decision_completion.h"
 #include "authz/delegation_chain_gate.h"
+#include "authz/enforcement_stage.h"
 #include "authz/evaluation_stage.h"
 #include "authz/execution_facts.h"
 #include "authz/gate_refusal.h"
@@ -77,9 +80,7 @@ AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRe
                                      record.started_at_nanos);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   record.evaluation = std::move(*evaluated);
-  record.decision = record.evaluation.decision;
-  record.reason = record.evaluation.reason;
-  record.results = std::move(record.evaluation.evaluation.policy_results);
+  settle_enforcement(*this, request, record);
   return complete_decision(*this, request, record);
 }
 

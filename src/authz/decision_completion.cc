@@ -1,8 +1,11 @@
 // Tests: tests/authz/authorize_decision_test.cc.
 #include "authz/decision_completion.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "approvals/approval_request.h"
+#include "authz/approval_fingerprint.h"
 #include "authz/decision_details.h"
 #include "authz/entity_refs.h"
 #include "authz/lineage_emission.h"
@@ -18,6 +21,49 @@ namespace {
 std::optional<std::string> context_text(const json::Value& context, std::string_view key) {
   const std::string* text = context_string(context, key);
   return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+// The approval request of a require_approval gate; its id goes into the details.
+std::string file_approval_request(const AuthzService& service, const AuthorizationRequest& request,
+                                  const EffectNotice& gate) {
+  return create_approval_request(*service.approvals,
+                                 NewApprovalRequest{
+                                     .principal = request.principal,
+                                     .action = request.action,
+                                     .resource = request.resource,
+                                     .reason = gate.reason,
+                                     .fingerprint = approval_fingerprint(request),
+                                     .execution_id = request.execution_id,
+                                     .session_id = request.session_id,
+                                     .intent = request.intent ? intent_declaration_to_value(*request.intent)
+                                                              : json::Value(),
+                                 });
+}
+
+// A downgraded Allow carries the current obligations of the permits that
+// grant it.
+void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector<std::string>& permits,
+                             std::vector<PolicyResult>& results) {
+  for (const std::string& permit : permits) {
+    std::optional<Obligations> obligations = evaluator.get_obligations(permit);
+    const auto listed = std::ranges::find(results, permit, &PolicyResult::policy_id);
+    if (listed != results.end()) {
+      listed->obligations = std::move(obligations);
+      continue;
+    }
+    const std::optional<Policy> policy = evaluator.get_policy(permit);
+    results.push_back(PolicyResult{
+        .policy_id = permit,
+        .policy_name = policy ? std::optional<std::string>(policy->name) : std::nullopt,
+        .applicable = false,
+        .decision = "Allow",
+        .reason = std::string(kGrantingPermitReason),
+        .evaluation_time_ms = 0,
+        .enforcement_effect = EnforcementEffect::None,
+        .obligations = std::move(obligations),
+        .attenuation = ToolAttenuation{},
+    });
+  }
 }
 
 }  // namespace
@@ -59,6 +105,14 @@ lineage::LineageEvent decision_event(const AuthorizationRequest& request, const 
 
 AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
                                         PipelineRecord& record) {
+  const EnforcementOutcome& outcome = record.outcome;
+  if (outcome.approval_gate && !outcome.terminal) {
+    record.approval_request_id = file_approval_request(service, request, *outcome.approval_gate);
+  }
+  record.results = std::move(record.evaluation.evaluation.policy_results);
+  if (outcome.downgrade && record.decision == "Allow") {
+    attach_granting_permits(*service.policy_evaluator, outcome.granting_permits, record.results);
+  }
   record.obligations = settle_obligations(record.results, record.decision);
   lineage::LineageEvent event = decision_event(request, record);
 

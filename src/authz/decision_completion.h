@@ -32,9 +32,18 @@ class AuthzService;
 [[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request,
                                                    const PipelineRecord& record);
 
-// Settles the obligations, builds the response (the final decision and
+// The reason of a policy result added for a granting permit the evaluation
+// did not list.
+inline constexpr std::string_view kGrantingPermitReason =
+    "Permit satisfied; Cedar Deny downgraded to Allow by a monitor-mode forbid";
+
+// In this order: files the approval request of an approval gate (unless a
+// terminal effect acted); takes the evaluation's results; for a downgraded
+// Allow, gives each granting permit its current obligations (adding a
+// result, not applicable, for a permit the evaluation did not list);
+// settles the obligations; builds the response (the final decision and
 // reason, the request's request_id or a fresh one, now, the details, the
-// intent validation and the execution id) and publishes the decision event.
+// intent validation and the execution id); publishes the decision event.
 [[nodiscard]] AuthorizationResponse complete_decision(const AuthzService& service,
                                                       const AuthorizationRequest& request, PipelineRecord& record);
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "authz/context_values.h"
+#include "authz/enforcement_details.h"
 
 namespace halvern {
 
@@ -49,10 +50,15 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
   details.set("policy_results", json::Value(std::move(results)));
   details.set("intent", request.intent ? intent_details_value(*request.intent) : json::Value());
   if (record.obligations) details.set("obligations", obligations_to_value(*record.obligations));
+  const EnforcementOutcome& outcome = record.outcome;
+  if (outcome.terminal && outcome.terminal->quarantine) {
+    details.set("quarantine", quarantine_value(*outcome.terminal->quarantine));
+  }
   if (record.approval_request_id) {
     details.set("escalation_required", json::Value(true));
     details.set("approval_request_id", json::Value(*record.approval_request_id));
   }
+  if (auto enforcement = enforcement_value(outcome)) details.set("enforcement", std::move(*enforcement));
   return json::Value(std::move(details));
 }
 

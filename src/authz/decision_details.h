@@ -27,8 +27,10 @@ namespace halvern {
 // {"principal", "action", "resource", "context" (moved out of the record),
 //  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated",
 //  "policy_results" (the completed results), "intent" (null without one),
-//  "obligations" (when merged ones are present), "escalation_required" and
-//  "approval_request_id" (when an approval request was filed)}.
+//  "obligations" (when merged ones are present), "quarantine" (of a
+//  terminal quarantine), "escalation_required" and "approval_request_id"
+//  (when an approval request was filed), "enforcement" (when the outcome
+//  holds anything; enforcement_details.h)}.
 [[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record);
 
 }  // namespace halvern

@@ -10,6 +10,7 @@
 
 #include "anomaly/anomaly_entry.h"
 #include "authz/agent_gate.h"
+#include "authz/enforcement_outcome.h"
 #include "authz/evaluation_stage.h"
 #include "models/authorization.h"
 #include "models/obligations.h"
@@ -27,6 +28,7 @@ struct PipelineRecord {
   json::Value context{};                            // the evaluation context
   json::Value principal_attributes{};
   EvaluationStage evaluation{};                     // the evaluation stage
+  EnforcementOutcome outcome{};                     // the enforcement stage; empty unless it ran
   std::string decision{};                           // final
   std::string reason{};                             // final
   std::optional<std::string> approval_request_id{};  // filed for a require_approval gate

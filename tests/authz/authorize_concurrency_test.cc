@@ -34,8 +34,9 @@ TEST(AuthorizeConcurrency, EightThreadsDecideWhilePoliciesAreAdded) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kRequestsPerThread; ++i) {
         AuthorizationRequest request =
-            request_from(R"({"principal":"Agent::\"11111111-1111-4111-8111-111111111111\"","action":"Action::\"read\"",)"
-                         R"("resource":"Document::\"d1\"","context":{"goal_id":"g1","execution_id":"x"},)"
+            request_from(R"({"principal":"Agent::\"11111111-1111-4111-8111-111111111111\"",)"
+                         R"("action":"Action::\"read\"","resource":"Document::\"d1\"",)"
+                         R"("context":{"goal_id":"g1","execution_id":"x"},)"
                          R"("intent":{"objective":"look","category":"research"}})");
         if ((t + i) % 2 == 1) {
           request.principal = R"(User::"u1")";

@@ -36,7 +36,10 @@ const char* const kRequest =
 
 TEST(DecisionDetails, GoldenTexts) {
   const std::vector<DetailsCase> cases = {
-      {"no policy", {}, "", HEAD R"(,"evaluation_time_ms":0,"policies_evaluated":[],"policy_results":[],"intent":null})"},
+      {"no policy",
+       {},
+       "",
+       HEAD R"(,"evaluation_time_ms":0,"policies_evaluated":[],"policy_results":[],"intent":null})"},
       {"an allow",
        {{"allow", "permit(principal, action, resource);"}},
        "",
@@ -51,12 +54,12 @@ TEST(DecisionDetails, GoldenTexts) {
             R"("policy_name":"obliged policy","applicable":true,"decision":"Allow","reason":"Policy evaluated",)"
             R"("evaluation_time_ms":0,"obligations":{"redact":["ssn"],"log_values":false,"extra":{"ticket":"T-1"}}}],)"
             R"("intent":null,"obligations":{"redact":["ssn"],"log_values":false}})"},
-      {"a deny of a forbid with an effect but no dispatcher outcome",
-       {{"deny", R"(@enforcement_effect("escalate") forbid(principal, action, resource);)"}},
+      {"a deny of a forbid without an effect",
+       {{"deny", "forbid(principal, action, resource);"}},
        "",
        HEAD R"(,"evaluation_time_ms":0,"policies_evaluated":["deny"],"policy_results":[{"policy_id":"deny",)"
             R"("policy_name":"deny policy","applicable":true,"decision":"Deny","reason":"Policy evaluated",)"
-            R"("evaluation_time_ms":0,"enforcement_effect":"escalate"}],"intent":null})"},
+            R"("evaluation_time_ms":0}],"intent":null})"},
   };
   for (const DetailsCase& c : cases) {
     SCOPED_TRACE(c.name);
