@@ -3,6 +3,7 @@ class's flags and its refusal to be subclassed or extended."""
 
 import ast
 import importlib
+import importlib.util
 import inspect
 import pathlib
 import sys
@@ -191,3 +192,27 @@ def test_type_stubs_match_the_module():
     assert functions == {}
     assigned = {target.id: node.value for node in tree.body if isinstance(node, ast.Assign) for target in node.targets}
     assert ast.literal_eval(assigned["__all__"]) == halvern_engine.__all__
+
+
+def fresh_module():
+    """A new module object for the extension, not yet executed."""
+    spec = importlib.util.spec_from_file_location("halvern_engine", halvern_engine.__file__)
+    return spec, importlib.util.module_from_spec(spec)
+
+
+def test_execution_appends_to_an_existing_all_list():
+    class Names(list):
+        pass
+
+    spec, module = fresh_module()
+    module.__all__ = Names(["existing"])
+    spec.loader.exec_module(module)
+    assert module.__all__ == ["existing", "PolicyEngine", "version"]
+    assert module.PolicyEngine is PolicyEngine
+
+
+def test_execution_refuses_an_all_that_is_not_a_list():
+    spec, module = fresh_module()
+    module.__all__ = ("existing",)
+    with pytest.raises(TypeError, match=r"^'tuple' object is not an instance of 'list'$"):
+        spec.loader.exec_module(module)
