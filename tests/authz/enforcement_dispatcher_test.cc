@@ -1,0 +1,265 @@
+// The enforcement-effect dispatcher, driven with real policy evaluations: a
+// table of policy combinations, with and without a run-handle store and an
+// anomaly cache, checked by outcome and published events; then the messages,
+// the refusal of an undeterminable permit check and the state the effects
+// leave behind.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "effects_test_support.h"
+
+namespace halvern {
+namespace {
+
+using namespace effects_test;
+using Texts = std::vector<std::string>;
+
+struct DispatchCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> policies;  // id, code
+  WorldOptions world;
+  bool handles_registered;
+  std::string outcome;  // summary()
+  Texts events;         // event_summary()
+};
+
+const std::string kObserve = R"(@enforcement_effect("observe"))";
+const std::string kEscalate = R"(@enforcement_effect("escalate"))";
+const std::string kApproval = R"(@enforcement_effect("require_approval"))";
+const std::string kTerminate = R"(@enforcement_effect("terminate"))";
+const std::string kQuarantine = R"(@enforcement_effect("quarantine"))";
+const std::string kSever = R"(@enforcement_effect("sever_subtree"))";
+const std::string kRevoke = R"(@enforcement_effect("revoke"))";
+const std::string kDropWrite = R"(@enforcement_effect("attenuate") @attenuate_drop_tools("write"))";
+const std::string kDropDelete = R"(@enforcement_effect("attenuate") @attenuate_drop_tools("delete"))";
+const std::string kAttenuateNoTarget = R"(@enforcement_effect("attenuate"))";
+const std::string kPermit(kPermitAll);
+const std::string kBroken(kBrokenForbid);
+// A permit whose condition never holds for the test request.
+const std::string kPermitElsewhere = R"(permit(principal, action, resource) when { context has nowhere };)";
+// A forbid that fails to evaluate and declares observe.
+const std::string kBrokenObserve = kObserve + " " + kBroken;
+
+std::string forbid(const std::string& annotations) { return forbid_with(annotations); }
+
+const DispatchCase kCases[] = {
+    {"NoPolicyAtAll", {}, {}, false, "", {}},
+    {"PlainForbidAlone", {{"f", forbid("")}}, {}, false, "", {}},
+    {"EscalateAlone", {{"e1", forbid(kEscalate)}}, {}, false, "esc:[e1]", {"governance_escalation_raised:e1"}},
+    {"TwoEscalatesSortedButPublishedInResultOrder",
+     {{"e2", forbid(kEscalate)}, {"e1", forbid(kEscalate)}}, {}, false, "esc:[e1,e2]",
+     {"governance_escalation_raised:e1", "governance_escalation_raised:e2"}},
+    {"ObserveWithGrantingPermitDowngrades",
+     {{"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false, "downgrade:observe:o1 permits:[p] obs:[o1]",
+     {"governance_policy_observed:o1"}},
+    {"ObserveWithoutPermitIsRefused", {{"o1", forbid(kObserve)}}, {}, false,
+     "refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}},
+    {"ObserveWithPermitThatDoesNotHoldIsRefused",
+     {{"o1", forbid(kObserve)}, {"p", kPermitElsewhere}}, {}, false, "refused:no_granting_permit:o1 obs:[o1]",
+     {"governance_policy_observed:o1"}},
+    {"RequireApprovalAloneGatesWithoutPermitCheck", {{"r1", forbid(kApproval)}}, {}, false, "gate:r1", {}},
+    {"RequireApprovalBesideObserveGatesAndStillChecksPermits",
+     {{"r1", forbid(kApproval)}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false,
+     "gate:r1 permits:[p] obs:[o1]", {"governance_policy_observed:o1"}},
+    {"RequireApprovalGatesEvenWhenTheDowngradeIsRefused",
+     {{"r1", forbid(kApproval)}, {"o1", forbid(kObserve)}}, {}, false,
+     "gate:r1 refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}},
+    {"TerminateAlone", {{"t1", forbid(kTerminate)}}, {}, false, "terminal:Terminate:t1", {}},
+    {"QuarantineBeatsTerminate", {{"t1", forbid(kTerminate)}, {"q1", forbid(kQuarantine)}}, {}, false,
+     "terminal:Quarantine:q1", {}},
+    {"RevokeBeatsEveryOtherTerminal",
+     {{"t1", forbid(kTerminate)}, {"q1", forbid(kQuarantine)}, {"s1", forbid(kSever)}, {"v1", forbid(kRevoke)}},
+     {}, false, "terminal:Revoke:v1", {"agent_trust_revoke_requested:v1"}},
+    {"TieGoesToTheSmallestId", {{"t2", forbid(kTerminate)}, {"t1", forbid(kTerminate)}}, {}, false,
+     "terminal:Terminate:t1", {}},
+    {"TerminalClearsGateAndDowngrade",
+     {{"r1", forbid(kApproval)}, {"o1", forbid(kObserve)}, {"t1", forbid(kTerminate)}, {"p", kPermit}}, {}, false,
+     "terminal:Terminate:t1 permits:[p] obs:[o1]", {"governance_policy_observed:o1"}},
+    {"TerminalKeepsTheRefusal", {{"o1", forbid(kObserve)}, {"t1", forbid(kTerminate)}}, {}, false,
+     "terminal:Terminate:t1 refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}},
+    {"EscalateBlocksTheDowngrade",
+     {{"e1", forbid(kEscalate)}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false,
+     "permits:[p] esc:[e1] obs:[o1]", {"governance_escalation_raised:e1", "governance_policy_observed:o1"}},
+    {"EscalateBesideObserveWithoutPermitIsRefused", {{"e1", forbid(kEscalate)}, {"o1", forbid(kObserve)}}, {},
+     false, "refused:no_granting_permit:o1 esc:[e1] obs:[o1]",
+     {"governance_escalation_raised:e1", "governance_policy_observed:o1"}},
+    {"PlainForbidBlocksTheDowngrade", {{"f", forbid("")}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false,
+     "permits:[p] obs:[o1]", {"governance_policy_observed:o1"}},
+    {"PlainForbidBlocksTheGate", {{"f", forbid("")}, {"r1", forbid(kApproval)}}, {}, false, "", {}},
+    // Erroring forbids: each counts as a deciding policy without an effect.
+    {"ErroringForbidBesideObserveIsNeverDowngraded",
+     {{"broken", kBroken}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false, "permits:[p] obs:[o1]",
+     {"governance_policy_observed:o1"}},
+    {"ErroringObserveForbidThatDecidedTheDenyIsNeverDowngraded", {{"bo", kBrokenObserve}, {"p", kPermit}}, {},
+     false, "permits:[p] obs:[bo]", {"governance_policy_observed:bo"}},
+    {"ErroringForbidBesideAttenuateNarrowsButDoesNotDowngrade",
+     {{"broken", kBroken}, {"a1", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
+     "permits:[p] att:[a1+]", {"governance_scope_attenuated:a1"}},
+    {"ErroringForbidBlocksTheGate", {{"broken", kBroken}, {"r1", forbid(kApproval)}}, {}, false, "", {}},
+    {"ErroringForbidLeavesTheTerminalEffect", {{"broken", kBroken}, {"t1", forbid(kTerminate)}}, {}, false,
+     "terminal:Terminate:t1", {}},
+    // Attenuate.
+    {"AttenuateWithoutStoreFailsAndBlocks", {{"a1", forbid(kDropWrite)}, {"p", kPermit}}, {}, false,
+     "permits:[p] att:[a1-]", {}},
+    {"AttenuateRefusedDowngradeSkipsTheEffect", {{"a1", forbid(kDropWrite)}}, {true, false}, true,
+     "refused:no_granting_permit:a1", {}},
+    {"AttenuateNarrowsAndDowngrades", {{"a1", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
+     "downgrade:attenuate:a1 permits:[p] att:[a1+]", {"governance_scope_attenuated:a1"}},
+    {"AttenuateWithoutTargetFailsAndBlocks",
+     {{"a1", forbid(kAttenuateNoTarget)}, {"a2", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
+     "permits:[p] att:[a1-,a2+]", {"governance_scope_attenuated:a2"}},
+    {"TwoAttenuatesThatNarrowDowngradeByTheFirst",
+     {{"a2", forbid(kDropDelete)}, {"a1", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
+     "downgrade:attenuate:a1 permits:[p] att:[a1+,a2+]",
+     {"governance_scope_attenuated:a1", "governance_scope_attenuated:a2"}},
+    {"SecondAttenuateThatRemovesNothingBlocks",
+     {{"a1", forbid(kDropWrite)}, {"a2", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
+     "permits:[p] att:[a1+,a2-]", {"governance_scope_attenuated:a1"}},
+    {"AttenuatePreferredOverObserveForDowngrade",
+     {{"a-observe", forbid(kObserve)}, {"b-attenuate", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
+     "downgrade:attenuate:b-attenuate permits:[p] obs:[a-observe] att:[b-attenuate+]",
+     {"governance_policy_observed:a-observe", "governance_scope_attenuated:b-attenuate"}},
+    {"RefusalNamesTheAttenuateCandidate", {{"a-observe", forbid(kObserve)}, {"b-attenuate", forbid(kDropWrite)}},
+     {true, false}, true, "refused:no_granting_permit:b-attenuate obs:[a-observe]",
+     {"governance_policy_observed:a-observe"}},
+    {"FailedAttenuateFallsBackToNoDowngrade",
+     {{"a-observe", forbid(kObserve)}, {"b-attenuate", forbid(kDropWrite)}, {"p", kPermit}}, {}, false,
+     "permits:[p] obs:[a-observe] att:[b-attenuate-]", {"governance_policy_observed:a-observe"}},
+    // Terminal effects with the optional components; events in the dispatcher's order.
+    {"AttenuateRunsBeforeTheTerminalEffect",
+     {{"e1", forbid(kEscalate)}, {"o1", forbid(kObserve)}, {"a1", forbid(kDropWrite)}, {"s1", forbid(kSever)},
+      {"p", kPermit}},
+     {true, false}, true, "terminal:SeverSubtree:s1 permits:[p] esc:[e1] obs:[o1] att:[a1+]",
+     {"governance_escalation_raised:e1", "governance_policy_observed:o1", "governance_scope_attenuated:a1",
+      "governance_subtree_severed:s1"}},
+    {"SeverWithoutStore", {{"s1", forbid(kSever)}}, {}, false, "terminal:SeverSubtree:s1",
+     {"governance_subtree_severed:s1"}},
+    {"QuarantineWithCache", {{"q1", forbid(kQuarantine)}}, {false, true}, false, "terminal:Quarantine:q1", {}},
+    {"RevokeWithStore", {{"v1", forbid(kRevoke)}}, {true, false}, true, "terminal:Revoke:v1",
+     {"agent_trust_revoke_requested:v1"}},
+};
+
+void PrintTo(const DispatchCase& test, std::ostream* out) { *out << test.name; }
+
+class DispatchTable : public testing::TestWithParam<DispatchCase> {};
+
+TEST_P(DispatchTable, OutcomeAndEvents) {
+  const DispatchCase& test = GetParam();
+  EffectsWorld world(test.world);
+  for (const auto& [id, code] : test.policies) world.add(id, code);
+  if (test.handles_registered) world.register_handles();
+
+  const EnforcementOutcome outcome = world.apply();
+  EXPECT_EQ(summary(outcome), test.outcome);
+  EXPECT_EQ(event_summary(*world.publisher), test.events);
+
+  // The invariants every outcome keeps.
+  EXPECT_LE(outcome.terminal.has_value() + outcome.approval_gate.has_value() + outcome.downgrade.has_value(), 1);
+  EXPECT_FALSE(outcome.downgrade && outcome.downgrade_refused);
+  EXPECT_TRUE(outcome.granting_permits.empty() || !outcome.downgrade_refused);
+  EXPECT_TRUE(!outcome.downgrade_refused || outcome.attenuations.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DispatchTable, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
+
+TEST(EnforcementDispatcher, MessagesNameThePolicyAndTheEffect) {
+  EffectsWorld world;
+  world.add("o1", forbid(kObserve));
+  world.add("p", kPermit);
+  EnforcementOutcome outcome = world.apply();
+  ASSERT_TRUE(outcome.downgrade);
+  EXPECT_EQ(*outcome.downgrade, (EffectNotice{"o1",
+                                              "Cedar Deny downgraded to Allow (monitor mode) by policy o1 "
+                                              "(enforcement_effect=observe)",
+                                              EnforcementEffect::Observe}));
+  EXPECT_EQ(outcome.observations, (std::vector<EffectNotice>{
+                                      {"o1", "Agent action observed (monitor mode) by policy o1 "
+                                             "(enforcement_effect=observe)",
+                                       EnforcementEffect::Observe}}));
+
+  EffectsWorld refusing;
+  refusing.add("o1", forbid(kObserve));
+  outcome = refusing.apply();
+  EXPECT_EQ(outcome.downgrade_refused,
+            (DowngradeRefusal{"o1",
+                              "no permit grants this request, so policy o1 is not the sole reason for the Cedar "
+                              "Deny; downgrade to Allow refused (fail-closed)",
+                              kNoGrantingPermit, EnforcementEffect::Observe}));
+}
+
+TEST(EnforcementDispatcher, GateAndAttenuateDowngradeMessages) {
+  EffectsWorld gating;
+  gating.add("r1", forbid(kApproval));
+  EXPECT_EQ(gating.apply().approval_gate,
+            (EffectNotice{"r1", "Action gated for human approval by policy r1 (enforcement_effect=require_approval)",
+                          EnforcementEffect::RequireApproval}));
+
+  EffectsWorld narrowing({.run_handles = true});
+  narrowing.register_handles();
+  narrowing.add("a1", forbid(kDropWrite));
+  narrowing.add("p", kPermit);
+  EXPECT_EQ(narrowing.apply().downgrade,
+            (EffectNotice{"a1",
+                          "Cedar Deny downgraded to Allow (run scope narrowed) by policy a1 "
+                          "(enforcement_effect=attenuate)",
+                          EnforcementEffect::Attenuate}));
+}
+
+TEST(EnforcementDispatcher, UndeterminablePermitsRefuseWithTheErrorAndSkipAttenuate) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  world.add("a1", forbid(kDropWrite));
+  world.add("p", kPermit);
+  const AuthorizationRequest request = world.request();
+  const PolicyEvaluation evaluation = world.evaluate(request);
+  // A context Cedar cannot take (an escape form it refuses) makes the
+  // permit-only evaluation fail.
+  const json::Value bad_context = parse_json(R"({"tenant_id": "default", "x": {"__expr": "1 + 1"}})");
+  const EnforcementOutcome outcome = apply_enforcement_effects(*world.service, "exec-1", evaluation, bad_context,
+                                                               world.principal_attributes, request);
+
+  ASSERT_TRUE(outcome.downgrade_refused);
+  EXPECT_EQ(outcome.downgrade_refused->code, kPermitsUndetermined);
+  EXPECT_EQ(outcome.downgrade_refused->effect, EnforcementEffect::Attenuate);
+  const std::string& reason = outcome.downgrade_refused->reason;
+  EXPECT_TRUE(reason.starts_with("the permits that would have allowed could not be determined (Cedar policy "
+                                 "evaluation error: Context creation error: "))
+      << reason;
+  EXPECT_TRUE(reason.ends_with("), so their obligations cannot be attached; downgrade to Allow by policy a1 "
+                               "refused (fail-closed)"))
+      << reason;
+  EXPECT_TRUE(outcome.attenuations.empty());
+  EXPECT_FALSE(outcome.downgrade);
+  EXPECT_EQ(world.tools_of(kHandleId), (Texts{"search", "write", "delete"}));  // not narrowed
+}
+
+TEST(EnforcementDispatcher, NarrowingStandsWhenTheDenyStands) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  world.add("a1", forbid(kDropWrite));
+  world.add("f", forbid(""));
+  world.add("p", kPermit);
+  const EnforcementOutcome outcome = world.apply();
+  EXPECT_FALSE(outcome.downgrade);
+  ASSERT_EQ(outcome.attenuations.size(), 1U);
+  EXPECT_TRUE(outcome.attenuations[0].narrowed);
+  EXPECT_EQ(world.tools_of(kHandleId), (Texts{"search", "delete"}));
+}
+
+TEST(EnforcementDispatcher, PoliciesThatDecidedNothingAreNotCandidates) {
+  // An observe policy that did not fire, and an effect on a permit, do nothing.
+  EffectsWorld world;
+  world.add("o1", R"(@enforcement_effect("observe") forbid(principal, action, resource) when { false };)");
+  world.add("t1", R"(@enforcement_effect("terminate") permit(principal, action, resource) when { false };)");
+  world.add("f", forbid(""));
+  EXPECT_EQ(summary(world.apply()), "");
+  EXPECT_EQ(world.publisher->size(), 0U);
+}
+
+}  // namespace
+}  // namespace halvern

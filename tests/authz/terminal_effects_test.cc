@@ -1,0 +1,272 @@
+// The terminal effects: their outcomes and messages, the sever of the
+// presented run-handle tree, revoke's announcement and sweep, and the
+// quarantine mark in the anomaly cache.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "authz/terminal_effects.h"
+#include "effects_test_support.h"
+
+namespace halvern {
+namespace {
+
+using namespace effects_test;
+
+std::optional<TerminalEffectOutcome> apply(const EffectsWorld& world, std::string policy_id,
+                                           EnforcementEffect effect, const AuthorizationRequest& request) {
+  return apply_terminal_effect(*world.service, std::move(policy_id), effect,
+                               EffectsWorld::evaluation_context(request), request, "exec-1");
+}
+std::optional<TerminalEffectOutcome> apply(const EffectsWorld& world, std::string policy_id,
+                                           EnforcementEffect effect) {
+  return apply(world, std::move(policy_id), effect, world.request());
+}
+
+bool invalidated(const EffectsWorld& world, std::string_view handle_id) {
+  return world.handles->run_handle_status(uuid(handle_id)).kind() == RunHandleStatus::Kind::Invalidated;
+}
+
+TEST(TerminalEffects, OnlyTheFourTerminalEffectsYieldAnOutcome) {
+  EffectsWorld world;
+  for (EnforcementEffect effect : {EnforcementEffect::Escalate, EnforcementEffect::RequireApproval,
+                                   EnforcementEffect::Observe, EnforcementEffect::Attenuate, EnforcementEffect::None}) {
+    EXPECT_FALSE(apply(world, "p1", effect));
+  }
+  EXPECT_EQ(apply(world, "t1", EnforcementEffect::Terminate),
+            (TerminalEffectOutcome{"t1", "Terminate", "Execution terminated by policy t1", std::nullopt,
+                                   std::nullopt, "policy_terminate", false, EnforcementEffect::Terminate}));
+  EXPECT_EQ(world.publisher->size(), 0U);
+}
+
+TEST(TerminalEffects, SeverWithoutAStore) {
+  EffectsWorld world;
+  const auto outcome = apply(world, "s1", EnforcementEffect::SeverSubtree);
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->action, "SeverSubtree");
+  EXPECT_EQ(outcome->reason,
+            "Sub-agent spawn tree sever requested by policy s1 but NOT performed server-side (no_run_handle_store); "
+            "run denied and kill signal issued");
+  EXPECT_EQ(outcome->deny_code, "sever_subtree");
+  EXPECT_FALSE(outcome->lift_required);
+  EXPECT_EQ(outcome->effect, EnforcementEffect::SeverSubtree);
+  EXPECT_EQ(outcome->sever, (SeverDetail{kNoRunHandleStore, 0, uuid(kHandleId), false}));
+
+  const auto events = world.publisher->events();
+  ASSERT_EQ(events.size(), 1U);
+  EXPECT_EQ(std::get<lineage::GovernanceSubtreeSevered>(events[0].payload),
+            (lineage::GovernanceSubtreeSevered{.tenant_id = std::string(kTenantId),
+                                               .agent_id = std::string(kAgentId),
+                                               .policy_id = "s1",
+                                               .root_run_handle_id = std::string(kHandleId),
+                                               .severed = false,
+                                               .descendants_severed = 0,
+                                               .failure = "no_run_handle_store",
+                                               .reason = outcome->reason}));
+  EXPECT_EQ(events[0].details, json::Object::from_entries({{"source", json::Value("ve-dera.authz.sever_subtree")}}));
+  EXPECT_EQ(events[0].root_execution_id, "exec-root");  // from the evaluation context
+  EXPECT_EQ(events[0].session_id, "sess-1");
+}
+
+TEST(TerminalEffects, SeverOfThePresentedTree) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  const auto outcome = apply(world, "s1", EnforcementEffect::SeverSubtree);
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->reason, "Sub-agent spawn tree severed by policy s1 (2 descendant handle(s) invalidated)");
+  EXPECT_EQ(outcome->sever, (SeverDetail{std::nullopt, 2, uuid(kHandleId), true}));
+  EXPECT_TRUE(invalidated(world, kHandleId));
+  EXPECT_TRUE(invalidated(world, kGrandchildHandleId));
+  const auto events = world.publisher->events();
+  ASSERT_EQ(events.size(), 1U);
+  const auto& payload = std::get<lineage::GovernanceSubtreeSevered>(events[0].payload);
+  EXPECT_TRUE(payload.severed);
+  EXPECT_EQ(payload.descendants_severed, 2U);
+  EXPECT_EQ(payload.failure, std::nullopt);
+}
+
+TEST(TerminalEffects, SeverFailures) {
+  EffectsWorld world({.run_handles = true});
+  AuthorizationRequest request = world.request();
+  request.context = parse_json(R"({"run_handle_id": "not-a-uuid"})");
+  auto outcome = apply(world, "s1", EnforcementEffect::SeverSubtree, request);
+  EXPECT_EQ(outcome->sever, (SeverDetail{kNoRunHandleId, 0, std::nullopt, false}));
+  EXPECT_EQ(outcome->reason,
+            "Sub-agent spawn tree sever requested by policy s1 but NOT performed server-side (no_run_handle_id); "
+            "run denied and kill signal issued");
+
+  outcome = apply(world, "s1", EnforcementEffect::SeverSubtree);  // an unknown handle
+  EXPECT_EQ(outcome->sever, (SeverDetail{kRunHandleNotFound, 0, uuid(kHandleId), false}));
+  EXPECT_EQ(world.publisher->size(), 2U);
+
+  // Not an agent, or a policy id that pushes the reason past 2048 bytes: the
+  // sever still happens, without an event.
+  world.register_handles();
+  AuthorizationRequest user = world.request();
+  user.principal = R"(User::"u1")";
+  outcome = apply(world, "s1", EnforcementEffect::SeverSubtree, user);
+  EXPECT_TRUE(outcome->sever->severed);
+  EXPECT_TRUE(invalidated(world, kHandleId));
+  EXPECT_EQ(world.publisher->size(), 2U);
+  outcome = apply(world, std::string(2000, 's'), EnforcementEffect::SeverSubtree);
+  EXPECT_TRUE(outcome->sever->severed);  // the recorded sever answers again
+  outcome = apply(world, "", EnforcementEffect::SeverSubtree);
+  EXPECT_TRUE(outcome->sever->severed);
+  EXPECT_EQ(world.publisher->size(), 2U);
+}
+
+TEST(TerminalEffects, RevokeAnnouncesThenSeversEveryTreeOfTheAgent) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  // A tree the agent neither owns nor delegated stays live.
+  const std::string_view unrelated = "0b0b0b0b-0000-4000-8000-00000000000a";
+  ASSERT_TRUE(world.handles->register_handle(
+      run_handle(unrelated, kOtherAgentId, unrelated, kOtherAgentId, scope_with_tools({"search"}))));
+  AuthorizationRequest request = world.request();
+  request.context = parse_json(R"({"root_execution_id": "exec-own-root"})");
+
+  // The event is published before any handle is severed.
+  struct Watching final : lineage::LineagePublisher {
+    void publish(const lineage::LineageEvent&) override { live_when_published = !invalidated(*world, kHandleId); }
+    std::string_view name() const override { return "watching"; }
+    const EffectsWorld* world = nullptr;
+    bool live_when_published = false;
+  };
+  auto watching = std::make_shared<Watching>();
+  watching->world = &world;
+  world.service->publisher = watching;
+
+  const auto outcome = apply(world, "v1", EnforcementEffect::Revoke, request);
+  EXPECT_EQ(outcome, (TerminalEffectOutcome{"v1", "Revoke", "Agent trust revoked by policy v1 (enforcement_effect=revoke)",
+                                            std::nullopt, std::nullopt, "revoke", true, EnforcementEffect::Revoke}));
+  EXPECT_TRUE(watching->live_when_published);
+  EXPECT_TRUE(invalidated(world, kHandleId));
+  EXPECT_TRUE(invalidated(world, kChildHandleId));
+  EXPECT_TRUE(invalidated(world, kGrandchildHandleId));
+  EXPECT_FALSE(invalidated(world, unrelated));
+}
+
+TEST(TerminalEffects, RevokeEventEnvelope) {
+  EffectsWorld world;
+  AuthorizationRequest request = world.request();
+  request.context = parse_json(R"({"root_execution_id": "exec-own-root"})");
+  (void)apply(world, "v1", EnforcementEffect::Revoke, request);
+  const auto events = world.publisher->events();
+  ASSERT_EQ(events.size(), 1U);
+  EXPECT_EQ(events[0].event_type(), lineage::LineageEventType::AgentTrustRevokeRequested);
+  EXPECT_EQ(notice_of(events[0]),
+            (lineage::GovernanceNotice{std::string(kTenantId), std::string(kAgentId), "v1",
+                                       "Agent trust revoked by policy v1 (enforcement_effect=revoke)"}));
+  // Revoke reads the root execution id from the request's own context.
+  EXPECT_EQ(events[0].root_execution_id, "exec-own-root");
+  EXPECT_EQ(events[0].details, json::Object::from_entries({{"source", json::Value("ve-dera.authz.revoke")}}));
+
+  // An agent that does not resolve: the outcome only.
+  AuthorizationRequest user = world.request();
+  user.principal = R"(User::"u1")";
+  EXPECT_TRUE(apply(world, "v1", EnforcementEffect::Revoke, user)->lift_required);
+  EXPECT_EQ(world.publisher->size(), 1U);
+}
+
+TEST(TerminalEffects, SweepCountsTheSeversThatSucceeded) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  // Owner of kHandleId and delegator of kChildHandleId: two roots collected.
+  EXPECT_EQ(sever_agent_subtrees(*world.handles, uuid(kAgentId)), 2U);
+  EXPECT_EQ(sever_agent_subtrees(*world.handles, uuid(kAgentId)), 0U);  // nothing live is left
+}
+
+// --- quarantine ----------------------------------------------------------------------------
+
+const std::string kFailed =
+    " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT bagged and there is nothing for an "
+    "operator to lift";
+
+TEST(QuarantineEffect, WithoutACacheReportsTheQuarantine) {
+  EffectsWorld world;
+  const auto outcome = apply(world, "q1", EnforcementEffect::Quarantine);
+  EXPECT_EQ(outcome, (TerminalEffectOutcome{"q1", "Quarantine", "Agent quarantined by policy q1 (anomaly_score=0.000)",
+                                            QuarantineDetail{"Quarantine forbid policy q1 fired", {}, "q1", 0.0,
+                                                             std::nullopt},
+                                            std::nullopt, "quarantine", true, EnforcementEffect::Quarantine}));
+  EXPECT_EQ(world.publisher->size(), 0U);
+}
+
+TEST(QuarantineEffect, FirstMarkCreatesTheEntry) {
+  EffectsWorld world({.anomaly_cache = true});
+  const auto outcome = apply(world, "q1", EnforcementEffect::Quarantine);
+  EXPECT_EQ(outcome->reason, "Agent quarantined by policy q1 (anomaly_score=0.000)");
+  EXPECT_TRUE(outcome->lift_required);
+  const auto entry = world.anomalies->lookup(AnomalyKey{uuid(kTenantId), uuid(kAgentId)});
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->quarantined);
+  EXPECT_EQ(entry->reason, "Cedar policy q1 fired forbid (anomaly_score=0.000)");
+  EXPECT_EQ(entry->policy_id, "q1");
+  EXPECT_EQ(entry->anomaly_score, 0.0);
+  EXPECT_EQ(entry->last_anomaly_at, entry->written_at);
+}
+
+TEST(QuarantineEffect, ReportsThePriorEntry) {
+  EffectsWorld world({.anomaly_cache = true});
+  const Uuid model = uuid("5e5e5e5e-0000-4000-8000-000000000001");
+  const std::vector<ContributingFeature> features = {{"calls", 40, 10, 20, 0.3}, {"bytes", 1, 2, 3, 0.2}};
+  AnomalyEntry prior{.contributing_features = features,
+                     .tenant_id = uuid(kTenantId),
+                     .agent_id = uuid(kAgentId),
+                     .anomaly_score = 0.5,
+                     .last_anomaly_at = parse_rfc3339("2025-01-01T00:00:00Z").value(),
+                     .model_version = model};
+  ASSERT_TRUE(world.anomalies->put(prior));
+
+  const auto outcome = apply(world, "q1", EnforcementEffect::Quarantine);
+  EXPECT_EQ(outcome->reason, "Agent quarantined by policy q1 (anomaly_score=0.500)");
+  EXPECT_EQ(outcome->quarantine,
+            (QuarantineDetail{"Quarantine forbid policy q1 fired", features, "q1", 0.5, model}));
+  const auto entry = world.anomalies->lookup(prior.key());
+  EXPECT_TRUE(entry->quarantined);
+  EXPECT_EQ(entry->reason, "Cedar policy q1 fired forbid (anomaly_score=0.500)");
+  EXPECT_EQ(entry->contributing_features, features);
+  EXPECT_EQ(entry->last_anomaly_at, prior.last_anomaly_at);
+
+  // Already quarantined: nothing is written, and the plain message again.
+  const auto again = apply(world, "q2", EnforcementEffect::Quarantine);
+  EXPECT_EQ(again->reason, "Agent quarantined by policy q2 (anomaly_score=0.500)");
+  EXPECT_TRUE(again->lift_required);
+  EXPECT_EQ(world.anomalies->lookup(prior.key())->policy_id, "q1");
+}
+
+TEST(QuarantineEffect, AFailedMarkSaysSo) {
+  EffectsWorld not_ready({.anomaly_cache = true});
+  not_ready.anomalies->set_ready(false);
+  auto outcome = apply(not_ready, "q1", EnforcementEffect::Quarantine);
+  EXPECT_EQ(outcome->reason, "Agent quarantined by policy q1 (anomaly_score=0.000)" + kFailed);
+  EXPECT_FALSE(outcome->lift_required);
+  EXPECT_EQ(not_ready.anomalies->size(), 0U);
+
+  EffectsWorld unresolved({.anomaly_cache = true});
+  AuthorizationRequest user = unresolved.request();
+  user.principal = R"(User::"u1")";
+  outcome = apply(unresolved, "q1", EnforcementEffect::Quarantine, user);
+  EXPECT_EQ(outcome->reason, "Agent quarantined by policy q1 (anomaly_score=0.000)" + kFailed);
+  EXPECT_FALSE(outcome->lift_required);
+}
+
+TEST(QuarantineEffect, ScoresWithThreeDecimals) {
+  EffectsWorld world({.anomaly_cache = true});
+  const std::pair<double, const char*> cases[] = {
+      {0.12345, "0.123"}, {0.9999, "1.000"}, {12.5, "12.500"}, {-0.25, "-0.250"}};
+  int n = 0;
+  for (const auto& [score, text] : cases) {
+    const std::string agent = "0a6e1700-0000-4000-8000-0000000001" + std::to_string(10 + n++);
+    ASSERT_TRUE(world.anomalies->put(
+        AnomalyEntry{.tenant_id = uuid(kTenantId), .agent_id = uuid(agent), .anomaly_score = score}));
+    AuthorizationRequest request = world.request();
+    request.principal = agent_principal(agent);
+    EXPECT_EQ(apply(world, "q", EnforcementEffect::Quarantine, request)->reason,
+              std::string("Agent quarantined by policy q (anomaly_score=") + text + ")");
+  }
+}
+
+}  // namespace
+}  // namespace halvern
