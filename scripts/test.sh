@@ -12,6 +12,7 @@ cmake -S "$root" -B "$build-clang-libs" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19
 cmake --build "$build-clang-libs" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 # The Python module as users install it (pip install . into a virtual
-# environment), with the pytest suite run against that installation.
+# environment), with the pytest suite run against that installation (the
+# million-decision leak run is CTest's; a shorter one suffices here).
 VENV="$build/venv" "$root/scripts/install-python.sh"
-"$build/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/tests/python"
+HALVERN_LEAK_AUTHORIZE_CALLS=100000 "$build/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/tests/python"

@@ -45,7 +45,11 @@ CallResult<void> Engine::add_policy(std::string_view policy_json) {
 CallResult<std::string> Engine::authorize(std::string_view request_json) {
   auto request = parse_authorization_request(request_json);
   if (!request) return std::unexpected(value_error("invalid request JSON: ", request.error()));
-  return std::unexpected(runtime_error("authorize failed: ", kPipelineUnavailable));
+  auto response = service_->authorize(*request, AuthorizeOptions{.omit_goal_action_count = false});
+  if (!response) return std::unexpected(runtime_error("authorize failed: ", response.error().message()));
+  auto text = write_authorization_response(*response);
+  if (!text) return std::unexpected(runtime_error("response serialization failed: ", text.error()));
+  return std::move(*text);
 }
 
 CallResult<std::string> attenuate_scope_call(std::string_view parent_scope_json,

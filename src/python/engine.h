@@ -30,10 +30,6 @@ struct CallError {
 template <typename T>
 using CallResult = std::expected<T, CallError>;
 
-// The message of authorize while the service has no authorize pipeline.
-inline constexpr std::string_view kPipelineUnavailable =
-    "the authorize pipeline is not part of this build of the engine";
-
 class Engine {
  public:
   // Builds the service over fresh in-memory storage. Failure: Runtime

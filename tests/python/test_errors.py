@@ -101,8 +101,6 @@ def test_keyword_arguments_are_accepted(engine):
          "add_policy failed: "),
         (lambda e: e.authorize("nope"), ValueError, "invalid request JSON: "),
         (lambda e: e.authorize('{"principal":"","action":"a","resource":"r"}'), RuntimeError, "authorize failed: "),
-        (lambda e: e.authorize('{"principal":"p","action":"a","resource":"r","enforcement_point":null}'),
-         RuntimeError, "authorize failed: "),
         (lambda e: e.attenuate_scope("[", "{"), ValueError, "invalid parent scope JSON: "),
         (lambda e: e.attenuate_scope(granted_scope(), "{"), ValueError, "invalid requested scope JSON: "),
     ],
@@ -112,6 +110,23 @@ def test_each_method_prefixes_its_errors(engine, call, kind, prefix):
     assert type(error) is kind
     assert str(error).startswith(prefix), str(error)
     assert len(str(error)) > len(prefix)
+
+
+@pytest.mark.parametrize(
+    "request_json, message",
+    [
+        ('{"principal":"","action":"a","resource":"r","context":{}}',
+         "authorize failed: Invalid request: Principal cannot be empty"),
+        ('{"principal":"p","action":"a","resource":"r","context":{},"enforcement_point":null}',
+         "authorize failed: Forbidden: enforcement_point_not_caller_settable"),
+        ('{"principal":"p","action":"a","resource":"r","context":{"enforcement_point":"gateway"}}',
+         "authorize failed: Forbidden: enforcement_point_not_caller_settable"),
+    ],
+)
+def test_pipeline_errors_are_runtime_errors(engine, request_json, message):
+    with pytest.raises(RuntimeError) as refused:
+        engine.authorize(request_json)
+    assert str(refused.value) == message
 
 
 def test_failed_calls_leave_the_engine_callable(engine):

@@ -117,7 +117,7 @@ def test_cedar_refusals(engine, code, message):
     assert str(refused.value).startswith(message), str(refused.value)
 
 
-PRINCIPALS = '"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Doc::\\"d\\""'
+PRINCIPALS = '"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Document::\\"d\\""'
 
 
 def request_with(members=""):
@@ -137,16 +137,16 @@ def request_with(members=""):
         ('{"principal":"p","action":"a"}', "missing field `resource` at line 1 column 30"),
         ('{"principal":5,"action":"a","resource":"r"}', "invalid type: integer `5`, expected a string at line 1 column 14"),
         (request_with(',"timestamp":"2025-01-01T08:00:00Z","timestamp":"2025-01-01T08:00:00Z"'),
-         "duplicate field `timestamp` at line 1 column 126"),
-        (request_with(',"timestamp":null'), f"invalid type: null, expected {DATE} at line 1 column 96"),
-        (request_with(',"timestamp":"2025-01-01T08:00:00"'), "premature end of input at line 1 column 113"),
-        (request_with(',"request_id":5'), "invalid type: integer `5`, expected a string at line 1 column 94"),
-        (request_with(',"tenant_id":[1,}'), "expected value at line 1 column 96"),
+         "duplicate field `timestamp` at line 1 column 131"),
+        (request_with(',"timestamp":null'), f"invalid type: null, expected {DATE} at line 1 column 101"),
+        (request_with(',"timestamp":"2025-01-01T08:00:00"'), "premature end of input at line 1 column 118"),
+        (request_with(',"request_id":5'), "invalid type: integer `5`, expected a string at line 1 column 99"),
+        (request_with(',"tenant_id":[1,}'), "expected value at line 1 column 101"),
         ('["p","a"]', "invalid length 2, expected struct AuthorizationRequest with 11 elements at line 1 column 9"),
         ('["p","a","r",null,null,"2025-01-01T08:00:00Z",null,null,null,null,null,1]',
          "trailing characters at line 1 column 72"),
-        (request_with() + " x", "trailing characters at line 1 column 82"),
-        (request_with(',"context":' + "[" * 127 + "]" * 127), "recursion limit exceeded at line 1 column 217"),
+        (request_with() + " x", "trailing characters at line 1 column 87"),
+        (request_with(',"context":' + "[" * 127 + "]" * 127), "recursion limit exceeded at line 1 column 222"),
     ],
 )
 def test_request_form_refusals(engine, text, message):
@@ -159,21 +159,17 @@ def test_request_form_refusals(engine, text, message):
     "text",
     [
         request_with(),
-        request_with(',"tenant_id":{"any":["well-formed",1]},"intent":null,"request_id":null'),
+        request_with(',"tenant_id":{"any":["well-formed",1]},"intent":null,"request_id":null,"context":{}'),
         request_with(',"timestamp":"2025-01-01 10:00:00+02:00","context":[]'),
         request_with(',"timestamp":"2025-01-01t08:00:00utc","context":' + "[" * 126 + "]" * 126),
         '["p","a","r"]',
         request_with() + " \n\t\r",
     ],
 )
-def test_request_form_accepted_up_to_the_service(engine, text):
-    # The text reads as a request; what the pipeline answers is not asked here.
-    try:
-        answer = engine.authorize(text)
-    except RuntimeError as error:
-        assert str(error).startswith("authorize failed: ")
-    else:
-        assert json.loads(answer)["decision"]
+def test_request_forms_are_decided(engine, text):
+    # No policy is loaded, so every readable request is decided and denied.
+    answer = json.loads(engine.authorize(text))
+    assert answer["decision"] == "Deny"
 
 
 def test_attenuate_scope_allows_a_strict_subset(engine):
@@ -227,3 +223,28 @@ def test_attenuate_scope_input_errors(engine, parent, requested, message):
     with pytest.raises(ValueError) as refused:
         engine.attenuate_scope(parent, requested)
     assert str(refused.value) == message
+
+
+def test_response_form(engine):
+    engine.add_policy(json.dumps({"id": "read", "name": "n", "code": 'permit (principal, action == Action::"read", resource);'}))
+    text = engine.authorize(request_with(',"context":{"note":"line\\none \\u0001 caf\u00e9"},"request_id":"r-1"'))
+    assert "\n" not in text and "\\u0001" in text and "caf\u00e9" in text  # compact, escaped as JSON requires, UTF-8 kept
+    answer = json.loads(text)
+    assert list(answer) == ["decision", "reason", "request_id", "timestamp", "details", "error", "execution_id"]
+    assert answer["decision"] == "Allow"
+    assert answer["request_id"] == "r-1"
+    assert answer["error"] is None
+    assert answer["timestamp"].endswith("Z")
+    assert answer["execution_id"].startswith("exec_")
+
+
+def test_response_carries_the_given_execution_id(engine):
+    answer = json.loads(engine.authorize(request_with(',"context":{},"execution_id":"exec-given"')))
+    assert answer["execution_id"] == "exec-given"
+
+
+def test_request_without_context_once_a_policy_is_loaded(engine):
+    # An absent context is JSON null, which the Cedar evaluation cannot take.
+    engine.add_policy(json.dumps({"name": "n", "code": "permit (principal, action, resource);"}))
+    with pytest.raises(RuntimeError, match="^authorize failed: Cedar policy evaluation error: Context creation error: "):
+        engine.authorize(request_with())

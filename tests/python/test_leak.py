@@ -1,6 +1,7 @@
 """Repeated calls leave the resident memory flat: after a warm-up, many more
 calls (answers and refusals alike) may not grow it beyond a generous margin.
-HALVERN_LEAK_CALLS sets the number of measured calls per method."""
+HALVERN_LEAK_CALLS sets the number of measured calls per case, and
+HALVERN_LEAK_AUTHORIZE_CALLS that of the long run of decisions."""
 
 import os
 import resource
@@ -11,6 +12,7 @@ from conftest import granted_scope, requested_scope
 from halvern_engine import PolicyEngine
 
 CALLS = int(os.environ.get("HALVERN_LEAK_CALLS", "100000"))
+AUTHORIZE_CALLS = int(os.environ.get("HALVERN_LEAK_AUTHORIZE_CALLS", "1000000"))
 MARGIN_BYTES = 16 << 20
 
 
@@ -19,7 +21,7 @@ def resident_bytes():
         return int(statm.read().split()[1]) * resource.getpagesize()
 
 
-REQUEST = '{"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Doc::\\"d\\"","context":{"k":[1,2]}}'
+REQUEST = '{"principal":"Agent::\\"a\\"","action":"Action::\\"read\\"","resource":"Document::\\"d\\"","context":{"k":[1,2]}}'
 PARENT = granted_scope()
 CHILD = requested_scope()
 WIDE_CHILD = requested_scope(allowed_tools=["rm"])
@@ -65,3 +67,11 @@ def test_resident_memory_stays_flat(engine, name):
 
 def test_engines_are_released():
     assert_flat("construct", lambda: PolicyEngine().ready(), CONSTRUCTIONS)
+
+
+def test_a_million_decisions():
+    engine = PolicyEngine()
+    engine.add_policy('{"id":"read","name":"n","code":"permit (principal, action == Action::\\"read\\", resource);"}')
+    engine.add_policy('{"id":"no-delete","name":"n","code":"forbid (principal, action == Action::\\"delete\\", resource);"}')
+    assert '"decision":"Allow"' in engine.authorize(REQUEST)
+    assert_flat("authorize", lambda: engine.authorize(REQUEST), AUTHORIZE_CALLS)
