@@ -70,13 +70,14 @@ inline RunHandle run_handle(std::string_view id, std::string_view owner, std::st
 struct WorldOptions {
   bool run_handles = false;
   bool anomaly_cache = false;
+  ApprovalLimits approval_limits{};
 };
 
 class EffectsWorld {
  public:
   explicit EffectsWorld(WorldOptions options = {}) {
     AuthzServiceBuilder builder;
-    builder.publisher(publisher);
+    builder.publisher(publisher).approval_limits(options.approval_limits);
     if (options.run_handles) {
       handles = std::make_shared<RunHandleStore>();
       handles->set_ready(true);
@@ -100,8 +101,9 @@ class EffectsWorld {
     AuthorizationRequest request;
     request.principal = agent_principal();
     request.action = R"(Action::"invoke")";
-    request.resource = R"(Tool::"t1")";
-    request.context = parse_json(R"({"run_handle_id": ")" + std::string(kHandleId) + R"("})");
+    request.resource = R"(Tool::"search")";
+    request.context = parse_json(R"({"run_handle_id": ")" + std::string(kHandleId) +
+                                 R"(", "tenant_id": "default", "root_execution_id": "exec-root"})");
     request.session_id = "sess-1";
     request.parent_execution_id = "exec-parent";
     return request;
@@ -131,6 +133,14 @@ class EffectsWorld {
                                      principal_attributes, request);
   }
   EnforcementOutcome apply() const { return apply(request()); }
+
+  // The request decided end to end.
+  AuthorizationResponse authorize(const AuthorizationRequest& request) const {
+    auto response = service->authorize(request);
+    EXPECT_TRUE(response.has_value()) << response.error().message();
+    return response ? std::move(*response) : AuthorizationResponse{};
+  }
+  AuthorizationResponse authorize() const { return authorize(request()); }
 
   // A live handle chain kHandleId -> kChildHandleId -> kGrandchildHandleId,
   // the first owned by the request's agent.

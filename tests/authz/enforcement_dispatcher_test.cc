@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/enforcement_details.h"
 #include "effects_test_support.h"
 
 namespace halvern {
@@ -23,8 +24,9 @@ struct DispatchCase {
   std::vector<std::pair<std::string, std::string>> policies;  // id, code
   WorldOptions world;
   bool handles_registered;
-  std::string outcome;  // summary()
-  Texts events;         // event_summary()
+  std::string outcome;   // summary()
+  Texts events;          // event_summary()
+  std::string decision;  // of the response
 };
 
 const std::string kObserve = R"(@enforcement_effect("observe"))";
@@ -47,100 +49,100 @@ const std::string kBrokenObserve = kObserve + " " + kBroken;
 std::string forbid(const std::string& annotations) { return forbid_with(annotations); }
 
 const DispatchCase kCases[] = {
-    {"NoPolicyAtAll", {}, {}, false, "", {}},
-    {"PlainForbidAlone", {{"f", forbid("")}}, {}, false, "", {}},
-    {"EscalateAlone", {{"e1", forbid(kEscalate)}}, {}, false, "esc:[e1]", {"governance_escalation_raised:e1"}},
+    {"NoPolicyAtAll", {}, {}, false, "", {}, "Deny"},
+    {"PlainForbidAlone", {{"f", forbid("")}}, {}, false, "", {}, "Deny"},
+    {"EscalateAlone", {{"e1", forbid(kEscalate)}}, {}, false, "esc:[e1]", {"governance_escalation_raised:e1"}, "Deny"},
     {"TwoEscalatesSortedButPublishedInResultOrder",
      {{"e2", forbid(kEscalate)}, {"e1", forbid(kEscalate)}}, {}, false, "esc:[e1,e2]",
-     {"governance_escalation_raised:e1", "governance_escalation_raised:e2"}},
+     {"governance_escalation_raised:e1", "governance_escalation_raised:e2"}, "Deny"},
     {"ObserveWithGrantingPermitDowngrades",
      {{"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false, "downgrade:observe:o1 permits:[p] obs:[o1]",
-     {"governance_policy_observed:o1"}},
+     {"governance_policy_observed:o1"}, "Allow"},
     {"ObserveWithoutPermitIsRefused", {{"o1", forbid(kObserve)}}, {}, false,
-     "refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}},
+     "refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
     {"ObserveWithPermitThatDoesNotHoldIsRefused",
      {{"o1", forbid(kObserve)}, {"p", kPermitElsewhere}}, {}, false, "refused:no_granting_permit:o1 obs:[o1]",
-     {"governance_policy_observed:o1"}},
-    {"RequireApprovalAloneGatesWithoutPermitCheck", {{"r1", forbid(kApproval)}}, {}, false, "gate:r1", {}},
+     {"governance_policy_observed:o1"}, "Deny"},
+    {"RequireApprovalAloneGatesWithoutPermitCheck", {{"r1", forbid(kApproval)}}, {}, false, "gate:r1", {}, "Deny"},
     {"RequireApprovalBesideObserveGatesAndStillChecksPermits",
      {{"r1", forbid(kApproval)}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false,
-     "gate:r1 permits:[p] obs:[o1]", {"governance_policy_observed:o1"}},
+     "gate:r1 permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
     {"RequireApprovalGatesEvenWhenTheDowngradeIsRefused",
      {{"r1", forbid(kApproval)}, {"o1", forbid(kObserve)}}, {}, false,
-     "gate:r1 refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}},
-    {"TerminateAlone", {{"t1", forbid(kTerminate)}}, {}, false, "terminal:Terminate:t1", {}},
+     "gate:r1 refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
+    {"TerminateAlone", {{"t1", forbid(kTerminate)}}, {}, false, "terminal:Terminate:t1", {}, "Terminate"},
     {"QuarantineBeatsTerminate", {{"t1", forbid(kTerminate)}, {"q1", forbid(kQuarantine)}}, {}, false,
-     "terminal:Quarantine:q1", {}},
+     "terminal:Quarantine:q1", {}, "Quarantine"},
     {"RevokeBeatsEveryOtherTerminal",
      {{"t1", forbid(kTerminate)}, {"q1", forbid(kQuarantine)}, {"s1", forbid(kSever)}, {"v1", forbid(kRevoke)}},
-     {}, false, "terminal:Revoke:v1", {"agent_trust_revoke_requested:v1"}},
+     {}, false, "terminal:Revoke:v1", {"agent_trust_revoke_requested:v1"}, "Revoke"},
     {"TieGoesToTheSmallestId", {{"t2", forbid(kTerminate)}, {"t1", forbid(kTerminate)}}, {}, false,
-     "terminal:Terminate:t1", {}},
+     "terminal:Terminate:t1", {}, "Terminate"},
     {"TerminalClearsGateAndDowngrade",
      {{"r1", forbid(kApproval)}, {"o1", forbid(kObserve)}, {"t1", forbid(kTerminate)}, {"p", kPermit}}, {}, false,
-     "terminal:Terminate:t1 permits:[p] obs:[o1]", {"governance_policy_observed:o1"}},
+     "terminal:Terminate:t1 permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Terminate"},
     {"TerminalKeepsTheRefusal", {{"o1", forbid(kObserve)}, {"t1", forbid(kTerminate)}}, {}, false,
-     "terminal:Terminate:t1 refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}},
+     "terminal:Terminate:t1 refused:no_granting_permit:o1 obs:[o1]", {"governance_policy_observed:o1"}, "Terminate"},
     {"EscalateBlocksTheDowngrade",
      {{"e1", forbid(kEscalate)}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false,
-     "permits:[p] esc:[e1] obs:[o1]", {"governance_escalation_raised:e1", "governance_policy_observed:o1"}},
+     "permits:[p] esc:[e1] obs:[o1]", {"governance_escalation_raised:e1", "governance_policy_observed:o1"}, "Deny"},
     {"EscalateBesideObserveWithoutPermitIsRefused", {{"e1", forbid(kEscalate)}, {"o1", forbid(kObserve)}}, {},
      false, "refused:no_granting_permit:o1 esc:[e1] obs:[o1]",
-     {"governance_escalation_raised:e1", "governance_policy_observed:o1"}},
+     {"governance_escalation_raised:e1", "governance_policy_observed:o1"}, "Deny"},
     {"PlainForbidBlocksTheDowngrade", {{"f", forbid("")}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false,
-     "permits:[p] obs:[o1]", {"governance_policy_observed:o1"}},
-    {"PlainForbidBlocksTheGate", {{"f", forbid("")}, {"r1", forbid(kApproval)}}, {}, false, "", {}},
+     "permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
+    {"PlainForbidBlocksTheGate", {{"f", forbid("")}, {"r1", forbid(kApproval)}}, {}, false, "", {}, "Deny"},
     // Erroring forbids: each counts as a deciding policy without an effect.
     {"ErroringForbidBesideObserveIsNeverDowngraded",
      {{"broken", kBroken}, {"o1", forbid(kObserve)}, {"p", kPermit}}, {}, false, "permits:[p] obs:[o1]",
-     {"governance_policy_observed:o1"}},
+     {"governance_policy_observed:o1"}, "Deny"},
     {"ErroringObserveForbidThatDecidedTheDenyIsNeverDowngraded", {{"bo", kBrokenObserve}, {"p", kPermit}}, {},
-     false, "permits:[p] obs:[bo]", {"governance_policy_observed:bo"}},
+     false, "permits:[p] obs:[bo]", {"governance_policy_observed:bo"}, "Deny"},
     {"ErroringForbidBesideAttenuateNarrowsButDoesNotDowngrade",
      {{"broken", kBroken}, {"a1", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
-     "permits:[p] att:[a1+]", {"governance_scope_attenuated:a1"}},
-    {"ErroringForbidBlocksTheGate", {{"broken", kBroken}, {"r1", forbid(kApproval)}}, {}, false, "", {}},
+     "permits:[p] att:[a1+]", {"governance_scope_attenuated:a1"}, "Deny"},
+    {"ErroringForbidBlocksTheGate", {{"broken", kBroken}, {"r1", forbid(kApproval)}}, {}, false, "", {}, "Deny"},
     {"ErroringForbidLeavesTheTerminalEffect", {{"broken", kBroken}, {"t1", forbid(kTerminate)}}, {}, false,
-     "terminal:Terminate:t1", {}},
+     "terminal:Terminate:t1", {}, "Terminate"},
     // Attenuate.
     {"AttenuateWithoutStoreFailsAndBlocks", {{"a1", forbid(kDropWrite)}, {"p", kPermit}}, {}, false,
-     "permits:[p] att:[a1-]", {}},
+     "permits:[p] att:[a1-]", {}, "Deny"},
     {"AttenuateRefusedDowngradeSkipsTheEffect", {{"a1", forbid(kDropWrite)}}, {true, false}, true,
-     "refused:no_granting_permit:a1", {}},
+     "refused:no_granting_permit:a1", {}, "Deny"},
     {"AttenuateNarrowsAndDowngrades", {{"a1", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
-     "downgrade:attenuate:a1 permits:[p] att:[a1+]", {"governance_scope_attenuated:a1"}},
+     "downgrade:attenuate:a1 permits:[p] att:[a1+]", {"governance_scope_attenuated:a1"}, "Allow"},
     {"AttenuateWithoutTargetFailsAndBlocks",
      {{"a1", forbid(kAttenuateNoTarget)}, {"a2", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
-     "permits:[p] att:[a1-,a2+]", {"governance_scope_attenuated:a2"}},
+     "permits:[p] att:[a1-,a2+]", {"governance_scope_attenuated:a2"}, "Deny"},
     {"TwoAttenuatesThatNarrowDowngradeByTheFirst",
      {{"a2", forbid(kDropDelete)}, {"a1", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
      "downgrade:attenuate:a1 permits:[p] att:[a1+,a2+]",
-     {"governance_scope_attenuated:a1", "governance_scope_attenuated:a2"}},
+     {"governance_scope_attenuated:a1", "governance_scope_attenuated:a2"}, "Allow"},
     {"SecondAttenuateThatRemovesNothingBlocks",
      {{"a1", forbid(kDropWrite)}, {"a2", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
-     "permits:[p] att:[a1+,a2-]", {"governance_scope_attenuated:a1"}},
+     "permits:[p] att:[a1+,a2-]", {"governance_scope_attenuated:a1"}, "Deny"},
     {"AttenuatePreferredOverObserveForDowngrade",
      {{"a-observe", forbid(kObserve)}, {"b-attenuate", forbid(kDropWrite)}, {"p", kPermit}}, {true, false}, true,
      "downgrade:attenuate:b-attenuate permits:[p] obs:[a-observe] att:[b-attenuate+]",
-     {"governance_policy_observed:a-observe", "governance_scope_attenuated:b-attenuate"}},
+     {"governance_policy_observed:a-observe", "governance_scope_attenuated:b-attenuate"}, "Allow"},
     {"RefusalNamesTheAttenuateCandidate", {{"a-observe", forbid(kObserve)}, {"b-attenuate", forbid(kDropWrite)}},
      {true, false}, true, "refused:no_granting_permit:b-attenuate obs:[a-observe]",
-     {"governance_policy_observed:a-observe"}},
+     {"governance_policy_observed:a-observe"}, "Deny"},
     {"FailedAttenuateFallsBackToNoDowngrade",
      {{"a-observe", forbid(kObserve)}, {"b-attenuate", forbid(kDropWrite)}, {"p", kPermit}}, {}, false,
-     "permits:[p] obs:[a-observe] att:[b-attenuate-]", {"governance_policy_observed:a-observe"}},
+     "permits:[p] obs:[a-observe] att:[b-attenuate-]", {"governance_policy_observed:a-observe"}, "Deny"},
     // Terminal effects with the optional components; events in the dispatcher's order.
     {"AttenuateRunsBeforeTheTerminalEffect",
      {{"e1", forbid(kEscalate)}, {"o1", forbid(kObserve)}, {"a1", forbid(kDropWrite)}, {"s1", forbid(kSever)},
       {"p", kPermit}},
      {true, false}, true, "terminal:SeverSubtree:s1 permits:[p] esc:[e1] obs:[o1] att:[a1+]",
      {"governance_escalation_raised:e1", "governance_policy_observed:o1", "governance_scope_attenuated:a1",
-      "governance_subtree_severed:s1"}},
+      "governance_subtree_severed:s1"}, "SeverSubtree"},
     {"SeverWithoutStore", {{"s1", forbid(kSever)}}, {}, false, "terminal:SeverSubtree:s1",
-     {"governance_subtree_severed:s1"}},
-    {"QuarantineWithCache", {{"q1", forbid(kQuarantine)}}, {false, true}, false, "terminal:Quarantine:q1", {}},
+     {"governance_subtree_severed:s1"}, "SeverSubtree"},
+    {"QuarantineWithCache", {{"q1", forbid(kQuarantine)}}, {false, true}, false, "terminal:Quarantine:q1", {}, "Quarantine"},
     {"RevokeWithStore", {{"v1", forbid(kRevoke)}}, {true, false}, true, "terminal:Revoke:v1",
-     {"agent_trust_revoke_requested:v1"}},
+     {"agent_trust_revoke_requested:v1"}, "Revoke"},
 };
 
 void PrintTo(const DispatchCase& test, std::ostream* out) { *out << test.name; }
@@ -162,6 +164,67 @@ TEST_P(DispatchTable, OutcomeAndEvents) {
   EXPECT_FALSE(outcome.downgrade && outcome.downgrade_refused);
   EXPECT_TRUE(outcome.granting_permits.empty() || !outcome.downgrade_refused);
   EXPECT_TRUE(!outcome.downgrade_refused || outcome.attenuations.empty());
+}
+
+// The reason the response carries for an outcome, by the pipeline's precedence.
+std::string expected_reason(const EnforcementOutcome& outcome) {
+  if (outcome.terminal) return outcome.terminal->reason;
+  if (outcome.approval_gate) return outcome.approval_gate->reason;
+  if (outcome.downgrade) return outcome.downgrade->reason;
+  if (outcome.downgrade_refused) {
+    return "Downgrade to Allow refused (" + std::string(outcome.downgrade_refused->code) +
+           "): " + outcome.downgrade_refused->reason;
+  }
+  return "Policy evaluation completed";
+}
+
+// The same case end to end: the outcome of a twin world (checked above)
+// settles the decision, the reason and the details, and the effects' events
+// come before the decision event.
+TEST_P(DispatchTable, ThroughAuthorize) {
+  const DispatchCase& test = GetParam();
+  EffectsWorld twin(test.world);
+  EffectsWorld world(test.world);
+  for (EffectsWorld* w : {&twin, &world}) {
+    for (const auto& [id, code] : test.policies) w->add(id, code);
+    if (test.handles_registered) w->register_handles();
+  }
+  const EnforcementOutcome outcome = twin.apply();
+  ASSERT_EQ(summary(outcome), test.outcome);
+
+  const AuthorizationResponse response = world.authorize();
+  EXPECT_EQ(response.decision, test.decision);
+  EXPECT_EQ(response.reason, expected_reason(outcome));
+  const json::Value* enforcement = response.details.find("enforcement");
+  const std::optional<json::Value> expected_enforcement = enforcement_value(outcome);
+  ASSERT_EQ(enforcement != nullptr, expected_enforcement.has_value());
+  if (enforcement != nullptr) {
+    EXPECT_EQ(*enforcement, *expected_enforcement);
+  }
+  const bool quarantined = outcome.terminal && outcome.terminal->quarantine;
+  EXPECT_EQ(response.details.find("quarantine") != nullptr, quarantined);
+  if (quarantined) {
+    EXPECT_EQ(*response.details.find("quarantine"), quarantine_value(*outcome.terminal->quarantine));
+  }
+
+  const json::Value* approval_id = response.details.find("approval_request_id");
+  EXPECT_EQ(approval_id != nullptr, outcome.approval_gate.has_value() && !outcome.terminal);
+  if (approval_id != nullptr) {
+    const auto filed = world.service->approvals->get(approval_id->as_string());
+    ASSERT_TRUE(filed);
+    EXPECT_EQ(filed->reason, outcome.approval_gate->reason);
+    const json::Value* escalation_required = response.details.find("escalation_required");
+    ASSERT_NE(escalation_required, nullptr);
+    EXPECT_EQ(*escalation_required, json::Value(true));
+  }
+
+  Texts events = test.events;
+  events.push_back("policy_decision_made:");
+  EXPECT_EQ(event_summary(*world.publisher), events);
+  const auto published = world.publisher->events();
+  const auto& decision = std::get<lineage::PolicyDecisionMade>(published.back().payload);
+  EXPECT_EQ(decision.decision, test.decision);
+  EXPECT_EQ(decision.reason, response.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DispatchTable, testing::ValuesIn(kCases),
