@@ -280,9 +280,34 @@ TEST_F(PolicyEvaluatorTest, InactivePolicyIsEvaluated) {
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
   EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->policies_evaluated, (Texts{"permit", "inactive"}));  // selected like any other
   const auto permits = granting();
   ASSERT_TRUE(permits.has_value());
   EXPECT_EQ(*permits, Texts{"permit"});
+}
+
+TEST_F(PolicyEvaluatorTest, NothingPreSelectedStillRunsTheWholeSet) {
+  // Needs the context key "flag" to be selected; when it is not, the bare id
+  // "bob" keeps the default type User, so the Agent literal does not match.
+  add("agent-bob", R"(permit(principal == Agent::"bob", action, resource) when { context.flag == false };)");
+  const auto denied = evaluate("{}", "bob", "doc", "read");
+  ASSERT_TRUE(denied.has_value()) << denied.error().message();
+  EXPECT_EQ(denied->decision, "Deny");
+  EXPECT_TRUE(denied->policy_results.empty());
+  const auto selected = evaluate(R"({"flag": false})", "bob", "doc", "read");
+  ASSERT_TRUE(selected.has_value()) << selected.error().message();
+  EXPECT_EQ(selected->decision, "Allow");
+  EXPECT_EQ(selected->policies_evaluated, Texts{"agent-bob"});
+  EXPECT_EQ(selected->policy_results[0].reason, "Policy evaluated");
+
+  // An Allow lists only its granting permits, as found outside the pre-filter.
+  add("any-user",
+      R"(permit(principal is User, action, resource is Resource) unless { context has flag && context.flag };)");
+  const auto allowed = evaluate("{}", "bob", "doc", "read");
+  ASSERT_TRUE(allowed.has_value()) << allowed.error().message();
+  EXPECT_EQ(allowed->decision, "Allow");
+  EXPECT_EQ(allowed->policies_evaluated, Texts{"any-user"});
+  EXPECT_EQ(allowed->policy_results[0].reason, "Policy evaluated (matched outside the selection pre-filter)");
 }
 
 TEST_F(PolicyEvaluatorTest, DeterminingPoliciesInInsertionOrder) {
