@@ -115,3 +115,16 @@ def test_effects_apply_only_to_the_requests_they_match():
     engine = engine_with(ALLOW_EXECUTE, gate("terminate"))
     assert decide(engine, request("read"))["decision"] == "Deny"
     assert decide(engine, request(resource='Tool::"calc"'))["decision"] == "Terminate"
+
+
+def test_the_python_example_runs(capsys):
+    import pathlib
+    import runpy
+
+    example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "policy_engine.py"
+    runpy.run_path(str(example), run_name="__main__")
+    printed = capsys.readouterr().out
+    assert "read a report      Allow" in printed
+    assert "escalated by review-shell" in printed
+    assert "approval request appr_" in printed
+    assert "wider child        Deny" in printed
