@@ -16,6 +16,13 @@ void AgentCache::unindex(const std::string& id, const std::string& lookup_name) 
 }
 
 void AgentCache::remember(const Agent& agent) {
+  {
+    // Every request finds its agent again: a shared look spares them the
+    // exclusive lock while nothing changes.
+    std::shared_lock lock(mutex_);
+    const std::string* known = lookup_names_.find(agent.id);
+    if (known != nullptr && *known == agent.lookup_name) return;
+  }
   std::unique_lock lock(mutex_);
   if (const std::string* known = lookup_names_.find(agent.id)) {
     if (*known == agent.lookup_name) return;

@@ -8,12 +8,13 @@
 namespace halvern {
 
 json::Value default_anomaly_state() {
-  return json::Value(json::Object::from_entries({
+  static const json::Value kDefault(json::Object::from_entries({
       {"anomaly_score", json::Value(std::int64_t{0})},
       {"quarantined", json::Value(false)},
       {"last_anomaly_at", json::Value(format_rfc3339_offset(UtcTime{}))},
       {"anomaly_override", json::Value(false)},
   }));
+  return kDefault;
 }
 
 }  // namespace halvern

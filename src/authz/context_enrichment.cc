@@ -19,9 +19,21 @@ namespace {
 
 constexpr std::string_view kDefaultAuthorityClass = "Constrained";
 
+// The server keys grouped by length, so a caller's key is compared only
+// with the few server keys of its own length.
+constexpr std::size_t kLongestServerKey = std::ranges::max(kServerContextKeys, {}, &std::string_view::size).size();
+
 bool is_server_key(std::string_view key) {
-  return std::ranges::find(kServerContextKeys, key) != kServerContextKeys.end();
+  static const auto by_length = [] {
+    std::array<std::vector<std::string_view>, kLongestServerKey + 1> table;
+    for (const std::string_view server_key : kServerContextKeys) table[server_key.size()].push_back(server_key);
+    return table;
+  }();
+  return key.size() <= kLongestServerKey && std::ranges::find(by_length[key.size()], key) != by_length[key.size()].end();
 }
+
+// Room for the keys the server writes, so writing them never moves the caller's.
+constexpr std::size_t kServerKeysWritten = 17;
 
 // The caller's object without the server's keys, removed in table order, the
 // last entry taking a removed entry's place. One copy of the caller's
@@ -29,9 +41,15 @@ bool is_server_key(std::string_view key) {
 json::Object without_server_keys(const json::Object& caller, const MetricsSink& metrics) {
   const bool holds_server_key = std::ranges::any_of(
       caller.entries(), [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
-  if (!holds_server_key) return caller;
+  if (!holds_server_key) {
+    json::Object copy(caller);
+    copy.reserve(caller.size() + kServerKeysWritten);
+    return copy;
+  }
 
-  std::vector<json::Object::Entry> entries = caller.entries();
+  std::vector<json::Object::Entry> entries;
+  entries.reserve(caller.size() + kServerKeysWritten);
+  entries = caller.entries();
   for (const std::string_view key : kServerContextKeys) {
     const auto found =
         std::ranges::find_if(entries, [key](const json::Object::Entry& entry) { return entry.first == key; });

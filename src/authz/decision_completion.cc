@@ -117,8 +117,8 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
   lineage::LineageEvent event = decision_event(request, record);
 
   AuthorizationResponse response{
-      .decision = record.decision,
-      .reason = record.reason,
+      .decision = std::move(record.decision),
+      .reason = std::move(record.reason),
       .request_id = new_uuid_string(request.request_id),
       .timestamp = service.clock->now(),
   };

@@ -8,14 +8,14 @@
 
 namespace halvern {
 
-json::Value policy_result_value(const PolicyResult& result) {
+json::Value policy_result_value(PolicyResult result) {
   json::Object object;
   object.reserve(8);
-  object.set("policy_id", json::Value(result.policy_id));
-  if (result.policy_name) object.set("policy_name", json::Value(*result.policy_name));
+  object.set("policy_id", json::Value(std::move(result.policy_id)));
+  if (result.policy_name) object.set("policy_name", json::Value(std::move(*result.policy_name)));
   object.set("applicable", json::Value(result.applicable));
-  object.set("decision", json::Value(result.decision));
-  object.set("reason", json::Value(result.reason));
+  object.set("decision", json::Value(std::move(result.decision)));
+  object.set("reason", json::Value(std::move(result.reason)));
   object.set("evaluation_time_ms", json::Value(result.evaluation_time_ms));
   if (const auto effect = enforcement_effect_name(result.enforcement_effect)) {
     object.set("enforcement_effect", json::Value(*effect));
@@ -37,7 +37,7 @@ json::Value intent_details_value(const IntentDeclaration& intent) {
 json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record) {
   json::Array results;
   results.reserve(record.results.size());
-  for (const PolicyResult& result : record.results) results.push_back(policy_result_value(result));
+  for (PolicyResult& result : record.results) results.push_back(policy_result_value(std::move(result)));
 
   json::Object details;
   details.reserve(13);

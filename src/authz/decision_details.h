@@ -18,13 +18,14 @@ namespace halvern {
 // One policy result: "policy_id", "policy_name" (when known), "applicable",
 // "decision", "reason", "evaluation_time_ms", "enforcement_effect" (when it
 // declares one), "obligations" (when present). Its attenuation is not written.
-[[nodiscard]] json::Value policy_result_value(const PolicyResult& result);
+[[nodiscard]] json::Value policy_result_value(PolicyResult result);
 
 // "objective", "category" (display form), "risk_level" (title), "has_justification"
 // (a justification is present, even empty), "human_approved".
 [[nodiscard]] json::Value intent_details_value(const IntentDeclaration& intent);
 
-// {"principal", "action", "resource", "context" (moved out of the record),
+// {"principal", "action", "resource", "context" (moved out of the record,
+//  as are the results),
 //  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated",
 //  "policy_results" (the completed results), "intent" (null without one),
 //  "obligations" (when merged ones are present), "quarantine" (of a

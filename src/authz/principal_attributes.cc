@@ -74,6 +74,7 @@ json::Value principal_attributes(const AuthzService& service, const Authorizatio
                                  const PrincipalAgent& principal_agent, const std::optional<AnomalyKey>& anomaly_key,
                                  const json::Value& context) {
   json::Object attributes;
+  attributes.reserve(12);
   if (const json::Value* authority_class = context.find("authority_class")) {
     attributes.set("authority_class", *authority_class);
   }

@@ -1,0 +1,1 @@
+halvern_benchmark(authz_pipeline_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/authz_pipeline_bench.cc DEPS halvern_authz)
