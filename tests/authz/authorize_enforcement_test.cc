@@ -270,3 +270,31 @@ TEST(DecisionCompletion, AQuarantineShowsBeforeTheEnforcement) {
 
 }  // namespace
 }  // namespace halvern
+
+namespace halvern {
+namespace {
+
+TEST(FailedIntentEndToEnd, AMonitorModeForbidCannotTurnAFailedIntentsDenyIntoAllow) {
+  TestService test;
+  test.add_policy("allow", "permit(principal, action, resource);");
+  test.add_policy("watch", R"(@enforcement_effect("observe") forbid(principal, action, resource);)");
+  const std::string request = R"({"principal":"User::\"u1\"","action":"Action::\"read\"",)"
+                              R"("resource":"Document::\"d1\"","context":{})";
+
+  // Without an intent the observe policy's forbid is downgraded: a permit grants alone.
+  EXPECT_EQ(test.decide(request_from(request + "}")).decision, "Allow");
+
+  // With an intent that fails validation the Deny stands; the notice remains.
+  const auto response = test.decide(request_from(request + R"(,"intent":{"objective":"","category":"research"}})"));
+  EXPECT_EQ(response.decision, "Deny");
+  EXPECT_EQ(response.reason, "Intent validation failed: Intent objective cannot be empty");
+  EXPECT_FALSE(response.details.find("obligations"));
+  const json::Value* enforcement = response.details.find("enforcement");
+  ASSERT_TRUE(enforcement);
+  EXPECT_EQ(text_of(*enforcement),
+            R"j({"observations":[{"effect":"observe","class":"allow_downgrade","policy_id":"watch","reason":)j"
+            R"j("Agent action observed (monitor mode) by policy watch (enforcement_effect=observe)"}]})j");
+}
+
+}  // namespace
+}  // namespace halvern
