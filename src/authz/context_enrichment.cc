@@ -29,7 +29,9 @@ bool is_server_key(std::string_view key) {
     for (const std::string_view server_key : kServerContextKeys) table[server_key.size()].push_back(server_key);
     return table;
   }();
-  return key.size() <= kLongestServerKey && std::ranges::find(by_length[key.size()], key) != by_length[key.size()].end();
+  if (key.size() > kLongestServerKey) return false;
+  const std::vector<std::string_view>& candidates = by_length[key.size()];
+  return std::ranges::find(candidates, key) != candidates.end();
 }
 
 // Room for the keys the server writes, so writing them never moves the caller's.
