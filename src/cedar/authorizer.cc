@@ -29,13 +29,12 @@ Response is_authorized(const Request& request, const PolicySet& policies, const 
     (policy.effect() == Effect::Forbid ? response.reasons : satisfied_permits).push_back(policy.id());
   };
 
-  std::span<const Policy> all = policies.policies();
-  if (all.size() <= kIndexThreshold) {
-    for (const Policy& policy : all) evaluate(policy);
+  if (policies.size() <= kIndexThreshold) {
+    for (const Policy& policy : policies.policies()) evaluate(policy);
   } else {
     thread_local std::vector<std::uint32_t> candidates;
     policies.candidates(request, evaluator.request_ancestors(), candidates);
-    for (std::uint32_t position : candidates) evaluate(all[position]);
+    for (std::uint32_t position : candidates) evaluate(policies.at(position));
   }
 
   // response.reasons holds the satisfied forbids so far.

@@ -8,7 +8,8 @@ namespace halvern::cedar {
 PolicySet::PolicySet() : index_(std::make_unique<internal::ScopeIndex>()) {}
 PolicySet::~PolicySet() = default;
 PolicySet::PolicySet(const PolicySet& other)
-    : policies_(other.policies_),
+    : slots_(other.slots_),
+      size_(other.size_),
       positions_(other.positions_),
       index_(std::make_unique<internal::ScopeIndex>(*other.index_)) {}
 PolicySet& PolicySet::operator=(const PolicySet& other) {
@@ -22,6 +23,7 @@ std::expected<PolicySet, Error> PolicySet::parse(std::string_view text, const Pa
   auto policies = parse_policies(text, options);
   if (!policies) return std::unexpected(std::move(policies.error()));
   PolicySet set;
+  set.slots_.reserve(policies->size());
   for (Policy& policy : *policies) {
     auto added = set.add(std::move(policy));
     if (!added) return std::unexpected(std::move(added.error()));
@@ -34,37 +36,46 @@ std::expected<void, Error> PolicySet::add(Policy policy) {
     return std::unexpected(
         Error(ErrorKind::DuplicatePolicyId, "duplicate template or policy id `" + policy.id() + "`"));
   }
-  auto position = static_cast<std::uint32_t>(policies_.size());
+  auto position = static_cast<std::uint32_t>(slots_.size());
   positions_.emplace(policy.id(), position);
   index_->add(policy.body(), position);
-  policies_.push_back(std::move(policy));
+  slots_.emplace_back(std::move(policy));
+  ++size_;
   return {};
 }
 
 std::expected<Policy, Error> PolicySet::remove(std::string_view id) {
-  auto it = positions_.find(std::string(id));
+  auto it = positions_.find(id);
   if (it == positions_.end()) {
     return std::unexpected(Error(ErrorKind::PolicyNotFound, "no policy with id `" + std::string(id) + "`"));
   }
-  std::uint32_t position = it->second;
-  Policy removed = std::move(policies_[position]);
-  policies_.erase(policies_.begin() + position);
-  rebuild_index();
+  const std::uint32_t position = it->second;
+  positions_.erase(it);
+  Policy removed = std::move(*slots_[position]);
+  slots_[position].reset();
+  index_->remove(position);
+  --size_;
+  // Free slots cost every authorization a little: squeeze them out once they
+  // outnumber the policies (and are not just a few).
+  constexpr std::size_t kFewFreeSlots = 64;
+  const std::size_t free_slots = slots_.size() - size_;
+  if (free_slots > size_ && free_slots > kFewFreeSlots) rebuild_index();
   return removed;
 }
 
 void PolicySet::rebuild_index() {
+  std::erase_if(slots_, [](const std::optional<Policy>& slot) { return !slot.has_value(); });
   positions_.clear();
   index_->clear();
-  for (std::uint32_t i = 0; i < policies_.size(); ++i) {
-    positions_.emplace(policies_[i].id(), i);
-    index_->add(policies_[i].body(), i);
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    positions_.emplace(slots_[i]->id(), i);
+    index_->add(slots_[i]->body(), i);
   }
 }
 
 const Policy* PolicySet::find(std::string_view id) const {
-  auto it = positions_.find(std::string(id));
-  return it == positions_.end() ? nullptr : &policies_[it->second];
+  auto it = positions_.find(id);
+  return it == positions_.end() ? nullptr : &*slots_[it->second];
 }
 
 void PolicySet::candidates(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const {

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,10 +29,69 @@ namespace halvern::cedar {
 namespace internal {
 class ScopeIndex;
 struct RequestAncestors;
+
+// Hashes std::string and std::string_view alike, so that ids are found
+// without building a string.
+struct IdHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
 }  // namespace internal
 
 class PolicySet {
  public:
+  // The policies in insertion order: a forward range over the set's slots
+  // that skips the free ones (which never outnumber the policies).
+  class Policies {
+   public:
+    class Iterator {
+     public:
+      using value_type = Policy;
+      using difference_type = std::ptrdiff_t;
+      using reference = const Policy&;
+      using pointer = const Policy*;
+      using iterator_category = std::forward_iterator_tag;
+
+      Iterator() = default;
+      reference operator*() const { return **slot_; }
+      pointer operator->() const { return &**slot_; }
+      Iterator& operator++() {
+        ++slot_;
+        skip_free();
+        return *this;
+      }
+      Iterator operator++(int) {
+        Iterator before = *this;
+        ++*this;
+        return before;
+      }
+      friend bool operator==(const Iterator& a, const Iterator& b) { return a.slot_ == b.slot_; }
+
+     private:
+      friend class Policies;
+      using Slot = const std::optional<Policy>*;
+      Iterator(Slot slot, Slot end) : slot_(slot), end_(end) { skip_free(); }
+      void skip_free() {
+        while (slot_ != end_ && !slot_->has_value()) ++slot_;
+      }
+      Slot slot_ = nullptr;
+      Slot end_ = nullptr;
+    };
+
+    [[nodiscard]] Iterator begin() const { return Iterator(slots_.data(), slots_.data() + slots_.size()); }
+    [[nodiscard]] Iterator end() const {
+      return Iterator(slots_.data() + slots_.size(), slots_.data() + slots_.size());
+    }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+
+   private:
+    friend class PolicySet;
+    Policies(std::span<const std::optional<Policy>> slots, std::size_t size) : slots_(slots), size_(size) {}
+    std::span<const std::optional<Policy>> slots_;
+    std::size_t size_;
+  };
+
   PolicySet();
   ~PolicySet();
   PolicySet(const PolicySet& other);
@@ -46,29 +108,37 @@ class PolicySet {
   // and the set is unchanged.
   [[nodiscard]] std::expected<void, Error> add(Policy policy);
   // Removes and returns the policy with the id; ErrorKind::PolicyNotFound
-  // when there is none. Linear in the size of the set.
+  // when there is none. Constant time: the policy's slot is freed in place
+  // and left out of the index; once free slots outnumber the policies they
+  // are squeezed out in one linear pass, so the cost per removal stays
+  // constant on average.
   [[nodiscard]] std::expected<Policy, Error> remove(std::string_view id);
 
   // Null when absent; valid until the set is next changed.
   [[nodiscard]] const Policy* find(std::string_view id) const;
   // In insertion order; valid until the set is next changed.
-  [[nodiscard]] std::span<const Policy> policies() const { return policies_; }
-  [[nodiscard]] std::size_t size() const { return policies_.size(); }
-  [[nodiscard]] bool empty() const { return policies_.empty(); }
+  [[nodiscard]] Policies policies() const { return Policies(slots_, size_); }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
 
-  // Positions (in policies()) of the policies whose scope can match the
-  // request, ascending. A superset of the matching ones: the caller still
-  // checks each scope. out is cleared first.
+  // Positions of the policies whose scope can match the request, ascending
+  // (insertion order); at() gives each policy. A superset of the matching
+  // ones: the caller still checks each scope. out is cleared first.
   void candidates(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const;
   // The same with the ancestors of the request's entities looked up already.
   void candidates(const Request& request, const internal::RequestAncestors& ancestors,
                   std::vector<std::uint32_t>& out) const;
+  // The policy at a position that candidates() gave; valid until the set is
+  // next changed.
+  [[nodiscard]] const Policy& at(std::uint32_t position) const { return *slots_[position]; }
 
  private:
+  // Fills the index again over the policies, squeezing out free slots.
   void rebuild_index();
 
-  std::vector<Policy> policies_;
-  std::unordered_map<std::string, std::uint32_t> positions_;
+  std::vector<std::optional<Policy>> slots_;  // insertion order; empty once removed
+  std::size_t size_ = 0;                      // policies, not counting free slots
+  std::unordered_map<std::string, std::uint32_t, internal::IdHash, std::equal_to<>> positions_;
   std::unique_ptr<internal::ScopeIndex> index_;
 };
 

@@ -1,6 +1,7 @@
 #include "cedar/value.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <limits>
 
@@ -177,12 +178,35 @@ bool Set::contains(const Value& value) const {
                             [](const Value& a, const Value& b) { return a < b; });
 }
 
+namespace {
+
+// Whether to look each element of `small` up in `large` rather than walk
+// both in step: lookups cost |small| log |large| comparisons, the walk
+// |small| + |large|.
+bool look_up(std::size_t small, std::size_t large) {
+  return small * static_cast<std::size_t>(std::bit_width(large)) < small + large;
+}
+
+}  // namespace
+
 bool Set::contains_all(const Set& other) const {
+  // Sets hold no repeats, so a larger set cannot fit in a smaller one.
+  if (other.size() > size()) return false;
+  if (look_up(other.size(), size())) {
+    return std::all_of(other.elements_.begin(), other.elements_.end(),
+                       [&](const Value& element) { return contains(element); });
+  }
   return std::includes(elements_.begin(), elements_.end(), other.elements_.begin(), other.elements_.end(),
                        [](const Value& a, const Value& b) { return a < b; });
 }
 
 bool Set::contains_any(const Set& other) const {
+  const Set& small = other.size() < size() ? other : *this;
+  const Set& large = other.size() < size() ? *this : other;
+  if (look_up(small.size(), large.size())) {
+    return std::any_of(small.elements_.begin(), small.elements_.end(),
+                       [&](const Value& element) { return large.contains(element); });
+  }
   auto mine = elements_.begin();
   auto theirs = other.elements_.begin();
   while (mine != elements_.end() && theirs != other.elements_.end()) {

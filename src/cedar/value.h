@@ -157,6 +157,8 @@ class Set {
   // Whether every element of other is in this set.
   [[nodiscard]] bool contains_all(const Set& other) const;
   // Whether some element of other is in this set.
+  // Both look the elements of the smaller set up in the larger one (binary
+  // search), or walk the two in step when they are of similar size.
   [[nodiscard]] bool contains_any(const Set& other) const;
 
   friend bool operator==(const Set& a, const Set& b) { return a.elements_ == b.elements_; }

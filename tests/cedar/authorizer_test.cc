@@ -100,7 +100,9 @@ TEST(PolicySet, KeepsOrderRefusesDuplicatesAndRemoves) {
   std::vector<std::string> ids;
   for (const Policy& policy : set.policies()) ids.push_back(policy.id());
   EXPECT_EQ(ids, (std::vector<std::string>{"b", "c"}));
-  EXPECT_EQ(set.find("c"), &set.policies()[1]);
+  EXPECT_EQ(set.find("c"), &*std::next(set.policies().begin()));
+  EXPECT_EQ(set.size(), 2u);
+  EXPECT_EQ(set.policies().size(), 2u);
   EXPECT_TRUE(set.add(*parse_policy("a", "permit(principal, action, resource);")));
 }
 
@@ -111,7 +113,7 @@ TEST(PolicySet, CopiesAreIndependentAndPoliciesOutliveTheSet) {
   PolicySet copy = *original;
   ASSERT_TRUE(copy.add(*parse_policy("extra", "forbid(principal, action, resource);")));
   EXPECT_EQ(original->size(), 1u);
-  Policy kept = original->policies()[0];
+  Policy kept = *original->policies().begin();
   original.reset();
   EXPECT_EQ(kept.effect(), Effect::Permit);
   EXPECT_EQ(copy.size(), 2u);
@@ -177,9 +179,23 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
     }
   };
   check_against_full_scan(*set);
-  // Removal rebuilds the index over the remaining policies.
+  // Removal frees slots in place; once they outnumber the policies they are
+  // squeezed out. Either way the index answers as a full scan would.
   for (int i = 0; i < 400; i += 3) ASSERT_TRUE(set->remove("policy" + std::to_string(i)));
   check_against_full_scan(*set);
+  for (int i = 1; i < 400; i += 3) ASSERT_TRUE(set->remove("policy" + std::to_string(i)));
+  check_against_full_scan(*set);
+  // Removed ids come back at the end.
+  for (int i = 0; i < 400; i += 9) {
+    auto policy = parse_policy("policy" + std::to_string(i), "permit(principal is User, action, resource);");
+    ASSERT_TRUE(set->add(std::move(*policy)));
+  }
+  EXPECT_EQ(set->size(), 133u + 45u);
+  check_against_full_scan(*set);
+  std::vector<std::string> ids;
+  for (const Policy& policy : set->policies()) ids.push_back(policy.id());
+  EXPECT_EQ(ids.front(), "policy2");
+  EXPECT_EQ(ids.back(), "policy396");
 }
 
 TEST(IsAuthorized, SharedArgumentsServeManyThreads) {

@@ -1,9 +1,12 @@
 // Values (equality, order, display), names, errors and like patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cedar/error.h"
 #include "cedar/internal/like_pattern.h"
@@ -22,6 +25,46 @@ TEST(ErrorKind, EveryKindHasItsOwnName) {
   EXPECT_EQ(error_kind_name(ErrorKind::Schema), "schema");
   // A kind added after the last one counted would have a name here.
   EXPECT_EQ(error_kind_name(static_cast<ErrorKind>(kErrorKindCount)), "unknown");
+}
+
+// containsAll and containsAny look up the smaller set in the larger one or
+// walk both, by size; either way they answer as the set definitions do.
+TEST(Set, ContainsAllAndAnyAgreeWithTheirDefinitions) {
+  std::mt19937 random(20261212);
+  auto random_set = [&](std::size_t size, int range) {
+    std::vector<Value> elements;
+    for (std::size_t i = 0; i < size; ++i) {
+      int n = static_cast<int>(random() % static_cast<unsigned>(range));
+      elements.push_back(n % 3 == 0 ? Value::of_string(std::to_string(n)) : Value::of_long(n));
+    }
+    return Set(std::move(elements));
+  };
+  const std::size_t sizes[] = {0, 1, 3, 8, 9, 40, 1'000};
+  for (std::size_t a_size : sizes) {
+    for (std::size_t b_size : sizes) {
+      for (int range : {4, 50, 5'000}) {
+        Set a = random_set(a_size, range);
+        Set b = random_set(b_size, range);
+        bool all = true;
+        bool any = false;
+        for (const Value& element : b.elements()) {
+          bool found = std::find(a.elements().begin(), a.elements().end(), element) != a.elements().end();
+          all = all && found;
+          any = any || found;
+        }
+        EXPECT_EQ(a.contains_all(b), all) << a_size << " " << b_size << " " << range;
+        EXPECT_EQ(a.contains_any(b), any) << a_size << " " << b_size << " " << range;
+      }
+    }
+  }
+  std::vector<Value> large;
+  for (int i = 0; i < 100'000; ++i) large.push_back(Value::of_long(i));
+  Set big(std::move(large));
+  EXPECT_TRUE(big.contains_all(Set({Value::of_long(5), Value::of_long(99'999), Value::of_long(0)})));
+  EXPECT_FALSE(big.contains_all(Set({Value::of_long(5), Value::of_long(100'000)})));
+  EXPECT_TRUE(big.contains_any(Set({Value::of_string("5"), Value::of_long(77'777)})));
+  EXPECT_FALSE(big.contains_any(Set({Value::of_string("5"), Value::of_long(-1)})));
+  EXPECT_TRUE(Set({Value::of_long(3)}).contains_any(big));
 }
 
 TEST(Error, ToStringAddsThePosition) {

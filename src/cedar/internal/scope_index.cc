@@ -123,6 +123,7 @@ bool ScopeIndex::may_match(EntityConstraint::Kind kind, std::uint64_t uid, std::
 }
 
 bool ScopeIndex::may_match(const Summary& summary, const Keys& principal, const Keys& action, const Keys& resource) {
+  if (summary.removed) return false;
   if (!may_match(summary.principal, summary.principal_uid, summary.principal_type, principal)) return false;
   if (!may_match(summary.resource, summary.resource_uid, summary.resource_type, resource)) return false;
   switch (summary.action) {

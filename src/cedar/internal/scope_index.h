@@ -36,6 +36,9 @@ namespace halvern::cedar::internal {
 class ScopeIndex {
  public:
   void add(const PolicyBody& policy, std::uint32_t position);
+  // Leaves the policy at position out of every later collect(); its bucket
+  // entries stay until the next clear().
+  void remove(std::uint32_t position) { summaries_[position].removed = true; }
   void clear();
   // Replaces out with the candidate positions, ascending.
   void collect(const Request& request, const RequestAncestors& ancestors, std::vector<std::uint32_t>& out) const;
@@ -57,6 +60,7 @@ class ScopeIndex {
     EntityConstraint::Kind resource = EntityConstraint::Kind::Any;
     ActionConstraint::Kind action = ActionConstraint::Kind::Any;
     bool action_list = false;  // an `in` over several uids: left to the full check
+    bool removed = false;      // the policy left the set
   };
   // A request entity: the hashes of its uid and type, and its ancestors.
   struct Keys {
