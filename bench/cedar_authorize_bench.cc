@@ -1,14 +1,18 @@
-// Authorization time of our Cedar engine on the shared workloads
+// Time of our Cedar engine on the shared workloads
 // (tools/cedar-workloads/README.md), measured like the official engine's
 // `cedar-oracle bench` so that scripts/cedar-bench.sh can set the two side
 // by side.
 //
 // The workload folder comes from the environment variable
-// HALVERN_CEDAR_WORKLOADS; each subfolder holding policies.cedar becomes one
-// benchmark "authorize/<name>", labelled with the decision ("allow"/"deny").
-// The policy set is parsed once; each iteration then does what the system
-// does per request: parse the entity JSON and the request JSON, build the
-// request, authorize.
+// HALVERN_CEDAR_WORKLOADS (and HALVERN_CEDAR_ONLY, when set, names the one
+// workload to load); each subfolder holding policies.cedar becomes one
+// benchmark "authorize/<name>", labelled with the decision ("allow"/"deny",
+// or "<n> left" for a removal). The policy set is parsed once. By default
+// each iteration then does what the system does per request: parse the
+// entity JSON and the request JSON, build the request, authorize. A
+// workload.json can ask for the decision alone ("decision": entities and
+// request built once) or for removing listed policies one by one from a copy
+// of the set ("remove": the copy is made outside the timing).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,11 +37,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What one timed iteration does.
+enum class Measure { FromJson, Decision, Remove };
+
 struct Workload {
   std::string name;
   PolicySet policies;
   std::string entities_json;
   std::string request_json;
+  Measure measure = Measure::FromJson;
+  std::vector<std::string> removals;  // Measure::Remove: ids, in order
 };
 
 std::expected<std::string, std::string> read_file(const fs::path& path) {
@@ -45,6 +55,29 @@ std::expected<std::string, std::string> read_file(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Reads workload.json, when there is one, into the workload's measure.
+std::expected<void, std::string> read_measure(const fs::path& folder, Workload& workload) {
+  if (!fs::is_regular_file(folder / "workload.json")) return {};
+  auto text = read_file(folder / "workload.json");
+  if (!text) return std::unexpected(text.error());
+  auto settings = json::parse(*text);
+  const json::Value* measure = settings ? settings->find("measure") : nullptr;
+  if (measure == nullptr || !measure->is_string()) return std::unexpected(folder.string() + ": workload.json: no measure");
+  if (measure->as_string() == "decision") {
+    workload.measure = Measure::Decision;
+    return {};
+  }
+  const json::Value* removals = settings->find("remove");
+  if (measure->as_string() != "remove" || removals == nullptr || !removals->is_array()) {
+    return std::unexpected(folder.string() + ": workload.json: unknown measure");
+  }
+  workload.measure = Measure::Remove;
+  for (const json::Value& id : removals->as_array()) {
+    if (id.is_string()) workload.removals.push_back(id.as_string());
+  }
+  return {};
 }
 
 std::expected<Workload, std::string> load_workload(const fs::path& folder) {
@@ -56,7 +89,10 @@ std::expected<Workload, std::string> load_workload(const fs::path& folder) {
   if (!request) return std::unexpected(request.error());
   auto policies = PolicySet::parse(*policy_text);
   if (!policies) return std::unexpected(folder.string() + ": " + policies.error().to_string());
-  return Workload{folder.filename().string(), std::move(*policies), std::move(*entities), std::move(*request)};
+  Workload workload{folder.filename().string(), std::move(*policies), std::move(*entities), std::move(*request),
+                    Measure::FromJson, {}};
+  if (auto measure = read_measure(folder, workload); !measure) return std::unexpected(measure.error());
+  return workload;
 }
 
 std::expected<EntityUid, std::string> uid_field(const json::Value& request, std::string_view key) {
@@ -71,8 +107,13 @@ std::expected<EntityUid, std::string> uid_field(const json::Value& request, std:
   return *uid;
 }
 
-// One authorization from the JSON texts, as timed.
-std::expected<Response, std::string> authorize_once(const Workload& workload) {
+struct Built {
+  Entities entities;
+  Request request;
+};
+
+// The entity store and request of a workload, from its JSON texts.
+std::expected<Built, std::string> build(const Workload& workload) {
   auto entities = entities_from_json(workload.entities_json);
   if (!entities) return std::unexpected(entities.error().to_string());
   auto request_json = json::parse(workload.request_json);
@@ -88,19 +129,72 @@ std::expected<Response, std::string> authorize_once(const Workload& workload) {
   if (!context) return std::unexpected(context.error().to_string());
   auto request = Request::make(std::move(*principal), std::move(*action), std::move(*resource), std::move(*context));
   if (!request) return std::unexpected(request.error().to_string());
-  return is_authorized(*request, workload.policies, *entities);
+  return Built{std::move(*entities), std::move(*request)};
 }
 
-void authorize_workload(benchmark::State& state, const Workload& workload) {
+// One authorization from the JSON texts, as timed.
+std::expected<Response, std::string> authorize_once(const Workload& workload) {
+  auto built = build(workload);
+  if (!built) return std::unexpected(built.error());
+  return is_authorized(built->request, workload.policies, built->entities);
+}
+
+std::string decision_label(const Response& response) {
+  return response.decision == Decision::Allow ? "allow" : "deny";
+}
+
+void authorize_from_json(benchmark::State& state, const Workload& workload) {
   auto first = authorize_once(workload);
   if (!first) {
     state.SkipWithError(first.error().c_str());
     return;
   }
-  state.SetLabel(first->decision == Decision::Allow ? "allow" : "deny");
+  state.SetLabel(decision_label(*first));
   for (auto _ : state) {
     auto response = authorize_once(workload);
     benchmark::DoNotOptimize(response);
+  }
+}
+
+void decide(benchmark::State& state, const Workload& workload) {
+  auto built = build(workload);
+  if (!built) {
+    state.SkipWithError(built.error().c_str());
+    return;
+  }
+  state.SetLabel(decision_label(is_authorized(built->request, workload.policies, built->entities)));
+  for (auto _ : state) {
+    Response response = is_authorized(built->request, workload.policies, built->entities);
+    benchmark::DoNotOptimize(response);
+  }
+}
+
+void remove_policies(benchmark::State& state, const Workload& workload) {
+  std::optional<PolicySet> copy;
+  for (auto _ : state) {
+    state.PauseTiming();
+    copy.emplace(workload.policies);
+    state.ResumeTiming();
+    for (const std::string& id : workload.removals) {
+      auto removed = copy->remove(id);
+      if (!removed) {
+        state.SkipWithError(removed.error().to_string().c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(removed);
+    }
+    state.PauseTiming();
+    state.SetLabel(std::to_string(copy->size()) + " left");
+    copy.reset();
+    state.ResumeTiming();
+  }
+}
+
+void run_workload(benchmark::State& state, const Workload& workload) {
+  switch (workload.measure) {
+    case Measure::FromJson: authorize_from_json(state, workload); return;
+    case Measure::Decision: decide(state, workload); return;
+    case Measure::Remove: remove_policies(state, workload); return;
   }
 }
 
@@ -114,7 +208,9 @@ bool register_workloads(std::vector<Workload>& workloads) {
   }
   std::error_code error;
   std::vector<fs::path> folders;
+  const auto only = read_env("HALVERN_CEDAR_ONLY");
   for (const auto& entry : fs::directory_iterator(*dir, error)) {
+    if (only && entry.path().filename() != *only) continue;
     if (fs::is_regular_file(entry.path() / "policies.cedar")) folders.push_back(entry.path());
   }
   if (error || folders.empty()) {
@@ -132,7 +228,7 @@ bool register_workloads(std::vector<Workload>& workloads) {
     workloads.push_back(std::move(*workload));
   }
   for (const Workload& workload : workloads) {
-    benchmark::RegisterBenchmark(("authorize/" + workload.name).c_str(), authorize_workload, std::cref(workload));
+    benchmark::RegisterBenchmark(("authorize/" + workload.name).c_str(), run_workload, std::cref(workload));
   }
   return true;
 }

@@ -18,31 +18,19 @@
 #include "cedar/schema.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema_data.h"
+#include "cedar/scaling_shapes.h"
 
 namespace halvern::cedar {
 namespace {
 
-// "prefix0, prefix1, ..., prefix{count-1}" with each item made by item(i).
-template <typename Item>
-std::string joined(std::size_t count, Item item, std::string_view separator = ", ") {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) out += separator;
-    out += item(i);
-  }
-  return out;
-}
-
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using shapes::in_quotes;
+using shapes::joined;
 
 EntityUid uid(std::string_view type, std::string_view id) { return *EntityUid::make(type, id); }
 
 TEST(Scaling, EnumeratedTypeWithAHundredThousandIds) {
   constexpr std::size_t kIds = 100'000;
-  std::string ids = joined(kIds, [](std::size_t i) { return in_quotes("c" + std::to_string(i)); });
-  std::string schema_text = R"({"": {"entityTypes": {"Color": {"enum": [)" + ids + R"(, "c7"]},
-      "User": {"shape": {"type": "Record", "attributes": {"color": {"type": "Entity", "name": "Color"}}}}},
-      "actions": {"view": {"appliesTo": {"principalTypes": ["User"], "resourceTypes": ["Color"]}}}}})";
+  const std::string schema_text = shapes::enum_schema(kIds);
   auto schema = Schema::from_json(schema_text);
   ASSERT_TRUE(schema) << schema.error().to_string();
   EXPECT_EQ(schema->entity_type("Color")->enum_ids.size(), kIds);  // the repeated id once
@@ -63,11 +51,7 @@ TEST(Scaling, EnumeratedTypeWithAHundredThousandIds) {
 
 TEST(Scaling, ActionForAHundredThousandPrincipalTypes) {
   constexpr std::size_t kTypes = 100'000;
-  auto type_name = [](std::size_t i) { return "T" + std::to_string(i); };
-  std::string types = joined(kTypes, [&](std::size_t i) { return in_quotes(type_name(i)) + ": {}"; });
-  std::string listed = joined(kTypes, [&](std::size_t i) { return in_quotes(type_name(i)); });
-  std::string schema_text = R"({"": {"entityTypes": {)" + types + R"(}, "actions": {"act": {"appliesTo":
-      {"principalTypes": [)" + listed + R"(, "T0"], "resourceTypes": [)" + listed + "]}}}}}";
+  const std::string schema_text = shapes::principal_types_schema(kTypes);
   auto schema = Schema::from_json(schema_text);
   ASSERT_TRUE(schema) << schema.error().to_string();
   const ActionSchema* action = schema->action(uid("Action", "act"));
@@ -83,9 +67,7 @@ TEST(Scaling, ActionForAHundredThousandPrincipalTypes) {
 
 TEST(Scaling, PolicyWithEightyThousandAnnotations) {
   constexpr std::size_t kAnnotations = 80'000;
-  std::string annotations = joined(
-      kAnnotations, [](std::size_t i) { return "@a" + std::to_string(i) + "(\"v" + std::to_string(i) + "\")"; },
-      "\n");
+  const std::string annotations = shapes::annotations(kAnnotations);
   auto policy = parse_policy("p", annotations + "\npermit(principal, action, resource);");
   ASSERT_TRUE(policy) << policy.error().to_string();
   EXPECT_EQ(policy->annotations().size(), kAnnotations);
@@ -99,8 +81,7 @@ TEST(Scaling, PolicyWithEightyThousandAnnotations) {
 
 TEST(Scaling, RecordLiteralWithAHundredThousandKeys) {
   constexpr std::size_t kKeys = 100'000;
-  std::string record =
-      "{" + joined(kKeys, [](std::size_t i) { return "k" + std::to_string(i) + ": " + std::to_string(i); }) + "}";
+  const std::string record = shapes::record_literal(kKeys);
   // A nested record with the same keys is a record of its own.
   auto policies = PolicySet::parse("permit(principal, action, resource) when { " + record + ".k99999 == 99999 && " +
                                    "{k1: " + record + "}.k1.k1 == 1 };");
@@ -115,26 +96,11 @@ TEST(Scaling, RecordLiteralWithAHundredThousandKeys) {
   EXPECT_EQ(refused.error().message(), "duplicate key `k54321` in record literal");
 }
 
-// Entity JSON of count entities G::"0", G::"1", ...; entity i lists the
-// parents parents(i) (indexes).
-template <typename Parents>
-std::string hierarchy_json(std::size_t count, Parents parents) {
-  auto reference = [](std::size_t i) { return R"({"type": "G", "id": ")" + std::to_string(i) + R"("})"; };
-  return "[" + joined(count, [&](std::size_t i) {
-           return R"({"uid": )" + reference(i) + R"(, "attrs": {}, "parents": [)" +
-                  joined(parents(i).size(), [&](std::size_t k) { return reference(parents(i)[k]); }) + "]}";
-         }) + "]";
-}
-
-std::vector<std::size_t> chain_parent(std::size_t i, std::size_t count) {
-  return i + 1 < count ? std::vector<std::size_t>{i + 1} : std::vector<std::size_t>{};
-}
-
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
 TEST(Scaling, ParentChainOfSixteenThousandEntities) {
   constexpr std::size_t kCount = 16'000;
-  std::string json = hierarchy_json(kCount, [](std::size_t i) { return chain_parent(i, kCount); });
+  const std::string json = shapes::chain_json(kCount);
   EXPECT_GT(json.size(), 1'000'000u);
   std::size_t before = heap_in_use();
   auto entities = entities_from_json(json);
@@ -153,7 +119,8 @@ TEST(Scaling, ParentChainOfSixteenThousandEntities) {
   EXPECT_EQ(is_authorized(*request, *policies, *entities).decision, Decision::Allow);
 
   // Closing the chain into a ring is refused, naming its first entity.
-  std::string ring = hierarchy_json(kCount, [](std::size_t i) { return std::vector<std::size_t>{(i + 1) % kCount}; });
+  std::string ring =
+      shapes::hierarchy_json(kCount, [](std::size_t i) { return std::vector<std::size_t>{(i + 1) % kCount}; });
   auto refused = entities_from_json(ring);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "the entity hierarchy has a cycle through `G::\"0\"`");
@@ -161,14 +128,7 @@ TEST(Scaling, ParentChainOfSixteenThousandEntities) {
 
 TEST(Scaling, TwoParentDagOfTwentyThousandEntities) {
   constexpr std::size_t kCount = 20'000;
-  auto two_parents = [](std::size_t i) {
-    std::vector<std::size_t> parents;
-    for (std::size_t p : {i + 1, i + 2}) {
-      if (p < kCount) parents.push_back(p);
-    }
-    return parents;
-  };
-  auto entities = entities_from_json(hierarchy_json(kCount, two_parents));
+  auto entities = entities_from_json(shapes::two_parent_dag_json(kCount));
   ASSERT_TRUE(entities) << entities.error().to_string();
   EXPECT_EQ(entities->ancestors(uid("G", "0")).size(), kCount - 1);
   EXPECT_TRUE(entities->is_descendant_of(uid("G", "10"), uid("G", "19999")));
@@ -183,13 +143,8 @@ TEST(Scaling, TwoParentDagOfTwentyThousandEntities) {
 TEST(Scaling, ActionMemberOfChainOfSixteenThousand) {
   constexpr std::size_t kCount = 16'000;
   auto action_name = [](std::size_t i) { return "a" + std::to_string(i); };
-  std::string actions = joined(kCount, [&](std::size_t i) {
-    std::string member_of = i + 1 < kCount ? R"([{"id": ")" + action_name(i + 1) + R"("}])" : "[]";
-    return in_quotes(action_name(i)) + R"(: {"memberOf": )" + member_of +
-           R"(, "appliesTo": {"principalTypes": ["U"], "resourceTypes": ["U"]}})";
-  });
   std::size_t before = heap_in_use();
-  auto schema = Schema::from_json(R"({"": {"entityTypes": {"U": {}}, "actions": {)" + actions + "}}}");
+  auto schema = Schema::from_json(shapes::action_chain_schema(kCount));
   ASSERT_TRUE(schema) << schema.error().to_string();
   EXPECT_LT(heap_in_use() - before, std::size_t{64} << 20);
   EXPECT_EQ(schema->action_ancestors(uid("Action", "a0")).size(), kCount - 1);
@@ -212,27 +167,10 @@ TEST(Scaling, ActionMemberOfChainOfSixteenThousand) {
   EXPECT_EQ(is_authorized(*request, *policies, *with_actions).decision, Decision::Allow);
 }
 
-// Common types T0 ... T{depth-1}, each a record of two attributes of the
-// next type, and T{depth} a Long: a type whose full rendering doubles with
-// every level. Entities of type E have it as attribute `x`; the action
-// `act` has it as context attribute `x`.
-std::string doubling_schema(std::size_t depth) {
-  std::string common;
-  for (std::size_t i = 0; i < depth; ++i) {
-    std::string next = in_quotes("T" + std::to_string(i + 1));
-    common += in_quotes("T" + std::to_string(i)) + R"(: {"type": "Record", "attributes": {"a": {"type": )" + next +
-              R"(}, "b": {"type": )" + next + "}}}, ";
-  }
-  common += in_quotes("T" + std::to_string(depth)) + R"(: {"type": "Long"})";
-  return R"({"": {"commonTypes": {)" + common + R"(}, "entityTypes": {"E": {"shape": {"type": "Record",
-      "attributes": {"x": {"type": "T0"}}}}}, "actions": {"act": {"appliesTo": {"principalTypes": ["E"],
-      "resourceTypes": ["E"], "context": {"type": "Record", "attributes": {"x": {"type": "T0"}}}}}}}})";
-}
-
 // A message names such a type without expanding it past a small bound.
 TEST(Scaling, TypeMismatchMessagesStaySmall) {
   constexpr std::size_t kDepth = 24;
-  const std::string schema_text = doubling_schema(kDepth);
+  const std::string schema_text = shapes::doubling_schema(kDepth);
   EXPECT_LT(schema_text.size(), 3'000u);
   auto schema = Schema::from_json(schema_text);
   ASSERT_TRUE(schema) << schema.error().to_string();
@@ -271,7 +209,7 @@ TEST(Scaling, TypeMismatchMessagesStaySmall) {
   EXPECT_TRUE(big.error().message().ends_with(std::string(cut) + "`")) << big.error().message().substr(0, 200);
 
   // Small types and values are named in full.
-  auto small_schema = Schema::from_json(doubling_schema(1));
+  auto small_schema = Schema::from_json(shapes::doubling_schema(1));
   auto small = entities_from_json(R"([{"uid": {"type": "E", "id": "e"}, "attrs": {"x": 5}, "parents": []}])",
                                   *small_schema);
   ASSERT_FALSE(small);

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""Prints the official engine's and our engine's median authorization times side by side.
+"""Prints the official engine's and our engine's median times side by side.
 
-Usage: compare.py OFFICIAL_JSONL [OURS_JSON]
+Usage: compare.py DIR
 
-OFFICIAL_JSONL: the output of `cedar-oracle bench` (one JSON object per workload).
-OURS_JSON: Google Benchmark JSON output of our benchmark, run with repetitions so that it
-holds "median" aggregates; a benchmark belongs to workload W when its run_name ends with
-"/W". Its label, when set, is the decision ("allow"/"deny") and is checked against the
-official one. Exit status 1 when a decision differs, else 0.
+DIR holds the rounds of scripts/cedar-bench.sh: official-<workload>-<round>.jsonl, the
+output of `cedar-oracle bench --only <workload>` (one JSON object), and
+ours-<workload>-<round>.json, Google Benchmark JSON output of our benchmark run with
+repetitions, so that it holds "median" aggregates; a benchmark belongs to workload W when its
+run_name ends with "/W". Each engine's figure for a workload is the median of its per-round
+medians, printed with the range across rounds. Labels (the decision, "allow"/"deny", or what
+a removal leaves) are checked against the official ones. Exit status 1 when one differs,
+else 0.
 """
 
+import glob
 import json
+import os
+import statistics
 import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -23,8 +29,6 @@ def read_official(path):
 
 def read_ours(path):
     """Median time (ns) and label per workload name."""
-    if not path:
-        return {}
     with open(path, encoding="utf-8") as source:
         report = json.load(source)
     ours = {}
@@ -37,24 +41,44 @@ def read_ours(path):
     return ours
 
 
+def collect(directory):
+    """Per workload: official rows and our (time, label) pairs, one per round."""
+    official, ours = {}, {}
+    for path in sorted(glob.glob(os.path.join(directory, "official-*.jsonl"))):
+        for row in read_official(path):
+            official.setdefault(row["workload"], []).append(row)
+    for path in sorted(glob.glob(os.path.join(directory, "ours-*.json"))):
+        for name, measured in read_ours(path).items():
+            ours.setdefault(name, []).append(measured)
+    return official, ours
+
+
+def spread(values):
+    return "%.0f-%.0f" % (min(values), max(values)) if len(values) > 1 else ""
+
+
 def main(argv):
-    if len(argv) not in (2, 3):
+    if len(argv) != 2:
         sys.stderr.write(__doc__)
         return 2
-    official = read_official(argv[1])
-    ours = read_ours(argv[2] if len(argv) == 3 else None)
-    print("%-24s %8s %9s %14s %14s %9s" % ("workload", "policies", "decision", "official ns", "ours ns", "speed-up"))
+    official, ours = collect(argv[1])
+    print("%-32s %8s %10s %12s %25s %12s %25s %9s" % ("workload", "policies", "decision", "official ns", "(rounds)",
+                                                      "ours ns", "(rounds)", "speed-up"))
     disagreements = 0
-    for row in official:
-        name = row["workload"]
-        theirs = row["median_ns"]
-        mine, label = ours.get(name, (None, ""))
-        if label and label != row["decision"]:
-            disagreements += 1
-            print("  %s: our decision %r differs from the official %r" % (name, label, row["decision"]))
-        ours_text = "%14.0f" % mine if mine else "%14s" % "-"
+    for name in sorted(official):
+        rows = official[name]
+        theirs = statistics.median(row["median_ns"] for row in rows)
+        decision = rows[0]["decision"]
+        mine_rounds = ours.get(name, [])
+        for _, label in mine_rounds:
+            if label and label != decision:
+                disagreements += 1
+                print("  %s: our result %r differs from the official %r" % (name, label, decision))
+        mine = statistics.median(t for t, _ in mine_rounds) if mine_rounds else None
+        ours_text = "%12.0f %25s" % (mine, spread([t for t, _ in mine_rounds])) if mine else "%12s %25s" % ("-", "")
         ratio = "%8.1fx" % (theirs / mine) if mine else "%9s" % "-"
-        print("%-24s %8d %9s %14.0f %s %s" % (name, row["policies"], row["decision"], theirs, ours_text, ratio))
+        print("%-32s %8d %10s %12.0f %25s %s %s" % (name, rows[0]["policies"], decision, theirs,
+                                                    spread([row["median_ns"] for row in rows]), ours_text, ratio))
     return 1 if disagreements else 0
 
 

@@ -186,12 +186,50 @@ def scoped(count, matching, seed):
     return policies
 
 
+def principal_in_groups(count, parents):
+    """`count` policies `principal in Group::"g-N"`, each naming a group the principal (with
+    `parents` groups) is in; all but one have a condition the request does not meet."""
+    policies = []
+    for i in range(count):
+        group = i * (parents // count)
+        condition = "context.risk_score < 50" if i == count // 2 else "context.risk_score > %d" % (60 + i % 20)
+        effect = "forbid" if i % 5 == 4 else "permit"
+        policies.append('@id("policy-%d")\n%s (\n  principal in Group::"g-%d",\n  action == Action::"invoke",\n'
+                        '  resource\n)\nwhen { %s };\n' % (i, effect, group, condition))
+    return policies
+
+
+def agent_in_groups(parents):
+    agent = dict(ENTITIES[0])
+    agent["parents"] = [{"type": "Group", "id": "g-%d" % i} for i in range(parents)]
+    return [agent, ENTITIES[1]]
+
+
+def labelled_agent(labels):
+    agent = dict(ENTITIES[0])
+    agent["attrs"] = dict(agent["attrs"], labels=["l-%d" % i for i in range(labels)])
+    return [agent, ENTITIES[1]]
+
+
+def set_queries():
+    return ['@id("policy-0")\npermit (principal, action == Action::"invoke", resource)\n'
+            'when { principal.labels.containsAll(["l-5", "l-50000", "l-99999"]) };\n',
+            '@id("policy-1")\nforbid (principal, action, resource)\n'
+            'when { principal.labels.containsAny(["x-1", "x-2", "x-3"]) };\n']
+
+
+# name: (policies, entities, how it is measured: see README.md)
 WORKLOADS = {
-    "typical_10": lambda: typical(10, 10),
-    "typical_100": lambda: typical(100, 100),
-    "typical_1000": lambda: typical(1000, 1000),
-    "typical_10000": lambda: typical(10000, 10000),
-    "scoped_10000_match_10": lambda: scoped(10000, 10, 7),
+    "typical_10": (lambda: typical(10, 10), lambda: ENTITIES, None),
+    "typical_100": (lambda: typical(100, 100), lambda: ENTITIES, None),
+    "typical_1000": (lambda: typical(1000, 1000), lambda: ENTITIES, None),
+    "typical_10000": (lambda: typical(10000, 10000), lambda: ENTITIES, None),
+    "scoped_10000_match_10": (lambda: scoped(10000, 10, 7), lambda: ENTITIES, None),
+    "principal_in_1000_parents_30000": (lambda: principal_in_groups(1000, 30000), lambda: agent_in_groups(30000),
+                                        {"measure": "decision"}),
+    "contains_all_any_100000": (set_queries, lambda: labelled_agent(100000), {"measure": "decision"}),
+    "remove_1000_of_10000": (lambda: typical(10000, 10000), lambda: ENTITIES,
+                             {"measure": "remove", "remove": ["policy%d" % i for i in range(0, 10000, 10)]}),
 }
 
 
@@ -205,12 +243,17 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     root = argv[1]
-    for name, build in WORKLOADS.items():
+    for name, (policies, entities, measure) in WORKLOADS.items():
         folder = os.path.join(root, name)
         os.makedirs(folder, exist_ok=True)
-        write(os.path.join(folder, "policies.cedar"), "".join(build()))
-        write(os.path.join(folder, "entities.json"), json.dumps(ENTITIES, indent=1) + "\n")
+        write(os.path.join(folder, "policies.cedar"), "".join(policies()))
+        write(os.path.join(folder, "entities.json"), json.dumps(entities(), indent=1) + "\n")
         write(os.path.join(folder, "request.json"), json.dumps(REQUEST, indent=1) + "\n")
+        measure_file = os.path.join(folder, "workload.json")
+        if measure:
+            write(measure_file, json.dumps(measure) + "\n")
+        elif os.path.exists(measure_file):
+            os.remove(measure_file)
     return 0
 
 

@@ -3,8 +3,8 @@
 //!   cedar-oracle decide [--check] [FILE]        recompute answers of conformance-format cases
 //!   cedar-oracle generate --seed N --count M [--from I] [--schema] [--verbose]
 //!                                               random cases with the official answers
-//!   cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]
-//!                                               median authorization time per workload
+//!   cedar-oracle bench --workloads DIR [--only NAME] [--samples N] [--min-time-ms N]
+//!                                               median time per operation of each workload
 //!   cedar-oracle parse [FILE]                   whether policy texts (JSON strings) parse
 //!
 //! Input is JSON Lines, plain or gzip; output goes to standard output, diagnostics to standard
@@ -23,7 +23,7 @@ use std::process::ExitCode;
 const USAGE: &str = "usage:
   cedar-oracle decide [--check] [FILE|-]
   cedar-oracle generate --seed N --count M [--from I] [--schema] [--verbose]
-  cedar-oracle bench --workloads DIR [--samples N] [--min-time-ms N]
+  cedar-oracle bench --workloads DIR [--only NAME] [--samples N] [--min-time-ms N]
   cedar-oracle parse [FILE|-]";
 
 /// Command-line words after the subcommand: `--flag`, `--option value` and positionals.
@@ -89,10 +89,11 @@ fn run(command: &str, mut args: Args) -> Result<bool, String> {
             let dir = args.option("--workloads")?.ok_or("--workloads is required")?;
             let samples = args.number("--samples")?.unwrap_or(31) as usize;
             let min_time = std::time::Duration::from_millis(args.number("--min-time-ms")?.unwrap_or(500));
+            let only = args.option("--only")?;
             if args.finish_with_at_most_one_positional()?.is_some() {
                 return Err("bench takes no file".to_owned());
             }
-            bench::run(&dir, &bench::Settings { samples: samples.max(1), min_time })
+            bench::run(&dir, &bench::Settings { samples: samples.max(1), min_time, only })
         }
         "parse" => {
             let file = args.finish_with_at_most_one_positional()?;
