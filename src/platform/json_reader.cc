@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/json_fast_read.h"
+
 namespace halvern::json {
 
 using detail::kEnd;
@@ -242,6 +244,7 @@ std::size_t Reader::column() const { return cursor_.error({}).column; }
 std::size_t Reader::depth() const { return depth_; }
 
 Result<Value> parse(std::string_view text, std::size_t max_depth) {
+  if (auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth))) return std::move(*value);
   Reader reader(text, max_depth);
   auto value = reader.read_value();
   if (!value) return value;

@@ -76,6 +76,25 @@ void KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete index;
 
 }  // namespace detail
 
+namespace {
+
+// For a few entries: compares keys only when their fingerprints collide.
+bool has_repeated_key(const std::vector<Object::Entry>& entries) {
+  std::uint64_t fingerprints = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::uint64_t fingerprint = detail::key_fingerprint(entries[i].first);
+    if ((fingerprints & fingerprint) != 0) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (entries[j].first == entries[i].first) return true;
+      }
+    }
+    fingerprints |= fingerprint;
+  }
+  return false;
+}
+
+}  // namespace
+
 Object::Object(const Object& other)
     : entries_(other.entries_), index_(other.index_ ? new detail::KeyIndex(*other.index_) : nullptr) {}
 
@@ -102,6 +121,7 @@ void Object::settle_appended_entries() {
   std::size_t kept = 0;
   if (count <= kIndexedSize) {
     index_.reset();
+    if (!has_repeated_key(entries_)) return;
     // Small: compare each key with the ones kept so far.
     for (std::size_t i = 0; i < count; ++i) {
       const std::string& key = entries_[i].first;

@@ -28,7 +28,7 @@ class KeyIndex;
 struct KeyIndexDeleter {
   void operator()(KeyIndex* index) const noexcept;
 };
-struct ObjectAccess;
+struct ValueAccess;
 }  // namespace detail
 
 // An object that keeps its keys in insertion order. Inserting a key that is
@@ -75,7 +75,7 @@ class Object {
 
  private:
   friend class Value;
-  friend struct detail::ObjectAccess;
+  friend struct detail::ValueAccess;
 
   // After entries were appended without checks: folds repeated keys (first
   // position, last value) and builds the index when the object is large.
@@ -143,6 +143,8 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
+  friend struct detail::ValueAccess;
+
   [[nodiscard]] const Value& expect(Kind kind) const {
     if (kind_ != kind) [[unlikely]] throw_wrong_kind();
     return *this;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json_value.h"
@@ -23,7 +26,9 @@ class SmallStack {
   SmallStack& operator=(const SmallStack&) = delete;
 
   [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] T& back() { return items_[size_ - 1]; }
+  [[nodiscard]] const T& back() const { return items_[size_ - 1]; }
   void push(const T& item) {
     if (size_ == capacity_) grow();
     items_[size_++] = item;
@@ -48,12 +53,23 @@ class SmallStack {
 
 inline constexpr std::size_t kWalkStackSize = 32;
 
-// Building objects in place: entries are appended unchecked, then settled
-// once (repeated keys folded, index built) when the object is complete.
-struct ObjectAccess {
+// Building values in place: strings are filled where they stand; object
+// entries are appended unchecked, then settled once (repeated keys folded,
+// index built) when the object is complete.
+struct ValueAccess {
+  static std::string& string(Value& value) { return value.string_; }
   static std::vector<Object::Entry>& entries(Object& object) { return object.entries_; }
   static void settle_appended_entries(Object& object) { object.settle_appended_entries(); }
 };
+
+// One bit of 64, from a key's length and end bytes: keys with different
+// bits differ, so most objects are known free of repeated keys without
+// comparing any two.
+inline std::uint64_t key_fingerprint(std::string_view key) {
+  const unsigned first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
+  const unsigned last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
+  return std::uint64_t{1} << ((key.size() + 7 * first + 13 * last) & 63);
+}
 
 // The children of an array or object value: its elements, or its member values.
 inline std::size_t child_count(const Value& container) {

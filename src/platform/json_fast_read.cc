@@ -1,0 +1,215 @@
+// The fast path of parse(): simdjson validates the text and lays it out on
+// its tape (SIMD scanning, UTF-8 and number checks), and the Value is built
+// from the tape with every container allocated once at its final size.
+//
+// simdjson accepts exactly the texts our reader accepts, with two kinds of
+// exceptions, both sent back to our reader: texts simdjson refuses but we
+// read (integers beyond 64 bits, which we read as doubles), and one value it
+// reads differently: "-0", the integer 0 there and the double -0.0 here, so
+// a text with an integer 0 that may have been written "-0" is left to our
+// reader. Nesting is counted here against our limit. Everything our reader
+// refuses, simdjson refuses too, so error texts and positions always come
+// from our reader.
+//
+// Tests: tests/platform/json_fast_read_test.cc (agreement with our reader).
+#include "platform/json_fast_read.h"
+
+#include <emmintrin.h>
+#include <simdjson.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/json_walk.h"
+
+namespace halvern::json::detail {
+namespace {
+
+namespace dom = simdjson::dom;
+
+// A parser keeps its buffers between texts; one that grew beyond this is
+// let go after its text, so a thread does not keep a huge document's memory.
+constexpr std::size_t kRetainedCapacity = 1 << 20;
+
+constexpr bool is_number_continuation(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; }
+
+// Whether the '-' at `i` starts the number -0 (no fraction, no exponent).
+bool is_negative_zero_at(std::string_view text, std::size_t i) {
+  return i + 1 < text.size() && text[i + 1] == '0' && (i + 2 == text.size() || !is_number_continuation(text[i + 2]));
+}
+
+// Whether the text may hold the number -0: some "-0" not followed by a
+// digit, '.', 'e' or 'E'. Such bytes inside a string only cost the fast path.
+bool may_hold_negative_zero(std::string_view text) {
+  const char* data = text.data();
+  std::size_t i = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    auto minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('-'))));
+    for (; minus != 0; minus &= minus - 1) {
+      if (is_negative_zero_at(text, i + static_cast<std::size_t>(__builtin_ctz(minus)))) return true;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (data[i] == '-' && is_negative_zero_at(text, i)) return true;
+  }
+  return false;
+}
+
+// simdjson's tape, the DOM layout its documentation describes: one 64-bit
+// word per value with the type in the top byte, in text order; a container
+// opens with '[' or '{' (its child count in bits 32-55, saturating) and
+// closes with ']' or '}'; an object's words alternate key and value; a
+// string word holds the offset of [32-bit length][bytes] in the string
+// buffer; a number's value is the next word. Words 0 and last are the root.
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "check the tape layout of this simdjson release");
+
+constexpr std::uint64_t kPayloadMask = 0x00FFFFFFFFFFFFFF;
+constexpr std::uint64_t kCountMask = 0xFFFFFF;
+
+// Copies `length` bytes, touching no byte outside either range: a short
+// run as two overlapping fixed-size copies, which need no library call.
+void copy_bytes(char* to, const char* from, std::size_t length) {
+  const auto copy_ends = [&]<typename Word>(Word) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+  };
+  if (length >= 16) {
+    std::memcpy(to, from, length);
+  } else if (length >= 8) {
+    copy_ends(std::uint64_t{});
+  } else if (length >= 4) {
+    copy_ends(std::uint32_t{});
+  } else if (length > 0) {
+    to[0] = from[0];
+    to[length / 2] = from[length / 2];
+    to[length - 1] = from[length - 1];
+  }
+}
+
+void assign(std::string& out, std::string_view text) {
+  out.resize_and_overwrite(text.size(), [text](char* buffer, std::size_t) {
+    copy_bytes(buffer, text.data(), text.size());
+    return text.size();
+  });
+}
+
+class TapeBuilder {
+ public:
+  TapeBuilder(const dom::document& document, std::size_t max_depth)
+      : tape_(document.tape.get()), strings_(document.string_buf.get()), max_depth_(max_depth) {}
+
+  // The value, or nullopt when a container would open level max_depth.
+  std::optional<Value> run() {
+    Value root;
+    Open top{nullptr, false, 0, false};  // the innermost open container
+    for (std::size_t i = 1;;) {
+      std::uint64_t word = tape_[i++];
+      auto type = static_cast<char>(word >> 56);
+      if (type == ']' || type == '}') {
+        if (type == '}' && (top.repeated_key || top.container->as_object().size() > Object::kIndexedSize)) {
+          ValueAccess::settle_appended_entries(top.container->as_object());
+        }
+        if (open_.empty()) return root;
+        top = open_.back();
+        open_.pop();
+        continue;
+      }
+      Value* slot = &root;
+      if (top.object) {
+        const std::string_view key = string_at(word);
+        const std::uint64_t fingerprint = key_fingerprint(key);
+        top.repeated_key = top.repeated_key || (top.fingerprints & fingerprint) != 0;
+        top.fingerprints |= fingerprint;
+        Object::Entry& entry = ValueAccess::entries(top.container->as_object()).emplace_back();
+        assign(entry.first, key);
+        slot = &entry.second;
+        word = tape_[i++];
+        type = static_cast<char>(word >> 56);
+      } else if (top.container != nullptr) {
+        slot = &top.container->as_array().emplace_back();
+      }
+      // The slot is null: it holds nothing, so a value may be made over it.
+      switch (type) {
+        case '"': assign(ValueAccess::string(*std::construct_at(slot, std::string())), string_at(word)); break;
+        case 'l': {
+          const auto value = static_cast<std::int64_t>(tape_[i++]);
+          value >= 0 ? std::construct_at(slot, static_cast<std::uint64_t>(value)) : std::construct_at(slot, value);
+          saw_integer_zero_ = saw_integer_zero_ || value == 0;
+          break;
+        }
+        case 'u': std::construct_at(slot, tape_[i++]); break;
+        case 'd': std::construct_at(slot, std::bit_cast<double>(tape_[i++])); break;
+        case 't': std::construct_at(slot, true); break;
+        case 'f': std::construct_at(slot, false); break;
+        case '[':
+        case '{': {
+          if (open_.size() + (top.container != nullptr ? 1 : 0) + 1 >= max_depth_) return std::nullopt;
+          const std::size_t count = (word >> 32) & kCountMask;
+          if (type == '{') {
+            std::construct_at(slot, Object())->as_object().reserve(count);
+          } else {
+            std::construct_at(slot, Array())->as_array().reserve(count);
+          }
+          if (top.container != nullptr) open_.push(top);
+          top = {slot, type == '{', 0, false};
+          continue;
+        }
+        default: break;  // 'n': the slot is null already
+      }
+      if (top.container == nullptr) return root;  // a scalar text
+    }
+  }
+
+  // Whether an integer read was zero: it may have been written "-0".
+  [[nodiscard]] bool saw_integer_zero() const { return saw_integer_zero_; }
+
+ private:
+  struct Open {
+    Value* container;
+    bool object;
+    std::uint64_t fingerprints;  // objects: of the keys so far (key_fingerprint)
+    bool repeated_key;           // objects: two keys share a fingerprint
+  };
+
+  [[nodiscard]] std::string_view string_at(std::uint64_t word) const {
+    const std::uint8_t* at = strings_ + (word & kPayloadMask);
+    std::uint32_t length = 0;
+    std::memcpy(&length, at, sizeof length);
+    return {reinterpret_cast<const char*>(at + sizeof length), length};
+  }
+
+  const std::uint64_t* tape_;
+  const std::uint8_t* strings_;
+  std::size_t max_depth_;
+  // The open containers around the innermost one, outermost first.
+  // Children are appended to a container only while it is innermost, so a
+  // pointer to it stays valid while it is open, whatever its own parent did
+  // before. Each child is appended null, then made where it stands.
+  SmallStack<Open, kWalkStackSize> open_;
+  bool saw_integer_zero_ = false;
+};
+
+}  // namespace
+
+std::optional<Value> read_validated(std::string_view text, std::size_t max_depth) {
+  thread_local dom::parser parser;
+  std::optional<Value> value;
+  // The parser copies the text into its padded buffer.
+  if (!parser.parse(text.data(), text.size()).error()) {
+    TapeBuilder builder(parser.doc, max_depth);
+    value = builder.run();
+    if (value && builder.saw_integer_zero() && may_hold_negative_zero(text)) value.reset();
+  }
+  if (parser.capacity() > kRetainedCapacity) parser = dom::parser();
+  return value;
+}
+
+}  // namespace halvern::json::detail
