@@ -30,9 +30,10 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// A parser keeps its buffers between texts; one that grew beyond this is
-// let go after its text, so a thread does not keep a huge document's memory.
-constexpr std::size_t kRetainedCapacity = 1 << 20;
+// A parser keeps its buffers between texts (about 15 bytes per byte of the
+// largest text read); one that grew beyond this many bytes of text is let go
+// after its text, so a thread keeps at most a few MiB.
+constexpr std::size_t kRetainedCapacity = 256 * 1024;
 
 constexpr bool is_number_continuation(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; }
 

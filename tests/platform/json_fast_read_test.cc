@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/json_fast_read.h"
@@ -188,6 +190,34 @@ TEST(JsonFastRead, AgreesOnRandomAndMutatedDocuments) {
     expect_same_outcome(text);
   }
   EXPECT_GT(settled_fast, 2000);  // all but those holding -0 or integers beyond 64 bits
+}
+
+// Each thread reads with its own buffers: texts read at once on several
+// threads, large ones (whose buffers are let go after each read) among
+// them, all come out right.
+TEST(JsonFastRead, ThreadsReadAtOnce) {
+  std::string large = "[";
+  for (int i = 0; i < 20000; ++i) large += str_cat("{\"id\":", i, ",\"name\":\"entity-", i, "\"},");
+  large += "null]";
+  const std::vector<std::string> texts = {"{\"a\":[1,2,{\"b\":\"c\"}]}", large, "[1,]", "[-0]", "\"\\u00e9\""};
+  std::vector<Result<Value>> expected;
+  for (const std::string& text : texts) expected.push_back(read_slowly(text));
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches = 0;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const std::size_t which = static_cast<std::size_t>(t + round) % texts.size();
+        const Result<Value> got = parse(texts[which]);
+        const bool same = got.has_value() == expected[which].has_value() &&
+                          (got ? identical(*got, *expected[which])
+                               : got.error().to_string() == expected[which].error().to_string());
+        if (!same) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
