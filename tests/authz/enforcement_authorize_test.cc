@@ -4,7 +4,9 @@
 // approvals map under a stream of gated requests.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effects_test_support.h"
@@ -156,6 +158,47 @@ TEST(EnforcementThroughAuthorize, GatedRequestsKeepTheApprovalsMapWithinItsBound
   EXPECT_EQ(largest, kCap);
   EXPECT_FALSE(world.service->approvals->get(first_id));  // the oldest went first
   EXPECT_TRUE(world.service->approvals->get(last_id));
+}
+
+TEST(EnforcementThroughAuthorize, EffectsOnManyThreadsAtOnce) {
+  // Each thread is its own agent with its own run; the effects narrow,
+  // quarantine and announce concurrently on one service.
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 100;
+  EffectsWorld world({.run_handles = true, .anomaly_cache = true});
+  world.add("watch", forbid_with(R"(@enforcement_effect("observe"))"));
+  world.add("narrow", forbid_with(R"(@enforcement_effect("attenuate") @attenuate_drop_tools("write"))"));
+  world.add("bag", R"(@enforcement_effect("quarantine") forbid(principal, action, resource)
+      when { resource == Tool::"delete" };)");
+  world.add("grant", kPermitAll);
+  std::vector<AuthorizationRequest> requests;
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string agent = "0a6e1700-0000-4000-8000-00000000010" + std::to_string(t);
+    const std::string handle = "0b0b0b0b-0000-4000-8000-00000000010" + std::to_string(t);
+    ASSERT_TRUE(world.handles->register_handle(
+        run_handle(handle, agent, handle, kOtherAgentId, scope_with_tools({"search", "write", "delete"}))));
+    AuthorizationRequest request = world.request();
+    request.principal = agent_principal(agent);
+    request.context = parse_json(R"({"run_handle_id": ")" + handle + R"(", "tenant_id": "default"})");
+    requests.push_back(request);
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> allowed{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        AuthorizationRequest request = requests[t];
+        request.resource = i % 2 == 0 ? R"(Tool::"search")" : R"(Tool::"delete")";
+        const auto response = world.service->authorize(request);
+        if (response && response->decision == "Allow") ++allowed;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  // Each run's first call narrowed it and was allowed; every later call
+  // removed nothing, which blocks the downgrade, or met the quarantine.
+  EXPECT_EQ(allowed.load(), kThreads);
+  EXPECT_EQ(world.anomalies->size(), static_cast<std::size_t>(kThreads));
 }
 
 }  // namespace
