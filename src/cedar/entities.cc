@@ -5,6 +5,7 @@
 
 #include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/hierarchy.h"
+#include "cedar/internal/json_stream.h"
 #include "cedar/internal/json_values.h"
 #include "platform/json_reader.h"
 
@@ -102,7 +103,9 @@ Error json_syntax_error(ErrorKind kind, const json::Error& error) { return Error
 
 }  // namespace
 
-std::expected<Entities, Error> entities_from_json(const json::Value& json, const JsonLimits& limits) {
+namespace internal {
+
+Result<std::vector<Entity>> entity_list_from_json(const json::Value& json, const JsonLimits& limits) {
   JsonValueReader reader(ErrorKind::EntityData, limits);
   if (!json.is_array()) {
     return std::unexpected(reader.error({}, "expected an array of entities, found " +
@@ -114,10 +117,20 @@ std::expected<Entities, Error> entities_from_json(const json::Value& json, const
     CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(reader, element, entities.size()));
     entities.push_back(std::move(entity));
   }
+  return entities;
+}
+
+}  // namespace internal
+
+std::expected<Entities, Error> entities_from_json(const json::Value& json, const JsonLimits& limits) {
+  CEDAR_ASSIGN_OR_RETURN(std::vector<Entity> entities, internal::entity_list_from_json(json, limits));
   return Entities::make(std::move(entities));
 }
 
 std::expected<Entities, Error> entities_from_json(std::string_view text, const JsonLimits& limits) {
+  // Straight from the text when that decides; else through a JSON tree, for
+  // the exact result or error (see internal/json_stream.h).
+  if (auto streamed = internal::stream_entities(text, limits)) return Entities::make(std::move(*streamed));
   auto json = json::parse(text);
   if (!json) return std::unexpected(json_syntax_error(ErrorKind::EntityData, json.error()));
   return entities_from_json(*json, limits);
@@ -134,6 +147,7 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Jso
 }
 
 std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits) {
+  if (auto streamed = internal::stream_context(text, limits)) return Value::of_record(std::move(*streamed));
   auto json = json::parse(text);
   if (!json) return std::unexpected(json_syntax_error(ErrorKind::ContextData, json.error()));
   return context_from_json(*json, limits);

@@ -1,12 +1,14 @@
 #include "cedar/value.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <limits>
 
 #include "cedar/extension_value.h"
 #include "cedar/internal/echo.h"
+#include "cedar/schema/name_table.h"
 #include "cedar/internal/names.h"
 
 namespace halvern::cedar {
@@ -221,16 +223,63 @@ bool Set::contains_any(const Set& other) const {
   return false;
 }
 
+namespace {
+
+constexpr std::size_t kSmallRecord = 16;
+
+// Sorts a small record's entries by name, stably: an insertion sort of
+// positions by the names' first eight bytes (the names themselves compared
+// only where those agree), then one move per misplaced entry. Returns
+// whether two neighbours came out with equal first eight bytes (then the
+// names may repeat).
+bool sort_small(std::vector<Record::Entry>& entries) {
+  const std::size_t count = entries.size();
+  std::array<std::uint64_t, kSmallRecord> keys;
+  std::array<std::uint8_t, kSmallRecord> order;  // order[k]: the entry that goes to position k
+  for (std::size_t i = 0; i < count; ++i) {
+    keys[i] = internal::order_key(entries[i].first);
+    order[i] = static_cast<std::uint8_t>(i);
+  }
+  auto before = [&](std::uint8_t a, std::uint8_t b) {
+    return internal::compare_names(keys[a], entries[a].first, keys[b], entries[b].first) < 0;
+  };
+  bool moved = false;
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::uint8_t current = order[i];
+    std::size_t j = i;
+    for (; j > 0 && before(current, order[j - 1]); --j) order[j] = order[j - 1];
+    order[j] = current;
+    moved = moved || j != i;
+  }
+  bool equal_neighbours = false;
+  for (std::size_t k = 1; k < count; ++k) equal_neighbours = equal_neighbours || keys[order[k]] == keys[order[k - 1]];
+  if (!moved) return equal_neighbours;
+  // Follow each cycle of the permutation with one entry held aside.
+  std::array<bool, kSmallRecord> placed{};
+  for (std::size_t start = 0; start < count; ++start) {
+    if (placed[start] || order[start] == start) continue;
+    Record::Entry held = std::move(entries[start]);
+    std::size_t to = start;
+    while (true) {
+      placed[to] = true;
+      const std::size_t from = order[to];
+      if (from == start) {
+        entries[to] = std::move(held);
+        break;
+      }
+      entries[to] = std::move(entries[from]);
+      to = from;
+    }
+  }
+  return equal_neighbours;
+}
+
+}  // namespace
+
 Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
   auto by_name = [](const Entry& a, const Entry& b) { return a.first < b.first; };
-  constexpr std::size_t kInsertionSortLimit = 16;
-  if (entries_.size() <= kInsertionSortLimit) {
-    // Stable and free of allocations, for the usual small records.
-    for (std::size_t i = 1; i < entries_.size(); ++i) {
-      for (std::size_t j = i; j > 0 && by_name(entries_[j], entries_[j - 1]); --j) {
-        std::swap(entries_[j], entries_[j - 1]);
-      }
-    }
+  if (entries_.size() <= kSmallRecord) {
+    if (!sort_small(entries_)) return;  // no name repeats
   } else if (!std::is_sorted(entries_.begin(), entries_.end(), by_name)) {
     std::stable_sort(entries_.begin(), entries_.end(), by_name);
   }
@@ -244,7 +293,7 @@ Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
       ++kept;
     }
   }
-  entries_.resize(kept);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
 }
 
 const Value* Record::find(std::string_view name) const {

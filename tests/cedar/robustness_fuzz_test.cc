@@ -10,6 +10,7 @@
 
 #include "cedar/authorizer.h"
 #include "cedar/entities.h"
+#include "cedar/mutation.h"
 #include "cedar/policy_set.h"
 
 namespace halvern::cedar {
@@ -36,20 +37,7 @@ constexpr std::string_view kFragments[] = {"(", ")", "[", "]", "{", "}", "\"", "
                                            "-", "!", "if", "in", "has", "like", "is", "?principal", "9223372036854775808",
                                            "\\u{", "\xff", "\xc3", "//", "\n", "__extn", "__entity", "null", "1e5"};
 
-std::string mutate(std::string_view seed, std::mt19937& random) {
-  std::string text(seed);
-  int edits = 1 + static_cast<int>(random() % 4);
-  for (int i = 0; i < edits && !text.empty(); ++i) {
-    std::size_t at = random() % text.size();
-    switch (random() % 4) {
-      case 0: text.erase(at, 1 + random() % 8); break;
-      case 1: text.insert(at, kFragments[random() % std::size(kFragments)]); break;
-      case 2: text[at] = static_cast<char>(random() % 256); break;
-      default: text.resize(at); break;  // truncation
-    }
-  }
-  return text;
-}
+std::string mutate(std::string_view seed, std::mt19937& random) { return testing::mutate(seed, random, kFragments); }
 
 std::string random_bytes(std::mt19937& random) {
   std::string text(random() % 64, '\0');

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -65,6 +67,31 @@ TEST(Set, ContainsAllAndAnyAgreeWithTheirDefinitions) {
   EXPECT_TRUE(big.contains_any(Set({Value::of_string("5"), Value::of_long(77'777)})));
   EXPECT_FALSE(big.contains_any(Set({Value::of_string("5"), Value::of_long(-1)})));
   EXPECT_TRUE(Set({Value::of_long(3)}).contains_any(big));
+}
+
+// Records sort their entries by name and keep the last of a repeated name,
+// whatever their size and however the names share their first bytes.
+TEST(Record, SortsByNameAndKeepsTheLastOfARepeatedName) {
+  std::mt19937 random(20261214);
+  const std::string_view stems[] = {"", "a", "ab", "tenant_i", "tenant_id", "tenant_identity", "z", "\xff"};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Record::Entry> entries;
+    const std::size_t size = random() % 24;
+    for (std::size_t i = 0; i < size; ++i) {
+      std::string name = std::string(stems[random() % std::size(stems)]) + std::string(random() % 2, 'x');
+      entries.emplace_back(std::move(name), Value::of_long(static_cast<std::int64_t>(i)));
+    }
+    std::map<std::string, Value> expected;
+    for (const auto& [name, value] : entries) expected.insert_or_assign(name, value);
+    Record record(entries);
+    ASSERT_EQ(record.size(), expected.size()) << round;
+    std::size_t at = 0;
+    for (const auto& [name, value] : expected) {
+      EXPECT_EQ(record.entries()[at].first, name) << round;
+      EXPECT_EQ(record.entries()[at].second, value) << round;
+      ++at;
+    }
+  }
 }
 
 TEST(Error, ToStringAddsThePosition) {

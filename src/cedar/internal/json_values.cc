@@ -39,10 +39,6 @@ Error JsonValueReader::error(const JsonLocation& where, const std::string& messa
   return Error(kind_, "in " + place + ", " + message);
 }
 
-Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation& where) const {
-  return value_at(json, where, 1);
-}
-
 Result<Record> JsonValueReader::record(const json::Value& json, std::string_view member,
                                        const EntityUid* owner) const {
   if (!json.is_object()) {
@@ -52,15 +48,14 @@ Result<Record> JsonValueReader::record(const json::Value& json, std::string_view
   }
   std::vector<Record::Entry> entries;
   entries.reserve(json.as_object().size());
-  for (const auto& [key, value] : json.as_object()) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(value, JsonLocation{member, key, owner}, 1));
+  for (const auto& [key, member_json] : json.as_object()) {
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value(member_json, JsonLocation{member, key, owner}, 1));
     entries.emplace_back(key, std::move(converted));
   }
   return Record(std::move(entries));
 }
 
-Result<Value> JsonValueReader::value_at(const json::Value& json, const JsonLocation& where,
-                                        std::size_t depth) const {
+Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation& where, std::size_t depth) const {
   switch (json.kind()) {
     case json::Kind::Null:
       return std::unexpected(error(where, "found a `null`; JSON `null`s are not allowed in Cedar"));
@@ -94,7 +89,7 @@ Result<Value> JsonValueReader::value_at(const json::Value& json, const JsonLocat
     std::vector<Value> elements;
     elements.reserve(json.as_array().size());
     for (const json::Value& element : json.as_array()) {
-      CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(element, where, depth + 1));
+      CEDAR_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
       elements.push_back(std::move(converted));
     }
     return Value::of_set(std::move(elements));
@@ -102,7 +97,7 @@ Result<Value> JsonValueReader::value_at(const json::Value& json, const JsonLocat
   std::vector<Record::Entry> entries;
   entries.reserve(json.as_object().size());
   for (const auto& [key, member] : json.as_object()) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(member, where, depth + 1));
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value(member, where, depth + 1));
     entries.emplace_back(key, std::move(converted));
   }
   return Value::of_record(Record(std::move(entries)));
@@ -126,12 +121,12 @@ Result<Value> JsonValueReader::extension_call(const json::Value& json, const Jso
   }
   std::vector<Value> values;
   if (argument != nullptr) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(*argument, where, depth + 1));
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value(*argument, where, depth + 1));
     values.push_back(std::move(converted));
   } else {
     if (!arguments->is_array()) return std::unexpected(error(where, "`args` of an `__extn` escape must be an array"));
     for (const json::Value& element : arguments->as_array()) {
-      CEDAR_ASSIGN_OR_RETURN(Value converted, value_at(element, where, depth + 1));
+      CEDAR_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
       values.push_back(std::move(converted));
     }
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cedar/entities.h"
 #include "cedar/internal/result.h"
@@ -35,7 +36,11 @@ class JsonValueReader {
  public:
   JsonValueReader(ErrorKind kind, const JsonLimits& limits) : kind_(kind), limits_(limits) {}
 
-  [[nodiscard]] Result<Value> value(const json::Value& json, const JsonLocation& where) const;
+  [[nodiscard]] Result<Value> value(const json::Value& json, const JsonLocation& where) const {
+    return value(json, where, 1);
+  }
+  // A value nested depth levels deep (1 for an attribute's value).
+  [[nodiscard]] Result<Value> value(const json::Value& json, const JsonLocation& where, std::size_t depth) const;
   [[nodiscard]] Result<Value> value(const json::Value& json, std::string_view where) const {
     return value(json, JsonLocation{.text = where});
   }
@@ -53,7 +58,6 @@ class JsonValueReader {
   [[nodiscard]] Error error(const JsonLocation& where, const std::string& message) const;
 
  private:
-  [[nodiscard]] Result<Value> value_at(const json::Value& json, const JsonLocation& where, std::size_t depth) const;
   [[nodiscard]] Result<Value> extension_call(const json::Value& json, const JsonLocation& where,
                                              std::size_t depth) const;
   [[nodiscard]] Result<EntityUid> type_and_id(const json::Value& json, const JsonLocation& where) const;
@@ -61,6 +65,10 @@ class JsonValueReader {
   ErrorKind kind_;
   JsonLimits limits_;
 };
+
+// A JSON array of entities read from a JSON tree, in order (before the store
+// checks repeats and cycles). Fails with ErrorKind::EntityData.
+[[nodiscard]] Result<std::vector<Entity>> entity_list_from_json(const json::Value& json, const JsonLimits& limits);
 
 // A short description of a JSON value's kind for messages: "null", "a number", ...
 [[nodiscard]] std::string_view describe_json_kind(const json::Value& json);
