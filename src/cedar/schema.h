@@ -86,10 +86,12 @@ class SchemaType {
   // rendering would not fit in memory.
   [[nodiscard]] std::string to_string() const;
 
+  // Structural equality; each pair of shared parts is compared once.
   friend bool operator==(const SchemaType& a, const SchemaType& b);
 
  private:
   struct Node;
+  class Comparison;
   SchemaType(Kind kind, std::shared_ptr<const Node> node) : node_(std::move(node)), kind_(kind) {}
   std::shared_ptr<const Node> node_;
   Kind kind_;  // beside the node, so that checking the kind needs no indirection

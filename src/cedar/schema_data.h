@@ -26,7 +26,15 @@
 //
 // Messages are Cedar's, under the prefix "error during entity
 // deserialization: " (JSON that does not fit the schema) or "entity does not
-// conform to the schema: " (values that do not).
+// conform to the schema: " (values that do not). The values and types they
+// show are cut after 1 KiB with "…".
+//
+// Limits: action entities listed in the data are checked against the
+// schema's action hierarchy at once when each names exactly its declared
+// groups; otherwise their hierarchies are walked, and data whose walks would
+// follow more than 1,000,000 group links in all is refused ("entity does not
+// conform to the schema: the action entities in the data form a hierarchy
+// too large to check against the schema ...").
 //
 // Thread-safety: pure functions; the schema is only read.
 #pragma once

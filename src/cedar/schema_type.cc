@@ -1,6 +1,9 @@
 // Schema types: immutable nodes shared between copies, and Cedar's rendering
 // of them in messages.
 #include <algorithm>
+#include <set>
+#include <span>
+#include <utility>
 
 #include "cedar/schema.h"
 #include "cedar/internal/echo.h"
@@ -105,11 +108,37 @@ std::string SchemaType::to_string() const {
   return internal::cut_echo(std::move(out));
 }
 
+// Types share their parts (common types are expanded by reference), so two
+// types built apart can describe graphs whose trees are exponentially large:
+// each pair of parts is compared once. Type graphs have no cycles, so a pair
+// met again was found equal already (an unequal pair ends the comparison).
+class SchemaType::Comparison {
+ public:
+  bool equal(const SchemaType& a, const SchemaType& b) {
+    if (a.node_ == b.node_) return true;
+    if (a.kind_ != b.kind_ || a.node_->name != b.node_->name) return false;
+    if (!compared_.emplace(a.node_.get(), b.node_.get()).second) return true;
+    if (a.kind_ == Kind::Set) return equal(a.element(), b.element());
+    if (a.kind_ != Kind::Record) return true;
+    std::span<const RecordType::Attribute> x = a.record().attributes();
+    std::span<const RecordType::Attribute> y = b.record().attributes();
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (x[i].first != y[i].first || x[i].second.required != y[i].second.required ||
+          !equal(x[i].second.type, y[i].second.type)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::set<std::pair<const Node*, const Node*>> compared_;
+};
+
 bool operator==(const SchemaType& a, const SchemaType& b) {
   if (a.node_ == b.node_) return true;
-  const SchemaType::Node& x = *a.node_;
-  const SchemaType::Node& y = *b.node_;
-  return a.kind_ == b.kind_ && x.name == y.name && x.element == y.element && x.record == y.record;
+  return SchemaType::Comparison().equal(a, b);
 }
 
 RecordType::RecordType(std::vector<Attribute> attributes) : attributes_(std::move(attributes)) {

@@ -219,6 +219,23 @@ TEST(Scaling, TypeMismatchMessagesStaySmall) {
             "`5`");
 }
 
+// Two types read apart, each of which doubles with every level, compare in
+// time linear in their parts.
+TEST(Scaling, SharedTypesCompareOncePerPart) {
+  constexpr std::size_t kDepth = 40;
+  auto first = Schema::from_json(shapes::doubling_schema(kDepth));
+  auto second = Schema::from_json(shapes::doubling_schema(kDepth));
+  ASSERT_TRUE(first && second);
+  const SchemaType& a = first->entity_type("E")->shape.find("x")->type;
+  const SchemaType& b = second->entity_type("E")->shape.find("x")->type;
+  EXPECT_TRUE(a == b);
+  std::string other = shapes::doubling_schema(kDepth);
+  other.replace(other.rfind(R"("type": "Long")"), 14, R"("type": "String")");
+  auto third = Schema::from_json(other);
+  ASSERT_TRUE(third) << third.error().to_string();
+  EXPECT_FALSE(a == third->entity_type("E")->shape.find("x")->type);
+}
+
 // Names that differ only in their middle bytes hash apart, so a table of
 // many of them stays linear.
 TEST(Scaling, LongNamesDifferingInTheMiddle) {

@@ -14,6 +14,10 @@ namespace {
 
 using Next = json::Reader::Next;
 
+// Room made for a record's members before the first one is read: most
+// records are small, and growing the vector moves every member.
+constexpr std::size_t kUsualMembers = 8;
+
 // The keys that make an object with no other key an escape.
 bool is_escape(std::string_view key) { return key == "__entity" || key == "__extn" || key == "__expr"; }
 
@@ -136,6 +140,7 @@ class StreamReader {
   // A JSON object read as a record; each member a value at depth 1.
   std::optional<Record> record() {
     std::vector<Record::Entry> entries;
+    entries.reserve(kUsualMembers);
     if (!object_members([&](std::string_view name) { return add_member(entries, name, 1); })) return std::nullopt;
     return Record(std::move(entries));
   }
@@ -196,6 +201,7 @@ class StreamReader {
     auto first = reader_.next_key();
     if (!first) return std::nullopt;
     std::vector<Record::Entry> entries;
+    entries.reserve(kUsualMembers);
     if (*first && is_escape(**first)) {
       std::string name(**first);
       auto raw = reader_.read_value();
