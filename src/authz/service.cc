@@ -49,6 +49,32 @@ std::shared_ptr<PolicyEvaluator> holding_clock(std::shared_ptr<PolicyEvaluator> 
 
 AuthzResult<std::shared_ptr<AuthzService>> AuthzService::new_in_memory() { return AuthzServiceBuilder().build(); }
 
+// Members would go last to first; parts that act when released (a
+// publisher that flushes, a store that closes) see them go in the order the
+// service lists them, and every part goes before the clock it may read.
+AuthzService::~AuthzService() {
+  policy_evaluator.reset();
+  agent_cache.reset();
+  user_cache.reset();
+  goal_cache.reset();
+  storage.policy_store.reset();
+  storage.user_store.reset();
+  storage.agent_store.reset();
+  storage.goal_store.reset();
+  storage.pair_lists.reset();
+  storage.markable_records.reset();
+  storage.stamped_records.reset();
+  storage.expiring_records.reset();
+  storage.json_values.reset();
+  storage.session_store.reset();
+  storage.further_store.reset();
+  publisher.reset();
+  approvals.reset();
+  anomaly_cache.reset();
+  run_handles.reset();
+  run_ends.reset();
+}
+
 AuthzResult<void> AuthzService::add_policy(Policy policy) {
   if (auto added = policy_evaluator->add_policy(policy); !added) return added;
   const std::string policy_id = policy.id;

@@ -53,6 +53,9 @@ class AuthzService {
 
   AuthzService(const AuthzService&) = delete;
   AuthzService& operator=(const AuthzService&) = delete;
+  // Releases the fields first to last, in their declaration order (the
+  // stores in the bundle's order), the clock and the metrics recorder last.
+  ~AuthzService();
 
   // Loads a policy: into the policy evaluator first (its errors returned
   // unchanged, the store not called), then into the policy store. When the

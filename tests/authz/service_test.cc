@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
 #include "storage/memory_policy_store.h"
+#include "storage/memory_run_end_store.h"
 
 namespace halvern {
 namespace {
@@ -163,6 +165,46 @@ TEST(AuthzService, TheEvaluatorKeepsItsClockAliveAfterTheService) {
   ASSERT_TRUE(evaluation) << evaluation.error().message();
   EXPECT_EQ(evaluation->decision, "Allow");
   EXPECT_EQ(evaluation->timestamp, kStart);
+}
+
+// A shared handle to `part` that notes `name` in `released` when its last
+// holder lets go.
+template <typename Interface, typename Part>
+std::shared_ptr<Interface> noting_release(std::shared_ptr<Part> part, std::string name,
+                                          std::vector<std::string>& released) {
+  return std::shared_ptr<Interface>(part.get(), [part, name = std::move(name), &released](Interface*) mutable {
+    released.push_back(name);
+    part.reset();
+  });
+}
+
+TEST(AuthzService, ReleasesItsPartsInTheOrderItListsThem) {
+  std::vector<std::string> released;
+  auto clock = std::make_shared<ManualClock>(kStart);
+  StorageBundle storage = make_in_memory_storage_bundle(clock);
+  storage.policy_store = noting_release<PolicyStore>(storage.policy_store, "policy store", released);
+  storage.agent_store = noting_release<AgentStore>(storage.agent_store, "agent store", released);
+  storage.session_store = noting_release<SessionStore>(storage.session_store, "session store", released);
+  auto run_handles = std::make_shared<RunHandleStore>(*clock);
+  {
+    auto service =
+        AuthzServiceBuilder()
+            .clock(noting_release<const Clock>(clock, "clock", released))
+            .storage(std::move(storage))
+            .publisher(noting_release<lineage::LineagePublisher>(std::make_shared<lineage::CapturingPublisher>(),
+                                                                 "publisher", released))
+            .anomaly_cache(noting_release<AnomalyCache>(std::make_shared<AnomalyCache>(clock), "anomaly cache",
+                                                        released))
+            .run_handles(noting_release<RunHandleStore>(run_handles, "run handles", released))
+            .run_ends(noting_release<RunEndStore>(std::make_shared<MemoryRunEndStore>(), "run ends", released))
+            .environment(environment({}))
+            .build()
+            .value();
+    storage = {};
+    EXPECT_TRUE(released.empty());
+  }
+  EXPECT_EQ(released, (std::vector<std::string>{"policy store", "agent store", "session store", "publisher",
+                                                 "anomaly cache", "run handles", "run ends", "clock"}));
 }
 
 class AddPolicyTest : public ::testing::Test {
