@@ -8,7 +8,6 @@
 #include "authz/denial_events.h"
 #include "authz/deny_response.h"
 #include "authz/entity_refs.h"
-#include "authz/lineage_emission.h"
 #include "authz/pipeline_ids.h"
 #include "authz/request_context.h"
 #include "authz/service.h"
@@ -32,6 +31,16 @@ InvalidationReason invalidation_reason_for(const ScopeViolation& violation) {
   return only_time ? InvalidationReason::TimeBudgetExceeded : InvalidationReason::OutOfScopeToolCall;
 }
 
+// The scope-violation event goes to the publisher's publish itself, not
+// through try_publish like every other event; the refusal does not depend on
+// it, so a publisher that throws loses only the event.
+void publish_directly(lineage::LineagePublisher& publisher, const lineage::LineageEvent& event) noexcept {
+  try {
+    publisher.publish(event);
+  } catch (...) {
+  }
+}
+
 // Invalidates the handle, announces the violation and words the refusal.
 PipelineRefusal refuse_violation(const AuthzService& service, const AuthorizationRequest& request,
                                  const RunHandle& handle, const ScopeViolation& violation) {
@@ -40,9 +49,8 @@ PipelineRefusal refuse_violation(const AuthzService& service, const Authorizatio
   if (const std::string* text = context_string(request.context, "tenant_id")) tenant = *text;
   const std::string_view execution_id = request.execution_id ? std::string_view(*request.execution_id)
                                                              : kUnknownExecutionId;
-  emit_lineage_event(*service.publisher,
-                     observe_spawn_scope_violation(handle, attempted_scope_of(request), violation,
-                                                   std::move(tenant), execution_id));
+  publish_directly(*service.publisher, observe_spawn_scope_violation(handle, attempted_scope_of(request), violation,
+                                                                    std::move(tenant), execution_id));
   return PipelineRefusal{str_cat("scope_attenuation_violation (", violation.reason(), ")"), violation.violations(),
                          true};
 }

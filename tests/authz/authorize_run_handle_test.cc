@@ -122,6 +122,38 @@ TEST_F(RunHandleGate, ACallOutsideTheScopeInvalidatesTheHandleForGood) {
             R"({"scope_violation":{"violations":[],"invalidated":true},"evaluation_time_ms":0})");
 }
 
+// Keeps what reaches publish and refuses every try_publish without
+// publishing.
+class PublishOnlyPublisher final : public lineage::LineagePublisher {
+ public:
+  void publish(const lineage::LineageEvent& event) override { published.push_back(event.event_type()); }
+  [[nodiscard]] std::string_view name() const override { return "publish-only"; }
+  [[nodiscard]] std::expected<void, lineage::PublishError> try_publish(const lineage::LineageEvent&) override {
+    return std::unexpected(lineage::PublishError{"refused"});
+  }
+  std::vector<lineage::LineageEventType> published;
+};
+
+TEST(RunHandleGateEvents, TheScopeViolationGoesToPublishItselfTheDecisionThroughTryPublish) {
+  auto clock = std::make_shared<ManualClock>(kNow);
+  auto run_handles = std::make_shared<RunHandleStore>(*clock);
+  run_handles->set_ready(true);
+  ASSERT_TRUE(run_handles->register_handle(handle_for(kAgent)));
+  auto publisher = std::make_shared<PublishOnlyPublisher>();
+  const auto service = AuthzServiceBuilder()
+                           .clock(clock)
+                           .publisher(publisher)
+                           .run_handles(run_handles)
+                           .environment([](const char*) { return std::optional<std::string>(); })
+                           .build()
+                           .value();
+
+  const auto response = service->authorize(call(agent_principal(kAgent), handle_json(), "Action::\\\"delete\\\""));
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->decision, "Deny");
+  EXPECT_EQ(publisher->published, std::vector{lineage::LineageEventType::ScopeViolationObserved});
+}
+
 TEST_F(RunHandleGate, AMissedDeadlineAloneEndsTheRunsTime) {
   test.clock->advance_nanos(61'000'000'000);
   const auto late = test.decide(call(agent_principal(kAgent), handle_json(), "Action::\\\"read\\\"", ""));
