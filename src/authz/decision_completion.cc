@@ -81,24 +81,32 @@ std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results
   return merged;
 }
 
-lineage::LineageEvent decision_event(const AuthorizationRequest& request, const PipelineRecord& record) {
-  const EvaluationStage& stage = record.evaluation;
-  auto event = lineage::LineageEvent::policy_decision_made(record.execution_id, lineage_actor_id(request.principal),
-                                                           request.principal, request.action, request.resource,
-                                                           record.decision);
+DecisionEventContext decision_event_context(const json::Value& context) {
+  return DecisionEventContext{
+      .delegation_chain_id = context_text(context, "delegation_chain_id"),
+      .root_execution_id = context_text(context, "root_execution_id"),
+      .tenant_id = context_text(context, "tenant_id"),
+  };
+}
+
+lineage::LineageEvent decision_event(const AuthorizationRequest& request, const EvaluationStage& stage,
+                                     const AuthorizationResponse& response, DecisionEventContext context) {
+  auto event = lineage::LineageEvent::policy_decision_made(response.execution_id.value_or(std::string()),
+                                                           lineage_actor_id(request.principal), request.principal,
+                                                           request.action, request.resource, response.decision);
   auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
-  payload.reason = record.reason;
+  payload.reason = response.reason;
   payload.policies_evaluated = stage.evaluation.policies_evaluated;
   payload.policies_matched = stage.matched_policies;
   payload.determining_policy = stage.determining_policy;
-  payload.delegation_chain_id = context_text(record.context, "delegation_chain_id");
-  if (record.intent_validation) payload.intent_aligned = record.intent_validation->action_aligned;
+  payload.delegation_chain_id = std::move(context.delegation_chain_id);
+  if (response.intent_validation) payload.intent_aligned = response.intent_validation->action_aligned;
   payload.evaluation_ms = stage.evaluation_time_ms;
   set_enforcement_point(payload, request.server_enforcement_point);
   event.parent_execution_id = request.parent_execution_id;
-  event.root_execution_id = context_text(record.context, "root_execution_id");
+  event.root_execution_id = std::move(context.root_execution_id);
   event.session_id = request.session_id;
-  event.tenant_id = context_text(record.context, "tenant_id");
+  event.tenant_id = std::move(context.tenant_id);
   event.set_source(lineage::EventSource::Authz);
   return event;
 }
@@ -114,7 +122,7 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
     attach_granting_permits(*service.policy_evaluator, outcome.granting_permits, record.results);
   }
   record.obligations = settle_obligations(record.results, record.decision);
-  lineage::LineageEvent event = decision_event(request, record);
+  DecisionEventContext event_context = decision_event_context(record.context);  // the details take the context
 
   AuthorizationResponse response{
       .decision = std::move(record.decision),
@@ -126,7 +134,8 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
   response.intent_validation = std::move(record.intent_validation);
   response.execution_id = std::move(record.execution_id);
 
-  emit_lineage_event(*service.publisher, event);
+  emit_lineage_event(*service.publisher,
+                     decision_event(request, record.evaluation, response, std::move(event_context)));
   return response;
 }
 

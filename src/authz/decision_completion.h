@@ -21,16 +21,26 @@ class AuthzService;
 [[nodiscard]] std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results,
                                                             std::string_view decision);
 
-// The decision's policy_decision_made event: the record's execution id and
-// final decision and reason, the policies evaluated and matched, the
-// determining policy, the context's "delegation_chain_id", the intent's
-// alignment, the evaluation time and the server's enforcement point; the
-// envelope's parent execution and session ids from the request, root
-// execution and tenant ids from the context ("root_execution_id",
-// "tenant_id"); source "ve-dera.authz". Reads the context: build it before
-// the details take the context away.
-[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request,
-                                                   const PipelineRecord& record);
+// What the decision event takes from the evaluation context: its
+// "delegation_chain_id", "root_execution_id" and "tenant_id" when they are
+// JSON strings.
+struct DecisionEventContext {
+  std::optional<std::string> delegation_chain_id{};
+  std::optional<std::string> root_execution_id{};
+  std::optional<std::string> tenant_id{};
+};
+[[nodiscard]] DecisionEventContext decision_event_context(const json::Value& context);
+
+// The decision's policy_decision_made event, built from the finished
+// response: its execution id, decision and reason; the evaluation stage's
+// policies evaluated and matched, determining policy and evaluation time;
+// the intent's alignment; the context's delegation chain id; the server's
+// enforcement point; the envelope's parent execution and session ids from
+// the request, root execution and tenant ids from the context; source
+// "ve-dera.authz".
+[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request, const EvaluationStage& stage,
+                                                   const AuthorizationResponse& response,
+                                                   DecisionEventContext context);
 
 // The reason of a policy result added for a granting permit the evaluation
 // did not list.
@@ -43,7 +53,8 @@ inline constexpr std::string_view kGrantingPermitReason =
 // result, not applicable, for a permit the evaluation did not list);
 // settles the obligations; builds the response (the final decision and
 // reason, the request's request_id or a fresh one, now, the details, the
-// intent validation and the execution id); publishes the decision event.
+// intent validation and the execution id); then builds and publishes the
+// decision event.
 [[nodiscard]] AuthorizationResponse complete_decision(const AuthzService& service,
                                                       const AuthorizationRequest& request, PipelineRecord& record);
 

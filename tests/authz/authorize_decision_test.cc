@@ -50,6 +50,17 @@ TEST(DecisionPath, WithoutPoliciesTheAnswerIsDenyAndAnnounced) {
   EXPECT_FALSE(payload.enforcement_point);
 }
 
+TEST(DecisionPath, TheDecisionIsAnnouncedAfterTheResponseIsComplete) {
+  // On the system clock, which the events' own times come from too.
+  auto publisher = std::make_shared<lineage::CapturingPublisher>();
+  const auto service = AuthzServiceBuilder().publisher(publisher).build().value();
+  const auto response = service->authorize(read_doc());
+  ASSERT_TRUE(response);
+  const auto events = publisher->events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_GE(events[0].occurred_at, response->timestamp);
+}
+
 TEST(DecisionPath, AFailingCedarEvaluationIsAnErrorAndPublishesNothing) {
   TestService test;
   test.add_policy("allow", "permit(principal, action, resource);");
