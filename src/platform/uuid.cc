@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kUrnPrefix = "urn:uuid:";
 constexpr std::size_t kSimpleLength = 32;
 constexpr std::size_t kHyphenatedLength = 36;
+// Every fault of the random source reads this way, whatever asked for the bytes.
+constexpr std::string_view kRandomFault = "could not retrieve random bytes for uuid: ";
 
 bool is_hyphen_position(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -48,9 +50,9 @@ void fill_random(void* buffer, std::size_t size) {
     const ssize_t n = getrandom(out + filled, size - filled, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw InternalFault(std::string("random source failed: ") + std::strerror(errno));
+      throw InternalFault(std::string(kRandomFault) + std::strerror(errno));
     }
-    if (n == 0) throw InternalFault("random source failed: no bytes returned");
+    if (n == 0) throw InternalFault(std::string(kRandomFault) + "no bytes returned");
     filled += static_cast<std::size_t>(n);
   }
 }
