@@ -20,7 +20,7 @@ TEST(ServiceSettings, UnattributedRunMode) {
       {"\xFF" "enforce", UnattributedRunMode::Observe},
       {"enforce\xC0", UnattributedRunMode::Observe},  // not valid UTF-8
   };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(parse_unattributed_run_mode(value), expected) << *value;
+  for (const auto& [value, expected] : cases) EXPECT_EQ(parse_unattributed_run_mode(value), expected) << value.value_or("(unset)");
 }
 
 TEST(ServiceSettings, RunEndsReadyGraceSeconds) {
