@@ -5,9 +5,10 @@
 // the index survives the moves and reallocations of the entry vector. Keys
 // are compared in the entries themselves.
 //
-// Destroying, copying and comparing nested values run one loop over an
-// explicit stack of open containers (json_walk.h): the depth of a value
-// costs heap, never thread stack.
+// Copying and comparing nested values run one loop over an explicit stack
+// of open containers (json_walk.h); destroying recurses for the first
+// levels, where that is fastest, and goes on with such a loop below them.
+// The depth of a value costs heap, never more than a bounded thread stack.
 //
 // Tests: tests/platform/json_value_test.cc.
 #include "platform/json_value.h"
@@ -231,6 +232,29 @@ bool Value::get_uint64(std::uint64_t& out) const {
 }
 
 const Value* Value::find(std::string_view key) const { return is_object() ? as_object().find(key) : nullptr; }
+
+// Destroys this container's payload (the kind is left stale). Children that
+// hold children are destroyed first, each in one visit, and left null, so
+// that the container's own destructor meets only shallow children: by
+// recursion for detail::kRecursionDepth levels, by release_nested() below.
+void Value::release_container(unsigned depth) noexcept {
+  const auto release_child = [depth](Value& child) {
+    if (!child.holds_children()) return;
+    if (depth < detail::kRecursionDepth) {
+      child.release_container(depth + 1);
+      child.kind_ = Kind::Null;
+    } else {
+      child.release_nested();
+    }
+  };
+  if (kind_ == Kind::Array) {
+    for (Value& child : array_) release_child(child);
+    array_.~vector();
+  } else {
+    for (Object::Entry& member : object_.entries_) release_child(member.second);
+    object_.~Object();
+  }
+}
 
 // Called with a non-empty container: empties, deepest first, every container
 // below it, so that the destructor of each child finds nothing nested.

@@ -2,8 +2,9 @@
 // apart from doubles), string, array and insertion-ordered object.
 //
 // Nesting depth is bounded only by memory: copying, comparing, writing and
-// destroying a value walk its containers with an explicit stack, never by
-// recursion, so a value built in code may nest as deeply as it likes.
+// destroying a value use a bounded amount of thread stack whatever its
+// depth (deep levels are walked with an explicit stack), so a value built
+// in code may nest as deeply as it likes.
 //
 // Thread-safety: a Value is a plain value type; concurrent reads are safe.
 #pragma once
@@ -154,6 +155,7 @@ class Value {
   void take_payload(Value& other) noexcept;  // this holds nothing; other keeps its kind, emptied
   void copy_scalar(const Value& other) noexcept;
   void release() noexcept;                   // destroys the payload; the kind is left stale
+  void release_container(unsigned depth) noexcept;
   void release_nested() noexcept;
   [[nodiscard]] bool holds_children() const {
     return (kind_ == Kind::Array && !array_.empty()) || (kind_ == Kind::Object && !object_.empty());
@@ -211,13 +213,7 @@ inline void Value::release() noexcept {
   switch (kind_) {
     case Kind::String: string_.~basic_string(); return;
     case Kind::Array:
-      if (!array_.empty()) release_nested();
-      array_.~vector();
-      return;
-    case Kind::Object:
-      if (!object_.empty()) release_nested();
-      object_.~Object();
-      return;
+    case Kind::Object: release_container(0); return;
     case Kind::Null:
     case Kind::Bool:
     case Kind::Int:

@@ -53,6 +53,10 @@ class SmallStack {
 
 inline constexpr std::size_t kWalkStackSize = 32;
 
+// Walks over values recurse this many levels (the fastest way for the usual
+// shallow value) and go on below them with an explicit stack.
+inline constexpr unsigned kRecursionDepth = 64;
+
 // Building values in place: strings are filled where they stand; object
 // entries are appended unchecked, then settled once (repeated keys folded,
 // index built) when the object is complete.

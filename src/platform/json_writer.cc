@@ -125,8 +125,9 @@ void append_double(std::string& out, double value) {
 
 namespace {
 
-// A scalar, or the opening bracket of a container.
-void append_start(std::string& out, const Value& value) {
+// A scalar, or the opening bracket of a container. Inlined: it is most of
+// the work per value.
+[[gnu::always_inline]] inline void append_start(std::string& out, const Value& value) {
   switch (value.kind()) {
     case Kind::Null: out += "null"; return;
     case Kind::Bool: out += value.as_bool() ? "true" : "false"; return;
@@ -139,11 +140,9 @@ void append_start(std::string& out, const Value& value) {
   }
 }
 
-}  // namespace
-
 // One loop over an explicit stack of open containers, so that any depth of
 // nesting is written without recursion.
-void append_value(std::string& out, const Value& value) {
+void append_deep_value(std::string& out, const Value& value) {
   append_start(out, value);
   if (!value.is_array() && !value.is_object()) return;
   struct Open {
@@ -185,6 +184,39 @@ void append_value(std::string& out, const Value& value) {
     open.push({nested, 0});
   }
 }
+
+// By recursion, the fastest way for the usual shallow value, down to
+// kRecursionDepth levels; below those with the explicit stack.
+void append_nested(std::string& out, const Value& value, unsigned depth) {
+  const bool array = value.is_array();
+  if (depth == detail::kRecursionDepth && (array || value.is_object())) {
+    append_deep_value(out, value);
+    return;
+  }
+  append_start(out, value);
+  bool first = true;
+  if (array) {
+    for (const Value& element : value.as_array()) {
+      if (!first) out += ',';
+      first = false;
+      append_nested(out, element, depth + 1);
+    }
+    out += ']';
+  } else if (value.is_object()) {
+    for (const auto& [key, member] : value.as_object()) {
+      if (!first) out += ',';
+      first = false;
+      append_string(out, key);
+      out += ':';
+      append_nested(out, member, depth + 1);
+    }
+    out += '}';
+  }
+}
+
+}  // namespace
+
+void append_value(std::string& out, const Value& value) { append_nested(out, value, 0); }
 
 std::string to_string(const Value& value) {
   std::string out;
