@@ -40,14 +40,15 @@ const Entity* Entities::find(const EntityUid& uid) const {
   return position == internal::Hierarchy::kAbsent ? nullptr : &hierarchy_->entity(position);
 }
 
-const internal::AncestorSet& Entities::ancestor_set(const EntityUid& uid, internal::AncestorSet& scratch) const {
+const internal::AncestorSet& Entities::ancestor_set(const EntityUid& uid,
+                                                    std::unique_ptr<internal::AncestorSet>& scratch) const {
   std::uint32_t position = hierarchy_->find(uid);
   if (position == internal::Hierarchy::kAbsent) return internal::AncestorSet::none();
   return hierarchy_->ancestors(position, scratch);
 }
 
 std::vector<EntityUid> Entities::ancestors(const EntityUid& uid) const {
-  internal::AncestorSet scratch;
+  std::unique_ptr<internal::AncestorSet> scratch;
   std::vector<EntityUid> sorted;
   for (const EntityUid* ancestor : ancestor_set(uid, scratch).members()) sorted.push_back(*ancestor);
   std::sort(sorted.begin(), sorted.end());
@@ -55,7 +56,7 @@ std::vector<EntityUid> Entities::ancestors(const EntityUid& uid) const {
 }
 
 bool Entities::is_descendant_of(const EntityUid& uid, const EntityUid& ancestor) const {
-  internal::AncestorSet scratch;
+  std::unique_ptr<internal::AncestorSet> scratch;
   return ancestor_set(uid, scratch).contains(ancestor);
 }
 

@@ -83,9 +83,10 @@ class Entities {
   [[nodiscard]] std::size_t size() const;
 
   // The transitive ancestors as a set, for the engine's internals: the
-  // store's kept set, or scratch filled. Valid as long as the store and
-  // scratch are.
-  [[nodiscard]] const internal::AncestorSet& ancestor_set(const EntityUid& uid, internal::AncestorSet& scratch) const;
+  // store's kept set, or one left in scratch when the store keeps no more.
+  // Valid as long as the store and scratch are.
+  [[nodiscard]] const internal::AncestorSet& ancestor_set(const EntityUid& uid,
+                                                          std::unique_ptr<internal::AncestorSet>& scratch) const;
 
  private:
   explicit Entities(std::shared_ptr<const internal::Hierarchy> hierarchy) : hierarchy_(std::move(hierarchy)) {}

@@ -79,7 +79,7 @@ const Policy* PolicySet::find(std::string_view id) const {
 }
 
 void PolicySet::candidates(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const {
-  internal::AncestorSet scratch[3];
+  std::unique_ptr<internal::AncestorSet> scratch[3];
   internal::RequestAncestors ancestors{&entities.ancestor_set(request.principal(), scratch[0]),
                                       &entities.ancestor_set(request.action(), scratch[1]),
                                       &entities.ancestor_set(request.resource(), scratch[2])};

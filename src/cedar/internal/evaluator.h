@@ -14,6 +14,7 @@
 // evaluator serves one thread.
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "cedar/entities.h"
@@ -95,11 +96,11 @@ class Evaluator {
   Value action_;
   Value resource_;
   // The ancestors of the request's entities, looked up once: the store's
-  // kept sets, or these scratch sets when it keeps no more.
+  // kept sets, or sets held here when it keeps no more.
   RequestAncestors request_ancestors_;
-  AncestorSet principal_scratch_;
-  AncestorSet action_scratch_;
-  AncestorSet resource_scratch_;
+  std::unique_ptr<AncestorSet> principal_scratch_;
+  std::unique_ptr<AncestorSet> action_scratch_;
+  std::unique_ptr<AncestorSet> resource_scratch_;
 };
 
 }  // namespace halvern::cedar::internal

@@ -139,15 +139,15 @@ void Hierarchy::collect_ancestors(std::uint32_t position, AncestorSet& out) cons
   }
 }
 
-const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, AncestorSet& scratch) const {
+const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, std::unique_ptr<AncestorSet>& scratch) const {
   auto computed = std::make_unique<AncestorSet>();
   collect_ancestors(position, *computed);
   const auto cost = static_cast<std::int64_t>(computed->size() + 1);
   if (keep_budget_.fetch_sub(cost, std::memory_order_relaxed) < cost) {
     // Past the bound: answer from scratch, keep nothing.
     keep_budget_.fetch_add(cost, std::memory_order_relaxed);
-    scratch = std::move(*computed);
-    return scratch;
+    scratch = std::move(computed);
+    return *scratch;
   }
   const AncestorSet* published = nullptr;
   if (kept_[position].compare_exchange_strong(published, computed.get(), std::memory_order_acq_rel,

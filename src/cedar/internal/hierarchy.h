@@ -55,9 +55,9 @@ class Hierarchy {
   [[nodiscard]] const Entity& entity(std::uint32_t position) const { return entities_[position]; }
   [[nodiscard]] std::size_t size() const { return entities_.size(); }
 
-  // The transitive ancestors of the entity at position: the kept set, or
-  // scratch filled with them when the bound on kept sets is reached.
-  [[nodiscard]] const AncestorSet& ancestors(std::uint32_t position, AncestorSet& scratch) const {
+  // The transitive ancestors of the entity at position: the kept set, or,
+  // once the bound on kept sets is reached, a set left in scratch.
+  [[nodiscard]] const AncestorSet& ancestors(std::uint32_t position, std::unique_ptr<AncestorSet>& scratch) const {
     if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return *kept;
     return first_ancestors(position, scratch);
   }
@@ -70,7 +70,8 @@ class Hierarchy {
   }
   void collect_ancestors(std::uint32_t position, AncestorSet& out) const;
   // ancestors() when none are kept for position yet.
-  [[nodiscard]] const AncestorSet& first_ancestors(std::uint32_t position, AncestorSet& scratch) const;
+  [[nodiscard]] const AncestorSet& first_ancestors(std::uint32_t position,
+                                                   std::unique_ptr<AncestorSet>& scratch) const;
 
   std::vector<Entity> entities_;
   std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
