@@ -15,7 +15,9 @@
 namespace halvern {
 
 // Raised only when the operating system's random source fails: an internal
-// fault, never a silent fallback. The Python binding maps it to EngineFault.
+// fault, never a silent fallback, whose text is "could not retrieve random
+// bytes for uuid: " and the system's reason. The Python binding maps it to
+// EngineFault.
 class InternalFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
