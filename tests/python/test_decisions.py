@@ -128,3 +128,92 @@ def test_the_python_example_runs(capsys):
     assert "escalated by review-shell" in printed
     assert "approval request appr_" in printed
     assert "wider child        Deny" in printed
+
+
+def compact(value):
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+def notice(effect, cls, policy_id, reason):
+    return {"effect": effect, "class": cls, "policy_id": policy_id, "reason": reason}
+
+
+OBSERVED = "Agent action observed (monitor mode) by policy {} (enforcement_effect=observe)"
+ESCALATED = "Agent action escalated to SOC/HITL by policy {} (enforcement_effect=escalate)"
+GATED = "Action gated for human approval by policy {} (enforcement_effect=require_approval)"
+NO_PERMIT = ("no permit grants this request, so policy {} is not the sole reason for the Cedar Deny; "
+             "downgrade to Allow refused (fail-closed)")
+HANDLE = "{00000000-0000-4000-8000-0000000000AA}"
+SEVER_FAILED = ("Sub-agent spawn tree sever requested by policy s but NOT performed server-side (no_run_handle_store); "
+                "run denied and kill signal issued")
+
+
+def forbid_as(policy_id, effect, annotations=""):
+    return {"id": policy_id, "name": effect,
+            "code": f'@enforcement_effect("{effect}") {annotations} forbid (principal, action, resource);'}
+
+
+def terminal(effect, severity, code, lift, policy_id, **sever):
+    return {"effect": effect, "severity": severity, "reason": code, "lift_required": lift, "policy_id": policy_id,
+            **sever}
+
+
+# What the in-process engine (no run-handle store, no anomaly cache) answers
+# for each mix of deciding policies: the decision, the reason, and the
+# "enforcement" object key for key.
+@pytest.mark.parametrize(
+    "policies, context, decision, reason, enforcement",
+    [
+        ([forbid_as("p2", "terminate"), forbid_as("p1", "terminate")], {}, "Terminate", "Execution terminated by policy p1",
+         terminal("terminate", 1, "policy_terminate", False, "p1")),
+        ([forbid_as("t", "terminate"), forbid_as("q", "quarantine"), forbid_as("r", "revoke"), forbid_as("s", "sever_subtree")], {},
+         "Revoke", "Agent trust revoked by policy r (enforcement_effect=revoke)",
+         terminal("revoke", 4, "revoke", True, "r")),
+        ([forbid_as("s", "sever_subtree")], {"run_handle_id": HANDLE}, "SeverSubtree", SEVER_FAILED,
+         terminal("sever_subtree", 3, "sever_subtree", False, "s", severed=False, descendants_severed=0,
+                  root_run_handle_id="00000000-0000-4000-8000-0000000000aa", sever_failure="no_run_handle_store")),
+        ([forbid_as("s", "sever_subtree")], {"run_handle_id": " " + HANDLE}, "SeverSubtree", SEVER_FAILED,
+         terminal("sever_subtree", 3, "sever_subtree", False, "s", severed=False, descendants_severed=0,
+                  sever_failure="no_run_handle_store")),
+        ([forbid_as("e", "escalate"), forbid_as("o", "observe")], {}, "Deny",
+         "Downgrade to Allow refused (no_granting_permit): " + NO_PERMIT.format("o"),
+         {"side_effects": [notice("escalate", "side_effect", "e", ESCALATED.format("e"))],
+          "escalations": [{"policy_id": "e", "reason": ESCALATED.format("e")}],
+          "effect": "observe", "class": "downgrade_refused", "severity": 0, "policy_id": "o",
+          "reason": "no_granting_permit", "detail": NO_PERMIT.format("o"),
+          "observations": [notice("observe", "allow_downgrade", "o", OBSERVED.format("o"))]}),
+        ([ALLOW_EXECUTE, forbid_as("ra", "require_approval"), forbid_as("o", "observe")], {}, "Deny", GATED.format("ra"),
+         {"effect": "require_approval", "class": "gate", "severity": 0, "policy_id": "ra",
+          "reason": GATED.format("ra"),
+          "observations": [notice("observe", "allow_downgrade", "o", OBSERVED.format("o"))]}),
+        ([forbid_as("o", "observe"), forbid_as("t", "terminate")], {}, "Terminate", "Execution terminated by policy t",
+         {"effect": "observe", "severity": 0, "reason": "no_granting_permit", "lift_required": False,
+          "policy_id": "o", "class": "downgrade_refused", "detail": NO_PERMIT.format("o"),
+          "observations": [notice("observe", "allow_downgrade", "o", OBSERVED.format("o"))]}),
+        ([ALLOW_EXECUTE, forbid_as("a2", "attenuate", '@attenuate_to("read_only")'), forbid_as("a1", "attenuate")], {}, "Deny",
+         "Policy evaluation completed",
+         {"attenuations": [
+             {**notice("attenuate", "allow_downgrade", "a1",
+                       "attenuate declared without a parseable narrowed-scope target"),
+              "narrowed": False, "descendants_affected": 0},
+             {**notice("attenuate", "allow_downgrade", "a2", "attenuate with no run handle to narrow"),
+              "narrowed": False, "descendants_affected": 0}]}),
+    ],
+    ids=["terminate-ties", "revoke-wins", "sever-named-handle", "sever-untrimmed-handle", "escalate-observe",
+         "gate-beside-observe", "terminal-with-refusal", "attenuations"],
+)
+def test_enforcement_outcome_in_the_response(policies, context, decision, reason, enforcement):
+    answer = decide(engine_with(*policies), request(context=context))
+    assert (answer["decision"], answer["reason"]) == (decision, reason)
+    assert compact(answer["details"]["enforcement"]) == compact(enforcement)
+
+
+def test_quarantine_without_an_anomaly_cache():
+    answer = decide(engine_with(forbid_as("q", "quarantine")), request())
+    assert (answer["decision"], answer["reason"]) == ("Quarantine", "Agent quarantined by policy q (anomaly_score=0.000)")
+    details = answer["details"]
+    assert compact(details["quarantine"]) == compact({
+        "reason": "Quarantine forbid policy q fired", "anomaly_score": 0.0, "contributing_features": [],
+        "model_version": None, "policy_id": "q"})
+    assert compact(details["enforcement"]) == compact(terminal("quarantine", 2, "quarantine", True, "q"))
+    assert list(details)[-2:] == ["quarantine", "enforcement"]
