@@ -29,9 +29,9 @@ EntityUid::EntityUid(std::string type, std::string_view id) {
 }
 
 std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
-  auto parsed = EntityType::parse(type);
-  if (!parsed) return std::unexpected(parsed.error());
-  return EntityUid(*parsed, id);
+  // As EntityType::parse checks it, without building an EntityType on the way.
+  if (!internal::is_normalized_name(type)) return std::unexpected(EntityType::parse(type).error());
+  return EntityUid(std::string(type), id);
 }
 
 std::string EntityUid::to_string() const { return data_->type + "::" + quote_string(data_->id); }
