@@ -23,18 +23,7 @@ bool AncestorSet::insert(const EntityUid* uid) {
   return true;
 }
 
-bool AncestorSet::contains(const EntityUid& uid) const {
-  if (slots_.empty()) {
-    return std::any_of(members_.begin(), members_.end(), [&](const EntityUid* member) { return *member == uid; });
-  }
-  return slots_[slot_of(uid)] != 0;
-}
-
-bool AncestorSet::contains_hash(std::size_t hash) const {
-  if (slots_.empty()) {
-    return std::any_of(members_.begin(), members_.end(),
-                       [&](const EntityUid* member) { return member->hash() == hash; });
-  }
+bool AncestorSet::table_contains_hash(std::size_t hash) const {
   for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
     std::uint32_t entry = slots_[slot];
     if (entry == 0) return false;

@@ -24,9 +24,22 @@ class AncestorSet {
   // Adds the uid unless an equal one is a member; says whether it was added.
   bool insert(const EntityUid* uid);
 
-  [[nodiscard]] bool contains(const EntityUid& uid) const;
+  // Inline for the small sets that the scope checks of every policy ask.
+  [[nodiscard]] bool contains(const EntityUid& uid) const {
+    if (!slots_.empty()) return slots_[slot_of(uid)] != 0;
+    for (const EntityUid* member : members_) {
+      if (*member == uid) return true;
+    }
+    return false;
+  }
   // Whether some member's hash is this one (a collision may answer true).
-  [[nodiscard]] bool contains_hash(std::size_t hash) const;
+  [[nodiscard]] bool contains_hash(std::size_t hash) const {
+    if (!slots_.empty()) return table_contains_hash(hash);
+    for (const EntityUid* member : members_) {
+      if (member->hash() == hash) return true;
+    }
+    return false;
+  }
   // In insertion order.
   [[nodiscard]] std::span<const EntityUid* const> members() const { return members_; }
   [[nodiscard]] std::size_t size() const { return members_.size(); }
@@ -40,6 +53,7 @@ class AncestorSet {
 
   // The slot of the member equal to uid, or of the empty slot where it goes.
   [[nodiscard]] std::size_t slot_of(const EntityUid& uid) const;
+  [[nodiscard]] bool table_contains_hash(std::size_t hash) const;
   void rebuild_table();
 
   static const AncestorSet kNone;
