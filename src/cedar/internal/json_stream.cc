@@ -14,9 +14,15 @@ namespace {
 
 using Next = json::Reader::Next;
 
-// Room made for a record's members before the first one is read: most
-// records are small, and growing the vector moves every member.
-constexpr std::size_t kUsualMembers = 8;
+// Room made for a record's members when the first one is read: most records
+// are small, and growing the vector moves every member.
+constexpr std::size_t kUsualMembers = 4;
+
+// The members read, without room left over that the record would keep.
+std::vector<Record::Entry> fitted(std::vector<Record::Entry> entries) {
+  if (entries.capacity() > 2 * entries.size()) entries.shrink_to_fit();
+  return entries;
+}
 
 // The keys that make an object with no other key an escape.
 bool is_escape(std::string_view key) { return key == "__entity" || key == "__extn" || key == "__expr"; }
@@ -140,12 +146,12 @@ class StreamReader {
   // A JSON object read as a record; each member a value at depth 1.
   std::optional<Record> record() {
     std::vector<Record::Entry> entries;
-    entries.reserve(kUsualMembers);
     if (!object_members([&](std::string_view name) { return add_member(entries, name, 1); })) return std::nullopt;
-    return Record(std::move(entries));
+    return Record(fitted(std::move(entries)));
   }
 
   bool add_member(std::vector<Record::Entry>& entries, std::string_view key, std::size_t depth) {
+    if (entries.capacity() == 0) entries.reserve(kUsualMembers);
     std::string name(key);
     auto member = value(depth);
     if (!member) return false;
@@ -201,7 +207,6 @@ class StreamReader {
     auto first = reader_.next_key();
     if (!first) return std::nullopt;
     std::vector<Record::Entry> entries;
-    entries.reserve(kUsualMembers);
     if (*first && is_escape(**first)) {
       std::string name(**first);
       auto raw = reader_.read_value();
@@ -223,14 +228,14 @@ class StreamReader {
       auto rest = [&](std::string_view key) { return add_member(entries, key, depth + 1); };
       if (!rest(**next) || !members(rest)) return std::nullopt;
       const std::size_t count = entries.size();
-      Record record(std::move(entries));
+      Record record(fitted(std::move(entries)));
       if (record.size() != count) return std::nullopt;  // a key repeats: the tree reader decides
       return Value::of_record(std::move(record));
     }
     if (depth >= limits_.max_value_depth) return std::nullopt;
     auto rest = [&](std::string_view key) { return add_member(entries, key, depth + 1); };
     if (*first && (!rest(**first) || !members(rest))) return std::nullopt;
-    return Value::of_record(Record(std::move(entries)));
+    return Value::of_record(Record(fitted(std::move(entries))));
   }
 
   json::Reader reader_;
