@@ -2,6 +2,11 @@
 # that warnings, include roots and test labels stay uniform.
 
 set(HALVERN_WARNINGS -Wall -Wextra -Werror=switch)
+# g++ 12 at -O3 (the Release build) reports false -Wrestrict overlaps inside
+# std::string's operator+ (GCC bug 105329); the warning says nothing true there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND HALVERN_WARNINGS -Wno-restrict)
+endif()
 if(HALVERN_WERROR)
   list(APPEND HALVERN_WARNINGS -Werror -Wno-error=deprecated-declarations)
 endif()
