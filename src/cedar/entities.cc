@@ -147,6 +147,25 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Jso
   return Value::of_record(std::move(record));
 }
 
+std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReads& reads,
+                                              const JsonLimits& limits) {
+  if (reads.whole_record || !json.is_object()) return context_from_json(json, limits);
+  JsonValueReader reader(ErrorKind::ContextData, limits);
+  std::vector<Record::Entry> entries;
+  entries.reserve(std::min(json.as_object().size(), reads.attributes.size()));
+  for (const auto& [key, member] : json.as_object()) {
+    const internal::JsonLocation where{"attribute", key, nullptr};
+    if (!reads.covers(key)) {
+      CEDAR_RETURN_IF_ERROR(reader.check(member, where, 1));
+      continue;
+    }
+    auto converted = reader.value(member, where, 1);
+    if (!converted) return std::unexpected(std::move(converted.error()));
+    entries.emplace_back(key, std::move(*converted));
+  }
+  return Value::of_record(Record(std::move(entries)));
+}
+
 std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits) {
   if (auto streamed = internal::stream_context(text, limits)) return Value::of_record(std::move(*streamed));
   auto json = json::parse(text);

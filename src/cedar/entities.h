@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cedar/context_reads.h"
 #include "cedar/error.h"
 #include "cedar/value.h"
 #include "platform/json_value.h"
@@ -122,6 +123,13 @@ class Entities {
                                                                    const JsonLimits& limits = {}) {
   return context_from_json(std::string_view(text), limits);
 }
+
+// The same, building only the attributes that `reads` covers: every other
+// attribute is checked as the full reading checks it, so the answer is the
+// same error, or a record that policies reading only those attributes
+// cannot tell from the full one (context_reads.h).
+[[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReads& reads,
+                                                            const JsonLimits& limits = {});
 
 // Reads one value in Cedar's JSON value format. Fails with the given kind.
 [[nodiscard]] std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind,

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cedar/authorizer.h"
+#include "cedar/context_reads.h"
 #include "cedar/entities.h"
 #include "cedar/policy.h"
 #include "cedar/request.h"
@@ -128,6 +129,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
     std::unique_lock lock(policies_mutex_);
     policies_.insert_or_assign(id, std::move(policy));
   }
+  const cedar::ContextReads context_reads = cedar::context_reads(*parsed);
   std::unique_lock lock(policy_set_mutex_);
   const bool is_permit = parsed->effect() == cedar::Effect::Permit;
   auto added = policy_set_.all.add(*parsed);
@@ -135,7 +137,10 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
     added = policy_set_.permits.add(*parsed);
     if (!added) (void)policy_set_.all.remove(id);
   }
-  if (added) return {};
+  if (added) {
+    policy_set_.context_reads.add(context_reads);
+    return {};
+  }
   lock.unlock();
   {
     std::unique_lock undo(analyses_mutex_);
@@ -156,6 +161,9 @@ AuthzResult<void> PolicyEvaluator::remove_policy(std::string_view policy_id) {
   }
   {
     std::unique_lock lock(policy_set_mutex_);
+    if (const cedar::Policy* loaded = policy_set_.all.find(policy_id)) {
+      policy_set_.context_reads.remove(cedar::context_reads(*loaded));
+    }
     (void)policy_set_.all.remove(policy_id);
     (void)policy_set_.permits.remove(policy_id);
   }
@@ -242,7 +250,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   }
   const cedar::EntityUid action(*action_type, request.action.id);
 
-  auto cedar_context = cedar::context_from_json(context);
+  // Only what some policy reads: the rest of a large context is checked, not built.
+  auto cedar_context = cedar::context_from_json(context, policy_set_.context_reads.reads());
   if (!cedar_context) {
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEvaluation,
                                       "Context creation error: " + cedar_context.error().to_string()));

@@ -45,6 +45,7 @@
 #include "policy/enforcement_effect.h"
 #include "policy/entity_ref.h"
 #include "policy/internal/analysis_index.h"
+#include "policy/internal/context_read_union.h"
 #include "policy/policy_analysis.h"
 
 namespace halvern {
@@ -189,10 +190,12 @@ class PolicyEvaluator {
 
  private:
   // The Cedar policy set and, kept in step with it, the same set without its
-  // forbids (what granting_permits decides against).
+  // forbids (what granting_permits decides against) and what the set reads
+  // of the context (all a request's Cedar context needs to hold).
   struct CedarSets {
     cedar::PolicySet all;
     cedar::PolicySet permits;
+    policy_internal::ContextReadUnion context_reads;
   };
   struct SplitRequest;
 
@@ -202,6 +205,7 @@ class PolicyEvaluator {
   // the type resolution, under one hold of the analyses lock.
   [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request, const json::Value& context) const;
 
+  // Decides against policy_set, one of policy_set_'s sets (its lock held).
   [[nodiscard]] AuthzResult<CedarEvaluation> evaluate_cedar(const SplitRequest& request,
                                                             const ResolvedEntityTypes& types,
                                                             const json::Value& context,

@@ -156,6 +156,28 @@ TEST_F(PolicyEvaluatorTest, UnsupportedExtensionFunctionInContextIsRefused) {
   EXPECT_EQ(decimal->decision, "Allow");
 }
 
+TEST_F(PolicyEvaluatorTest, ContextValuesNoPolicyReadsAreStillChecked) {
+  add("permit", R"(permit(principal, action, resource) when { context.risk == 1 };)");
+  for (const char* context : {R"({"risk": 1, "other": {"__extn": {"fn": "unknown", "arg": "r"}}})",
+                              R"({"risk": 1, "other": [1, null]})", R"({"risk": 1, "other": {"k": 1.5}})"}) {
+    const std::string message = error_of(context);
+    EXPECT_TRUE(message.starts_with("Cedar policy evaluation error: Context creation error: ")) << message;
+  }
+}
+
+// The Cedar context holds what each loaded policy reads: the named
+// attributes, or all of them once a policy reads the record as a whole.
+TEST_F(PolicyEvaluatorTest, CedarContextHoldsWhatThePoliciesRead) {
+  add("permit", R"(permit(principal, action, resource) when { context.a == 1 };)");
+  add("whole", R"(forbid(principal, action, resource) when { context == {"a": 1} };)");
+  EXPECT_EQ(evaluate(R"({"a": 1, "b": 2})")->decision, "Allow");
+  EXPECT_EQ(evaluate(R"({"a": 1})")->decision, "Deny");
+  ASSERT_TRUE(evaluator->remove_policy("whole").has_value());
+  add("named", R"(forbid(principal, action, resource) when { context has b && context.b == 2 };)");
+  EXPECT_EQ(evaluate(R"({"a": 1, "b": 2})")->decision, "Deny");
+  EXPECT_EQ(evaluate(R"({"a": 1, "b": 3})")->decision, "Allow");
+}
+
 TEST_F(PolicyEvaluatorTest, NestedEntityErrorTexts) {
   add("permit", kPermitAll);
   EXPECT_TRUE(error_of("{}", R"(Us er::"x")").starts_with(

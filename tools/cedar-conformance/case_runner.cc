@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cedar/authorizer.h"
+#include "cedar/context_reads.h"
 #include "cedar/entities.h"
 #include "cedar/policy_set.h"
 #include "cedar/schema.h"
@@ -55,6 +56,44 @@ std::expected<cedar::Entities, cedar::Error> build_entities(const json::Value& e
   return cedar::entities_from_json(entities_json, *schema);
 }
 
+// What any policy of the set reads of the context.
+cedar::ContextReads set_reads(const cedar::PolicySet& policies) {
+  std::set<std::string> names;
+  for (const cedar::Policy& policy : policies.policies()) {
+    cedar::ContextReads reads = cedar::context_reads(policy);
+    if (reads.whole_record) return reads;
+    names.insert(reads.attributes.begin(), reads.attributes.end());
+  }
+  return cedar::ContextReads{.whole_record = false, .attributes = {names.begin(), names.end()}};
+}
+
+std::string response_text(const std::expected<cedar::Response, cedar::Error>& response) {
+  if (!response) return "error: " + response.error().to_string();
+  std::string text = response->decision == cedar::Decision::Allow ? "allow" : "deny";
+  for (const std::string& reason : response->reasons) text += " " + reason;
+  for (const cedar::PolicyError& error : response->errors) text += "\n" + error.policy_id + ": " + error.message;
+  return text;
+}
+
+// The request decided on its context cut down to what the policies read must
+// come out exactly as on the whole context, messages included (both read
+// without the schema, as a caller without one reads them).
+std::optional<std::string> cut_context_difference(const json::Value& context_json, const EntityUid& principal,
+                                                  const EntityUid& action, const EntityUid& resource,
+                                                  const cedar::PolicySet& policies, const cedar::Entities& entities) {
+  const auto decide = [&](std::expected<cedar::Value, cedar::Error> context)
+      -> std::expected<cedar::Response, cedar::Error> {
+    if (!context) return std::unexpected(context.error());
+    auto request = cedar::Request::make(principal, action, resource, std::move(*context));
+    if (!request) return std::unexpected(request.error());
+    return cedar::is_authorized(*request, policies, entities);
+  };
+  const std::string whole = response_text(decide(cedar::context_from_json(context_json)));
+  const std::string cut = response_text(decide(cedar::context_from_json(context_json, set_reads(policies))));
+  if (whole == cut) return std::nullopt;
+  return "on the whole context: " + whole + "; on the context cut to what the policies read: " + cut;
+}
+
 RequestResult run_request(const json::Value& request, const cedar::PolicySet& policies,
                           const std::expected<cedar::Entities, cedar::Error>& entities, const cedar::Schema* schema) {
   RequestResult result;
@@ -83,6 +122,13 @@ RequestResult run_request(const json::Value& request, const cedar::PolicySet& po
     result.outcome = Outcome::Disagreed;
     result.detail = "expected " + expected + "; got entity error: " + entities.error().to_string();
     return result;
+  }
+  {
+    if (auto difference = cut_context_difference(*context_json, *principal, *action, *resource, policies, *entities)) {
+      result.outcome = Outcome::Disagreed;
+      result.detail = std::move(*difference);
+      return result;
+    }
   }
   auto context = schema != nullptr ? cedar::context_from_json(*context_json, *schema, *action)
                                    : cedar::context_from_json(*context_json);

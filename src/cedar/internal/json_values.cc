@@ -103,6 +103,30 @@ Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation
   return Value::of_record(Record(std::move(entries)));
 }
 
+Result<void> JsonValueReader::check(const json::Value& json, const JsonLocation& where, std::size_t depth) const {
+  const bool nests = depth < limits_.max_value_depth;
+  switch (json.kind()) {
+    case json::Kind::Bool:
+    case json::Kind::Int:
+    case json::Kind::String: return {};
+    case json::Kind::UInt:
+      if (json.as_uint() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return {};
+      break;
+    case json::Kind::Array:
+      if (!nests) break;
+      for (const json::Value& element : json.as_array()) CEDAR_RETURN_IF_ERROR(check(element, where, depth + 1));
+      return {};
+    case json::Kind::Object:
+      if (!nests || json.as_object().size() == 1) break;  // the limit, or maybe an escape
+      for (const auto& [key, member] : json.as_object()) CEDAR_RETURN_IF_ERROR(check(member, where, depth + 1));
+      return {};
+    case json::Kind::Null:
+    case json::Kind::Double: break;
+  }
+  CEDAR_ASSIGN_OR_RETURN([[maybe_unused]] Value built, value(json, where, depth));
+  return {};
+}
+
 Result<Value> JsonValueReader::extension_call(const json::Value& json, const JsonLocation& where,
                                               std::size_t depth) const {
   const json::Value* function = json.find("fn");

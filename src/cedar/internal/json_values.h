@@ -53,6 +53,10 @@ class JsonValueReader {
   // {member, key, owner}.
   [[nodiscard]] Result<Record> record(const json::Value& json, std::string_view member,
                                       const EntityUid* owner) const;
+  // Fails exactly where value() would (the same first error), building
+  // nothing where the answer is plain: scalars, and sets and records whose
+  // members are plain. Escapes and refused values go to value() itself.
+  [[nodiscard]] Result<void> check(const json::Value& json, const JsonLocation& where, std::size_t depth) const;
 
   // "in {where}, {message}" (just the message when the place is unknown).
   [[nodiscard]] Error error(const JsonLocation& where, const std::string& message) const;

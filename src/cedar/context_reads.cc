@@ -1,0 +1,50 @@
+// Tests: tests/cedar/context_reads_test.cc; the conformance runner also
+// decides every schemaless request again on the context cut down to what
+// the set reads.
+#include "cedar/context_reads.h"
+
+#include <algorithm>
+
+#include "cedar/internal/ast.h"
+
+namespace halvern::cedar {
+namespace {
+
+using internal::Expr;
+using internal::ExprKind;
+
+bool is_context(const Expr& expr) { return expr.kind == ExprKind::Variable && expr.var == internal::Var::Context; }
+
+// Collects the attributes read by name under expr; stops at a use of the
+// whole record. The recursion is bounded by the parser's nesting limit,
+// as every walk of a policy's tree is.
+void collect(const Expr& expr, ContextReads& reads) {
+  if (reads.whole_record) return;
+  if (is_context(expr)) {
+    reads.whole_record = true;  // reached other than through an attribute access
+    return;
+  }
+  const bool names_attribute = expr.kind == ExprKind::GetAttribute || expr.kind == ExprKind::HasAttribute;
+  if (names_attribute && is_context(expr.operands.front())) {
+    reads.attributes.push_back(expr.name);
+    return;
+  }
+  for (const Expr& operand : expr.operands) collect(operand, reads);
+}
+
+}  // namespace
+
+bool ContextReads::covers(std::string_view attribute) const {
+  return whole_record || std::ranges::binary_search(attributes, attribute, std::less<>{});
+}
+
+ContextReads context_reads(const Policy& policy) {
+  ContextReads reads;
+  for (const internal::Condition& condition : policy.body().conditions) collect(condition.expr, reads);
+  if (reads.whole_record) return ContextReads::everything();
+  std::ranges::sort(reads.attributes);
+  reads.attributes.erase(std::ranges::unique(reads.attributes).begin(), reads.attributes.end());
+  return reads;
+}
+
+}  // namespace halvern::cedar
