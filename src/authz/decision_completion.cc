@@ -54,10 +54,10 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
     const std::optional<Policy> policy = evaluator.get_policy(permit);
     results.push_back(PolicyResult{
         .policy_id = permit,
-        .policy_name = policy ? std::optional<std::string>(policy->name) : std::nullopt,
+        .policy_name = policy ? std::make_shared<const std::string>(policy->name) : nullptr,
         .applicable = false,
-        .decision = "Allow",
-        .reason = std::string(kGrantingPermitReason),
+        .decision = std::string(kAllowDecision),
+        .reason = kGrantingPermitReason,
         .evaluation_time_ms = 0,
         .enforcement_effect = EnforcementEffect::None,
         .obligations = std::move(obligations),

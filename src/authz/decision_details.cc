@@ -12,10 +12,10 @@ json::Value policy_result_value(PolicyResult result) {
   json::Object object;
   object.reserve(8);
   object.set("policy_id", json::Value(std::move(result.policy_id)));
-  if (result.policy_name) object.set("policy_name", json::Value(std::move(*result.policy_name)));
+  if (result.policy_name) object.set("policy_name", json::Value(*result.policy_name));
   object.set("applicable", json::Value(result.applicable));
   object.set("decision", json::Value(std::move(result.decision)));
-  object.set("reason", json::Value(std::move(result.reason)));
+  object.set("reason", json::Value(result.reason));
   object.set("evaluation_time_ms", json::Value(result.evaluation_time_ms));
   if (const auto effect = enforcement_effect_name(result.enforcement_effect)) {
     object.set("enforcement_effect", json::Value(*effect));

@@ -19,9 +19,6 @@
 namespace halvern {
 namespace {
 
-constexpr std::string_view kAllow = "Allow";
-constexpr std::string_view kDeny = "Deny";
-
 AuthzError policy_syntax(std::string_view detail, const cedar::Error& error) {
   return AuthzError(AuthzErrorKind::PolicySyntax, std::string(detail) + error.to_string());
 }
@@ -68,6 +65,16 @@ class DeterminingEntries {
 };
 
 }  // namespace
+
+bool operator==(const PolicyResult& a, const PolicyResult& b) {
+  const auto name = [](const PolicyResult& result) {
+    return result.policy_name ? std::optional<std::string_view>(*result.policy_name) : std::nullopt;
+  };
+  return a.policy_id == b.policy_id && name(a) == name(b) && a.applicable == b.applicable &&
+         a.decision == b.decision && a.reason == b.reason && a.evaluation_time_ms == b.evaluation_time_ms &&
+         a.enforcement_effect == b.enforcement_effect && a.obligations == b.obligations &&
+         a.attenuation == b.attenuation;
+}
 
 // The request texts split into entity references.
 struct PolicyEvaluator::SplitRequest {
@@ -274,7 +281,7 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
 
   cedar::Response response = cedar::is_authorized(*cedar_request, policy_set, *entities);
   CedarEvaluation evaluation;
-  evaluation.decision = response.decision == cedar::Decision::Allow ? kAllow : kDeny;
+  evaluation.decision = response.decision == cedar::Decision::Allow ? kAllowDecision : kDenyDecision;
   evaluation.determining_policies = std::move(response.reasons);
   if (!response.errors.empty()) {
     std::shared_lock lock(analyses_mutex_);
@@ -284,8 +291,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
     }
   }
   // Fail closed: a forbid that could not be evaluated might have denied.
-  if (evaluation.decision == kAllow && !evaluation.erroring_forbids.empty()) {
-    evaluation.decision = kDeny;
+  if (evaluation.decision == kAllowDecision && !evaluation.erroring_forbids.empty()) {
+    evaluation.decision = kDenyDecision;
     evaluation.determining_policies = evaluation.erroring_forbids;
   }
   return evaluation;
@@ -300,7 +307,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   const SplitRequest request(principal, action, resource);
   std::shared_lock policies_lock(policies_mutex_);
 
-  CedarEvaluation cedar_evaluation{std::string(kDeny), {}, {}};
+  CedarEvaluation cedar_evaluation{std::string(kDenyDecision), {}, {}};
   if (!policies_.empty()) {
     const ResolvedEntityTypes types = request_types(request, context);
     std::shared_lock set_lock(policy_set_mutex_);
@@ -312,7 +319,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
   evaluation.decision = std::move(cedar_evaluation.decision);
   evaluation.erroring_forbids = std::move(cedar_evaluation.erroring_forbids);
-  const bool allowed = evaluation.decision == kAllow;
+  const bool allowed = evaluation.decision == kAllowDecision;
   const std::vector<std::string>& determining = cedar_evaluation.determining_policies;
 
   const auto add_result = [&](const std::string& id, const AnalysisEntry* entry, bool applicable,
@@ -329,7 +336,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
       result.attenuation = entry->analysis.attenuation;
       if (applicable && allowed) result.obligations = entry->analysis.obligations;
     } else if (const auto it = policies_.find(id); it != policies_.end()) {
-      result.policy_name = it->second.name;
+      result.policy_name = std::make_shared<const std::string>(it->second.name);
     }
   };
   {
@@ -375,7 +382,7 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::granting_permits(std::str
   policies_lock.unlock();
   auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-  if (evaluated->decision != kAllow) return std::vector<std::string>();
+  if (evaluated->decision != kAllowDecision) return std::vector<std::string>();
   return std::move(evaluated->determining_policies);
 }
 

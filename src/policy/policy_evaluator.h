@@ -64,24 +64,32 @@ struct CedarEvaluation {
   friend bool operator==(const CedarEvaluation&, const CedarEvaluation&) = default;
 };
 
-// One evaluated policy.
+// The policy record's name, shared by every result that reports it, so that
+// reporting a policy copies no text.
+using SharedPolicyName = std::shared_ptr<const std::string>;
+
+// One evaluated policy. `reason` views one of the fixed static reasons
+// (kPolicyEvaluatedReason, ...), never a text that could go away.
 struct PolicyResult {
   std::string policy_id{};
-  std::optional<std::string> policy_name{};  // absent when the policy record is not loaded
+  SharedPolicyName policy_name{};            // null when the policy record is not loaded
   bool applicable = false;                   // among the determining policies
   std::string decision{};                    // the overall decision
-  std::string reason{};
+  std::string_view reason{};
   std::uint64_t evaluation_time_ms = 0;      // the overall time shared out; 0 outside the pre-filter
   EnforcementEffect enforcement_effect = EnforcementEffect::None;
   std::optional<Obligations> obligations{};  // kept only on an applicable entry of an Allow
   ToolAttenuation attenuation{};
 
-  friend bool operator==(const PolicyResult&, const PolicyResult&) = default;
+  // Compares names by their text, not by which record shares them.
+  friend bool operator==(const PolicyResult& a, const PolicyResult& b);
 };
 
 inline constexpr std::string_view kPolicyEvaluatedReason = "Policy evaluated";
 inline constexpr std::string_view kOutsidePreFilterReason =
     "Policy evaluated (matched outside the selection pre-filter)";
+inline constexpr std::string_view kAllowDecision = "Allow";
+inline constexpr std::string_view kDenyDecision = "Deny";
 
 // The answer of PolicyEvaluator::evaluate.
 struct PolicyEvaluation {

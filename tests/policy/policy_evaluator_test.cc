@@ -70,7 +70,8 @@ TEST_F(PolicyEvaluatorTest, PermitAllowsWithItsResult) {
   ASSERT_EQ(evaluation->policy_results.size(), 1U);
   const PolicyResult& result = evaluation->policy_results[0];
   EXPECT_EQ(result.policy_id, "allow-search");
-  EXPECT_EQ(result.policy_name, "name of allow-search");
+  ASSERT_NE(result.policy_name, nullptr);
+  EXPECT_EQ(*result.policy_name, "name of allow-search");
   EXPECT_TRUE(result.applicable);
   EXPECT_EQ(result.decision, "Allow");
   EXPECT_EQ(result.reason, "Policy evaluated");
@@ -85,6 +86,23 @@ constexpr const char* kPermitAll = "permit(principal, action, resource);";
 // Agents have no `department`: reading it is an evaluation error.
 constexpr const char* kErroringForbid = R"(forbid(principal, action, resource) when { principal.department == "x" };)";
 constexpr const char* kErroringPermit = R"(permit(principal, action, resource) when { principal.department == "x" };)";
+
+// Results point at the loaded record's name and at static texts: reporting a
+// policy copies no text, and results still compare by what they say.
+TEST_F(PolicyEvaluatorTest, ResultsShareTheNameAndViewStaticTexts) {
+  add("allow-search", kPermitAll);
+  const auto first = evaluate();
+  const auto second = evaluate();
+  ASSERT_TRUE(first && second);
+  const PolicyResult& result = first->policy_results.at(0);
+  EXPECT_EQ(result.policy_name.get(), second->policy_results.at(0).policy_name.get());
+  EXPECT_EQ(result.reason.data(), kPolicyEvaluatedReason.data());
+  PolicyResult copy = result;
+  copy.policy_name = std::make_shared<const std::string>(*result.policy_name);
+  EXPECT_EQ(copy, result);
+  copy.policy_name = std::make_shared<const std::string>("another name");
+  EXPECT_NE(copy, result);
+}
 
 TEST_F(PolicyEvaluatorTest, ErroringForbidTurnsAllowIntoDeny) {
   add("permit", kPermitAll);
@@ -252,7 +270,8 @@ TEST_F(PolicyEvaluatorTest, GrantingPermitOutsideThePreFilterIsAppended) {
   EXPECT_EQ(outside.reason, "Policy evaluated (matched outside the selection pre-filter)");
   EXPECT_EQ(outside.evaluation_time_ms, 0U);
   EXPECT_EQ(outside.obligations, Obligations{.max_items = 3});
-  EXPECT_EQ(outside.policy_name, "name of flagless");
+  ASSERT_NE(outside.policy_name, nullptr);
+  EXPECT_EQ(*outside.policy_name, "name of flagless");
 }
 
 TEST_F(PolicyEvaluatorTest, DenyListsNothingOutsideThePreFilterAndDropsObligations) {

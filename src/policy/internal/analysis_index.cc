@@ -61,7 +61,7 @@ std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
 void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
   erase(analysis.policy_id);
   Entry entry;
-  entry.policy_name = std::move(policy_name);
+  entry.policy_name = std::make_shared<const std::string>(std::move(policy_name));
   entry.references = {prepare(analysis.principal_refs), prepare(analysis.action_refs),
                       prepare(analysis.resource_refs)};
   if (!analysis.is_forbid) {

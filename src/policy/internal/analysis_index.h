@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,8 +50,9 @@ class AnalysisIndex {
  public:
   struct Entry {
     PolicyAnalysis analysis;
-    // The name of the policy record loaded with the analysis.
-    std::string policy_name;
+    // The name of the policy record loaded with the analysis, shared with
+    // the results that report it.
+    std::shared_ptr<const std::string> policy_name;
     std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
 
