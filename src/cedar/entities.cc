@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/hierarchy.h"
-#include "cedar/internal/json_stream.h"
 #include "cedar/internal/json_values.h"
 #include "platform/json_reader.h"
+#include "platform/json_view.h"
 
 namespace halvern::cedar {
 
@@ -64,64 +65,20 @@ std::size_t Entities::size() const { return hierarchy_->size(); }
 
 namespace {
 
-using internal::JsonValueReader;
-using internal::Result;
-
-Result<Entity> read_entity(const JsonValueReader& reader, const json::Value& json, std::size_t position) {
-  internal::JsonLocation where{.entity_index = position};
-  if (!json.is_object()) {
-    return std::unexpected(
-        reader.error(where, "expected an object, found " + std::string(internal::describe_json_kind(json))));
+// Reads a JSON text with read(json): on a view of the parsed text when there
+// is one (json_view.h), else on the JSON tree, whose reader words JSON errors.
+template <typename T, typename Read>
+internal::Result<T> read_json_text(std::string_view text, ErrorKind kind, Read read) {
+  std::optional<internal::Result<T>> viewed;
+  if (json::read_view(text, json::kDefaultMaxDepth, [&](json::View root) { viewed = read(root); })) {
+    return std::move(*viewed);
   }
-  // Keys other than these are ignored, as Cedar does.
-  const json::Value* uid_json = json.find("uid");
-  const json::Value* attrs = json.find("attrs");
-  const json::Value* parents_json = json.find("parents");
-  for (auto [key, found] : {std::pair{"uid", uid_json}, {"attrs", attrs}, {"parents", parents_json}}) {
-    if (found == nullptr) return std::unexpected(reader.error(where, "missing field `" + std::string(key) + "`"));
-  }
-  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
-  CEDAR_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", &uid));
-  internal::JsonLocation parents_where{.member = "parents", .owner = &uid};
-  if (!parents_json->is_array()) {
-    return std::unexpected(reader.error(
-        parents_where, "expected an array, found " + std::string(internal::describe_json_kind(*parents_json))));
-  }
-  std::vector<EntityUid> parents;
-  parents.reserve(parents_json->as_array().size());
-  for (const json::Value& parent : parents_json->as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, parents_where));
-    parents.push_back(std::move(parent_uid));
-  }
-  Record tags;
-  if (const json::Value* tags_json = json.find("tags")) {
-    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", &uid));
-  }
-  return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
+  auto tree = json::parse(text);
+  if (!tree) return std::unexpected(Error(kind, tree.error().to_string()));
+  return read(*tree);
 }
-
-Error json_syntax_error(ErrorKind kind, const json::Error& error) { return Error(kind, error.to_string()); }
 
 }  // namespace
-
-namespace internal {
-
-Result<std::vector<Entity>> entity_list_from_json(const json::Value& json, const JsonLimits& limits) {
-  JsonValueReader reader(ErrorKind::EntityData, limits);
-  if (!json.is_array()) {
-    return std::unexpected(reader.error({}, "expected an array of entities, found " +
-                                                std::string(internal::describe_json_kind(json))));
-  }
-  std::vector<Entity> entities;
-  entities.reserve(json.as_array().size());
-  for (const json::Value& element : json.as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(reader, element, entities.size()));
-    entities.push_back(std::move(entity));
-  }
-  return entities;
-}
-
-}  // namespace internal
 
 std::expected<Entities, Error> entities_from_json(const json::Value& json, const JsonLimits& limits) {
   CEDAR_ASSIGN_OR_RETURN(std::vector<Entity> entities, internal::entity_list_from_json(json, limits));
@@ -129,28 +86,22 @@ std::expected<Entities, Error> entities_from_json(const json::Value& json, const
 }
 
 std::expected<Entities, Error> entities_from_json(std::string_view text, const JsonLimits& limits) {
-  // Straight from the text when that decides; else through a JSON tree, for
-  // the exact result or error (see internal/json_stream.h).
-  if (auto streamed = internal::stream_entities(text, limits)) return Entities::make(std::move(*streamed));
-  auto json = json::parse(text);
-  if (!json) return std::unexpected(json_syntax_error(ErrorKind::EntityData, json.error()));
-  return entities_from_json(*json, limits);
+  CEDAR_ASSIGN_OR_RETURN(std::vector<Entity> entities,
+                         read_json_text<std::vector<Entity>>(text, ErrorKind::EntityData, [&](const auto& json) {
+                           return internal::entity_list_from_json(json, limits);
+                         }));
+  return Entities::make(std::move(entities));
 }
 
 std::expected<Value, Error> context_from_json(const json::Value& json, const JsonLimits& limits) {
-  JsonValueReader reader(ErrorKind::ContextData, limits);
-  if (!json.is_object()) {
-    return std::unexpected(reader.error({}, "the context must be a JSON object, found " +
-                                                std::string(internal::describe_json_kind(json))));
-  }
-  CEDAR_ASSIGN_OR_RETURN(Record record, reader.record(json, "attribute", nullptr));
+  CEDAR_ASSIGN_OR_RETURN(Record record, internal::context_record_from_json(json, limits));
   return Value::of_record(std::move(record));
 }
 
 std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReads& reads,
                                               const JsonLimits& limits) {
   if (reads.whole_record || !json.is_object()) return context_from_json(json, limits);
-  JsonValueReader reader(ErrorKind::ContextData, limits);
+  internal::JsonValueReader reader(ErrorKind::ContextData, limits);
   std::vector<Record::Entry> entries;
   entries.reserve(std::min(json.as_object().size(), reads.attributes.size()));
   for (const auto& [key, member] : json.as_object()) {
@@ -167,14 +118,14 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
 }
 
 std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits) {
-  if (auto streamed = internal::stream_context(text, limits)) return Value::of_record(std::move(*streamed));
-  auto json = json::parse(text);
-  if (!json) return std::unexpected(json_syntax_error(ErrorKind::ContextData, json.error()));
-  return context_from_json(*json, limits);
+  CEDAR_ASSIGN_OR_RETURN(Record record, read_json_text<Record>(text, ErrorKind::ContextData, [&](const auto& json) {
+                           return internal::context_record_from_json(json, limits);
+                         }));
+  return Value::of_record(std::move(record));
 }
 
 std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind, const JsonLimits& limits) {
-  return JsonValueReader(kind, limits).value(json, internal::JsonLocation{});
+  return internal::JsonValueReader(kind, limits).value(json, internal::JsonLocation{});
 }
 
 }  // namespace halvern::cedar

@@ -42,8 +42,8 @@ bool is_negative_zero_at(std::string_view text, std::size_t i) {
   return i + 1 < text.size() && text[i + 1] == '0' && (i + 2 == text.size() || !is_number_continuation(text[i + 2]));
 }
 
-// Whether the text may hold the number -0: some "-0" not followed by a
-// digit, '.', 'e' or 'E'. Such bytes inside a string only cost the fast path.
+}  // namespace
+
 bool may_hold_negative_zero(std::string_view text) {
   const char* data = text.data();
   std::size_t i = 0;
@@ -59,6 +59,8 @@ bool may_hold_negative_zero(std::string_view text) {
   }
   return false;
 }
+
+namespace {
 
 // simdjson's tape, the DOM layout its documentation describes: one 64-bit
 // word per value with the type in the top byte, in text order; a container
@@ -198,10 +200,30 @@ class TapeBuilder {
   bool saw_integer_zero_ = false;
 };
 
+thread_local dom::parser thread_parser;
+thread_local bool thread_parser_lent = false;
+
 }  // namespace
 
+ParserLease::ParserLease() {
+  if (thread_parser_lent) {
+    own_ = std::make_unique<dom::parser>();
+    parser_ = own_.get();
+    return;
+  }
+  thread_parser_lent = true;
+  parser_ = &thread_parser;
+}
+
+ParserLease::~ParserLease() {
+  if (own_) return;
+  if (thread_parser.capacity() > kRetainedCapacity) thread_parser = dom::parser();
+  thread_parser_lent = false;
+}
+
 std::optional<Value> read_validated(std::string_view text, std::size_t max_depth) {
-  thread_local dom::parser parser;
+  ParserLease lease;
+  dom::parser& parser = lease.parser();
   std::optional<Value> value;
   // The parser copies the text into its padded buffer.
   if (!parser.parse(text.data(), text.size()).error()) {
@@ -209,7 +231,6 @@ std::optional<Value> read_validated(std::string_view text, std::size_t max_depth
     value = builder.run();
     if (value && builder.saw_integer_zero() && may_hold_negative_zero(text)) value.reset();
   }
-  if (parser.capacity() > kRetainedCapacity) parser = dom::parser();
   return value;
 }
 

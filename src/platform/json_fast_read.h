@@ -3,12 +3,39 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/json_value.h"
 
+namespace simdjson::dom {
+class parser;
+}  // namespace simdjson::dom
+
 namespace halvern::json::detail {
+
+// The calling thread's simdjson parser, lent for one text: it keeps its
+// buffers between texts, up to a bound. A lease taken while the thread's
+// parser is out (a read inside a read) gets a parser of its own.
+class ParserLease {
+ public:
+  ParserLease();
+  ~ParserLease();
+  ParserLease(const ParserLease&) = delete;
+  ParserLease& operator=(const ParserLease&) = delete;
+
+  [[nodiscard]] simdjson::dom::parser& parser() { return *parser_; }
+
+ private:
+  simdjson::dom::parser* parser_;
+  std::unique_ptr<simdjson::dom::parser> own_;
+};
+
+// Whether the text may hold the number -0 (which simdjson reads as the
+// integer 0 and our reader as the double -0.0): some "-0" not followed by a
+// digit, '.', 'e' or 'E'. Such bytes inside a string give a false alarm.
+[[nodiscard]] bool may_hold_negative_zero(std::string_view text);
 
 // Reads a whole text, validated by simdjson, into the Value our own reader
 // would build from it. Returns nullopt when simdjson refuses the text, when

@@ -2,7 +2,8 @@
 // built from its tape) and falls back to the pull reader for whatever that
 // path does not settle. The two must never be told apart: for every text,
 // parse() gives exactly what Reader::read_value() + finish() give, the same
-// kinds, bits, key order and the same error at the same position.
+// kinds, bits, key order and the same error at the same position. A text
+// that read_view() shows (the same tape, read in place) shows that value too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "platform/json_fast_read.h"
 #include "platform/json_reader.h"
+#include "platform/json_view.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
 
@@ -68,6 +70,43 @@ bool identical(const Value& a, const Value& b) {
   return false;
 }
 
+// The value a view shows, built as a Value.
+Value value_of(View view) {
+  switch (view.kind()) {
+    case Kind::Null: return Value();
+    case Kind::Bool: return Value(view.as_bool());
+    case Kind::Int: return Value(view.as_int());
+    case Kind::UInt: return Value(view.as_uint());
+    case Kind::Double: return Value(view.as_double());
+    case Kind::String: return Value(view.as_string());
+    case Kind::Array: {
+      Array array;
+      for (View element : view.as_array()) array.push_back(value_of(element));
+      EXPECT_EQ(array.size(), view.as_array().size());
+      return array;
+    }
+    case Kind::Object: {
+      Object object;
+      for (const auto& [key, member] : view.as_object()) {
+        EXPECT_TRUE(object.find(key) == nullptr) << "a repeated key is shown: " << key;
+        object.set(std::string(key), value_of(member));
+        EXPECT_TRUE(view.find(key).has_value());
+      }
+      EXPECT_EQ(object.size(), view.as_object().size());
+      return object;
+    }
+  }
+  return Value();
+}
+
+// What read_view() shows of the text, as a Value; nullopt when it declines.
+std::optional<Value> read_through_view(std::string_view text, std::size_t max_depth = kDefaultMaxDepth) {
+  std::optional<Value> shown;
+  const bool read = read_view(text, max_depth, [&](View root) { shown = value_of(root); });
+  EXPECT_EQ(read, shown.has_value());
+  return shown;
+}
+
 // Checks parse() against the pull reader; returns whether the fast path
 // settled the text by itself.
 bool expect_same_outcome(std::string_view text, std::size_t max_depth = kDefaultMaxDepth) {
@@ -80,6 +119,9 @@ bool expect_same_outcome(std::string_view text, std::size_t max_depth = kDefault
     EXPECT_EQ(parsed.error().to_string(), slow.error().to_string()) << text;
   }
   const std::optional<Value> fast = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth));
+  if (const std::optional<Value> shown = read_through_view(text, max_depth)) {
+    EXPECT_TRUE(fast && identical(*shown, *fast)) << text;
+  }
   if (!fast) return false;
   EXPECT_TRUE(slow && identical(*fast, *slow)) << text;
   return true;
@@ -145,6 +187,57 @@ TEST(JsonFastRead, AgreesOnTheNestingLimit) {
   for (const std::size_t max_depth : {0U, 1U, 2U, 3U}) {
     for (const std::string text : {"1", "[]", "[[]]", "{\"a\":{}}", "[1,[2]]"}) expect_same_outcome(text, max_depth);
   }
+}
+
+// A view shows every text that the fast path settles, unless an object of
+// it repeats a key; the text is then left to parse().
+TEST(JsonFastRead, ViewsShowTextsWithoutRepeatedKeys) {
+  std::string distinct = "{";
+  std::string repeated = "{";
+  for (int i = 0; i < 100; ++i) {
+    distinct += str_cat("\"key", i, "\":[", i, "],");
+    repeated += str_cat("\"key", i % 99, "\":", i, ",");
+  }
+  distinct += "\"last\":{}}";
+  repeated += "\"last\":{}}";
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"{\"a\":[1,-2,3.25,\"\\u00e9\",true,null,{}],\"b\":{\"c\":\"d\"}}", true},
+      {"[{\"a\":1},{\"a\":2}]", true},
+      {"{\"ab\":1,\"ba\":2}", true},
+      {"[{\"x\":1,\"y\":2}]", true},
+      {distinct, true},
+      {"7", true},
+      {"{\"a\":1,\"b\":2,\"a\":3}", false},
+      {"{\"\":1,\"\":2}", false},
+      {"[{\"k\":{\"x\":1,\"x\":1}}]", false},
+      {repeated, false},
+      {"[-0]", false},
+      {"[1,]", false},
+  };
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(read_through_view(text).has_value(), shown) << text;
+    expect_same_outcome(text);
+  }
+  const std::optional<Value> large = read_through_view(distinct);
+  ASSERT_TRUE(large.has_value());
+  EXPECT_EQ(large->as_object().size(), 101U);
+}
+
+// Reading again from inside read() (a view, or parse()) leaves the outer
+// view intact.
+TEST(JsonFastRead, ViewsSurviveReadsInsideTheRead) {
+  const std::string outer = "{\"name\":\"outer\",\"items\":[1,2,3]}";
+  const std::string inner = "{\"name\":\"a much longer inner text that fills other buffers\",\"items\":[4]}";
+  bool checked = false;
+  const bool read = read_view(outer, kDefaultMaxDepth, [&](View root) {
+    EXPECT_TRUE(read_view(inner, kDefaultMaxDepth, [&](View nested) { EXPECT_EQ(nested.find("items")->as_array().size(), 1U); }));
+    EXPECT_TRUE(parse(inner).has_value());
+    EXPECT_EQ(root.find("name")->as_string(), "outer");
+    EXPECT_EQ(root.find("items")->as_array().size(), 3U);
+    checked = true;
+  });
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(checked);
 }
 
 // Random documents, written with random white space, then mutated byte by

@@ -9,8 +9,8 @@
 
 namespace halvern::cedar::internal {
 
-std::string_view describe_json_kind(const json::Value& json) {
-  switch (json.kind()) {
+std::string_view describe_json_kind(json::Kind kind) {
+  switch (kind) {
     case json::Kind::Null: return "null";
     case json::Kind::Bool: return "a boolean";
     case json::Kind::Int:
@@ -33,18 +33,20 @@ std::string JsonLocation::describe() const {
   return "";
 }
 
-Error JsonValueReader::error(const JsonLocation& where, const std::string& message) const {
+template <typename Json>
+Error BasicJsonValueReader<Json>::error(const JsonLocation& where, const std::string& message) const {
   std::string place = where.describe();
   if (place.empty()) return Error(kind_, message);
   return Error(kind_, "in " + place + ", " + message);
 }
 
-Result<Record> JsonValueReader::record(const json::Value& json, std::string_view member,
-                                       const EntityUid* owner) const {
+template <typename Json>
+Result<Record> BasicJsonValueReader<Json>::record(const Json& json, std::string_view member,
+                                                  const EntityUid* owner) const {
   if (!json.is_object()) {
     JsonLocation whole{.owner = owner};
     return std::unexpected(error(whole, "expected the " + std::string(member) + "s as an object, found " +
-                                            std::string(describe_json_kind(json))));
+                                            std::string(describe_json_kind(json.kind()))));
   }
   std::vector<Record::Entry> entries;
   entries.reserve(json.as_object().size());
@@ -55,7 +57,9 @@ Result<Record> JsonValueReader::record(const json::Value& json, std::string_view
   return Record(std::move(entries));
 }
 
-Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation& where, std::size_t depth) const {
+template <typename Json>
+Result<Value> BasicJsonValueReader<Json>::value(const Json& json, const JsonLocation& where,
+                                                std::size_t depth) const {
   switch (json.kind()) {
     case json::Kind::Null:
       return std::unexpected(error(where, "found a `null`; JSON `null`s are not allowed in Cedar"));
@@ -69,7 +73,7 @@ Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation
       return Value::of_long(static_cast<std::int64_t>(json.as_uint()));
     case json::Kind::Double:
       return std::unexpected(error(where, "numbers with a fraction or an exponent are not Cedar values"));
-    case json::Kind::String: return Value::of_string(json.as_string());
+    case json::Kind::String: return Value::of_string(std::string(json.as_string()));
     case json::Kind::Array:
     case json::Kind::Object: break;
   }
@@ -88,7 +92,7 @@ Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation
   if (json.is_array()) {
     std::vector<Value> elements;
     elements.reserve(json.as_array().size());
-    for (const json::Value& element : json.as_array()) {
+    for (const auto& element : json.as_array()) {
       CEDAR_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
       elements.push_back(std::move(converted));
     }
@@ -103,7 +107,8 @@ Result<Value> JsonValueReader::value(const json::Value& json, const JsonLocation
   return Value::of_record(Record(std::move(entries)));
 }
 
-Result<void> JsonValueReader::check(const json::Value& json, const JsonLocation& where, std::size_t depth) const {
+template <typename Json>
+Result<void> BasicJsonValueReader<Json>::check(const Json& json, const JsonLocation& where, std::size_t depth) const {
   const bool nests = depth < limits_.max_value_depth;
   switch (json.kind()) {
     case json::Kind::Bool:
@@ -114,7 +119,7 @@ Result<void> JsonValueReader::check(const json::Value& json, const JsonLocation&
       break;
     case json::Kind::Array:
       if (!nests) break;
-      for (const json::Value& element : json.as_array()) CEDAR_RETURN_IF_ERROR(check(element, where, depth + 1));
+      for (const auto& element : json.as_array()) CEDAR_RETURN_IF_ERROR(check(element, where, depth + 1));
       return {};
     case json::Kind::Object:
       if (!nests || json.as_object().size() == 1) break;  // the limit, or maybe an escape
@@ -127,13 +132,13 @@ Result<void> JsonValueReader::check(const json::Value& json, const JsonLocation&
   return {};
 }
 
-Result<Value> JsonValueReader::extension_call(const json::Value& json, const JsonLocation& where,
-                                              std::size_t depth) const {
-  const json::Value* function = json.find("fn");
-  const json::Value* argument = json.find("arg");
-  const json::Value* arguments = json.find("args");
-  if (!json.is_object() || function == nullptr || !function->is_string() ||
-      (argument == nullptr) == (arguments == nullptr)) {
+template <typename Json>
+Result<Value> BasicJsonValueReader<Json>::extension_call(const Json& json, const JsonLocation& where,
+                                                         std::size_t depth) const {
+  const auto function = json.find("fn");
+  const auto argument = json.find("arg");
+  const auto arguments = json.find("args");
+  if (!json.is_object() || !function || !function->is_string() || !argument == !arguments) {
     return std::unexpected(error(where, "an `__extn` escape needs a string `fn` and either `arg` or `args`"));
   }
   if (function->as_string() == "unknown") {
@@ -141,15 +146,15 @@ Result<Value> JsonValueReader::extension_call(const json::Value& json, const Jso
   }
   const ExtensionFunctionInfo* info = find_extension_function(function->as_string());
   if (info == nullptr) {
-    return std::unexpected(error(where, "unknown extension function `" + function->as_string() + "`"));
+    return std::unexpected(error(where, str_cat("unknown extension function `", function->as_string(), "`")));
   }
   std::vector<Value> values;
-  if (argument != nullptr) {
+  if (argument) {
     CEDAR_ASSIGN_OR_RETURN(Value converted, value(*argument, where, depth + 1));
     values.push_back(std::move(converted));
   } else {
     if (!arguments->is_array()) return std::unexpected(error(where, "`args` of an `__extn` escape must be an array"));
-    for (const json::Value& element : arguments->as_array()) {
+    for (const auto& element : arguments->as_array()) {
       CEDAR_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
       values.push_back(std::move(converted));
     }
@@ -159,10 +164,11 @@ Result<Value> JsonValueReader::extension_call(const json::Value& json, const Jso
   return std::move(*result);
 }
 
-Result<EntityUid> JsonValueReader::type_and_id(const json::Value& json, const JsonLocation& where) const {
-  const json::Value* type = json.find("type");
-  const json::Value* id = json.find("id");
-  if (!json.is_object() || type == nullptr || id == nullptr || !type->is_string() || !id->is_string()) {
+template <typename Json>
+Result<EntityUid> BasicJsonValueReader<Json>::type_and_id(const Json& json, const JsonLocation& where) const {
+  const auto type = json.find("type");
+  const auto id = json.find("id");
+  if (!json.is_object() || !type || !id || !type->is_string() || !id->is_string()) {
     return std::unexpected(error(where, "an entity reference needs a string `type` and a string `id`"));
   }
   auto uid = EntityUid::make(type->as_string(), id->as_string());
@@ -173,9 +179,80 @@ Result<EntityUid> JsonValueReader::type_and_id(const json::Value& json, const Js
   return std::move(*uid);
 }
 
-Result<EntityUid> JsonValueReader::entity_reference(const json::Value& json, const JsonLocation& where) const {
-  if (const json::Value* escaped = json.find("__entity")) return type_and_id(*escaped, where);
+template <typename Json>
+Result<EntityUid> BasicJsonValueReader<Json>::entity_reference(const Json& json, const JsonLocation& where) const {
+  if (const auto escaped = json.find("__entity")) return type_and_id(*escaped, where);
   return type_and_id(json, where);
 }
+
+namespace {
+
+template <typename Json>
+Result<Entity> read_entity(const BasicJsonValueReader<Json>& reader, const Json& json, std::size_t position) {
+  JsonLocation where{.entity_index = position};
+  if (!json.is_object()) {
+    return std::unexpected(reader.error(where, str_cat("expected an object, found ", describe_json_kind(json.kind()))));
+  }
+  // Keys other than these are ignored, as Cedar does.
+  const auto uid_json = json.find("uid");
+  const auto attrs = json.find("attrs");
+  const auto parents_json = json.find("parents");
+  for (auto [key, found] : {std::pair{"uid", !!uid_json}, {"attrs", !!attrs}, {"parents", !!parents_json}}) {
+    if (!found) return std::unexpected(reader.error(where, str_cat("missing field `", key, "`")));
+  }
+  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
+  CEDAR_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", &uid));
+  JsonLocation parents_where{.member = "parents", .owner = &uid};
+  if (!parents_json->is_array()) {
+    return std::unexpected(
+        reader.error(parents_where, str_cat("expected an array, found ", describe_json_kind(parents_json->kind()))));
+  }
+  std::vector<EntityUid> parents;
+  parents.reserve(parents_json->as_array().size());
+  for (const auto& parent : parents_json->as_array()) {
+    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, parents_where));
+    parents.push_back(std::move(parent_uid));
+  }
+  Record tags;
+  if (const auto tags_json = json.find("tags")) {
+    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", &uid));
+  }
+  return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
+}
+
+}  // namespace
+
+template <typename Json>
+Result<std::vector<Entity>> entity_list_from_json(const Json& json, const JsonLimits& limits) {
+  BasicJsonValueReader<Json> reader(ErrorKind::EntityData, limits);
+  if (!json.is_array()) {
+    return std::unexpected(
+        reader.error({}, str_cat("expected an array of entities, found ", describe_json_kind(json.kind()))));
+  }
+  std::vector<Entity> entities;
+  entities.reserve(json.as_array().size());
+  for (const auto& element : json.as_array()) {
+    CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(reader, element, entities.size()));
+    entities.push_back(std::move(entity));
+  }
+  return entities;
+}
+
+template <typename Json>
+Result<Record> context_record_from_json(const Json& json, const JsonLimits& limits) {
+  BasicJsonValueReader<Json> reader(ErrorKind::ContextData, limits);
+  if (!json.is_object()) {
+    return std::unexpected(
+        reader.error({}, str_cat("the context must be a JSON object, found ", describe_json_kind(json.kind()))));
+  }
+  return reader.record(json, "attribute", nullptr);
+}
+
+template class BasicJsonValueReader<json::Value>;
+template class BasicJsonValueReader<json::View>;
+template Result<std::vector<Entity>> entity_list_from_json(const json::Value&, const JsonLimits&);
+template Result<std::vector<Entity>> entity_list_from_json(const json::View&, const JsonLimits&);
+template Result<Record> context_record_from_json(const json::Value&, const JsonLimits&);
+template Result<Record> context_record_from_json(const json::View&, const JsonLimits&);
 
 }  // namespace halvern::cedar::internal

@@ -1,6 +1,8 @@
 // Conversion of Cedar's JSON value format (no schema) into Values, and of
 // JSON entity references into EntityUids. Shared by the entity and context
-// readers.
+// readers. One reader serves a JSON tree (json::Value) and a view of parsed
+// text (json::View, json_view.h): the two show the same values, so results
+// and errors cannot differ between them.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include "cedar/internal/result.h"
 #include "cedar/value.h"
 #include "platform/json_value.h"
+#include "platform/json_view.h"
 
 namespace halvern::cedar::internal {
 
@@ -32,49 +35,60 @@ struct JsonLocation {
   [[nodiscard]] std::string describe() const;
 };
 
-class JsonValueReader {
+// Json is json::Value or json::View.
+template <typename Json>
+class BasicJsonValueReader {
  public:
-  JsonValueReader(ErrorKind kind, const JsonLimits& limits) : kind_(kind), limits_(limits) {}
+  BasicJsonValueReader(ErrorKind kind, const JsonLimits& limits) : kind_(kind), limits_(limits) {}
 
-  [[nodiscard]] Result<Value> value(const json::Value& json, const JsonLocation& where) const {
+  [[nodiscard]] Result<Value> value(const Json& json, const JsonLocation& where) const {
     return value(json, where, 1);
   }
   // A value nested depth levels deep (1 for an attribute's value).
-  [[nodiscard]] Result<Value> value(const json::Value& json, const JsonLocation& where, std::size_t depth) const;
-  [[nodiscard]] Result<Value> value(const json::Value& json, std::string_view where) const {
+  [[nodiscard]] Result<Value> value(const Json& json, const JsonLocation& where, std::size_t depth) const;
+  [[nodiscard]] Result<Value> value(const Json& json, std::string_view where) const {
     return value(json, JsonLocation{.text = where});
   }
   // {"__entity": {"type", "id"}} or {"type", "id"}; other keys are ignored.
-  [[nodiscard]] Result<EntityUid> entity_reference(const json::Value& json, const JsonLocation& where) const;
-  [[nodiscard]] Result<EntityUid> entity_reference(const json::Value& json, std::string_view where) const {
+  [[nodiscard]] Result<EntityUid> entity_reference(const Json& json, const JsonLocation& where) const;
+  [[nodiscard]] Result<EntityUid> entity_reference(const Json& json, std::string_view where) const {
     return entity_reference(json, JsonLocation{.text = where});
   }
   // A JSON object read as a record; each member is located as
   // {member, key, owner}.
-  [[nodiscard]] Result<Record> record(const json::Value& json, std::string_view member,
-                                      const EntityUid* owner) const;
+  [[nodiscard]] Result<Record> record(const Json& json, std::string_view member, const EntityUid* owner) const;
   // Fails exactly where value() would (the same first error), building
   // nothing where the answer is plain: scalars, and sets and records whose
   // members are plain. Escapes and refused values go to value() itself.
-  [[nodiscard]] Result<void> check(const json::Value& json, const JsonLocation& where, std::size_t depth) const;
+  [[nodiscard]] Result<void> check(const Json& json, const JsonLocation& where, std::size_t depth) const;
 
   // "in {where}, {message}" (just the message when the place is unknown).
   [[nodiscard]] Error error(const JsonLocation& where, const std::string& message) const;
 
  private:
-  [[nodiscard]] Result<Value> extension_call(const json::Value& json, const JsonLocation& where,
-                                             std::size_t depth) const;
-  [[nodiscard]] Result<EntityUid> type_and_id(const json::Value& json, const JsonLocation& where) const;
+  [[nodiscard]] Result<Value> extension_call(const Json& json, const JsonLocation& where, std::size_t depth) const;
+  [[nodiscard]] Result<EntityUid> type_and_id(const Json& json, const JsonLocation& where) const;
 
   ErrorKind kind_;
   JsonLimits limits_;
 };
 
-// A JSON array of entities read from a JSON tree, in order (before the store
-// checks repeats and cycles). Fails with ErrorKind::EntityData.
-[[nodiscard]] Result<std::vector<Entity>> entity_list_from_json(const json::Value& json, const JsonLimits& limits);
+using JsonValueReader = BasicJsonValueReader<json::Value>;
+using JsonViewReader = BasicJsonValueReader<json::View>;
+
+// A JSON array of entities, in order (before the store checks repeats and
+// cycles). Fails with ErrorKind::EntityData.
+template <typename Json>
+[[nodiscard]] Result<std::vector<Entity>> entity_list_from_json(const Json& json, const JsonLimits& limits);
+
+// A context: a JSON object read as a record. Fails with ErrorKind::ContextData.
+template <typename Json>
+[[nodiscard]] Result<Record> context_record_from_json(const Json& json, const JsonLimits& limits);
 
 // A short description of a JSON value's kind for messages: "null", "a number", ...
-[[nodiscard]] std::string_view describe_json_kind(const json::Value& json);
+[[nodiscard]] std::string_view describe_json_kind(json::Kind kind);
+[[nodiscard]] inline std::string_view describe_json_kind(const json::Value& json) {
+  return describe_json_kind(json.kind());
+}
 
 }  // namespace halvern::cedar::internal

@@ -1,0 +1,234 @@
+// Reading a JSON text without building Values: views of its values where
+// they lie in the buffers of the parser that checked the text, strings
+// included. For readers that turn JSON into values of their own, so that
+// nothing is built twice.
+//
+// read_view(text, max_depth, read) calls read(root) with a view of the text's
+// value and returns true when parse(text, max_depth) would read the text on
+// its fast path (json_fast_read.h) and no object of it repeats a key; the
+// view then shows exactly the value parse() would build: the same kinds (a
+// non-negative integer is Kind::UInt), numbers, strings, and members in
+// order. Otherwise it returns false without calling read: read the text with
+// parse(), which gives the value or the exact error. Views, and the strings
+// they give, live only during the call of read.
+//
+// Thread-safety: views are read-only. read_view may be called on any thread,
+// and again from inside read (the inner call uses buffers of its own).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/json_value.h"
+
+namespace halvern::json {
+
+class View;
+class ArrayView;
+class ObjectView;
+
+namespace detail {
+// A parsed text: one 64-bit word per value (the type in the top byte) and
+// the strings, as json_fast_read.cc describes.
+struct Tape {
+  const std::uint64_t* words;
+  const std::uint8_t* strings;
+
+  // The value at word `at`.
+  [[nodiscard]] View view(std::size_t at) const;
+};
+
+// Calls read(context, root); see read_view.
+[[nodiscard]] bool read_view(std::string_view text, std::size_t max_depth, void* context,
+                             void (*read)(void*, View));
+}  // namespace detail
+
+class View {
+ public:
+  [[nodiscard]] Kind kind() const;
+  [[nodiscard]] bool is_null() const { return kind() == Kind::Null; }
+  [[nodiscard]] bool is_bool() const { return kind() == Kind::Bool; }
+  [[nodiscard]] bool is_string() const { return kind() == Kind::String; }
+  [[nodiscard]] bool is_array() const { return kind() == Kind::Array; }
+  [[nodiscard]] bool is_object() const { return kind() == Kind::Object; }
+
+  // Accessors: call only after checking the kind.
+  [[nodiscard]] bool as_bool() const { return type() == 't'; }
+  [[nodiscard]] std::int64_t as_int() const { return static_cast<std::int64_t>(payload_word()); }
+  [[nodiscard]] std::uint64_t as_uint() const { return payload_word(); }
+  [[nodiscard]] double as_double() const;
+  [[nodiscard]] std::string_view as_string() const;
+  [[nodiscard]] ArrayView as_array() const;
+  [[nodiscard]] ObjectView as_object() const;
+
+  // Object lookup; nullopt when this is not an object or the key is absent.
+  [[nodiscard]] std::optional<View> find(std::string_view key) const;
+
+ private:
+  friend class ArrayView;
+  friend class ObjectView;
+  friend struct detail::Tape;
+
+  View(const detail::Tape* tape, std::size_t at) : tape_(tape), at_(at) {}
+  [[nodiscard]] std::uint64_t word() const { return tape_->words[at_]; }
+  [[nodiscard]] char type() const { return static_cast<char>(word() >> 56); }
+  [[nodiscard]] std::uint64_t payload_word() const { return tape_->words[at_ + 1]; }
+  // The position of the value after this one (after a container's end).
+  [[nodiscard]] std::size_t next() const;
+  // A container's end word.
+  [[nodiscard]] std::size_t end() const { return static_cast<std::size_t>(word() & 0xFFFFFFFF) - 1; }
+  // A container's number of elements or members.
+  [[nodiscard]] std::size_t count() const {
+    const std::size_t stored = (word() >> 32) & 0xFFFFFF;
+    return stored < 0xFFFFFF ? stored : counted();
+  }
+  [[nodiscard]] std::size_t counted() const;  // when the stored count is saturated
+
+  const detail::Tape* tape_;
+  std::size_t at_;
+};
+
+// An array's elements, in order.
+class ArrayView {
+ public:
+  class iterator {
+   public:
+    using value_type = View;
+    using difference_type = std::ptrdiff_t;
+    View operator*() const { return at_; }
+    iterator& operator++() {
+      at_ = at_.tape_->view(at_.next());
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return at_.at_ == other.at_.at_; }
+
+   private:
+    friend class ArrayView;
+    explicit iterator(View at) : at_(at) {}
+    View at_;
+  };
+
+  [[nodiscard]] iterator begin() const { return iterator(array_.tape_->view(array_.at_ + 1)); }
+  [[nodiscard]] iterator end() const { return iterator(array_.tape_->view(array_.end())); }
+  [[nodiscard]] std::size_t size() const { return array_.count(); }
+  [[nodiscard]] bool empty() const { return begin() == end(); }
+
+ private:
+  friend class View;
+  explicit ArrayView(View array) : array_(array) {}
+  View array_;
+};
+
+// An object's members, (key, value) in order; no key repeats.
+class ObjectView {
+ public:
+  using Member = std::pair<std::string_view, View>;
+  class iterator {
+   public:
+    using value_type = Member;
+    using difference_type = std::ptrdiff_t;
+    Member operator*() const { return {key_.as_string(), key_.tape_->view(key_.at_ + 1)}; }
+    iterator& operator++() {
+      key_ = key_.tape_->view(key_.tape_->view(key_.at_ + 1).next());
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return key_.at_ == other.key_.at_; }
+
+   private:
+    friend class ObjectView;
+    explicit iterator(View key) : key_(key) {}
+    View key_;
+  };
+
+  [[nodiscard]] iterator begin() const { return iterator(object_.tape_->view(object_.at_ + 1)); }
+  [[nodiscard]] iterator end() const { return iterator(object_.tape_->view(object_.end())); }
+  [[nodiscard]] std::size_t size() const { return object_.count(); }
+  [[nodiscard]] bool empty() const { return begin() == end(); }
+  [[nodiscard]] std::optional<View> find(std::string_view key) const;
+
+ private:
+  friend class View;
+  explicit ObjectView(View object) : object_(object) {}
+  View object_;
+};
+
+inline View detail::Tape::view(std::size_t at) const { return View(this, at); }
+
+inline Kind View::kind() const {
+  switch (type()) {
+    case 't':
+    case 'f': return Kind::Bool;
+    case 'l': return static_cast<std::int64_t>(payload_word()) < 0 ? Kind::Int : Kind::UInt;
+    case 'u': return Kind::UInt;
+    case 'd': return Kind::Double;
+    case '"': return Kind::String;
+    case '[': return Kind::Array;
+    case '{': return Kind::Object;
+    default: return Kind::Null;
+  }
+}
+
+inline double View::as_double() const {
+  double value;
+  const std::uint64_t bits = payload_word();
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+inline std::string_view View::as_string() const {
+  const std::uint8_t* at = tape_->strings + (word() & 0x00FFFFFFFFFFFFFF);
+  std::uint32_t length = 0;
+  std::memcpy(&length, at, sizeof length);
+  return {reinterpret_cast<const char*>(at + sizeof length), length};
+}
+
+inline ArrayView View::as_array() const { return ArrayView(*this); }
+inline ObjectView View::as_object() const { return ObjectView(*this); }
+
+inline std::size_t View::next() const {
+  switch (type()) {
+    case '[':
+    case '{': return end() + 1;
+    case 'l':
+    case 'u':
+    case 'd': return at_ + 2;
+    default: return at_ + 1;
+  }
+}
+
+inline std::optional<View> View::find(std::string_view key) const {
+  if (type() != '{') return std::nullopt;
+  return as_object().find(key);
+}
+
+inline std::optional<View> ObjectView::find(std::string_view key) const {
+  for (auto it = begin(); it != end(); ++it) {
+    auto [name, value] = *it;
+    if (name == key) return value;
+  }
+  return std::nullopt;
+}
+
+// See the top of this file. `read` is called as read(View).
+template <typename Read>
+[[nodiscard]] bool read_view(std::string_view text, std::size_t max_depth, Read&& read) {
+  return detail::read_view(text, max_depth, &read,
+                           [](void* context, View root) { (*static_cast<std::remove_reference_t<Read>*>(context))(root); });
+}
+
+}  // namespace halvern::json
