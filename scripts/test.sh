@@ -2,6 +2,10 @@
 # Sets up the machine, builds everything and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# Without debug info: every test program links the static libraries, and with
+# it the build tree takes about 4 GB instead of a quarter of one. The Python
+# module below is built the same way, so it reuses the compiled objects.
+export BUILD_TYPE="${BUILD_TYPE:-Release}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
