@@ -39,19 +39,16 @@ constexpr std::size_t kServerKeysWritten = 17;
 
 // The caller's object without the server's keys, removed in table order, the
 // last entry taking a removed entry's place. One copy of the caller's
-// entries either way.
+// entries either way, made into room already reserved for the server's keys
+// (copying first and reserving after would move every entry a second time).
 json::Object without_server_keys(const json::Object& caller, const MetricsSink& metrics) {
-  const bool holds_server_key = std::ranges::any_of(
-      caller.entries(), [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
-  if (!holds_server_key) {
-    json::Object copy(caller);
-    copy.reserve(caller.size() + kServerKeysWritten);
-    return copy;
-  }
-
   std::vector<json::Object::Entry> entries;
   entries.reserve(caller.size() + kServerKeysWritten);
   entries = caller.entries();
+  const bool holds_server_key = std::ranges::any_of(
+      caller.entries(), [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
+  if (!holds_server_key) return json::Object::from_entries(std::move(entries));
+
   for (const std::string_view key : kServerContextKeys) {
     const auto found =
         std::ranges::find_if(entries, [key](const json::Object::Entry& entry) { return entry.first == key; });

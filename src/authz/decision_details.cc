@@ -2,26 +2,29 @@
 #include "authz/decision_details.h"
 
 #include <utility>
+#include <vector>
 
 #include "authz/context_values.h"
 #include "authz/enforcement_details.h"
 
 namespace halvern {
 
+// Built as a list of entries in their final order: the keys are fixed and
+// distinct, so no key needs the lookup set() makes. Called once per result.
 json::Value policy_result_value(PolicyResult result) {
-  json::Object object;
-  object.reserve(8);
-  object.set("policy_id", json::Value(std::move(result.policy_id)));
-  if (result.policy_name) object.set("policy_name", json::Value(*result.policy_name));
-  object.set("applicable", json::Value(result.applicable));
-  object.set("decision", json::Value(std::move(result.decision)));
-  object.set("reason", json::Value(result.reason));
-  object.set("evaluation_time_ms", json::Value(result.evaluation_time_ms));
+  std::vector<json::Object::Entry> entries;
+  entries.reserve(8);
+  entries.emplace_back("policy_id", std::move(result.policy_id));
+  if (result.policy_name) entries.emplace_back("policy_name", *result.policy_name);
+  entries.emplace_back("applicable", result.applicable);
+  entries.emplace_back("decision", std::move(result.decision));
+  entries.emplace_back("reason", result.reason);
+  entries.emplace_back("evaluation_time_ms", result.evaluation_time_ms);
   if (const auto effect = enforcement_effect_name(result.enforcement_effect)) {
-    object.set("enforcement_effect", json::Value(*effect));
+    entries.emplace_back("enforcement_effect", *effect);
   }
-  if (result.obligations) object.set("obligations", obligations_to_value(*result.obligations));
-  return json::Value(std::move(object));
+  if (result.obligations) entries.emplace_back("obligations", obligations_to_value(*result.obligations));
+  return json::Value(json::Object::from_entries(std::move(entries)));
 }
 
 json::Value intent_details_value(const IntentDeclaration& intent) {
