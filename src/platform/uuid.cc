@@ -1,9 +1,14 @@
-// UUID generation from getrandom(2) and the text forms. Parsing picks the
+// UUID generation from getrandom(2) and the text forms. UUIDs take their
+// random bytes from a per-thread block that one getrandom call fills for 16
+// UUIDs: a call per UUID cost more than all the rest of making one. A fork
+// empties the forking thread's block (the only one the child has), so parent
+// and child never hand out the same bytes. Parsing picks the
 // form by length (32 simple, 36 hyphenated, 38 braced, 45 "urn:uuid:"), then
 // reads the hyphenated body strictly: hyphens only at 8, 13, 18 and 23, hex
 // digits everywhere else. Covered by tests/platform/uuid_test.cc.
 #include "platform/uuid.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -41,6 +46,38 @@ std::optional<Uuid> parse_body(std::string_view body) {
   return uuid;
 }
 
+// Random bytes for UUIDs, drawn from the system a block at a time.
+class UuidRandomPool {
+ public:
+  static constexpr std::size_t kUuidsPerBlock = 16;
+
+  // The next 16 bytes; throws InternalFault when a refill fails (and the
+  // block stays empty).
+  void take(std::array<std::uint8_t, 16>& out) {
+    if (next_ == block_.size()) {
+      fill_random(block_.data(), block_.size());
+      next_ = 0;
+    }
+    std::memcpy(out.data(), block_.data() + next_, out.size());
+    next_ += out.size();
+  }
+
+  void empty() { next_ = block_.size(); }
+
+ private:
+  std::array<std::uint8_t, 16 * kUuidsPerBlock> block_{};
+  std::size_t next_ = block_.size();
+};
+
+thread_local UuidRandomPool uuid_random_pool;
+
+void empty_pool_in_forked_child() { uuid_random_pool.empty(); }
+
+UuidRandomPool& thread_uuid_random_pool() {
+  [[maybe_unused]] static const int registered = pthread_atfork(nullptr, nullptr, empty_pool_in_forked_child);
+  return uuid_random_pool;
+}
+
 }  // namespace
 
 void fill_random(void* buffer, std::size_t size) {
@@ -59,7 +96,7 @@ void fill_random(void* buffer, std::size_t size) {
 
 Uuid Uuid::new_v4() {
   Uuid uuid;
-  fill_random(uuid.bytes.data(), uuid.bytes.size());
+  thread_uuid_random_pool().take(uuid.bytes);
   uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);  // version 4
   uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return uuid;

@@ -26,7 +26,9 @@ class InternalFault : public std::runtime_error {
 struct Uuid {
   std::array<std::uint8_t, 16> bytes{};
 
-  // Throws InternalFault when the random source fails.
+  // Takes its bytes from the calling thread's block of system randomness,
+  // refilled every 16 UUIDs (and emptied by a fork). Throws InternalFault
+  // when the random source fails a refill.
   [[nodiscard]] static Uuid new_v4();
   [[nodiscard]] static std::optional<Uuid> parse(std::string_view text);
   [[nodiscard]] static constexpr Uuid from_u128(std::uint64_t high, std::uint64_t low) {

@@ -1,9 +1,14 @@
 #include "platform/uuid.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace halvern {
 namespace {
@@ -65,6 +70,46 @@ TEST(Uuid, NewV4CarriesVersionAndVariantAndDiffers) {
     seen.insert(u);
   }
   EXPECT_EQ(seen.size(), 64U);
+}
+
+// Each thread draws from its own block of randomness: no two threads repeat
+// each other's UUIDs.
+TEST(Uuid, NewV4DiffersAcrossThreads) {
+  std::vector<std::vector<Uuid>> drawn(4);
+  std::vector<std::thread> threads;
+  for (auto& uuids : drawn) {
+    threads.emplace_back([&uuids] {
+      for (int i = 0; i < 40; ++i) uuids.push_back(Uuid::new_v4());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<Uuid> seen;
+  for (const auto& uuids : drawn) seen.insert(uuids.begin(), uuids.end());
+  EXPECT_EQ(seen.size(), 160U);
+}
+
+// Regression: a forked child would hand out the UUIDs its parent still held
+// unused in the thread's block; a fork empties the child's block.
+TEST(Uuid, ForkedChildDrawsOtherUuidsThanItsParent) {
+  (void)Uuid::new_v4();  // the parent's block now holds unused bytes
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const Uuid uuid = Uuid::new_v4();
+    const bool written = write(pipe_ends[1], uuid.bytes.data(), uuid.bytes.size()) == 16;
+    _exit(written ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  Uuid from_child;
+  const bool read_all = read(pipe_ends[0], from_child.bytes.data(), from_child.bytes.size()) == 16;
+  close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(read_all);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(Uuid::new_v4(), from_child);
 }
 
 }  // namespace
