@@ -44,7 +44,9 @@ class LineagePublisher {
 
 // Renders each event's payload (the envelope is not part of the text),
 // discards the text and counts the event, also when rendering failed. Writes
-// to no file, stream or log and keeps nothing but the counter. Lock-free.
+// to no file, stream or log and keeps nothing but the counter and each
+// thread's rendering buffer (reused, so a warm thread renders without
+// allocating). Lock-free.
 class LogPublisher final : public LineagePublisher {
  public:
   void publish(const LineageEvent& event) override;
