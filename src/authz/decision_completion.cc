@@ -89,16 +89,16 @@ DecisionEventContext decision_event_context(const json::Value& context) {
   };
 }
 
-lineage::LineageEvent decision_event(const AuthorizationRequest& request, const EvaluationStage& stage,
+lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage stage,
                                      const AuthorizationResponse& response, DecisionEventContext context) {
   auto event = lineage::LineageEvent::policy_decision_made(response.execution_id.value_or(std::string()),
                                                            lineage_actor_id(request.principal), request.principal,
                                                            request.action, request.resource, response.decision);
   auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
   payload.reason = response.reason;
-  payload.policies_evaluated = stage.evaluation.policies_evaluated;
-  payload.policies_matched = stage.matched_policies;
-  payload.determining_policy = stage.determining_policy;
+  payload.policies_evaluated = std::move(stage.evaluation.policies_evaluated);
+  payload.policies_matched = std::move(stage.matched_policies);
+  payload.determining_policy = std::move(stage.determining_policy);
   payload.delegation_chain_id = std::move(context.delegation_chain_id);
   if (response.intent_validation) payload.intent_aligned = response.intent_validation->action_aligned;
   payload.evaluation_ms = stage.evaluation_time_ms;
@@ -135,7 +135,7 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
   response.execution_id = std::move(record.execution_id);
 
   emit_lineage_event(*service.publisher,
-                     decision_event(request, record.evaluation, response, std::move(event_context)));
+                     decision_event(request, std::move(record.evaluation), response, std::move(event_context)));
   return response;
 }
 

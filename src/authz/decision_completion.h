@@ -37,8 +37,8 @@ struct DecisionEventContext {
 // the intent's alignment; the context's delegation chain id; the server's
 // enforcement point; the envelope's parent execution and session ids from
 // the request, root execution and tenant ids from the context; source
-// "ve-dera.authz".
-[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request, const EvaluationStage& stage,
+// "ve-dera.authz". The stage's lists move into the event.
+[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage stage,
                                                    const AuthorizationResponse& response,
                                                    DecisionEventContext context);
 
