@@ -1,6 +1,7 @@
 // Tests: tests/authz/authorize_details_test.cc.
 #include "authz/decision_details.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,20 +11,22 @@
 namespace halvern {
 
 // Built as a list of entries in their final order: the keys are fixed and
-// distinct, so no key needs the lookup set() makes. Called once per result.
+// distinct, so no key needs the lookup set() makes, and written as views, so
+// none needs its length counted. Called once per result.
 json::Value policy_result_value(PolicyResult result) {
+  using namespace std::string_view_literals;
   std::vector<json::Object::Entry> entries;
   entries.reserve(8);
-  entries.emplace_back("policy_id", std::move(result.policy_id));
-  if (result.policy_name) entries.emplace_back("policy_name", *result.policy_name);
-  entries.emplace_back("applicable", result.applicable);
-  entries.emplace_back("decision", std::move(result.decision));
-  entries.emplace_back("reason", result.reason);
-  entries.emplace_back("evaluation_time_ms", result.evaluation_time_ms);
+  entries.emplace_back("policy_id"sv, std::move(result.policy_id));
+  if (result.policy_name) entries.emplace_back("policy_name"sv, *result.policy_name);
+  entries.emplace_back("applicable"sv, result.applicable);
+  entries.emplace_back("decision"sv, std::move(result.decision));
+  entries.emplace_back("reason"sv, result.reason);
+  entries.emplace_back("evaluation_time_ms"sv, result.evaluation_time_ms);
   if (const auto effect = enforcement_effect_name(result.enforcement_effect)) {
-    entries.emplace_back("enforcement_effect", *effect);
+    entries.emplace_back("enforcement_effect"sv, *effect);
   }
-  if (result.obligations) entries.emplace_back("obligations", obligations_to_value(*result.obligations));
+  if (result.obligations) entries.emplace_back("obligations"sv, obligations_to_value(*result.obligations));
   return json::Value(json::Object::from_entries(std::move(entries)));
 }
 
