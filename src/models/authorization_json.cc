@@ -26,6 +26,11 @@ constexpr std::string_view kKeys[] = {
 };
 static_assert(std::size(kKeys) == static_cast<std::size_t>(Field::EnforcementPoint) + 1);
 
+// Room for a decision's whole text at once: one with about a kilobyte of
+// caller context and ten policy results writes some three kilobytes, which a
+// buffer grown from a few hundred bytes would reach only after several moves.
+constexpr std::size_t kResponseTextRoom = 4096;
+
 constexpr RecordForm kForm{record_names::kAuthorizationRequest, record_names::kAuthorizationRequestElements, kKeys,
                            3};
 
@@ -90,7 +95,7 @@ std::expected<std::string, std::string> write_authorization_response(const Autho
     return std::unexpected(std::move(writable.error()));
   }
   std::string out;
-  out.reserve(256 + response.reason.size());
+  out.reserve(kResponseTextRoom + response.reason.size());
   out += R"({"decision":)";
   json::append_string(out, response.decision);
   append_key(out, "reason");
