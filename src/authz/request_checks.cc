@@ -12,10 +12,16 @@ namespace {
 
 AuthzError invalid(std::string text) { return AuthzError(AuthzErrorKind::InvalidRequest, std::move(text)); }
 
+// Room for the containers a typical request context holds, so the walk
+// allocates once rather than growing its list.
+constexpr std::size_t kTypicalPendingContainers = 16;
+
 }  // namespace
 
 bool nests_deeper_than(const json::Value& value, std::size_t limit) {
-  std::vector<std::pair<const json::Value*, std::size_t>> pending{{&value, 1}};
+  std::vector<std::pair<const json::Value*, std::size_t>> pending;
+  pending.reserve(kTypicalPendingContainers);
+  pending.emplace_back(&value, 1);
   while (!pending.empty()) {
     const auto [current, level] = pending.back();
     pending.pop_back();
