@@ -31,6 +31,7 @@
 #include "cedar/request.h"
 #include "platform/env.h"
 #include "platform/json_reader.h"
+#include "platform/json_view.h"
 
 namespace halvern::cedar {
 namespace {
@@ -95,16 +96,46 @@ std::expected<Workload, std::string> load_workload(const fs::path& folder) {
   return workload;
 }
 
-std::expected<EntityUid, std::string> uid_field(const json::Value& request, std::string_view key) {
-  const json::Value* field = request.find(key);
-  const json::Value* type = field != nullptr ? field->find("type") : nullptr;
-  const json::Value* id = field != nullptr ? field->find("id") : nullptr;
-  if (type == nullptr || id == nullptr || !type->is_string() || !id->is_string()) {
+// Json is json::Value or json::View.
+template <typename Json>
+std::expected<EntityUid, std::string> uid_field(const Json& request, std::string_view key) {
+  const auto field = request.find(key);
+  const auto type = field ? field->find("type") : decltype(field){};
+  const auto id = field ? field->find("id") : decltype(field){};
+  if (!type || !id || !type->is_string() || !id->is_string()) {
     return std::unexpected(std::string("request.json: bad ") + std::string(key));
   }
   auto uid = EntityUid::make(type->as_string(), id->as_string());
   if (!uid) return std::unexpected(uid.error().to_string());
   return *uid;
+}
+
+template <typename Json>
+std::expected<Request, std::string> request_from_json(const Json& json) {
+  auto principal = uid_field(json, "principal");
+  auto action = uid_field(json, "action");
+  auto resource = uid_field(json, "resource");
+  if (!principal) return std::unexpected(principal.error());
+  if (!action) return std::unexpected(action.error());
+  if (!resource) return std::unexpected(resource.error());
+  const auto context_json = json.find("context");
+  auto context = context_json ? context_from_json(*context_json) : context_from_json("{}");
+  if (!context) return std::unexpected(context.error().to_string());
+  auto request = Request::make(std::move(*principal), std::move(*action), std::move(*resource), std::move(*context));
+  if (!request) return std::unexpected(request.error().to_string());
+  return std::move(*request);
+}
+
+// The request from its JSON text: read in place where simdjson checked it
+// (json_view.h), as the engine reads entity JSON, else from the JSON tree.
+std::expected<Request, std::string> request_from_text(std::string_view text) {
+  std::optional<std::expected<Request, std::string>> viewed;
+  if (json::read_view(text, json::kDefaultMaxDepth, [&](json::View root) { viewed = request_from_json(root); })) {
+    return std::move(*viewed);
+  }
+  auto tree = json::parse(text);
+  if (!tree) return std::unexpected("request.json is not JSON");
+  return request_from_json(*tree);
 }
 
 struct Built {
@@ -116,19 +147,8 @@ struct Built {
 std::expected<Built, std::string> build(const Workload& workload) {
   auto entities = entities_from_json(workload.entities_json);
   if (!entities) return std::unexpected(entities.error().to_string());
-  auto request_json = json::parse(workload.request_json);
-  if (!request_json) return std::unexpected("request.json is not JSON");
-  auto principal = uid_field(*request_json, "principal");
-  auto action = uid_field(*request_json, "action");
-  auto resource = uid_field(*request_json, "resource");
-  if (!principal) return std::unexpected(principal.error());
-  if (!action) return std::unexpected(action.error());
-  if (!resource) return std::unexpected(resource.error());
-  const json::Value* context_json = request_json->find("context");
-  auto context = context_json != nullptr ? context_from_json(*context_json) : context_from_json("{}");
-  if (!context) return std::unexpected(context.error().to_string());
-  auto request = Request::make(std::move(*principal), std::move(*action), std::move(*resource), std::move(*context));
-  if (!request) return std::unexpected(request.error().to_string());
+  auto request = request_from_text(workload.request_json);
+  if (!request) return std::unexpected(request.error());
   return Built{std::move(*entities), std::move(*request)};
 }
 

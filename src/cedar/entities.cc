@@ -98,6 +98,11 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Jso
   return Value::of_record(std::move(record));
 }
 
+std::expected<Value, Error> context_from_json(const json::View& json, const JsonLimits& limits) {
+  CEDAR_ASSIGN_OR_RETURN(Record record, internal::context_record_from_json(json, limits));
+  return Value::of_record(std::move(record));
+}
+
 std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReads& reads,
                                               const JsonLimits& limits) {
   if (reads.whole_record || !json.is_object()) return context_from_json(json, limits);

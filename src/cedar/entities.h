@@ -29,6 +29,7 @@
 #include "cedar/error.h"
 #include "cedar/value.h"
 #include "platform/json_value.h"
+#include "platform/json_view.h"
 
 namespace halvern::cedar {
 
@@ -123,6 +124,10 @@ class Entities {
                                                                    const JsonLimits& limits = {}) {
   return context_from_json(std::string_view(text), limits);
 }
+
+// The same from a view of JSON text that simdjson has checked (json_view.h),
+// for a caller that reads a larger text (a request) through one view.
+[[nodiscard]] std::expected<Value, Error> context_from_json(const json::View& json, const JsonLimits& limits = {});
 
 // The same, building only the attributes that `reads` covers: every other
 // attribute is checked as the full reading checks it, so the answer is the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "cedar/entities.h"
 #include "cedar/extension_value.h"
 #include "platform/json_reader.h"
+#include "platform/json_view.h"
 
 namespace halvern::cedar {
 namespace {
@@ -175,6 +178,22 @@ TEST(ContextFromJson, IsARecord) {
   }
   EXPECT_EQ(context_from_json(R"({"a": null})").error().message(),
             "in attribute `a` on the context, found a `null`; JSON `null`s are not allowed in Cedar");
+}
+
+TEST(ContextFromJson, AViewReadsAsTheText) {
+  for (std::string_view text : {R"({"a": 1, "b": ["x", "y"], "c": {"__entity": {"type": "User", "id": "x"}}})", "[]",
+                                R"({"a": {"b": null}})", R"({"a": 1.5})"}) {
+    std::optional<std::expected<Value, Error>> viewed;
+    ASSERT_TRUE(json::read_view(text, json::kDefaultMaxDepth, [&](json::View root) { viewed = context_from_json(root); }))
+        << text;
+    auto read = context_from_json(text);
+    ASSERT_EQ(viewed->has_value(), read.has_value()) << text;
+    if (read) {
+      EXPECT_EQ(**viewed, *read) << text;
+    } else {
+      EXPECT_EQ(viewed->error().to_string(), read.error().to_string()) << text;
+    }
+  }
 }
 
 TEST(ValueFromJson, LimitsNesting) {
