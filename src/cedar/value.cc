@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <functional>
 #include <limits>
 
 #include "cedar/extension_value.h"
@@ -23,8 +22,9 @@ std::expected<EntityType, Error> EntityType::parse(std::string_view text) {
 EntityUid::EntityUid(const EntityType& type, std::string_view id) : EntityUid(type.str(), id) {}
 
 EntityUid::EntityUid(std::string type, std::string_view id) {
-  std::size_t hash = std::hash<std::string_view>{}(type);
-  hash ^= std::hash<std::string_view>{}(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+  // Types and ids are short names: name_hash reads them in a few word loads.
+  std::size_t hash = internal::name_hash(type);
+  hash ^= internal::name_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
   data_ = std::make_shared<const Data>(Data{std::move(type), std::string(id), hash});
 }
 
