@@ -21,17 +21,38 @@ std::expected<EntityType, Error> EntityType::parse(std::string_view text) {
 
 EntityUid::EntityUid(const EntityType& type, std::string_view id) : EntityUid(type.str(), id) {}
 
-EntityUid::EntityUid(std::string type, std::string_view id) {
-  // Types and ids are short names: name_hash reads them in a few word loads.
+namespace {
+
+// Types and ids are short names: name_hash reads them in a few word loads.
+std::size_t uid_hash(std::string_view type, std::string_view id) {
   std::size_t hash = internal::name_hash(type);
-  hash ^= internal::name_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+  return hash ^ (internal::name_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+}
+
+// EntityUid::make keeps the uids it made last on each thread, by hash: the
+// entity JSON and the request of one authorization name the same few
+// entities, and a uid found again costs no allocation and no name check.
+// Per thread, so no lock; a few dozen short names, so little memory.
+constexpr std::size_t kRecentUids = 64;
+constexpr std::size_t kRecentUidMaxBytes = 64;
+
+}  // namespace
+
+EntityUid::EntityUid(std::string type, std::string_view id) {
+  const std::size_t hash = uid_hash(type, id);
   data_ = std::make_shared<const Data>(Data{std::move(type), std::string(id), hash});
 }
 
 std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
+  thread_local std::array<std::optional<EntityUid>, kRecentUids> recent;
+  const std::size_t hash = uid_hash(type, id);
+  std::optional<EntityUid>& slot = recent[hash % kRecentUids];
+  if (slot && slot->hash() == hash && slot->type() == type && slot->id() == id) return *slot;
   // As EntityType::parse checks it, without building an EntityType on the way.
   if (!internal::is_normalized_name(type)) return std::unexpected(EntityType::parse(type).error());
-  return EntityUid(std::string(type), id);
+  EntityUid uid(std::string(type), id);
+  if (type.size() + id.size() <= kRecentUidMaxBytes) slot = uid;
+  return uid;
 }
 
 std::string EntityUid::to_string() const { return data_->type + "::" + quote_string(data_->id); }
