@@ -47,7 +47,9 @@ std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::stri
   thread_local std::array<std::optional<EntityUid>, kRecentUids> recent;
   const std::size_t hash = uid_hash(type, id);
   std::optional<EntityUid>& slot = recent[hash % kRecentUids];
-  if (slot && slot->hash() == hash && slot->type() == type && slot->id() == id) return *slot;
+  if (slot && slot->hash() == hash && internal::same_name(slot->type(), type) && internal::same_name(slot->id(), id)) {
+    return *slot;
+  }
   // As EntityType::parse checks it, without building an EntityType on the way.
   if (!internal::is_normalized_name(type)) return std::unexpected(EntityType::parse(type).error());
   EntityUid uid(std::string(type), id);
