@@ -50,8 +50,10 @@ Result<Record> BasicJsonValueReader<Json>::record(const Json& json, std::string_
   }
   std::vector<Record::Entry> entries;
   entries.reserve(json.as_object().size());
+  JsonLocation where{member, {}, owner};
   for (const auto& [key, member_json] : json.as_object()) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value(member_json, JsonLocation{member, key, owner}, 1));
+    where.key = key;
+    CEDAR_ASSIGN_OR_RETURN(Value converted, value(member_json, where, 1));
     entries.emplace_back(key, std::move(converted));
   }
   return Record(std::move(entries));
