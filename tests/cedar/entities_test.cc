@@ -77,6 +77,13 @@ TEST(EntitiesFromJson, RefusesWithMessages) {
       {"bad_extension_text",
        R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"x": {"__extn": {"fn": "ip", "arg": "1.2.3"}}}, "parents": []}])",
        "in attribute `x` on `User::\"a\"`, error while evaluating `ip` extension function"},
+      // Members are read in name order while all goes well; the failure reported is the text's first.
+      {"first_failure_in_text_order",
+       R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"z": null, "a": 1.5}, "parents": []}])",
+       "in attribute `z` on `User::\"a\"`, found a `null`"},
+      {"first_failure_in_nested_record",
+       R"([{"uid": {"type": "User", "id": "a"}, "attrs": {"r": {"z": 1.5, "a": null}}, "parents": []}])",
+       "in attribute `r` on `User::\"a\"`, numbers with a fraction"},
       {"type_not_normalized", R"([{"uid": {"type": "User ", "id": "a"}, "attrs": {}, "parents": []}])",
        "in entity #0, the entity type \"User \" is not a normalized name"},
       {"parents_not_array", R"([{"uid": {"type": "User", "id": "a"}, "attrs": {}, "parents": null}])",
@@ -178,6 +185,8 @@ TEST(ContextFromJson, IsARecord) {
   }
   EXPECT_EQ(context_from_json(R"({"a": null})").error().message(),
             "in attribute `a` on the context, found a `null`; JSON `null`s are not allowed in Cedar");
+  EXPECT_EQ(context_from_json(R"({"b": 1.5, "a": null})").error().message(),
+            "in attribute `b` on the context, numbers with a fraction or an exponent are not Cedar values");
 }
 
 TEST(ContextFromJson, AViewReadsAsTheText) {

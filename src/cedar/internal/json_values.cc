@@ -1,10 +1,14 @@
 #include "cedar/internal/json_values.h"
 
+#include <array>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "cedar/internal/extension_calls.h"
 #include "cedar/internal/extension_functions.h"
+#include "cedar/schema/name_table.h"
 #include "platform/str_cat.h"
 
 namespace halvern::cedar::internal {
@@ -48,13 +52,57 @@ Result<Record> BasicJsonValueReader<Json>::record(const Json& json, std::string_
     return std::unexpected(error(whole, "expected the " + std::string(member) + "s as an object, found " +
                                             std::string(describe_json_kind(json.kind()))));
   }
-  std::vector<Record::Entry> entries;
-  entries.reserve(json.as_object().size());
   JsonLocation where{member, {}, owner};
-  for (const auto& [key, member_json] : json.as_object()) {
+  return members(json, 1, [&](std::string_view key) -> const JsonLocation& {
     where.key = key;
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value(member_json, where, 1));
-    entries.emplace_back(key, std::move(converted));
+    return where;
+  });
+}
+
+// A small object's members are converted in name order, so that the Record
+// finds its entries sorted and has nothing to move (moving an entry costs
+// more than comparing two names' order keys). A member that fails there may
+// not be the first to fail in the text, which is the one reported: then the
+// members are read again in text order. Equal names (a JSON tree may hold
+// them) keep their text order, as the Record keeps the last.
+template <typename Json>
+template <typename Locate>
+Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size_t depth, Locate locate) const {
+  constexpr std::size_t kSmallObject = 16;
+  const auto members = object.as_object();
+  std::vector<Record::Entry> entries;
+  entries.reserve(members.size());
+  auto in_text_order = [&]() -> Result<Record> {
+    entries.clear();
+    for (const auto& [key, member] : members) {
+      CEDAR_ASSIGN_OR_RETURN(Value converted, value(member, locate(key), depth));
+      entries.emplace_back(key, std::move(converted));
+    }
+    return Record(std::move(entries));
+  };
+  if (members.size() > kSmallObject) return in_text_order();
+  // An insertion sort by order key (optional: a view's iterator has no empty state).
+  struct Sorted {
+    std::uint64_t key;
+    std::string_view name;
+    std::optional<decltype(members.begin())> member;
+  };
+  std::array<Sorted, kSmallObject> order;
+  std::size_t count = 0;
+  for (auto it = members.begin(); it != members.end(); ++it, ++count) {
+    const std::string_view name = (*it).first;
+    const std::uint64_t key = order_key(name);
+    std::size_t at = count;
+    for (; at > 0 && compare_names(key, name, order[at - 1].key, order[at - 1].name) < 0; --at) {
+      order[at] = order[at - 1];
+    }
+    order[at] = Sorted{key, name, it};
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& [key, member] = **order[i].member;
+    auto converted = value(member, locate(key), depth);
+    if (!converted) return in_text_order();
+    entries.emplace_back(key, std::move(*converted));
   }
   return Record(std::move(entries));
 }
@@ -100,13 +148,9 @@ Result<Value> BasicJsonValueReader<Json>::value(const Json& json, const JsonLoca
     }
     return Value::of_set(std::move(elements));
   }
-  std::vector<Record::Entry> entries;
-  entries.reserve(json.as_object().size());
-  for (const auto& [key, member] : json.as_object()) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value(member, where, depth + 1));
-    entries.emplace_back(key, std::move(converted));
-  }
-  return Value::of_record(Record(std::move(entries)));
+  CEDAR_ASSIGN_OR_RETURN(Record record,
+                         members(json, depth + 1, [&](std::string_view) -> const JsonLocation& { return where; }));
+  return Value::of_record(std::move(record));
 }
 
 template <typename Json>

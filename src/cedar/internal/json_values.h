@@ -68,6 +68,10 @@ class BasicJsonValueReader {
  private:
   [[nodiscard]] Result<Value> extension_call(const Json& json, const JsonLocation& where, std::size_t depth) const;
   [[nodiscard]] Result<EntityUid> type_and_id(const Json& json, const JsonLocation& where) const;
+  // An object's members as a record, each converted with
+  // value(member, locate(key), depth).
+  template <typename Locate>
+  [[nodiscard]] Result<Record> members(const Json& object, std::size_t depth, Locate locate) const;
 
   ErrorKind kind_;
   JsonLimits limits_;
