@@ -301,6 +301,10 @@ bool sort_small(std::vector<Record::Entry>& entries) {
 
 Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
   auto by_name = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  // The JSON readers pass their entries sorted (json_values.cc): one look
+  // at each neighbour confirms there is nothing to do.
+  auto out_of_order = [](const Entry& a, const Entry& b) { return !(a.first < b.first); };
+  if (std::adjacent_find(entries_.begin(), entries_.end(), out_of_order) == entries_.end()) return;
   if (entries_.size() <= kSmallRecord) {
     if (!sort_small(entries_)) return;  // no name repeats
   } else if (!std::is_sorted(entries_.begin(), entries_.end(), by_name)) {
