@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "cedar/internal/extension_calls.h"
@@ -210,25 +211,59 @@ Result<Value> BasicJsonValueReader<Json>::extension_call(const Json& json, const
   return std::move(*result);
 }
 
-template <typename Json>
-Result<EntityUid> BasicJsonValueReader<Json>::type_and_id(const Json& json, const JsonLocation& where) const {
-  const auto type = json.find("type");
-  const auto id = json.find("id");
-  if (!json.is_object() || !type || !id || !type->is_string() || !id->is_string()) {
-    return std::unexpected(error(where, "an entity reference needs a string `type` and a string `id`"));
+namespace {
+
+// The members called `names`, found in one walk over an object (whose keys
+// never repeat) rather than one walk per name; absent ones are left empty.
+template <typename Json, std::size_t N>
+auto find_members(const Json& object, const std::string_view (&names)[N]) {
+  using Found = decltype(object.find(std::string_view()));  // an optional view, or a pointer
+  std::array<Found, N> found{};
+  for (const auto& [key, member] : object.as_object()) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (key != names[i]) continue;
+      if constexpr (std::is_pointer_v<Found>) {
+        found[i] = &member;
+      } else {
+        found[i] = member;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
+constexpr std::string_view kNotAReference = "an entity reference needs a string `type` and a string `id`";
+
+template <typename Json, typename Found>
+Result<EntityUid> uid_of(const BasicJsonValueReader<Json>& reader, const Found& type, const Found& id,
+                         const JsonLocation& where) {
+  if (!type || !id || !type->is_string() || !id->is_string()) {
+    return std::unexpected(reader.error(where, std::string(kNotAReference)));
   }
   auto uid = EntityUid::make(type->as_string(), id->as_string());
   if (!uid) {
-    return std::unexpected(error(where, "the entity type " + quote_string(type->as_string()) +
-                                            " is not a normalized name (identifiers joined by `::`, no white space)"));
+    return std::unexpected(reader.error(where, "the entity type " + quote_string(type->as_string()) +
+                                                   " is not a normalized name (identifiers joined by `::`, no white space)"));
   }
   return std::move(*uid);
 }
 
+}  // namespace
+
+template <typename Json>
+Result<EntityUid> BasicJsonValueReader<Json>::type_and_id(const Json& json, const JsonLocation& where) const {
+  if (!json.is_object()) return std::unexpected(error(where, std::string(kNotAReference)));
+  const auto [type, id] = find_members(json, {"type", "id"});
+  return uid_of(*this, type, id, where);
+}
+
 template <typename Json>
 Result<EntityUid> BasicJsonValueReader<Json>::entity_reference(const Json& json, const JsonLocation& where) const {
-  if (const auto escaped = json.find("__entity")) return type_and_id(*escaped, where);
-  return type_and_id(json, where);
+  if (!json.is_object()) return type_and_id(json, where);
+  const auto [escaped, type, id] = find_members(json, {"__entity", "type", "id"});
+  if (escaped) return type_and_id(*escaped, where);
+  return uid_of(*this, type, id, where);
 }
 
 namespace {
@@ -240,9 +275,7 @@ Result<Entity> read_entity(const BasicJsonValueReader<Json>& reader, const Json&
     return std::unexpected(reader.error(where, str_cat("expected an object, found ", describe_json_kind(json.kind()))));
   }
   // Keys other than these are ignored, as Cedar does.
-  const auto uid_json = json.find("uid");
-  const auto attrs = json.find("attrs");
-  const auto parents_json = json.find("parents");
+  const auto [uid_json, attrs, parents_json, tags_json] = find_members(json, {"uid", "attrs", "parents", "tags"});
   for (auto [key, found] : {std::pair{"uid", !!uid_json}, {"attrs", !!attrs}, {"parents", !!parents_json}}) {
     if (!found) return std::unexpected(reader.error(where, str_cat("missing field `", key, "`")));
   }
@@ -260,7 +293,7 @@ Result<Entity> read_entity(const BasicJsonValueReader<Json>& reader, const Json&
     parents.push_back(std::move(parent_uid));
   }
   Record tags;
-  if (const auto tags_json = json.find("tags")) {
+  if (tags_json) {
     CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", &uid));
   }
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
