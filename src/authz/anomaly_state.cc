@@ -7,7 +7,7 @@
 
 namespace halvern {
 
-json::Value default_anomaly_state() {
+const json::Value& default_anomaly_state() {
   static const json::Value kDefault(json::Object::from_entries({
       {"anomaly_score", json::Value(std::int64_t{0})},
       {"quarantined", json::Value(false)},

@@ -5,9 +5,9 @@
 
 namespace halvern {
 
-// A new object, keys in this order:
+// One shared, read-only object, keys in this order:
 // {"anomaly_score":0,"quarantined":false,
 //  "last_anomaly_at":"1970-01-01T00:00:00+00:00","anomaly_override":false}.
-[[nodiscard]] json::Value default_anomaly_state();
+[[nodiscard]] const json::Value& default_anomaly_state();
 
 }  // namespace halvern

@@ -37,17 +37,19 @@ bool is_server_key(std::string_view key) {
 // Room for the keys the server writes, so writing them never moves the caller's.
 constexpr std::size_t kServerKeysWritten = 17;
 
-// The caller's object without the server's keys, removed in table order, the
-// last entry taking a removed entry's place. One copy of the caller's
+using Entries = std::vector<json::Object::Entry>;
+
+// The caller's entries without the server's keys, removed in table order,
+// the last entry taking a removed entry's place. One copy of the caller's
 // entries either way, made into room already reserved for the server's keys
 // (copying first and reserving after would move every entry a second time).
-json::Object without_server_keys(const json::Object& caller, const MetricsSink& metrics) {
-  std::vector<json::Object::Entry> entries;
+Entries without_server_keys(const json::Object& caller, const MetricsSink& metrics) {
+  Entries entries;
   entries.reserve(caller.size() + kServerKeysWritten);
   entries = caller.entries();
   const bool holds_server_key = std::ranges::any_of(
       caller.entries(), [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
-  if (!holds_server_key) return json::Object::from_entries(std::move(entries));
+  if (!holds_server_key) return entries;
 
   for (const std::string_view key : kServerContextKeys) {
     const auto found =
@@ -58,7 +60,7 @@ json::Object without_server_keys(const json::Object& caller, const MetricsSink& 
     metrics.increment(kContextKeyStrippedCounter, {{"key", std::string(key)}});
     (void)context_key_warning_throttle().should_emit(key);
   }
-  return json::Object::from_entries(std::move(entries));
+  return entries;
 }
 
 // The principal's authority class and intent enforcement mode.
@@ -87,22 +89,20 @@ json::Value agent_facts(const AuthzService& service, const std::optional<Anomaly
                         const Authority& authority) {
   std::shared_ptr<const AnomalyEntry> entry;
   if (key && service.anomaly_cache) entry = service.anomaly_cache->lookup(*key);
-  json::Value facts;
+  Entries facts;
+  facts.reserve(7);
   if (entry) {
-    facts = json::Value(json::Object::from_entries({
-        {"anomaly_score", json::Value(anomaly_score_percent(entry->anomaly_score))},
-        {"quarantined", json::Value(entry->quarantined)},
-        {"last_anomaly_at", json::Value(format_rfc3339_offset(entry->last_anomaly_at))},
-        {"anomaly_override", json::Value(false)},
-    }));
+    facts.emplace_back("anomaly_score", anomaly_score_percent(entry->anomaly_score));
+    facts.emplace_back("quarantined", entry->quarantined);
+    facts.emplace_back("last_anomaly_at", format_rfc3339_offset(entry->last_anomaly_at));
+    facts.emplace_back("anomaly_override", false);
   } else {
-    facts = default_anomaly_state();
+    facts = default_anomaly_state().as_object().entries();
   }
-  json::Object& object = facts.as_object();
-  if (key) object.set("tenant_id", json::Value(key->tenant_id.to_string()));
-  object.set("authority_class", json::Value(authority.authority_class));
-  object.set("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
-  return facts;
+  if (key) facts.emplace_back("tenant_id", key->tenant_id.to_string());
+  facts.emplace_back("authority_class", authority.authority_class);
+  facts.emplace_back("intent_enforcement_mode", enforcement_mode_name(authority.greenfield));
+  return json::Value(json::Object::from_entries(std::move(facts)));
 }
 
 json::Value execution_object(const AuthorizationRequest& request) {
@@ -122,42 +122,48 @@ std::int64_t anomaly_score_percent(double score) {
   return static_cast<std::int64_t>(percent);
 }
 
+// The server's facts are appended to the caller's remaining entries and
+// settled once by from_entries, which keeps set()'s order and replacement
+// rules: one settling instead of a key lookup per fact.
 json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
                            const EnrichmentFacts& facts) {
   if (!request.context.is_object()) return request.context;
-  json::Object context = without_server_keys(request.context.as_object(), service.metrics);
+  Entries context = without_server_keys(request.context.as_object(), service.metrics);
+  const auto write = [&context](std::string_view key, json::Value value) {
+    context.emplace_back(std::string(key), std::move(value));
+  };
 
   if (const auto point = enforcement_point_name(request.server_enforcement_point)) {
-    context.set("enforcement_point", json::Value(*point));
+    write("enforcement_point", json::Value(*point));
   }
   if (auto scope = delegation_scope_value(service.run_handles.get(), request.context)) {
-    context.set("delegation_scope", std::move(*scope));
+    write("delegation_scope", std::move(*scope));
   }
-  if (auto subject = subject_value(request.subject)) context.set("subject", std::move(*subject));
+  if (auto subject = subject_value(request.subject)) write("subject", std::move(*subject));
 
-  context.set("execution_id", json::Value(facts.execution_id));
+  write("execution_id", json::Value(facts.execution_id));
   if (request.parent_execution_id) {
-    context.set("parent_execution_id", json::Value(*request.parent_execution_id));
-    context.set("execution_depth", json::Value(request.parent_execution_id->empty() ? 0 : 1));
+    write("parent_execution_id", json::Value(*request.parent_execution_id));
+    write("execution_depth", json::Value(request.parent_execution_id->empty() ? 0 : 1));
   }
-  if (request.session_id) context.set("session_id", json::Value(*request.session_id));
+  if (request.session_id) write("session_id", json::Value(*request.session_id));
 
   const Authority authority = authority_of(request, *facts.principal_agent);
-  if (authority.is_agent_uid) context.set("authority_class", json::Value(authority.authority_class));
-  context.set("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
-  context.set("agent", agent_facts(service, facts.anomaly_key, authority));
-  context.set("execution", execution_object(request));
+  if (authority.is_agent_uid) write("authority_class", json::Value(authority.authority_class));
+  write("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
+  write("agent", agent_facts(service, facts.anomaly_key, authority));
+  write("execution", execution_object(request));
   if (facts.execution_facts != nullptr) {
-    for (const auto& [key, value] : *facts.execution_facts) context.set(key, value);
+    for (const auto& [key, value] : *facts.execution_facts) write(key, value);
   }
   if (request.intent) {
-    context.set("intent_category", json::Value(display_intent_category(request.intent->category)));
+    write("intent_category", json::Value(display_intent_category(request.intent->category)));
   }
   if (facts.intent_validation != nullptr) {
-    context.set("intent_aligned", json::Value(facts.intent_validation->action_aligned));
+    write("intent_aligned", json::Value(facts.intent_validation->action_aligned));
   }
-  context.set("context_enriched_by", json::Value(kContextEnrichmentMarker));
-  return json::Value(std::move(context));
+  write("context_enriched_by", json::Value(kContextEnrichmentMarker));
+  return json::Value(json::Object::from_entries(std::move(context)));
 }
 
 }  // namespace halvern
