@@ -40,32 +40,34 @@ json::Value intent_details_value(const IntentDeclaration& intent) {
   }));
 }
 
+// Entries settled once by from_entries, as for a policy result.
 json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record) {
+  using namespace std::string_view_literals;
   json::Array results;
   results.reserve(record.results.size());
   for (PolicyResult& result : record.results) results.push_back(policy_result_value(std::move(result)));
 
-  json::Object details;
+  std::vector<json::Object::Entry> details;
   details.reserve(13);
-  details.set("principal", json::Value(request.principal));
-  details.set("action", json::Value(request.action));
-  details.set("resource", json::Value(request.resource));
-  details.set("context", std::move(record.context));
-  details.set("evaluation_time_ms", json::Value(record.evaluation.evaluation_time_ms));
-  details.set("policies_evaluated", text_array(record.evaluation.evaluation.policies_evaluated));
-  details.set("policy_results", json::Value(std::move(results)));
-  details.set("intent", request.intent ? intent_details_value(*request.intent) : json::Value());
-  if (record.obligations) details.set("obligations", obligations_to_value(*record.obligations));
+  details.emplace_back("principal"sv, request.principal);
+  details.emplace_back("action"sv, request.action);
+  details.emplace_back("resource"sv, request.resource);
+  details.emplace_back("context"sv, std::move(record.context));
+  details.emplace_back("evaluation_time_ms"sv, record.evaluation.evaluation_time_ms);
+  details.emplace_back("policies_evaluated"sv, text_array(record.evaluation.evaluation.policies_evaluated));
+  details.emplace_back("policy_results"sv, std::move(results));
+  details.emplace_back("intent"sv, request.intent ? intent_details_value(*request.intent) : json::Value());
+  if (record.obligations) details.emplace_back("obligations"sv, obligations_to_value(*record.obligations));
   const EnforcementOutcome& outcome = record.outcome;
   if (outcome.terminal && outcome.terminal->quarantine) {
-    details.set("quarantine", quarantine_value(*outcome.terminal->quarantine));
+    details.emplace_back("quarantine"sv, quarantine_value(*outcome.terminal->quarantine));
   }
   if (record.approval_request_id) {
-    details.set("escalation_required", json::Value(true));
-    details.set("approval_request_id", json::Value(*record.approval_request_id));
+    details.emplace_back("escalation_required"sv, true);
+    details.emplace_back("approval_request_id"sv, *record.approval_request_id);
   }
-  if (auto enforcement = enforcement_value(outcome)) details.set("enforcement", std::move(*enforcement));
-  return json::Value(std::move(details));
+  if (auto enforcement = enforcement_value(outcome)) details.emplace_back("enforcement"sv, std::move(*enforcement));
+  return json::Value(json::Object::from_entries(std::move(details)));
 }
 
 }  // namespace halvern

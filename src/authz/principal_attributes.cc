@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "authz/context_values.h"
 #include "authz/service.h"
@@ -40,16 +41,18 @@ AuthzResult<std::optional<User>> stored_user(const UserStore& users, const std::
   return by_id;
 }
 
-void add_agent_attributes(json::Object& attributes, const Agent& agent) {
-  attributes.set("agent_name", json::Value(agent.name));
-  if (agent.provider) attributes.set("provider", json::Value(*agent.provider));
-  if (agent.model) attributes.set("model", json::Value(*agent.model));
-  attributes.set("trust_level", json::Value(agent.trust_level));
-  attributes.set("trust_state", json::Value(agent_trust_state_name(agent.trust_state)));
-  if (agent.owner) attributes.set("owner", json::Value(*agent.owner));
-  if (agent.max_tokens) attributes.set("max_tokens", json::Value(*agent.max_tokens));
-  attributes.set("capabilities", text_array(agent.capabilities));
-  attributes.set("allowed_tools", text_array(agent.allowed_tools));
+using Entries = std::vector<json::Object::Entry>;
+
+void add_agent_attributes(Entries& attributes, const Agent& agent) {
+  attributes.emplace_back("agent_name", agent.name);
+  if (agent.provider) attributes.emplace_back("provider", *agent.provider);
+  if (agent.model) attributes.emplace_back("model", *agent.model);
+  attributes.emplace_back("trust_level", agent.trust_level);
+  attributes.emplace_back("trust_state", agent_trust_state_name(agent.trust_state));
+  if (agent.owner) attributes.emplace_back("owner", *agent.owner);
+  if (agent.max_tokens) attributes.emplace_back("max_tokens", *agent.max_tokens);
+  attributes.emplace_back("capabilities", text_array(agent.capabilities));
+  attributes.emplace_back("allowed_tools", text_array(agent.allowed_tools));
 }
 
 }  // namespace
@@ -70,13 +73,15 @@ std::optional<User> tenant_user(const AuthzService& service, const Authorization
   return std::move(*found);
 }
 
+// Built as a list of entries and settled once by from_entries (set()'s
+// rules, without a key lookup per attribute).
 json::Value principal_attributes(const AuthzService& service, const AuthorizationRequest& request,
                                  const PrincipalAgent& principal_agent, const std::optional<AnomalyKey>& anomaly_key,
                                  const json::Value& context) {
-  json::Object attributes;
+  Entries attributes;
   attributes.reserve(12);
   if (const json::Value* authority_class = context.find("authority_class")) {
-    attributes.set("authority_class", *authority_class);
+    attributes.emplace_back("authority_class", *authority_class);
   }
   std::optional<std::string> tenant = request.request_tenant;
   if (!tenant && anomaly_key) tenant = anomaly_key->tenant_id.to_string();
@@ -88,14 +93,14 @@ json::Value principal_attributes(const AuthzService& service, const Authorizatio
       break;
     case PrincipalAgentKind::NotAnAgent:
       if (const std::optional<User> user = tenant_user(service, request)) {
-        if (user->email) attributes.set("email", json::Value(*user->email));
-        if (user->department) attributes.set("department", json::Value(*user->department));
+        if (user->email) attributes.emplace_back("email", *user->email);
+        if (user->department) attributes.emplace_back("department", *user->department);
       }
       break;
     case PrincipalAgentKind::Unregistered: break;
   }
-  if (tenant) attributes.set("tenant_id", json::Value(std::move(*tenant)));
-  return json::Value(std::move(attributes));
+  if (tenant) attributes.emplace_back("tenant_id", std::move(*tenant));
+  return json::Value(json::Object::from_entries(std::move(attributes)));
 }
 
 }  // namespace halvern
