@@ -1,6 +1,8 @@
 // Tests: tests/authz/authorize_enforcement_test.cc.
 #include "authz/enforcement_stage.h"
 
+#include <utility>
+
 #include "authz/service.h"
 #include "platform/str_cat.h"
 
@@ -20,7 +22,7 @@ void settle_enforcement(const AuthzService& service, const AuthorizationRequest&
 }
 
 void settle_final_decision(PipelineRecord& record) {
-  const EvaluationStage& stage = record.evaluation;
+  EvaluationStage& stage = record.evaluation;
   EnforcementOutcome& outcome = record.outcome;
   if (stage.intent_failed) {
     outcome.downgrade.reset();
@@ -40,8 +42,8 @@ void settle_final_decision(PipelineRecord& record) {
     record.decision = "Deny";
     record.reason = downgrade_refused_reason(*outcome.downgrade_refused);
   } else {
-    record.decision = stage.decision;
-    record.reason = stage.reason;
+    record.decision = std::move(stage.decision);
+    record.reason = std::move(stage.reason);
   }
 }
 

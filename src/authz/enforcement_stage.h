@@ -20,7 +20,8 @@ class AuthzService;
 // first of: the terminal effect (its action text and reason), the approval
 // gate ("Deny", its message), the downgrade ("Allow", its message), the
 // downgrade refusal ("Deny", downgrade_refused_reason), else the evaluation
-// stage's decision and reason.
+// stage's decision and reason (moved out of the stage, which is not read
+// for them again).
 //
 // A Deny of a failed intent validation is final: a downgrade the effects
 // offer for it is dropped from the outcome with its granting permits, so
