@@ -25,7 +25,7 @@ std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
   return std::unexpected(agent_not_resolved());
 }
 
-GateResult judge_trust(Agent agent) {
+GateResult judge_trust(Agent&& agent) {
   if (agent.trust_state != AgentTrustState::Trusted) {
     return std::unexpected(agent_not_trusted(agent.id, agent.trust_state));
   }
