@@ -91,9 +91,10 @@ DecisionEventContext decision_event_context(const json::Value& context) {
 
 lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage stage,
                                      const AuthorizationResponse& response, DecisionEventContext context) {
-  auto event = lineage::LineageEvent::policy_decision_made(response.execution_id.value_or(std::string()),
-                                                           lineage_actor_id(request.principal), request.principal,
-                                                           request.action, request.resource, response.decision);
+  const std::string_view execution_id = response.execution_id ? std::string_view(*response.execution_id) : "";
+  auto event = lineage::LineageEvent::policy_decision_made(execution_id, lineage_actor_id(request.principal),
+                                                           request.principal, request.action, request.resource,
+                                                           response.decision);
   auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
   payload.reason = response.reason;
   payload.policies_evaluated = std::move(stage.evaluation.policies_evaluated);
