@@ -9,7 +9,7 @@ namespace halvern {
 
 std::string create_approval_request(ApprovalMap& approvals, NewApprovalRequest request) {
   ApprovalRequest record{
-      .id = "appr_" + Uuid::new_v4().to_string(),
+      .id = Uuid::new_v4().to_string("appr_"),
       .principal = request.principal,
       .action = std::move(request.action),
       .resource = std::move(request.resource),

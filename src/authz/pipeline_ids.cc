@@ -6,7 +6,7 @@ namespace halvern {
 
 std::string new_execution_id(const std::optional<std::string>& execution_id) {
   if (execution_id) return *execution_id;
-  return "exec_" + Uuid::new_v4().to_string();
+  return Uuid::new_v4().to_string("exec_");
 }
 
 std::string new_uuid_string(const std::optional<std::string>& request_id) {

@@ -114,9 +114,10 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
   return parse_body(text);
 }
 
-std::string Uuid::to_string() const {
+std::string Uuid::to_string(std::string_view prefix) const {
   std::string out;
-  out.reserve(kHyphenatedLength);
+  out.reserve(prefix.size() + kHyphenatedLength);
+  out.append(prefix);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
     hex::append_byte(out, bytes[i]);

@@ -40,7 +40,9 @@ struct Uuid {
     return u;
   }
 
-  [[nodiscard]] std::string to_string() const;  // lower-case hyphenated
+  // Lower-case hyphenated, after `prefix` ("exec_" gives "exec_<uuid>"),
+  // written into one string sized for both.
+  [[nodiscard]] std::string to_string(std::string_view prefix = {}) const;
   [[nodiscard]] bool is_nil() const;
 
   friend auto operator<=>(const Uuid&, const Uuid&) = default;

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Uuid, WritesLowerCaseHyphenated) {
   EXPECT_EQ(kSample.to_string(), kSampleText);
   EXPECT_EQ(Uuid::from_u128(0, 1).to_string(), "00000000-0000-0000-0000-000000000001");
+  EXPECT_EQ(kSample.to_string("exec_"), "exec_" + std::string(kSampleText));
   EXPECT_TRUE(Uuid{}.is_nil());
   EXPECT_FALSE(kSample.is_nil());
 }
