@@ -37,7 +37,7 @@ bool is_server_key(std::string_view key) {
 // Room for the keys the server writes, so writing them never moves the caller's.
 constexpr std::size_t kServerKeysWritten = 17;
 
-using Entries = std::vector<json::Object::Entry>;
+using Entries = json::Object::Entries;
 
 // The caller's entries without the server's keys, removed in table order,
 // the last entry taking a removed entry's place. One copy of the caller's

@@ -15,7 +15,7 @@ namespace halvern {
 // none needs its length counted. Called once per result.
 json::Value policy_result_value(PolicyResult result) {
   using namespace std::string_view_literals;
-  std::vector<json::Object::Entry> entries;
+  json::Object::Entries entries;
   entries.reserve(8);
   entries.emplace_back("policy_id"sv, std::move(result.policy_id));
   if (result.policy_name) entries.emplace_back("policy_name"sv, *result.policy_name);
@@ -47,7 +47,7 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
   results.reserve(record.results.size());
   for (PolicyResult& result : record.results) results.push_back(policy_result_value(std::move(result)));
 
-  std::vector<json::Object::Entry> details;
+  json::Object::Entries details;
   details.reserve(13);
   details.emplace_back("principal"sv, request.principal);
   details.emplace_back("action"sv, request.action);

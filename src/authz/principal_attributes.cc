@@ -41,7 +41,7 @@ AuthzResult<std::optional<User>> stored_user(const UserStore& users, const std::
   return by_id;
 }
 
-using Entries = std::vector<json::Object::Entry>;
+using Entries = json::Object::Entries;
 
 void add_agent_attributes(Entries& attributes, const Agent& agent) {
   attributes.emplace_back("agent_name", agent.name);

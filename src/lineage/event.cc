@@ -11,11 +11,7 @@ namespace {
 
 constexpr std::string_view kEventIdPrefix = "evt_";
 
-std::string new_event_id() {
-  std::string id(kEventIdPrefix);
-  id += Uuid::new_v4().to_string();
-  return id;
-}
+std::string new_event_id() { return Uuid::new_v4().to_string(kEventIdPrefix); }
 
 LineageEventType notice_event_type(GovernanceNoticeKind kind) {
   switch (kind) {

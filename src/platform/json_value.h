@@ -41,6 +41,8 @@ struct ValueAccess;
 class Object {
  public:
   using Entry = std::pair<std::string, Value>;
+  // What from_entries takes: a list built in order and settled once.
+  using Entries = std::vector<Entry>;
   static constexpr std::size_t kIndexedSize = 32;
 
   Object() = default;
