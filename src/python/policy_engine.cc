@@ -77,9 +77,11 @@ PyObject* call_method(PyObject* self, const Signature& signature, PyObject* args
   std::array<PyObject*, N> values{};
   if (!match_arguments(signature, args, kwargs, values)) return nullptr;
   EngineState& state = state_of(self);
+  // Declared before the borrow, so that every way out releases shared access
+  // first and discards the texts after it.
+  Texts<N> texts;
   SharedBorrow borrow(state.borrows);
   if (!borrow.held()) return raise(CallError{ErrorKind::Runtime, std::string(kBorrowConflict)});
-  Texts<N> texts;
   for (std::size_t i = 0; i < N; ++i) {
     if (!texts[i].convert(values[i], signature.parameters[i])) return nullptr;
   }
