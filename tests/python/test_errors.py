@@ -55,6 +55,11 @@ def test_argument_matching(engine, call, message):
     assert str(error) == message
 
 
+class Outer:
+    class Inner:
+        """The type check names a type by its qualified name."""
+
+
 @pytest.mark.parametrize(
     "call, message, note",
     [
@@ -64,6 +69,7 @@ def test_argument_matching(engine, call, message):
         (lambda e: e.attenuate_scope(1, 2), "'int' object is not an instance of 'str'", "parent_scope_json"),
         (lambda e: e.attenuate_scope("{}", 2.5), "'float' object is not an instance of 'str'", "requested_scope_json"),
         (lambda e: e.authorize(request_json=object()), "'object' object is not an instance of 'str'", "request_json"),
+        (lambda e: e.add_policy(Outer.Inner()), "'Outer.Inner' object is not an instance of 'str'", "policy_json"),
     ],
 )
 def test_arguments_must_be_str(engine, call, message, note):
@@ -164,7 +170,8 @@ FAULT_SCRIPT = textwrap.dedent(
         print("EXCEPTION", type(error).__name__, error)
     except BaseException as error:
         fault = type(error)
-        print("FAULT", fault.__name__, fault.__module__, fault.__mro__[1].__name__, repr(error.args))
+        print("FAULT", fault.__name__, fault.__module__, fault.__bases__ == (BaseException,), repr(error.args))
+        print("DOC", "native code faults" in fault.__doc__ and "SystemExit" in fault.__doc__)
     resource.setrlimit(resource.RLIMIT_AS, (hard, hard))
     del text
     print("ALIVE", engine.ready())
@@ -177,5 +184,4 @@ def test_internal_fault_becomes_engine_fault():
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120, env=os.environ)
     assert done.returncode == 0, done.stderr
     lines = done.stdout.splitlines()
-    assert lines[0] == "FAULT EngineFault halvern_engine BaseException ('std::bad_alloc',)", done.stdout
-    assert lines[1] == "ALIVE True"
+    assert lines == ["FAULT EngineFault halvern_engine True ('std::bad_alloc',)", "DOC True", "ALIVE True"], done.stdout

@@ -7,6 +7,8 @@ import importlib.util
 import inspect
 import pathlib
 import sys
+import types
+import weakref
 
 import pytest
 
@@ -134,6 +136,14 @@ def test_instances_take_no_new_attributes(engine):
     assert not hasattr(engine, "__dict__")
     with pytest.raises(AttributeError):
         engine.extra = 1
+    with pytest.raises(TypeError, match="cannot create weak reference"):
+        weakref.ref(engine)
+
+
+def test_no_engine_without_its_constructor():
+    with pytest.raises(TypeError, match=r"object\.__new__\(builtins\.PolicyEngine\) is not safe"):
+        object.__new__(PolicyEngine)
+    assert PolicyEngine.__new__(PolicyEngine).ready() is True
 
 
 def test_reimport_adds_the_same_class():
@@ -151,6 +161,9 @@ def test_reimport_adds_the_same_class():
 def test_ready_and_return_types(engine):
     assert engine.ready() is True
     assert PolicyEngine().ready() is True
+    assert engine.add_policy('{"name":"n","code":"permit (principal, action, resource);"}') is None
+    answer = engine.authorize(request_json='{"principal":"p","action":"a","resource":"r","context":{}}')
+    assert type(answer) is str and '"decision":"Allow"' in answer
 
 
 def test_engines_are_independent_objects():
@@ -211,8 +224,52 @@ def test_execution_appends_to_an_existing_all_list():
     assert module.PolicyEngine is PolicyEngine
 
 
-def test_execution_refuses_an_all_that_is_not_a_list():
+def all_read_raising(error):
+    def prepare(module):
+        def module_getattr(name):
+            raise error(name)
+
+        module.__getattr__ = module_getattr
+
+    return prepare
+
+
+def refusing_to_set(refused):
+    class Refusing(types.ModuleType):
+        def __setattr__(self, name, value):
+            if name == refused:
+                raise KeyError(name)
+            super().__setattr__(name, value)
+
+    def prepare(module):
+        module.__class__ = Refusing
+
+    return prepare
+
+
+@pytest.mark.parametrize(
+    "prepare, error, message, names_after",
+    [
+        (lambda m: setattr(m, "__all__", ("existing",)), TypeError, "'tuple' object is not an instance of 'list'",
+         ("existing",)),
+        (lambda m: setattr(m, "__all__", None), TypeError, "'None' is not an instance of 'list'", None),
+        (all_read_raising(LookupError), LookupError, "__all__", None),
+        (all_read_raising(AttributeError), None, None, ["PolicyEngine", "version"]),
+        (refusing_to_set("__all__"), KeyError, "'__all__'", None),
+        # The name is listed before the attribute is set, and stays listed.
+        (refusing_to_set("version"), KeyError, "'version'", ["PolicyEngine", "version"]),
+    ],
+    ids=["all-tuple", "all-none", "all-read-fails", "all-absent-via-getattr", "all-not-settable",
+         "attribute-not-settable"],
+)
+def test_execution_adds_names_by_the_all_rule(prepare, error, message, names_after):
     spec, module = fresh_module()
-    module.__all__ = ("existing",)
-    with pytest.raises(TypeError, match=r"^'tuple' object is not an instance of 'list'$"):
+    prepare(module)
+    if error is None:
         spec.loader.exec_module(module)
+        assert module.PolicyEngine is PolicyEngine
+    else:
+        with pytest.raises(error) as raised:
+            spec.loader.exec_module(module)
+        assert type(raised.value) is error and str(raised.value) == message
+    assert vars(module).get("__all__") == names_after
