@@ -174,17 +174,33 @@ TEST(ContextEnrichment, WritesTheServersKeysInTheirOrder) {
             R"("intent_aligned":true,"context_enriched_by":"ve-dera"})");
 }
 
+struct StripCase {
+  const char* context;
+  const char* kept;  // the caller's keys left, in the order they end up
+  std::vector<const char*> stripped;
+};
+
 TEST(ContextEnrichment, RemovesTheCallersServerKeysAndCountsThem) {
-  TestService test;
-  const json::Value context =
-      context_of(test, request_with(R"({"execution_id":"x","a":1,"b":2,"app":{},"agent":[],"c":3})"));
-  // Removed in table order, each hole taking the last entry: execution_id's
-  // takes c, then agent and app go from the end.
-  EXPECT_EQ(text_of(context).substr(0, 22), R"({"c":3,"a":1,"b":2,"ex)");
-  EXPECT_EQ(context.find("execution_id")->as_string(), "exec-1");
-  EXPECT_EQ(test.metrics->total(kContextKeyStrippedCounter), 3u);
-  for (const char* key : {"execution_id", "app", "agent"}) {
-    EXPECT_EQ(test.metrics->count(kContextKeyStrippedCounter, {{"key", key}}), 1u) << key;
+  // Removed in table order (execution_id, then agent, then app), each hole
+  // taking the last entry.
+  const std::vector<StripCase> cases = {
+      // execution_id's hole takes c; agent and app then go from the end.
+      {R"({"execution_id":"x","a":1,"b":2,"app":{},"agent":[],"c":3})", R"({"c":3,"a":1,"b":2,"ex)",
+       {"execution_id", "app", "agent"}},
+      // execution_id's hole takes c, then agent's takes b: removing agent
+      // first, or in the caller's order, would leave c, a, b.
+      {R"({"agent":0,"a":1,"execution_id":2,"b":3,"c":4})", R"({"b":3,"a":1,"c":4,"ex)", {"execution_id", "agent"}},
+  };
+  for (const StripCase& c : cases) {
+    SCOPED_TRACE(c.context);
+    TestService test;
+    const json::Value context = context_of(test, request_with(c.context));
+    EXPECT_EQ(text_of(context).substr(0, std::string_view(c.kept).size()), c.kept);
+    EXPECT_EQ(context.find("execution_id")->as_string(), "exec-1");
+    EXPECT_EQ(test.metrics->total(kContextKeyStrippedCounter), c.stripped.size());
+    for (const char* key : c.stripped) {
+      EXPECT_EQ(test.metrics->count(kContextKeyStrippedCounter, {{"key", key}}), 1u) << key;
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 // The decision path of AuthzService::authorize: the evaluation stage, the
 // obligations, the response and its policy_decision_made event.
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@ TEST(DecisionPath, WithoutPoliciesTheAnswerIsDenyAndAnnounced) {
   ASSERT_TRUE(response.execution_id);
   EXPECT_TRUE(response.execution_id->starts_with("exec_"));
   EXPECT_TRUE(Uuid::parse(response.request_id));
+  EXPECT_FALSE(response.error);
+  EXPECT_FALSE(response.intent_validation);  // no intent declared
 
   const auto events = test.events();
   ASSERT_EQ(events.size(), 1u);
@@ -59,6 +64,31 @@ TEST(DecisionPath, TheDecisionIsAnnouncedAfterTheResponseIsComplete) {
   const auto events = publisher->events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_GE(events[0].occurred_at, response->timestamp);
+}
+
+// A clock whose monotonic reading moves 10 ms each time it is read.
+class SteppingClock final : public Clock {
+ public:
+  [[nodiscard]] UtcTime now() const override { return testing_support::kNow; }
+  [[nodiscard]] std::int64_t monotonic_nanos() const override { return reads_.fetch_add(1) * 10'000'000; }
+
+ private:
+  mutable std::atomic<std::int64_t> reads_{0};
+};
+
+TEST(DecisionPath, TheEvaluationTimeRunsFromTheRequestsStartToTheEndOfEvaluation) {
+  // The request's start, the evaluator's two readings and the reading after
+  // it are at least three steps apart; the evaluator's own time is one step.
+  auto publisher = std::make_shared<lineage::CapturingPublisher>();
+  const auto service =
+      AuthzServiceBuilder().clock(std::make_shared<SteppingClock>()).publisher(publisher).build().value();
+  ASSERT_TRUE(service->add_policy(Policy{.id = "p", .name = "p", .code = "permit(principal, action, resource);"}));
+  const auto response = service->authorize(read_doc());
+  ASSERT_TRUE(response);
+  std::uint64_t elapsed = 0;
+  ASSERT_TRUE(response->details.find("evaluation_time_ms")->get_uint64(elapsed));
+  EXPECT_GE(elapsed, 30u);
+  EXPECT_EQ(decision_payload(publisher->events().at(0)).evaluation_ms, elapsed);
 }
 
 TEST(DecisionPath, AFailingCedarEvaluationIsAnErrorAndPublishesNothing) {
