@@ -1,6 +1,5 @@
 #include "authz/entity_refs.h"
 
-#include "authz/request_guards.h"
 #include "platform/unicode.h"
 
 namespace halvern {
@@ -28,9 +27,7 @@ std::string strip_action_uid(std::string_view text) {
 std::string entity_type_of(std::string_view text) { return std::string(text.substr(0, text.find("::"))); }
 
 std::string lineage_actor_id(std::string_view principal) {
-  // Only an id that needs no escaping stands alone; any other agent text
-  // (an empty id, a quote or backslash inside) is named as type:id below.
-  if (const auto agent_id = plain_agent_id(principal)) return std::string(*agent_id);
+  if (auto agent_id = strip_agent_uid(principal)) return std::move(*agent_id);
   const std::size_t split = principal.find("::\"");
   if (split == std::string_view::npos) return "principal:" + std::string(principal);
 

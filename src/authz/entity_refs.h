@@ -22,8 +22,7 @@ namespace halvern {
 [[nodiscard]] std::string entity_type_of(std::string_view text);
 
 // The agent_id under which lineage events record a principal:
-//  - the strict agent form Agent::"<id>" (plain_agent_id, request_guards.h):
-//    the id;
+//  - Agent::"<id>" (as strip_agent_uid): the id;
 //  - otherwise, when the text holds `::"`, split at its first occurrence:
 //    the last "::"-segment of the type part in ASCII lower case, ":", and the
 //    id part with every trailing double quote removed (User::"x" -> user:x);

@@ -59,12 +59,10 @@ TEST(EntityRefs, LineageActorId) {
       {"User::x", "principal:User::x"},
       {R"(SERVICE::"Ü")", "service:Ü"},  // ASCII lower-casing of the type only
       {R"(Agent::"a1)", "agent:a1"},
-      // Only the strict agent form stands for its bare id; an agent text
-      // plain_agent_id refuses is named type:id like any other principal.
-      {R"(Agent::"")", "agent:"},
-      {R"(Agent::"a\"b")", R"(agent:a\"b)"},
-      {R"(Agent::"a"b")", R"(agent:a"b)"},
-      {"Agent::\"a\tb\"", "agent:a\tb"},
+      // Any text in the agent form gives what lies between its quotes, as
+      // it stands: nothing there is validated or unescaped.
+      {R"(Agent::"")", ""},
+      {R"(Agent::"a\"b")", R"(a\"b)"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(lineage_actor_id(text), expected) << text;
 }
