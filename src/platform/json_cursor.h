@@ -82,6 +82,10 @@ class Cursor {
 
   // A number; the cursor stands at its '-' or first digit.
   [[nodiscard]] std::expected<Number, Error> number();
+  // Steps over a number of any magnitude, checking only its grammar (with
+  // the errors and positions of number()): a skipped value is never used, so
+  // a magnitude beyond the double range is no error there.
+  [[nodiscard]] std::expected<void, Error> skip_number();
 
  private:
   template <typename Sink>

@@ -7,7 +7,8 @@
 // converted exactly by Clinger's fast path when it applies and otherwise
 // with std::from_chars (both correctly rounded). A double whose
 // magnitude is too large is refused ("number out of range"); one too small
-// becomes zero with its sign.
+// becomes zero with its sign. A skipped number is only checked against the
+// grammar, with the same errors at the same bytes.
 //
 // Tests: tests/platform/json_reader_test.cc (number kinds, ranges, errors).
 #include <charconv>
@@ -188,6 +189,35 @@ std::expected<Number, Error> Cursor::number() {
     n.i = static_cast<std::int64_t>(0 - significand);  // modular: 2^63 gives i64 min
   }
   return n;
+}
+
+std::expected<void, Error> Cursor::skip_number() {
+  if (peek() == '-') ++pos_;
+  if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a value"));
+  const char first = text_[pos_++];
+  if (first == '0') {
+    if (is_digit(peek())) return std::unexpected(peek_error("invalid number"));
+  } else if (first >= '1' && first <= '9') {
+    while (is_digit(peek())) ++pos_;
+  } else {
+    return std::unexpected(error("invalid number"));
+  }
+  if (peek() == '.') {
+    ++pos_;
+    const std::size_t fraction_start = pos_;
+    while (is_digit(peek())) ++pos_;
+    if (pos_ == fraction_start) {
+      return std::unexpected(peek_error(peek() == kEnd ? "EOF while parsing a value" : "invalid number"));
+    }
+  }
+  if (peek() == 'e' || peek() == 'E') {
+    ++pos_;
+    if (peek() == '+' || peek() == '-') ++pos_;
+    if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a value"));
+    if (!is_digit(text_[pos_++])) return std::unexpected(error("invalid number"));
+    while (is_digit(peek())) ++pos_;
+  }
+  return {};
 }
 
 // After 'e' or 'E'. Returns true when the exponent is so negative (or the

@@ -15,12 +15,13 @@
 // "recursion limit exceeded"; max_depth is capped at kMaxSupportedDepth.
 // Invalid UTF-8 in strings and unpaired surrogate escapes in strings that
 // are kept are refused; skip_value only checks that a \u escape has four hex
-// digits, since the skipped text is never used.
+// digits and that a number is well-formed (of any magnitude), since the
+// skipped text is never used.
 //
 // Numbers: a non-negative integer literal is Kind::UInt, a negative one
 // Kind::Int; fractions, exponents, integers beyond 64 bits and "-0" are
 // doubles (correctly rounded). A double too large is refused with
-// "number out of range"; one too small reads as zero.
+// "number out of range" (except by skip_value); one too small reads as zero.
 //
 // Errors are worded and positioned like those of the widely used Rust JSON
 // reader (serde_json), whose messages callers already know. A failed call

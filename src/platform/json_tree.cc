@@ -270,7 +270,7 @@ Result<void> Reader::skip_value() {
       cursor_.advance();
       if (auto skipped = cursor_.skip_string(); !skipped) return skipped;
     } else if (next == '-' || (next >= '0' && next <= '9')) {
-      if (auto number = cursor_.number(); !number) return std::unexpected(number.error());
+      if (auto skipped = cursor_.skip_number(); !skipped) return skipped;
     } else if (auto scalar = read_scalar(cursor_, next); !scalar) {
       return std::unexpected(scalar.error());
     }

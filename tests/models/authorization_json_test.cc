@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyTextsPass", R"({"principal":"","action":"","resource":""})",
              "|||null|-|2025-01-01T08:00:00Z|-|-|-|-|unset"},
         Case{"UnknownKeysSkipped", with(R"(,"tenant_id":{"x":[1,2,{"y":null}]},"Principal":5)"), kMinimal},
+        // A skipped value must be well-formed; a number's magnitude does not matter.
+        Case{"UnknownKeyHugeNumbersSkipped", with(R"(,"tenant_id":[1e400,-2e308],"x":1e99999999999)"), kMinimal},
         Case{"EscapedKey", R"({"princip\u0061l":"p","action":"a","resource":"r"})",
              "p|a|r|null|-|2025-01-01T08:00:00Z|-|-|-|-|unset"},
         Case{"LowerCaseTAndUtc", with(R"(,"timestamp":"2025-01-01t08:00:00utc")"), kMinimal},
@@ -108,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RequestIdNumber", with(R"(,"request_id":5)"),
              "invalid type: integer `5`, expected a string at line 1 column 94"},
         Case{"UnknownKeyMalformedValue", with(R"(,"tenant_id":[1,})"), "expected value at line 1 column 96"},
+        Case{"UnknownKeyMalformedNumber", with(R"(,"tenant_id":1e)"), "invalid number at line 1 column 95"},
+        Case{"ContextNumberOutOfRange", with(R"(,"context":1e400)"), "number out of range at line 1 column 95"},
         Case{"IntentMissingObjective", with(R"(,"intent":{"category":"research"})"),
              "missing field `objective` at line 1 column 112"},
         Case{"TwoElementArray", R"(["p","a"])",

@@ -326,6 +326,14 @@ TEST(JsonReader, PullInterfaceSupportsRecordReaders) {
       {"trailing comma before element", R"(["a",])", "error: trailing comma at line 1 column 6"},
       {"wrong type", "true", "error: invalid type: boolean `true`, expected struct Record at line 1 column 4"},
       {"skipped value checked", R"({"x":[1 2],"name":"a"})", "error: expected `,` or `]` at line 1 column 9"},
+      // A skipped number is checked for its grammar only, not its magnitude.
+      {"skipped numbers of any magnitude", R"({"x":[1e400,-2e308,1e99999999999,0.5e-99999],"name":"a"})", "a"},
+      {"skipped number without exponent digits", R"({"x":1e,"name":"a"})",
+       "error: invalid number at line 1 column 8"},
+      {"skipped number with a leading zero", R"({"x":01,"name":"a"})", "error: invalid number at line 1 column 7"},
+      {"skipped number without fraction digits", R"({"x":1.})", "error: invalid number at line 1 column 8"},
+      {"skipped sign alone", R"({"x":-})", "error: invalid number at line 1 column 7"},
+      {"skipped number at the end", R"({"x":1e+)", "error: EOF while parsing a value at line 1 column 8"},
       {"trailing text", R"({"name":"a"} x)", "error: trailing characters at line 1 column 14"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_record(c.text), c.expected) << c.name;
@@ -410,7 +418,7 @@ TEST(JsonReader, NestingLimit) {
 // Seeded mutations of a realistic document and of random bytes: the reader
 // never crashes, every error is positioned inside the text, every accepted
 // text writes back to a text that reads as an equal value, and skipping
-// agrees with reading when no \u escape is involved.
+// agrees with reading when no \u escape or out-of-range number is involved.
 TEST(JsonReader, FuzzedInputsNeverCrash) {
   const std::string seed_text =
       R"({"principal":"Agent::\"a1\"","n":[1,-2,3.5e-3,18446744073709551616,true,false,null],)"
@@ -442,7 +450,8 @@ TEST(JsonReader, FuzzedInputsNeverCrash) {
     const auto value = parse(text);
     Reader skipper(text);
     const bool skipped = skipper.skip_value() && skipper.finish();
-    if (text.find("\\u") == std::string::npos) {
+    const bool out_of_range = !value && value.error().message == "number out of range";
+    if (text.find("\\u") == std::string::npos && !out_of_range) {
       EXPECT_EQ(value.has_value(), skipped) << text;
     }
     if (!value) {

@@ -142,6 +142,7 @@ def request_with(members=""):
         (request_with(',"timestamp":"2025-01-01T08:00:00"'), "premature end of input at line 1 column 118"),
         (request_with(',"request_id":5'), "invalid type: integer `5`, expected a string at line 1 column 99"),
         (request_with(',"tenant_id":[1,}'), "expected value at line 1 column 101"),
+        (request_with(',"context":1e400'), "number out of range at line 1 column 100"),
         ('["p","a"]', "invalid length 2, expected struct AuthorizationRequest with 11 elements at line 1 column 9"),
         ('["p","a","r",null,null,"2025-01-01T08:00:00Z",null,null,null,null,null,1]',
          "trailing characters at line 1 column 72"),
@@ -160,6 +161,7 @@ def test_request_form_refusals(engine, text, message):
     [
         request_with(),
         request_with(',"tenant_id":{"any":["well-formed",1]},"intent":null,"request_id":null,"context":{}'),
+        request_with(',"tenant_id":[1e400,-2e308]'),
         request_with(',"timestamp":"2025-01-01 10:00:00+02:00","context":[]'),
         request_with(',"timestamp":"2025-01-01t08:00:00utc","context":' + "[" * 126 + "]" * 126),
         '["p","a","r"]',
