@@ -123,6 +123,14 @@ TEST_F(AttenuateEffect, RefusalReasons) {
   world.handles->invalidate_run_handle(uuid(kHandleId), InvalidationReason::OperatorKill);
   EXPECT_EQ(reason_of(run({drop("a1", {"write"})})), "attenuate target run handle missing or invalidated");
   EXPECT_EQ(world.publisher->size(), 0U);
+
+  // read_only on a handle that has no tool left removes nothing.
+  EffectsWorld toolless({.run_handles = true});
+  toolless.register_handles({});
+  EXPECT_EQ(reason_of(apply_attenuate(*toolless.service, std::vector<PolicyResult>{keep("a1", {})},
+                                      EffectsWorld::evaluation_context(toolless.request()), toolless.request(),
+                                      "exec-1")),
+            "attenuate narrowed scope removes no authority (not a strict subset)");
 }
 
 TEST_F(AttenuateEffect, WithoutAStoreEveryUsableAttenuationHasNoHandle) {

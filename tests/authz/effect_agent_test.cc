@@ -5,6 +5,7 @@
 #include <string>
 
 #include "authz/effect_agent.h"
+#include "authorize_fixture.h"
 #include "effects_test_support.h"
 #include "storage/memory_agent_store.h"
 
@@ -78,6 +79,21 @@ TEST(ResolveAgentForPrincipal, NamesResolveThroughTheAgentStoreOfTheTenant) {
   // A record whose id is no UUID resolves to nothing, but is remembered.
   EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, R"(Agent::"odd")"), std::nullopt);
   EXPECT_TRUE(world.service->agent_cache->contains("not-a-uuid"));
+}
+
+TEST(ResolveAgentForPrincipal, AFailingAgentStoreGivesNone) {
+  EffectsWorld world;
+  auto failing = std::make_shared<testing_support::SwitchableAgentStore>();
+  ASSERT_TRUE(
+      failing->inner.create(Agent{.id = std::string(kAgentId), .lookup_name = "planner", .tenant_id = "default"}));
+  failing->failing = true;
+  world.service->storage.agent_store = failing;
+  const json::Value in_default = parse_json(R"({"tenant_id": "default"})");
+  EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, R"(Agent::"planner")"), std::nullopt);
+  EXPECT_FALSE(world.service->agent_cache->contains(kAgentId));
+  // A UUID id never reaches the store.
+  EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, agent_principal()),
+            (EffectAgent{kDefault, kAgent}));
 }
 
 TEST(ResolveAgentForPrincipal, PrincipalAgentText) {

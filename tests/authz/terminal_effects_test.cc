@@ -169,6 +169,31 @@ TEST(TerminalEffects, RevokeEventEnvelope) {
   EXPECT_EQ(world.publisher->size(), 1U);
 }
 
+TEST(TerminalEffects, RevokeOfAnUnresolvedAgentSeversNothing) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  AuthorizationRequest request = world.request();
+  request.principal = R"(Agent::"not-registered")";  // a name no agent has
+  const auto outcome = apply(world, "v1", EnforcementEffect::Revoke, request);
+  EXPECT_EQ(outcome->action, "Revoke");
+  EXPECT_EQ(world.publisher->size(), 0U);
+  EXPECT_FALSE(invalidated(world, kHandleId));
+  EXPECT_FALSE(invalidated(world, kChildHandleId));
+}
+
+TEST(TerminalEffects, SeverEventEnvelope) {
+  EffectsWorld world;
+  (void)apply(world, "s1", EnforcementEffect::SeverSubtree);
+  const auto events = world.publisher->events();
+  ASSERT_EQ(events.size(), 1U);
+  EXPECT_EQ(events[0].execution_id, "exec-1");
+  EXPECT_EQ(events[0].agent_id, kAgentId);
+  EXPECT_EQ(events[0].tenant_id, kTenantId);
+  EXPECT_EQ(events[0].parent_execution_id, "exec-parent");
+  EXPECT_TRUE(events[0].event_id.starts_with("evt_"));
+  EXPECT_EQ(events[0].event_id.size(), 40U);
+}
+
 TEST(TerminalEffects, SweepCountsTheSeversThatSucceeded) {
   EffectsWorld world({.run_handles = true});
   world.register_handles();
