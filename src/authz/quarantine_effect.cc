@@ -1,8 +1,8 @@
 // The quarantine branch of the terminal effects: it ends the run and marks
 // the agent quarantined in the anomaly cache, so that later requests of the
 // agent (and delegation chains through it) stay barred.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -15,13 +15,15 @@ namespace halvern {
 
 namespace {
 
-// A score with exactly three digits after the decimal point.
+// A score with exactly three digits after the decimal point, always a
+// point: std::to_chars ignores the C locale, which a host program may have
+// set to one that writes a decimal comma (printf would follow it).
 std::string score_text(double score) {
   if (std::isnan(score)) return "NaN";
   if (std::isinf(score)) return score > 0 ? "inf" : "-inf";
   char buffer[400];  // a double's integer part has at most 309 digits
-  const int written = std::snprintf(buffer, sizeof buffer, "%.3f", score);
-  return std::string(buffer, written > 0 ? static_cast<std::size_t>(written) : 0);
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, score, std::chars_format::fixed, 3).ptr;
+  return std::string(buffer, end);
 }
 
 // The agent's anomaly entry before the mark; null without a cache or agent.

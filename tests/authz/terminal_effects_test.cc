@@ -3,7 +3,14 @@
 // quarantine mark in the anomaly cache.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authz/terminal_effects.h"
@@ -277,20 +284,70 @@ TEST(QuarantineEffect, AFailedMarkSaysSo) {
   EXPECT_FALSE(outcome->lift_required);
 }
 
-TEST(QuarantineEffect, ScoresWithThreeDecimals) {
+// A C locale whose numbers use a decimal comma, as a host program gets from
+// setlocale(LC_ALL, "") under, say, de_DE. Tries installed locales, then
+// builds a numeric-only one with localedef in a temporary directory. The
+// previous numeric locale comes back on destruction.
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+      if (std::setlocale(LC_NUMERIC, name) != nullptr) return;
+    }
+    std::string dir = (std::filesystem::temp_directory_path() / "halvern-locale-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) return;
+    dir_ = dir;
+    std::ofstream(dir_ / "comma.src") << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                                         "grouping 3;3\nEND LC_NUMERIC\n";
+    const std::string command = "localedef -c -i '" + (dir_ / "comma.src").string() + "' -f ANSI_X3.4-1968 '" +
+                                (dir_ / "comma").string() + "' >/dev/null 2>&1";
+    (void)std::system(command.c_str());  // warns of the missing categories
+    ::setenv("LOCPATH", dir_.c_str(), 1);
+    (void)std::setlocale(LC_NUMERIC, "comma");
+  }
+  ~DecimalCommaLocale() {
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    if (!dir_.empty()) {
+      ::unsetenv("LOCPATH");
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+    }
+  }
+  DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+  DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+  [[nodiscard]] static bool active() { return std::string_view(std::localeconv()->decimal_point) == ","; }
+
+ private:
+  std::string previous_;
+  std::filesystem::path dir_;
+};
+
+// The score texts, also under a decimal-comma C locale: formatting the score
+// with printf once followed the host's locale and wrote "anomaly_score=0,500".
+TEST(QuarantineEffect, ScoresWithThreeDecimalsWhateverTheLocale) {
   EffectsWorld world({.anomaly_cache = true});
   const std::pair<double, const char*> cases[] = {
       {0.12345, "0.123"}, {0.9999, "1.000"}, {12.5, "12.500"}, {-0.25, "-0.250"}};
   int n = 0;
-  for (const auto& [score, text] : cases) {
-    const std::string agent = "0a6e1700-0000-4000-8000-0000000001" + std::to_string(10 + n++);
-    ASSERT_TRUE(world.anomalies->put(
-        AnomalyEntry{.tenant_id = uuid(kTenantId), .agent_id = uuid(agent), .anomaly_score = score}));
-    AuthorizationRequest request = world.request();
-    request.principal = agent_principal(agent);
-    EXPECT_EQ(apply(world, "q", EnforcementEffect::Quarantine, request)->reason,
-              std::string("Agent quarantined by policy q (anomaly_score=") + text + ")");
-  }
+  const auto check_all = [&] {
+    for (const auto& [score, text] : cases) {
+      const std::string agent = "0a6e1700-0000-4000-8000-0000000001" + std::to_string(10 + n++);
+      ASSERT_TRUE(world.anomalies->put(
+          AnomalyEntry{.tenant_id = uuid(kTenantId), .agent_id = uuid(agent), .anomaly_score = score}));
+      AuthorizationRequest request = world.request();
+      request.principal = agent_principal(agent);
+      const auto outcome = apply(world, "q", EnforcementEffect::Quarantine, request);
+      EXPECT_EQ(outcome->reason, std::string("Agent quarantined by policy q (anomaly_score=") + text + ")");
+      EXPECT_EQ(world.anomalies->lookup(AnomalyKey{uuid(kTenantId), uuid(agent)})->reason,
+                std::string("Cedar policy q fired forbid (anomaly_score=") + text + ")");
+    }
+  };
+  check_all();
+
+  const DecimalCommaLocale comma;
+  if (!DecimalCommaLocale::active()) GTEST_SKIP() << "no decimal-comma locale could be installed or built";
+  check_all();
 }
 
 }  // namespace
