@@ -90,7 +90,9 @@ struct IntentDeclaration {
 // unit variant, expected newtype variant" (without a position of its own: an
 // enclosing record places it); a non-null value of a plain variant,
 // "... expected unit"; a non-string custom text, "... expected a string";
-// a second entry, or any other value (null included), "expected value".
+// an object whose name is not a string, "invalid type: {found}, expected
+// variant identifier"; an empty object, a second entry, or any other value
+// (null included), "expected value".
 [[nodiscard]] json::Result<IntentCategory> deserialize_intent_category(json::Reader& reader);
 // Looks a name up; the unknown-variant error is placed at the reader's position.
 [[nodiscard]] json::Result<IntentCategoryKind> intent_category_from_name(std::string_view name,

@@ -38,15 +38,13 @@ struct Variant {
   std::string text;  // the value of the variant that carries one
 };
 
-// What follows an object's opening brace when it is not the variant name:
-// "expected value" at a closing brace, else "key must be a string", both at
-// that byte.
+// What follows an object's opening brace when it is not the variant name: a
+// name of the wrong kind is described like any other value of the wrong kind,
+// "invalid type: {found}, expected variant identifier" (a closing brace or a
+// byte that starts no value, "expected value" at that byte).
 json::Error variant_name_error(json::Reader& reader) {
   if (reader.peek() == json::Reader::Next::End) return reader.peek_error("EOF while parsing an object");
-  json::Error at_brace = reader.peek_error("expected value");
-  json::Error not_a_key = reader.peek_error("key must be a string");
-  auto key = reader.next_key();  // consumes a closing brace and yields nullopt; the text is abandoned anyway
-  return key && !*key ? at_brace : not_a_key;
+  return reader.invalid_type(record_names::kVariantIdentifier);
 }
 
 // The value of {"name": value}: a string for the variant that carries text,
