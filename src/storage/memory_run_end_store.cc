@@ -59,8 +59,11 @@ AuthzResult<void> MemoryRunEndStore::record(const RunEndRecord& end) {
 }
 
 AuthzResult<std::optional<UtcTime>> MemoryRunEndStore::earliest_end(const RunEndQuery& query) const {
-  return earlier_of(ends_by_key_.earliest_of(query.run_keys),
-                    ends_by_secondary_key_.earliest_of(query.secondary_keys));
+  // Run keys first, then secondary keys, one table lock at a time, in the
+  // same order as record (function arguments would leave the order open).
+  const std::optional<UtcTime> by_key = ends_by_key_.earliest_of(query.run_keys);
+  const std::optional<UtcTime> by_secondary_key = ends_by_secondary_key_.earliest_of(query.secondary_keys);
+  return earlier_of(by_key, by_secondary_key);
 }
 
 bool MemoryRunEndStore::is_ended(std::string_view run_key) const { return ends_by_key_.contains(run_key); }
