@@ -212,10 +212,9 @@ std::expected<void, Error> Cursor::skip_number() {
   }
   if (peek() == 'e' || peek() == 'E') {
     ++pos_;
-    if (peek() == '+' || peek() == '-') ++pos_;
-    if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a value"));
-    if (!is_digit(text_[pos_++])) return std::unexpected(error("invalid number"));
-    while (is_digit(peek())) ++pos_;
+    // Read as if every digit were zero, the one case in which exponent()
+    // checks no magnitude: its grammar and errors are all that is wanted.
+    if (auto vanishes = exponent(/*all_digits_zero=*/true); !vanishes) return std::unexpected(vanishes.error());
   }
   return {};
 }
