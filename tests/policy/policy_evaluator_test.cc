@@ -96,7 +96,10 @@ TEST_F(PolicyEvaluatorTest, ResultsShareTheNameAndViewStaticTexts) {
   ASSERT_TRUE(first && second);
   const PolicyResult& result = first->policy_results.at(0);
   EXPECT_EQ(result.policy_name.get(), second->policy_results.at(0).policy_name.get());
-  EXPECT_EQ(result.reason.data(), kPolicyEvaluatedReason.data());
+  // The same static text in both answers (not its address in this file:
+  // identical literals of two files need not be merged).
+  EXPECT_EQ(result.reason, kPolicyEvaluatedReason);
+  EXPECT_EQ(result.reason.data(), second->policy_results.at(0).reason.data());
   PolicyResult copy = result;
   copy.policy_name = std::make_shared<const std::string>(*result.policy_name);
   EXPECT_EQ(copy, result);
