@@ -129,8 +129,9 @@ struct EnforcementOutcome {
   friend bool operator==(const EnforcementOutcome&, const EnforcementOutcome&) = default;
 };
 
-// Applies the enforcement effects of the policies that decided a Cedar Deny
-// (`evaluation.decision` "Deny"; call it for nothing else). Arguments:
+// Applies the enforcement effects of the policies behind a Deny of the
+// evaluation stage: a Cedar Deny, or a Cedar Allow that a failed intent
+// validation overruled (call it for nothing else). Arguments:
 //  - execution_id: the request's execution id, or the one the pipeline made;
 //  - evaluation: the policy evaluation, whose policy_results and
 //    erroring_forbids are read;

@@ -77,6 +77,15 @@ std::optional<std::size_t> parameter_index(const Signature& signature, PyObject*
   return std::nullopt;
 }
 
+// Formatted by Python itself, so a keyword that UTF-8 cannot encode (a lone
+// surrogate) is named as it is instead of failing the encoding.
+void raise_unexpected_keyword(const Signature& signature, PyObject* keyword) {
+  const std::string function(signature.function);
+  if (Ref text{PyUnicode_FromFormat("%s got an unexpected keyword argument '%U'", function.c_str(), keyword)}) {
+    PyErr_SetObject(PyExc_TypeError, text.get());
+  }
+}
+
 bool match_keywords(const Signature& signature, PyObject* kwargs, std::span<PyObject*> values) {
   Py_ssize_t position = 0;
   PyObject* keyword = nullptr;
@@ -84,13 +93,11 @@ bool match_keywords(const Signature& signature, PyObject* kwargs, std::span<PyOb
   while (PyDict_Next(kwargs, &position, &keyword, &value)) {
     const auto index = parameter_index(signature, keyword);
     if (!index) {
-      std::string name;
       if (!PyUnicode_Check(keyword)) {
         raise_type_error(std::string(signature.function) + " keywords must be strings");
         return false;
       }
-      if (!utf8_of(keyword, name)) return false;
-      raise_type_error(std::string(signature.function) + " got an unexpected keyword argument " + quoted(name));
+      raise_unexpected_keyword(signature, keyword);
       return false;
     }
     if (values[*index] != nullptr) {

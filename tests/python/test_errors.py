@@ -47,6 +47,12 @@ def raised(call):
             "PolicyEngine.attenuate_scope() got an unexpected keyword argument 'bogus'",
         ),
         (lambda e: e.ready(1), "PolicyEngine.ready() takes no arguments (1 given)"),
+        # A keyword UTF-8 cannot encode is still named, not an encoding error.
+        (
+            lambda e: e.authorize(**{"\udc80": 1}),
+            "PolicyEngine.authorize() got an unexpected keyword argument '\udc80'",
+        ),
+        (lambda e: PolicyEngine(**{"\udc80": 1}), "PolicyEngine.__new__() got an unexpected keyword argument '\udc80'"),
     ],
 )
 def test_argument_matching(engine, call, message):
