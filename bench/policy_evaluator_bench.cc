@@ -15,7 +15,7 @@
 //   entity JSON (principal and resource, checked against the vocabulary
 //   schema) and the context JSON, build the request, authorize.
 // - authorize_only/N: the authorizer alone on a prepared request.
-// - granting_permits/N: the permit-only re-decision of the effects.
+// - permit_only_policy_set/N: the permit-only re-decision of the effects.
 // At the end the program prints evaluate / bare_cedar per size (medians
 // with --benchmark_repetitions=N).
 #include <benchmark/benchmark.h>
@@ -172,12 +172,12 @@ void BM_Evaluate(benchmark::State& state) {
   state.SetLabel(decision);
 }
 
-void BM_GrantingPermits(benchmark::State& state) {
+void BM_PermitOnlyPolicySet(benchmark::State& state) {
   const Loaded& load = loaded(static_cast<int>(state.range(0)));
   const json::Value context = parsed(kContext);
   const json::Value attributes = parsed(kPrincipalAttributes);
   for (auto _ : state) {
-    auto permits = load.evaluator->granting_permits(kPrincipal, kAction, kResource, context, attributes);
+    auto permits = load.evaluator->permit_only_policy_set(kPrincipal, kAction, kResource, context, attributes);
     benchmark::DoNotOptimize(permits);
   }
 }
@@ -215,7 +215,7 @@ void BM_AuthorizeOnly(benchmark::State& state) {
 BENCHMARK(BM_Evaluate)->Name("evaluate")->Arg(10)->Arg(100)->Arg(1'000);
 BENCHMARK(BM_BareCedar)->Name("bare_cedar")->Arg(10)->Arg(100)->Arg(1'000);
 BENCHMARK(BM_AuthorizeOnly)->Name("authorize_only")->Arg(10)->Arg(100)->Arg(1'000);
-BENCHMARK(BM_GrantingPermits)->Name("granting_permits")->Arg(10)->Arg(100)->Arg(1'000);
+BENCHMARK(BM_PermitOnlyPolicySet)->Name("permit_only_policy_set")->Arg(10)->Arg(100)->Arg(1'000);
 
 // Prints evaluate / bare_cedar per policy count after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -62,8 +62,8 @@ void check_permits(const AuthzService& service, const Candidates& downgrade_cand
   const auto attenuate = std::ranges::find(downgrade_candidates, EnforcementEffect::Attenuate,
                                            &DowngradeCandidate::effect);
   const DowngradeCandidate& tested = attenuate != downgrade_candidates.end() ? *attenuate : downgrade_candidates.front();
-  auto permits = service.policy_evaluator->granting_permits(request.principal, request.action, request.resource,
-                                                            context, principal_attributes);
+  auto permits = service.policy_evaluator->permit_only_policy_set(request.principal, request.action,
+                                                                  request.resource, context, principal_attributes);
   if (!permits) {
     outcome.downgrade_refused = DowngradeRefusal{
         tested.policy_id,

@@ -369,11 +369,9 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   return evaluation;
 }
 
-AuthzResult<std::vector<std::string>> PolicyEvaluator::granting_permits(std::string_view principal,
-                                                                        std::string_view action,
-                                                                        std::string_view resource,
-                                                                        const json::Value& context,
-                                                                        const json::Value& principal_attributes) const {
+AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
+    std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
+    const json::Value& principal_attributes) const {
   const SplitRequest request(principal, action, resource);
   std::shared_lock policies_lock(policies_mutex_);
   if (policies_.empty()) return std::vector<std::string>();

@@ -160,7 +160,7 @@ class PolicyEvaluator {
   // of that Allow, else empty. Same arguments and errors as evaluate; empty
   // when no policy is loaded. The fail-closed rule applies: an erroring
   // permit without an analysis makes the answer empty.
-  [[nodiscard]] AuthzResult<std::vector<std::string>> granting_permits(
+  [[nodiscard]] AuthzResult<std::vector<std::string>> permit_only_policy_set(
       std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
       const json::Value& principal_attributes) const;
 
@@ -198,7 +198,7 @@ class PolicyEvaluator {
 
  private:
   // The Cedar policy set and, kept in step with it, the same set without its
-  // forbids (what granting_permits decides against) and what the set reads
+  // forbids (what permit_only_policy_set decides against) and what the set reads
   // of the context (all a request's Cedar context needs to hold).
   struct CedarSets {
     cedar::PolicySet all;

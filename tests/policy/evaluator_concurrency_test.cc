@@ -36,8 +36,8 @@ TEST_F(EvaluatorConcurrencyTest, EvaluateWhilePoliciesComeAndGo) {
                            evaluation->policies_evaluated.size() == evaluation->policy_results.size();
       if (!allowed) failures.fetch_add(1);
       if (thread % 2 == 0) {
-        const auto permits =
-            evaluator->granting_permits(R"(Agent::"a")", R"(Action::"invoke")", R"(Tool::"t")", context, attributes);
+        const auto permits = evaluator->permit_only_policy_set(R"(Agent::"a")", R"(Action::"invoke")",
+                                                               R"(Tool::"t")", context, attributes);
         if (!permits || permits->empty() || permits->front() != "base-permit") failures.fetch_add(1);
       } else if (evaluator->get_obligations("base-permit") != Obligations{.redact = {"ssn"}}) {
         failures.fetch_add(1);

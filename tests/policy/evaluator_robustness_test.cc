@@ -123,7 +123,7 @@ TEST(EvaluatorRobustnessTest, RandomContextsAndAttributesGiveADecisionOrAnError)
       const AuthzErrorKind kind = evaluation.error().kind();
       ASSERT_TRUE(kind == AuthzErrorKind::CedarEvaluation || kind == AuthzErrorKind::CedarEntity);
     }
-    (void)evaluator->granting_permits(R"(Agent::"a")", R"(Action::"read")", resource, context, attributes);
+    (void)evaluator->permit_only_policy_set(R"(Agent::"a")", R"(Action::"read")", resource, context, attributes);
   }
 }
 

@@ -26,7 +26,7 @@ class PolicyEvaluatorTest : public policy_test::EvaluatorFixture {
     return evaluator->evaluate(principal, action, resource, parse_json(context), principal_attributes);
   }
   AuthzResult<Texts> granting(std::string_view context = "{}") {
-    return evaluator->granting_permits(kAgent, kInvoke, kTool, parse_json(context), principal_attributes);
+    return evaluator->permit_only_policy_set(kAgent, kInvoke, kTool, parse_json(context), principal_attributes);
   }
   std::string error_of(std::string_view context, std::string_view principal = kAgent,
                        std::string_view resource = kTool, std::string_view action = kInvoke) {
@@ -390,9 +390,9 @@ TEST_F(TimedEvaluatorTest, OverallTimeIsSharedOutAmongTheSelected) {
   for (const PolicyResult& result : evaluation->policy_results) EXPECT_EQ(result.evaluation_time_ms, 3U);
 }
 
-// --- granting_permits -----------------------------------------------------------------------
+// --- permit_only_policy_set ----------------------------------------------------------------
 
-TEST_F(PolicyEvaluatorTest, GrantingPermitsIgnoresForbids) {
+TEST_F(PolicyEvaluatorTest, PermitOnlyPolicySetIgnoresForbids) {
   add("forbid", R"(@enforcement_effect("observe") forbid(principal, action, resource);)");
   add("grants", R"(permit(principal, action, resource) when { principal.trust_level >= 3 };)");
   add("does-not", R"(permit(principal, action, resource) when { principal.trust_level >= 9 };)");
@@ -404,7 +404,7 @@ TEST_F(PolicyEvaluatorTest, GrantingPermitsIgnoresForbids) {
   EXPECT_EQ(*permits, Texts{"grants"});
 }
 
-TEST_F(PolicyEvaluatorTest, GrantingPermitsEmptyWhenNoPermitApplies) {
+TEST_F(PolicyEvaluatorTest, PermitOnlyPolicySetEmptyWhenNoPermitApplies) {
   add("forbid", "forbid(principal, action, resource);");
   add("does-not", R"(permit(principal, action, resource) when { principal.trust_level >= 9 };)");
   const auto permits = granting();
@@ -412,14 +412,14 @@ TEST_F(PolicyEvaluatorTest, GrantingPermitsEmptyWhenNoPermitApplies) {
   EXPECT_TRUE(permits->empty());
 }
 
-TEST_F(PolicyEvaluatorTest, GrantingPermitsFailsAsEvaluateFails) {
+TEST_F(PolicyEvaluatorTest, PermitOnlyPolicySetFailsAsEvaluateFails) {
   add("grants", kPermitAll);
   const auto permits = granting("null");
   ASSERT_FALSE(permits.has_value());
   EXPECT_TRUE(permits.error().message().starts_with("Cedar policy evaluation error: Context creation error: "));
 }
 
-TEST_F(PolicyEvaluatorTest, GrantingPermitsFollowsAddsAndRemoves) {
+TEST_F(PolicyEvaluatorTest, PermitOnlyPolicySetFollowsAddsAndRemoves) {
   add("one", kPermitAll);
   add("two", kPermitAll);
   add("forbid", "forbid(principal, action, resource);");

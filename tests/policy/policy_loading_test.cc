@@ -103,8 +103,8 @@ TEST_F(PolicyLoadingTest, StoreRefusalRollsTheEvaluatorBack) {
   EXPECT_TRUE(evaluator->get_analysis("a").has_value());
   EXPECT_TRUE(evaluator->get_policy("d").has_value());
   // Removed from the permit-only set too.
-  const auto permits = evaluator->granting_permits(R"(Agent::"x")", R"(Action::"read")", R"(Tool::"t")",
-                                                   json::Value(json::Object()), json::Value());
+  const auto permits = evaluator->permit_only_policy_set(R"(Agent::"x")", R"(Action::"read")", R"(Tool::"t")",
+                                                         json::Value(json::Object()), json::Value());
   ASSERT_TRUE(permits.has_value());
   EXPECT_EQ(*permits, (Texts{"a", "d"}));
 }
