@@ -1,0 +1,42 @@
+// Per-table hash keys. One 128-bit base comes from the operating system's
+// random source, once per process; each key is the base and a counter value
+// put through the splitmix64 finalizer twice per half. The finalizer is a
+// bijection, so distinct counter values give distinct keys, and without the
+// base the keys cannot be predicted; a table costs an atomic increment, never
+// a system call. Covered by tests/platform/keyed_hash_test.cc.
+#include "platform/keyed_hash.h"
+
+#include <atomic>
+
+#include "platform/uuid.h"
+
+namespace halvern {
+namespace {
+
+std::uint64_t mix(std::uint64_t x) noexcept {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return x;
+}
+
+HashKey draw_base() {
+  HashKey base;
+  fill_random(&base, sizeof base);
+  return base;
+}
+
+std::atomic<std::uint64_t> keys_handed_out{0};
+
+}  // namespace
+
+HashKey HashKey::fresh() {
+  static const HashKey base = draw_base();
+  const std::uint64_t n = keys_handed_out.fetch_add(1, std::memory_order_relaxed);
+  const std::uint64_t step = n * 0x9E3779B97F4A7C15ull;
+  return HashKey{mix(mix(base.k0 + step)), mix(mix(base.k1 ^ step))};
+}
+
+}  // namespace halvern
