@@ -27,11 +27,13 @@ struct AnomalyKey {
   friend bool operator==(const AnomalyKey&, const AnomalyKey&) = default;
 };
 
+// Keyed per hasher, as UuidHash is: both ids may come from callers.
 struct AnomalyKeyHash {
+  using keyed_hash_tag = void;
   [[nodiscard]] std::size_t operator()(const AnomalyKey& key) const noexcept {
-    const UuidHash hash;
-    return hash(key.tenant_id) ^ (hash(key.agent_id) * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>(combine_hashes(uuid_hash(key.tenant_id), uuid_hash(key.agent_id)));
   }
+  UuidHash uuid_hash;
 };
 
 struct AnomalyEntry {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "attenuation/scope_narrowing.h"
@@ -15,6 +14,7 @@
 #include "authz/request_context.h"
 #include "authz/service.h"
 #include "platform/str_cat.h"
+#include "platform/text_map.h"
 
 namespace halvern {
 
@@ -50,7 +50,7 @@ GrantedScope narrowed_scope(GrantedScope scope, const ToolAttenuation& attenuati
 
 template <typename T, typename Key>
 std::size_t distinct_count(const std::vector<T>& items, Key key) {
-  std::unordered_set<std::string_view> seen;
+  TextSet<std::string_view> seen;
   for (const T& item : items) seen.insert(key(item));
   return seen.size();
 }

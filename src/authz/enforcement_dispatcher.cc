@@ -13,7 +13,6 @@
 //   9-11. unless blocked: a require_approval gate, else a downgrade to Allow.
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "authz/service.h"
 #include "authz/terminal_effects.h"
 #include "platform/str_cat.h"
+#include "platform/text_map.h"
 
 namespace halvern {
 
@@ -82,7 +82,7 @@ void check_permits(const AuthzService& service, const Candidates& downgrade_cand
   }
 }
 
-bool blocks(const DowngradeCandidate& policy, const std::unordered_set<std::string>& failed_attenuations) {
+bool blocks(const DowngradeCandidate& policy, const TextSet<>& failed_attenuations) {
   if (policy.effect <= EnforcementEffect::Escalate || policy.effect == EnforcementEffect::None) return true;
   return policy.effect == EnforcementEffect::Attenuate && failed_attenuations.contains(policy.policy_id);
 }
@@ -98,7 +98,7 @@ const DowngradeCandidate* chosen_terminal(const Candidates& deciding_policies) {
 }
 
 std::optional<EffectNotice> downgrade_for(const Candidates& deciding_policies,
-                                          const std::unordered_set<std::string>& failed_attenuations) {
+                                          const TextSet<>& failed_attenuations) {
   for (const DowngradeCandidate& policy : deciding_policies) {
     if (policy.effect == EnforcementEffect::Attenuate && !failed_attenuations.contains(policy.policy_id)) {
       return EffectNotice{policy.policy_id,
@@ -134,7 +134,7 @@ EnforcementOutcome apply_enforcement_effects(const AuthzService& service, std::s
     check_permits(service, downgrade_candidates, context, principal_attributes, request, outcome);
   }
 
-  std::unordered_set<std::string> failed_attenuations;
+  TextSet<> failed_attenuations;
   if (!outcome.downgrade_refused) {
     outcome.attenuations = apply_attenuate(service, results, context, request, execution_id);
     for (const AttenuationOutcome& attenuation : outcome.attenuations) {

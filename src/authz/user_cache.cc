@@ -1,7 +1,5 @@
 #include "authz/user_cache.h"
 
-#include <functional>
-#include <string_view>
 #include <utility>
 
 namespace halvern {
@@ -13,8 +11,7 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 }  // namespace
 
 std::size_t UserCache::KeyHash::operator()(const Key& key) const noexcept {
-  const std::hash<std::string_view> hash;
-  return hash(key.tenant) ^ (hash(key.user_id) * 0x9E3779B97F4A7C15ull);
+  return static_cast<std::size_t>(combine_hashes(text_hash(key.tenant), text_hash(key.user_id)));
 }
 
 UserCache::UserCache(std::shared_ptr<const Clock> clock) : clock_(std::move(clock)) {}

@@ -20,6 +20,7 @@
 #include "authz/internal/bounded_fifo_map.h"
 #include "models/user.h"
 #include "platform/clock.h"
+#include "platform/text_map.h"
 
 namespace halvern {
 
@@ -56,8 +57,11 @@ class UserCache {
     std::string user_id;
     friend bool operator==(const Key&, const Key&) = default;
   };
+  // Keyed per cache (platform/text_map.h): tenants and user ids come from callers.
   struct KeyHash {
+    using keyed_hash_tag = void;
     std::size_t operator()(const Key& key) const noexcept;
+    TextHash text_hash;
   };
   struct Entry {
     std::int64_t expires_at_nanos;  // monotonic

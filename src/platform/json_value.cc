@@ -3,7 +3,8 @@
 // Large objects keep an open-addressing hash index beside their entry list:
 // slots hold entry positions (plus one; zero is empty), never pointers, so
 // the index survives the moves and reallocations of the entry vector. Keys
-// are compared in the entries themselves.
+// are compared in the entries themselves. Each index hashes under its own
+// secret key, so a document cannot be built to make its keys collide.
 //
 // Copying and comparing nested values run one loop over an explicit stack
 // of open containers (json_walk.h); destroying recurses for the first
@@ -18,6 +19,7 @@
 #include <variant>
 
 #include "platform/json_walk.h"
+#include "platform/text_map.h"
 
 namespace halvern::json {
 namespace detail {
@@ -62,7 +64,7 @@ class KeyIndex {
   static constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
 
  private:
-  static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  std::size_t hash(std::string_view key) const { return hash_(key); }
 
   void make_room(std::size_t count) {
     std::size_t capacity = 64;
@@ -70,6 +72,7 @@ class KeyIndex {
     slots_.assign(capacity, 0);
   }
 
+  TextHash hash_;  // keyed per index: object keys come from callers' documents
   std::vector<std::uint32_t> slots_;
 };
 

@@ -20,26 +20,25 @@
 #include <utility>
 
 #include "platform/fair_shared_mutex.h"
+#include "platform/keyed_hash.h"
 #include "platform/uuid.h"
 
 namespace halvern {
 
-// Mixes all sixteen bytes, so ids that differ only in their last bytes
-// (sequential test ids, for example) still spread over shards and buckets.
-struct UuidHash {
+// Hashes a UUID under a key of its own, drawn when it is default-constructed
+// (platform/keyed_hash.h): ids are often chosen by callers, and a fixed mix
+// would let them pick ids that share a bucket. Constructing one throws
+// InternalFault only when the process's first draw of random bytes fails.
+class UuidHash {
+ public:
+  using keyed_hash_tag = void;
+  UuidHash() : key_(HashKey::fresh()) {}
   [[nodiscard]] std::size_t operator()(const Uuid& id) const noexcept {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    for (int i = 0; i < 8; ++i) {
-      high = (high << 8) | id.bytes[i];
-      low = (low << 8) | id.bytes[8 + i];
-    }
-    std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ull);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h);
+    return static_cast<std::size_t>(sip_hash<1, 3>(key_, id.bytes.data(), id.bytes.size()));
   }
+
+ private:
+  HashKey key_;
 };
 
 // What an edit callback decides for the entry it was given.
@@ -147,14 +146,16 @@ class ShardedMap {
     std::unordered_map<Key, Value, Hash> entries;
   };
 
-  // The high bits choose the shard; the map's buckets use the low bits.
-  [[nodiscard]] static std::size_t shard_index(const Key& key) {
-    const std::uint64_t h = Hash{}(key);
+  // The high bits choose the shard; the map's buckets use the low bits (of
+  // the shard's own hasher, keyed apart from this one where Hash is keyed).
+  [[nodiscard]] std::size_t shard_index(const Key& key) const {
+    const std::uint64_t h = shard_hash_(key);
     return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 32) & (kShards - 1);
   }
   [[nodiscard]] Shard& shard_for(const Key& key) { return shards_[shard_index(key)]; }
   [[nodiscard]] const Shard& shard_for(const Key& key) const { return shards_[shard_index(key)]; }
 
+  Hash shard_hash_;
   std::array<Shard, kShards> shards_;
 };
 

@@ -4,9 +4,9 @@
 #include "storage/memory_expiring_record_store.h"
 
 #include <string>
-#include <unordered_set>
 #include <utility>
 
+#include "platform/text_map.h"
 #include "platform/uuid.h"
 
 namespace halvern {
@@ -150,8 +150,8 @@ AuthzResult<std::uint64_t> MemoryExpiringRecordStore::delete_for_target(std::str
 
 AuthzResult<std::uint64_t> MemoryExpiringRecordStore::purge_expired() {
   const UtcTime now = clock_->now();
-  std::unordered_set<std::string> expired = records_.read([now](const auto& records) {
-    std::unordered_set<std::string> ids;
+  TextSet<> expired = records_.read([now](const auto& records) {
+    TextSet<> ids;
     for (const auto& [id, record] : records) {
       if (!is_live(record, now)) ids.insert(id);
     }

@@ -4,10 +4,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "models/resource_matcher.h"
+#include "platform/text_map.h"
 
 namespace halvern::attenuation_internal {
 
@@ -17,8 +17,8 @@ inline std::string_view entry_text(const ResourceMatcher& entry) { return entry.
 // The texts of a list, for membership tests in time proportional to the
 // lists' lengths. The views point into `entries`.
 template <typename Entry>
-std::unordered_set<std::string_view> entry_texts(const std::vector<Entry>& entries) {
-  std::unordered_set<std::string_view> texts;
+TextSet<std::string_view> entry_texts(const std::vector<Entry>& entries) {
+  TextSet<std::string_view> texts;
   texts.reserve(entries.size());
   for (const Entry& entry : entries) texts.insert(entry_text(entry));
   return texts;

@@ -7,7 +7,6 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/fair_shared_mutex.h"
@@ -44,7 +43,7 @@ class IdIndex {
 
   // Takes the given ids out of every list, keeping the order of the rest.
   // Keys stay, also when their list becomes empty.
-  void remove_ids(const std::unordered_set<std::string>& gone) {
+  void remove_ids(const TextSet<>& gone) {
     std::unique_lock lock(mutex_);
     for (auto& [key, list] : lists_) {
       std::erase_if(list, [&gone](const std::string& id) { return gone.contains(id); });
