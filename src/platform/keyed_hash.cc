@@ -7,11 +7,15 @@
 #include "platform/keyed_hash.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 
 #include "platform/uuid.h"
 
 namespace halvern {
 namespace {
+
+std::atomic<std::uint64_t> keys_handed_out{0};
 
 std::uint64_t mix(std::uint64_t x) noexcept {
   x ^= x >> 30;
@@ -22,17 +26,28 @@ std::uint64_t mix(std::uint64_t x) noexcept {
   return x;
 }
 
-HashKey draw_base() {
+// Weaker than the random source, but unknown to a remote caller, and a
+// failed draw must not bring down the process that builds a table.
+HashKey fallback_base(const void* address) noexcept {
+  const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const auto steady = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return HashKey{mix(wall ^ reinterpret_cast<std::uintptr_t>(address)),
+                 mix(steady ^ reinterpret_cast<std::uintptr_t>(&keys_handed_out))};
+}
+
+HashKey draw_base() noexcept {
   HashKey base;
-  fill_random(&base, sizeof base);
+  try {
+    fill_random(&base, sizeof base);
+  } catch (...) {
+    base = fallback_base(&base);
+  }
   return base;
 }
 
-std::atomic<std::uint64_t> keys_handed_out{0};
-
 }  // namespace
 
-HashKey HashKey::fresh() {
+HashKey HashKey::fresh() noexcept {
   static const HashKey base = draw_base();
   const std::uint64_t n = keys_handed_out.fetch_add(1, std::memory_order_relaxed);
   const std::uint64_t step = n * 0x9E3779B97F4A7C15ull;

@@ -27,9 +27,10 @@ struct HashKey {
 
   // A key no other call returns (within 2^64 calls) and no caller can
   // predict: derived from a process-wide random base, drawn from the
-  // operating system once, and a counter. Throws InternalFault when that
-  // one draw fails; later calls draw again.
-  [[nodiscard]] static HashKey fresh();
+  // operating system once, and a counter. Never fails: tables are built in
+  // places that cannot report an error, so should the operating system's
+  // source fail, the base comes from the clocks and the process's addresses.
+  [[nodiscard]] static HashKey fresh() noexcept;
 };
 
 namespace keyed_hash_internal {
