@@ -27,12 +27,11 @@ namespace halvern {
 
 // Hashes a UUID under a key of its own, drawn when it is default-constructed
 // (platform/keyed_hash.h): ids are often chosen by callers, and a fixed mix
-// would let them pick ids that share a bucket. Constructing one throws
-// InternalFault only when the process's first draw of random bytes fails.
+// would let them pick ids that share a bucket.
 class UuidHash {
  public:
   using keyed_hash_tag = void;
-  UuidHash() : key_(HashKey::fresh()) {}
+  UuidHash() noexcept : key_(HashKey::fresh()) {}
   [[nodiscard]] std::size_t operator()(const Uuid& id) const noexcept {
     return static_cast<std::size_t>(sip_hash<1, 3>(key_, id.bytes.data(), id.bytes.size()));
   }

@@ -17,14 +17,12 @@
 namespace halvern {
 
 // Hashes std::string and std::string_view alike, under a key of its own
-// drawn when it is default-constructed (a copy keeps the key). Constructing
-// one throws InternalFault only when the process's first draw of random
-// bytes fails.
+// drawn when it is default-constructed (a copy keeps the key).
 class TextHash {
  public:
   using is_transparent = void;
   using keyed_hash_tag = void;
-  TextHash() : key_(HashKey::fresh()) {}
+  TextHash() noexcept : key_(HashKey::fresh()) {}
   std::size_t operator()(std::string_view text) const noexcept {
     return static_cast<std::size_t>(keyed_hash(key_, text));
   }
