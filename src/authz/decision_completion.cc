@@ -89,8 +89,11 @@ DecisionEventContext decision_event_context(const json::Value& context) {
   };
 }
 
-lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage stage,
-                                     const AuthorizationResponse& response, DecisionEventContext context) {
+// The stage and context are taken by reference: moving the whole stage into
+// a parameter only to take three of its members would cost a move and a
+// destruction of everything else it holds.
+lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage&& stage,
+                                     const AuthorizationResponse& response, DecisionEventContext&& context) {
   const std::string_view execution_id = response.execution_id ? std::string_view(*response.execution_id) : "";
   auto event = lineage::LineageEvent::policy_decision_made(execution_id, lineage_actor_id(request.principal),
                                                            request.principal, request.action, request.resource,

@@ -37,10 +37,11 @@ struct DecisionEventContext {
 // the intent's alignment; the context's delegation chain id; the server's
 // enforcement point; the envelope's parent execution and session ids from
 // the request, root execution and tenant ids from the context; source
-// "ve-dera.authz". The stage's lists move into the event.
-[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage stage,
+// "ve-dera.authz". The stage's lists and the context's texts move into the
+// event.
+[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage&& stage,
                                                    const AuthorizationResponse& response,
-                                                   DecisionEventContext context);
+                                                   DecisionEventContext&& context);
 
 // The reason of a policy result added for a granting permit the evaluation
 // did not list.

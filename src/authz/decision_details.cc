@@ -12,22 +12,25 @@ namespace halvern {
 
 // Built as a list of entries in their final order: the keys are fixed and
 // distinct, so no key needs the lookup set() makes, and written as views, so
-// none needs its length counted. Called once per result.
-json::Value policy_result_value(PolicyResult result) {
+// none needs its length counted. Called once per result, which it takes by
+// reference: a by-value result would be moved whole (attenuation and
+// obligations included) into a temporary and destroyed again. An object, so
+// that the details array constructs its element in place from it.
+json::Object policy_result_value(PolicyResult&& result) {
   using namespace std::string_view_literals;
+  const std::optional<std::string_view> effect = enforcement_effect_name(result.enforcement_effect);
   json::Object::Entries entries;
-  entries.reserve(8);
+  entries.reserve(5 + std::size_t{result.policy_name != nullptr} + std::size_t{effect.has_value()} +
+                  std::size_t{result.obligations.has_value()});
   entries.emplace_back("policy_id"sv, std::move(result.policy_id));
   if (result.policy_name) entries.emplace_back("policy_name"sv, *result.policy_name);
   entries.emplace_back("applicable"sv, result.applicable);
   entries.emplace_back("decision"sv, std::move(result.decision));
   entries.emplace_back("reason"sv, result.reason);
   entries.emplace_back("evaluation_time_ms"sv, result.evaluation_time_ms);
-  if (const auto effect = enforcement_effect_name(result.enforcement_effect)) {
-    entries.emplace_back("enforcement_effect"sv, *effect);
-  }
+  if (effect) entries.emplace_back("enforcement_effect"sv, *effect);
   if (result.obligations) entries.emplace_back("obligations"sv, obligations_to_value(*result.obligations));
-  return json::Value(json::Object::from_entries(std::move(entries)));
+  return json::Object::from_entries(std::move(entries));
 }
 
 json::Value intent_details_value(const IntentDeclaration& intent) {
@@ -45,7 +48,7 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
   using namespace std::string_view_literals;
   json::Array results;
   results.reserve(record.results.size());
-  for (PolicyResult& result : record.results) results.push_back(policy_result_value(std::move(result)));
+  for (PolicyResult& result : record.results) results.emplace_back(policy_result_value(std::move(result)));
 
   json::Object::Entries details;
   details.reserve(13);

@@ -18,7 +18,8 @@ namespace halvern {
 // One policy result: "policy_id", "policy_name" (when known), "applicable",
 // "decision", "reason", "evaluation_time_ms", "enforcement_effect" (when it
 // declares one), "obligations" (when present). Its attenuation is not written.
-[[nodiscard]] json::Value policy_result_value(PolicyResult result);
+// Takes the result's texts; what is left of it is only fit to be destroyed.
+[[nodiscard]] json::Object policy_result_value(PolicyResult&& result);
 
 // "objective", "category" (display form), "risk_level" (title), "has_justification"
 // (a justification is present, even empty), "human_approved".
