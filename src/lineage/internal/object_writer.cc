@@ -13,12 +13,6 @@
 #include "platform/json_writer.h"
 
 namespace halvern::lineage::internal {
-namespace {
-
-// Longest member name of any payload record, with room to spare.
-constexpr std::size_t kMaxKeyBytes = 40;
-
-}  // namespace
 
 std::expected<void, RenderError> check_writable(UtcTime time) {
   auto writable = check_writable_time(time);
@@ -30,25 +24,26 @@ ObjectWriter::ObjectWriter(std::string& out, std::optional<RenderError>& error) 
   out_.push_back('{');
 }
 
+// One write per key, straight into the buffer: this runs for every member
+// of every event. The names are fixed ASCII member names, so nothing in them
+// needs escaping.
 void ObjectWriter::key(std::string_view name) {
-  const bool comma = !first_;
+  const std::size_t comma = first_ ? 0 : 1;
   first_ = false;
-  if (name.size() > kMaxKeyBytes) {  // not reached by any record; kept correct anyway
-    if (comma) out_.push_back(',');
-    json::append_string(out_, name);
-    out_.push_back(':');
-    return;
-  }
-  // One append per key: this runs for every member of every event.
-  char prefix[kMaxKeyBytes + 4];
-  std::size_t n = 0;
-  if (comma) prefix[n++] = ',';
-  prefix[n++] = '"';
-  std::memcpy(prefix + n, name.data(), name.size());
-  n += name.size();
-  prefix[n++] = '"';
-  prefix[n++] = ':';
-  out_.append(prefix, n);
+  const std::size_t start = out_.size();
+  const std::size_t end = start + comma + name.size() + 3;
+  // The size handed to the callback is not used: g++ 12's library passes the
+  // grown capacity there, not the size asked for.
+  out_.resize_and_overwrite(end, [&](char* buffer, std::size_t) {
+    char* at = buffer + start;
+    if (comma != 0) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    at[0] = '"';
+    at[1] = ':';
+    return end;
+  });
 }
 
 void ObjectWriter::append_unsigned(std::uint64_t value) {
