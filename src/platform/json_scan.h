@@ -16,10 +16,9 @@ namespace halvern::json::detail {
 // Which bytes stop the scan besides '"', '\\' and control characters (< 0x20).
 enum class StopAt : bool { Escapes, EscapesAndNonAscii };
 
-// Bit k is set when byte k of the sixteen at `bytes` stops the scan.
+// Bit k is set when byte k of `chunk` stops the scan.
 template <StopAt stop>
-inline unsigned special_bytes(const char* bytes) {
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+inline unsigned special_bytes(__m128i chunk) {
   // Signed "< 0x20" also catches bytes >= 0x80; unsigned "<= 0x1F" does not.
   const __m128i control = stop == StopAt::EscapesAndNonAscii
                               ? _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20))
@@ -27,6 +26,12 @@ inline unsigned special_bytes(const char* bytes) {
   const __m128i quote_or_backslash =
       _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(quote_or_backslash, control)));
+}
+
+// Bit k is set when byte k of the sixteen at `bytes` stops the scan.
+template <StopAt stop>
+inline unsigned special_bytes(const char* bytes) {
+  return special_bytes<stop>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
 // The offset of the first byte at or after `i` that is a quote, a backslash,

@@ -1,5 +1,13 @@
 // Compact JSON writing.
 //
+// Strings are copied sixteen bytes at a time, each block tested for bytes
+// that need an escape (json_scan.h) as it goes; a text with none, the usual
+// case, is written with its quotes in one pass. Values are written through a
+// raw cursor into the output's buffer (Cursor below), so that each piece
+// costs one check for room rather than the string's bookkeeping for every
+// character, and scalars inside containers are written in the loop over
+// their container without a call per value.
+//
 // Doubles: std::to_chars gives the shortest digits that read back to the
 // same double; they are laid out in plain notation for magnitudes in
 // [1e-5, 1e16) and in exponent notation otherwise, the same layout as the
@@ -8,8 +16,10 @@
 // Tests: tests/platform/json_writer_test.cc.
 #include "platform/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/hex.h"
@@ -19,68 +29,47 @@
 namespace halvern::json {
 namespace {
 
-void append_escape(std::string& out, unsigned char c) {
+// The longest escape: \u00XX.
+constexpr std::size_t kMaxEscapeBytes = 6;
+// Room for any integer (a sign and twenty digits) and any double (at most
+// 24 bytes: a sign, "0.", four zeros and seventeen digits; or a sign,
+// seventeen digits, a point and "e-308").
+constexpr std::size_t kMaxNumberBytes = 32;
+
+char* put(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+
+char* write_escape(char* to, unsigned char c) {
+  char letter = 0;
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
+    case '"': letter = '"'; break;
+    case '\\': letter = '\\'; break;
+    case '\b': letter = 'b'; break;
+    case '\f': letter = 'f'; break;
+    case '\n': letter = 'n'; break;
+    case '\r': letter = 'r'; break;
+    case '\t': letter = 't'; break;
+    default: {
+      const char escaped[] = {'\\', 'u', '0', '0', hex::kLowerDigits[c >> 4], hex::kLowerDigits[c & 0xF]};
+      return put(to, std::string_view(escaped, sizeof escaped));
+    }
   }
-  const char escaped[] = {'\\', 'u', '0', '0', hex::kLowerDigits[c >> 4], hex::kLowerDigits[c & 0xF]};
-  out.append(escaped, sizeof escaped);
+  to[0] = '\\';
+  to[1] = letter;
+  return to + 2;
 }
 
 template <typename Integer>
-void append_integer(std::string& out, Integer value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+char* write_integer(char* to, Integer value) {
+  return std::to_chars(to, to + kMaxNumberBytes, value).ptr;
 }
 
-}  // namespace
-
-void append_string(std::string& out, std::string_view text) {
-  std::size_t i = detail::find_special<detail::StopAt::Escapes>(text.data(), 0, text.size());
-  if (i == text.size()) {
-    // Nothing to escape (the usual case): quotes and text in one write. The
-    // size handed to the callback is not used: g++ 12's library passes the
-    // grown capacity there, not the size asked for.
-    const std::size_t start = out.size();
-    const std::size_t end = start + text.size() + 2;
-    out.resize_and_overwrite(end, [&](char* buffer, std::size_t) {
-      buffer[start] = '"';
-      std::memcpy(buffer + start + 1, text.data(), text.size());
-      buffer[end - 1] = '"';
-      return end;
-    });
-    return;
-  }
-  out.reserve(out.size() + text.size() + 2);
-  out += '"';
-  std::size_t run_start = 0;
-  while (true) {
-    out.append(text.data() + run_start, i - run_start);
-    if (i == text.size()) break;
-    append_escape(out, static_cast<unsigned char>(text[i]));
-    run_start = i + 1;
-    i = detail::find_special<detail::StopAt::Escapes>(text.data(), run_start, text.size());
-  }
-  out += '"';
-}
-
-void append_double(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  if (value == 0.0) {
-    out += std::signbit(value) ? "-0.0" : "0.0";
-    return;
-  }
+// At most kMaxNumberBytes bytes.
+char* write_double(char* to, double value) {
+  if (!std::isfinite(value)) return put(to, "null");
+  if (value == 0.0) return put(to, std::signbit(value) ? "-0.0" : "0.0");
   // Shortest digits in scientific form: "-d.ddde±xx".
   char scientific[32];
   const auto end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
@@ -95,56 +84,200 @@ void append_double(std::string& out, double value) {
   int exponent = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
 
-  if (value < 0) out += '-';
+  if (value < 0) *to++ = '-';
   const int length = static_cast<int>(digits.size());
   const int point = exponent + 1;  // digits before the decimal point
   if (point > 0 && point <= 16) {
     if (length <= point) {
-      out += digits;
-      out.append(static_cast<std::size_t>(point - length), '0');
-      out += ".0";
-    } else {
-      out += digits.substr(0, static_cast<std::size_t>(point));
-      out += '.';
-      out += digits.substr(static_cast<std::size_t>(point));
+      to = put(to, digits);
+      to = std::fill_n(to, point - length, '0');
+      return put(to, ".0");
     }
-  } else if (point > -5 && point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
+    to = put(to, digits.substr(0, static_cast<std::size_t>(point)));
+    *to++ = '.';
+    return put(to, digits.substr(static_cast<std::size_t>(point)));
+  }
+  if (point > -5 && point <= 0) {
+    to = put(to, "0.");
+    to = std::fill_n(to, -point, '0');
+    return put(to, digits);
+  }
+  *to++ = digits[0];
+  if (length > 1) {
+    *to++ = '.';
+    to = put(to, digits.substr(1));
+  }
+  *to++ = 'e';
+  return write_integer(to, exponent);
+}
+
+// Writes into a std::string through a raw pointer. The string is extended
+// ahead of the writing, zero-filled (it never holds indeterminate bytes),
+// and cut back to what was written when the cursor goes away, also when a
+// growth throws. Nothing else may touch the string while a cursor is open.
+class Cursor {
+ public:
+  explicit Cursor(std::string& out) : out_(out), pos_(out.data() + out.size()), end_(pos_) {}
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  ~Cursor() { out_.resize(written()); }
+
+  // Where to write at least `count` more bytes; advance() past what was
+  // written there.
+  [[nodiscard]] char* room(std::size_t count) {
+    if (static_cast<std::size_t>(end_ - pos_) < count) [[unlikely]] grow(count);
+    return pos_;
+  }
+  void advance(char* to) { pos_ = to; }
+  void put(char c) {
+    *room(1) = c;
+    ++pos_;
+  }
+  void put(std::string_view text) { pos_ = json::put(room(text.size()), text); }
+
+ private:
+  // The string is extended in steps of about this size: filling a whole
+  // large capacity at once would cost more than writing a small value.
+  static constexpr std::size_t kGrowStep = 1024;
+
+  [[nodiscard]] std::size_t written() const { return static_cast<std::size_t>(pos_ - out_.data()); }
+
+  [[gnu::noinline]] void grow(std::size_t count) {
+    const std::size_t used = written();
+    out_.resize(used);  // only what was written moves when the buffer does
+    out_.resize(used + std::max(count, kGrowStep));
+    pos_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* pos_;
+  char* end_;
+};
+
+// Copies `size` (< 16) bytes from `from` to `to` and returns a block that
+// holds those bytes and no others (some of them twice), for one scan. The
+// copies are two overlapping loads and stores of eight, four or one byte,
+// so no byte outside the text is read and none outside `to` is written.
+__m128i copy_short(const char* from, std::size_t size, char* to) {
+  if (size >= 8) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+    return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
+  }
+  if (size >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+    return _mm_set_epi32(static_cast<int>(tail), static_cast<int>(head), static_cast<int>(tail),
+                         static_cast<int>(head));
+  }
+  if (size == 0) return _mm_set1_epi8(' ');  // a byte that needs no escape
+  // One to three bytes: the first, the middle and the last are all of them.
+  const auto first = static_cast<unsigned char>(from[0]);
+  const auto middle = static_cast<unsigned char>(from[size / 2]);
+  const auto last = static_cast<unsigned char>(from[size - 1]);
+  to[0] = from[0];
+  to[size / 2] = from[size / 2];
+  to[size - 1] = from[size - 1];
+  return _mm_set1_epi32(static_cast<int>(first | middle << 8 | last << 16 | std::uint32_t{last} << 24));
+}
+
+// Writes the opening quote and copies the text after it in blocks of
+// sixteen (the last one overlapping the one before, or one short copy),
+// testing each block for bytes that need an escape. When none does, writes
+// the closing quote too and returns size + 2. Otherwise returns one more
+// than the count of leading text bytes known to need none (at most the
+// offset of the first that does); bytes written after those are to be
+// overwritten. `to` has room for size + 2 bytes.
+std::size_t write_clean_quoted(std::string_view text, char* to) {
+  constexpr auto kEscapes = detail::StopAt::Escapes;
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  *to++ = '"';
+  std::size_t clean = size;
+  if (size < 16) {
+    if (detail::special_bytes<kEscapes>(copy_short(from, size, to)) != 0) clean = 0;
   } else {
-    out += digits[0];
-    if (length > 1) {
-      out += '.';
-      out += digits.substr(1);
+    const auto copy_block = [&](std::size_t at) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
+      return detail::special_bytes<kEscapes>(block) == 0;
+    };
+    std::size_t at = 0;
+    while (at + 16 <= size && copy_block(at)) at += 16;
+    if (at + 16 <= size) {
+      clean = at;
+    } else if (at < size && !copy_block(size - 16)) {
+      clean = size - 16;
     }
-    out += 'e';
-    append_integer(out, exponent);
+  }
+  if (clean < size) return 1 + clean;
+  to[size] = '"';
+  return size + 2;
+}
+
+// Walks the rest of a string from offset `clean` (the bytes before it are
+// written): run(part) for each run of bytes that need no escape, found
+// sixteen bytes at a time, and escape(byte) for each byte that does, in
+// order.
+template <typename Run, typename Escape>
+void walk_escapes(std::string_view text, std::size_t clean, Run run, Escape escape) {
+  std::size_t run_start = clean;
+  while (true) {
+    const std::size_t i = detail::find_special<detail::StopAt::Escapes>(text.data(), run_start, text.size());
+    run(text.substr(run_start, i - run_start));
+    if (i == text.size()) return;
+    escape(static_cast<unsigned char>(text[i]));
+    run_start = i + 1;
   }
 }
 
-namespace {
+// The rest of a string and its closing quote. Out of line: few strings
+// need it.
+[[gnu::noinline]] void write_escaped_rest(Cursor& cursor, std::string_view text, std::size_t clean) {
+  walk_escapes(
+      text, clean, [&](std::string_view run) { cursor.put(run); },
+      [&](unsigned char byte) { cursor.advance(write_escape(cursor.room(kMaxEscapeBytes), byte)); });
+  cursor.put('"');
+}
+
+void write_string(Cursor& cursor, std::string_view text) {
+  char* to = cursor.room(text.size() + 2);
+  const std::size_t written = write_clean_quoted(text, to);
+  cursor.advance(to + written);
+  if (written < text.size() + 2) [[unlikely]] write_escaped_rest(cursor, text, written - 1);
+}
 
 // A scalar, or the opening bracket of a container. Inlined: it is most of
 // the work per value.
-[[gnu::always_inline]] inline void append_start(std::string& out, const Value& value) {
+[[gnu::always_inline]] inline void write_start(Cursor& cursor, const Value& value) {
   switch (value.kind()) {
-    case Kind::Null: out += "null"; return;
-    case Kind::Bool: out += value.as_bool() ? "true" : "false"; return;
-    case Kind::Int: append_integer(out, value.as_int()); return;
-    case Kind::UInt: append_integer(out, value.as_uint()); return;
-    case Kind::Double: append_double(out, value.as_double()); return;
-    case Kind::String: append_string(out, value.as_string()); return;
-    case Kind::Array: out += '['; return;
-    case Kind::Object: out += '{'; return;
+    case Kind::Null: cursor.put("null"); return;
+    case Kind::Bool: cursor.put(value.as_bool() ? std::string_view("true") : std::string_view("false")); return;
+    case Kind::Int: cursor.advance(write_integer(cursor.room(kMaxNumberBytes), value.as_int())); return;
+    case Kind::UInt: cursor.advance(write_integer(cursor.room(kMaxNumberBytes), value.as_uint())); return;
+    case Kind::Double: cursor.advance(write_double(cursor.room(kMaxNumberBytes), value.as_double())); return;
+    case Kind::String: write_string(cursor, value.as_string()); return;
+    case Kind::Array: cursor.put('['); return;
+    case Kind::Object: cursor.put('{'); return;
   }
 }
 
+bool is_container(const Value& value) { return value.is_array() || value.is_object(); }
+
 // One loop over an explicit stack of open containers, so that any depth of
 // nesting is written without recursion.
-void append_deep_value(std::string& out, const Value& value) {
-  append_start(out, value);
-  if (!value.is_array() && !value.is_object()) return;
+void write_deep_value(Cursor& cursor, const Value& value) {
+  write_start(cursor, value);
+  if (!is_container(value)) return;
   struct Open {
     const Value* container;
     std::size_t next;
@@ -158,23 +291,23 @@ void append_deep_value(std::string& out, const Value& value) {
     if (container.is_array()) {
       const Array& elements = container.as_array();
       while (next < elements.size() && nested == nullptr) {
-        if (next > 0) out += ',';
+        if (next > 0) cursor.put(',');
         const Value& element = elements[next++];
-        append_start(out, element);
-        if (element.is_array() || element.is_object()) nested = &element;
+        write_start(cursor, element);
+        if (is_container(element)) nested = &element;
       }
-      if (nested == nullptr) out += ']';
+      if (nested == nullptr) cursor.put(']');
     } else {
       const auto& members = container.as_object().entries();
       while (next < members.size() && nested == nullptr) {
-        if (next > 0) out += ',';
+        if (next > 0) cursor.put(',');
         const auto& [key, member] = members[next++];
-        append_string(out, key);
-        out += ':';
-        append_start(out, member);
-        if (member.is_array() || member.is_object()) nested = &member;
+        write_string(cursor, key);
+        cursor.put(':');
+        write_start(cursor, member);
+        if (is_container(member)) nested = &member;
       }
-      if (nested == nullptr) out += '}';
+      if (nested == nullptr) cursor.put('}');
     }
     if (nested == nullptr) {
       open.pop();
@@ -185,38 +318,79 @@ void append_deep_value(std::string& out, const Value& value) {
   }
 }
 
-// By recursion, the fastest way for the usual shallow value, down to
-// kRecursionDepth levels; below those with the explicit stack.
-void append_nested(std::string& out, const Value& value, unsigned depth) {
-  const bool array = value.is_array();
-  if (depth == detail::kRecursionDepth && (array || value.is_object())) {
-    append_deep_value(out, value);
+void write_nested(Cursor& cursor, const Value& value, unsigned depth);
+
+// An element or member: a scalar in place, a container by recursion.
+[[gnu::always_inline]] inline void write_inner(Cursor& cursor, const Value& value, unsigned depth) {
+  if (is_container(value)) {
+    write_nested(cursor, value, depth);
+  } else {
+    write_start(cursor, value);
+  }
+}
+
+// By recursion over containers, the fastest way for the usual shallow
+// value, down to kRecursionDepth levels; below those with the explicit stack.
+void write_nested(Cursor& cursor, const Value& value, unsigned depth) {
+  if (depth == detail::kRecursionDepth && is_container(value)) {
+    write_deep_value(cursor, value);
     return;
   }
-  append_start(out, value);
+  write_start(cursor, value);
   bool first = true;
-  if (array) {
+  if (value.is_array()) {
     for (const Value& element : value.as_array()) {
-      if (!first) out += ',';
+      if (!first) cursor.put(',');
       first = false;
-      append_nested(out, element, depth + 1);
+      write_inner(cursor, element, depth + 1);
     }
-    out += ']';
+    cursor.put(']');
   } else if (value.is_object()) {
     for (const auto& [key, member] : value.as_object()) {
-      if (!first) out += ',';
+      if (!first) cursor.put(',');
       first = false;
-      append_string(out, key);
-      out += ':';
-      append_nested(out, member, depth + 1);
+      write_string(cursor, key);
+      cursor.put(':');
+      write_inner(cursor, member, depth + 1);
     }
-    out += '}';
+    cursor.put('}');
   }
 }
 
 }  // namespace
 
-void append_value(std::string& out, const Value& value) { append_nested(out, value, 0); }
+void append_string(std::string& out, std::string_view text) {
+  // One resize for the usual text, which needs no escape. The size handed
+  // to the callback is not used: g++ 12's library passes the grown capacity
+  // there, not the size asked for.
+  const std::size_t start = out.size();
+  std::size_t written = 0;
+  out.resize_and_overwrite(start + text.size() + 2, [&](char* buffer, std::size_t) {
+    written = write_clean_quoted(text, buffer + start);
+    return start + written;
+  });
+  if (written == text.size() + 2) return;
+  // Appended piece by piece: opening a cursor costs more than a few appends.
+  const std::size_t clean = written - 1;
+  out.reserve(out.size() + (text.size() - clean) + 1);
+  walk_escapes(
+      text, clean, [&](std::string_view run) { out.append(run); },
+      [&](unsigned char byte) {
+        char escape[kMaxEscapeBytes];
+        out.append(escape, write_escape(escape, byte));
+      });
+  out += '"';
+}
+
+void append_double(std::string& out, double value) {
+  char text[kMaxNumberBytes];
+  out.append(text, write_double(text, value));
+}
+
+void append_value(std::string& out, const Value& value) {
+  Cursor cursor(out);
+  write_nested(cursor, value, 0);
+}
 
 std::string to_string(const Value& value) {
   std::string out;
@@ -282,13 +456,15 @@ Writer& Writer::boolean(bool value) {
 
 Writer& Writer::integer(std::int64_t value) {
   separate();
-  append_integer(out_, value);
+  char text[kMaxNumberBytes];
+  out_.append(text, write_integer(text, value));
   return *this;
 }
 
 Writer& Writer::unsigned_integer(std::uint64_t value) {
   separate();
-  append_integer(out_, value);
+  char text[kMaxNumberBytes];
+  out_.append(text, write_integer(text, value));
   return *this;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json_reader.h"
@@ -51,6 +52,115 @@ TEST(JsonWriter, EscapesAtEveryOffsetAroundTheBlockSize) {
       }
     }
   }
+}
+
+// The escaping of one byte at a time, as a reference for the block-wise
+// writer: quote, backslash and the five short escapes; every other byte
+// below 0x20 as \u00XX in lower-case hex; all others as they are.
+std::string reference_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += "0123456789abcdef"[byte >> 4];
+          out += "0123456789abcdef"[byte & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// A string is written the same whichever way it goes: on its own, as a
+// value and as a key inside a container (the value walk has its own path),
+// and after text already in the buffer.
+void expect_written_as_reference(const std::string& text, const std::string& label) {
+  const std::string quoted = reference_quoted(text);
+  std::string out = "[";
+  append_string(out, text);
+  EXPECT_EQ(out, "[" + quoted) << label;
+  EXPECT_EQ(to_string(Value(text)), quoted) << label;
+  Object object;
+  object.set(text, Value(text));
+  EXPECT_EQ(to_string(Value(Array{Value(1), Value(std::move(object))})), "[1,{" + quoted + ":" + quoted + "}]")
+      << label;
+}
+
+// Texts are copied in blocks of sixteen (the last one overlapping) or, when
+// shorter, by two overlapping copies of eight, four or one byte: every byte
+// value at the first, a middle and the last place of texts of each of those
+// sizes, next to bytes that need no escape, non-ASCII ones included.
+TEST(JsonWriter, EveryByteAtTheEdgesOfEachCopySize) {
+  const std::vector<std::size_t> lengths = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 32, 33, 48, 50};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const std::size_t length : lengths) {
+      for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+        for (const char filler : {'a', '\xC3'}) {
+          std::string text(length, filler);
+          text[at] = static_cast<char>(byte);
+          expect_written_as_reference(
+              text, "byte " + std::to_string(byte) + " at " + std::to_string(at) + " of " + std::to_string(length));
+        }
+      }
+    }
+  }
+}
+
+TEST(JsonWriter, SeveralEscapesAndLongRuns) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string at_block_edges(40, 'x');
+  for (const std::size_t at : {0, 7, 8, 15, 16, 31, 32, 39}) at_block_edges[at] = '"';
+  std::string every_control;
+  for (int byte = 0; byte < 0x20; ++byte) every_control += static_cast<char>(byte);
+  const std::vector<Case> cases = {
+      {"escapes at 0, 7, 8, 15, 16, 31, 32 and the end", at_block_edges},
+      {"every control byte in a row", every_control},
+      {"every control byte between letters", "a" + every_control + "b" + every_control + "c"},
+      {"only escapes", std::string(100, '\\')},
+      {"long run then an escape at the end", std::string(5000, 'r') + "\n"},
+      {"an escape first then a long run", "\t" + std::string(5000, 'r')},
+      {"long runs between escapes", std::string(1000, 'r') + "\"" + std::string(999, 's') + "\x01" + std::string(17, 't')},
+      {"long text with nothing to escape", std::string(3000, 'k')},
+      {"quoted name", R"(Agent::"agent-7")"},
+  };
+  for (const Case& c : cases) expect_written_as_reference(c.text, c.name);
+}
+
+// Values are written ahead of a check for room per piece; a value many
+// times larger than any step of the buffer's growth comes out whole, after
+// what the buffer held before.
+TEST(JsonWriter, LargeValuesGrowTheBufferAsTheyGo) {
+  Array array;
+  std::string expected = "[";
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = std::string(static_cast<std::size_t>(i % 40), 'v') + (i % 3 == 0 ? "\n" : "");
+    if (i > 0) expected += ',';
+    if (i % 2 == 0) {
+      array.emplace_back(text);
+      expected += reference_quoted(text);
+    } else {
+      array.emplace_back(std::int64_t{-1234567890123} * i);
+      expected += std::to_string(std::int64_t{-1234567890123} * i);
+    }
+  }
+  expected += ']';
+  std::string out = "prefix:";
+  append_value(out, Value(std::move(array)));
+  EXPECT_EQ(out, "prefix:" + expected);
 }
 
 TEST(JsonWriter, DoubleLayout) {
