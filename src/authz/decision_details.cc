@@ -7,6 +7,7 @@
 
 #include "authz/context_values.h"
 #include "authz/enforcement_details.h"
+#include "authz/internal/object_of.h"
 
 namespace halvern {
 
@@ -34,7 +35,7 @@ json::Object policy_result_value(PolicyResult&& result) {
 }
 
 json::Value intent_details_value(const IntentDeclaration& intent) {
-  return json::Value(json::Object::from_entries({
+  return json::Value(authz_internal::object_of({
       {"objective", json::Value(intent.objective)},
       {"category", json::Value(display_intent_category(intent.category))},
       {"risk_level", json::Value(risk_level_title(intent.risk_level))},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "authz/entity_refs.h"
+#include "authz/internal/object_of.h"
 #include "authz/lineage_emission.h"
 #include "authz/request_context.h"
 #include "authz/request_guards.h"
@@ -44,7 +45,7 @@ json::Array policy_reason_entries(std::span<const EffectNotice> notices) {
   json::Array entries;
   for (const EffectNotice& notice : notices) {
     if (notice.effect != EnforcementEffect::Escalate) continue;
-    entries.emplace_back(json::Object::from_entries({
+    entries.emplace_back(authz_internal::object_of({
         {"policy_id", json::Value(notice.policy_id)},
         {"reason", json::Value(notice.reason)},
     }));

@@ -6,10 +6,15 @@
 #include <utility>
 
 #include "authz/denial_events.h"
+#include "authz/internal/object_of.h"
 
 namespace halvern {
 
 namespace {
+
+using authz_internal::object_of;
+using Entries = json::Object::Entries;
+using namespace std::string_view_literals;
 
 json::Value effect_name(EnforcementEffect effect) {
   const auto name = enforcement_effect_name(effect);
@@ -17,17 +22,17 @@ json::Value effect_name(EnforcementEffect effect) {
 }
 
 // "effect", "class", "severity", "policy_id", "reason" of a gate, downgrade or refusal.
-void write_decisive_part(json::Object& enforcement, EnforcementEffect effect, std::string_view kind,
+void write_decisive_part(Entries& enforcement, EnforcementEffect effect, std::string_view kind,
                          const std::string& policy_id, std::string_view reason) {
-  enforcement.set("effect", effect_name(effect));
-  enforcement.set("class", json::Value(kind));
-  enforcement.set("severity", json::Value(effect_severity(effect)));
-  enforcement.set("policy_id", json::Value(policy_id));
-  enforcement.set("reason", json::Value(reason));
+  enforcement.emplace_back("effect"sv, effect_name(effect));
+  enforcement.emplace_back("class"sv, kind);
+  enforcement.emplace_back("severity"sv, effect_severity(effect));
+  enforcement.emplace_back("policy_id"sv, policy_id);
+  enforcement.emplace_back("reason"sv, reason);
 }
 
 json::Object notice_entry(const EffectNotice& notice, std::string_view kind) {
-  return json::Object::from_entries({
+  return object_of({
       {"effect", effect_name(notice.effect)},
       {"class", json::Value(kind)},
       {"policy_id", json::Value(notice.policy_id)},
@@ -42,27 +47,25 @@ json::Value notice_list(const std::vector<EffectNotice>& notices, std::string_vi
   return json::Value(std::move(entries));
 }
 
-void write_terminal_part(json::Object& enforcement, const TerminalEffectOutcome& terminal) {
-  enforcement.set("effect", effect_name(terminal.effect));
-  enforcement.set("severity", json::Value(effect_severity(terminal.effect)));
-  enforcement.set("reason", json::Value(terminal.deny_code));
-  enforcement.set("lift_required", json::Value(terminal.lift_required));
-  enforcement.set("policy_id", json::Value(terminal.policy_id));
+void write_terminal_part(Entries& enforcement, const TerminalEffectOutcome& terminal) {
+  enforcement.emplace_back("effect"sv, effect_name(terminal.effect));
+  enforcement.emplace_back("severity"sv, effect_severity(terminal.effect));
+  enforcement.emplace_back("reason"sv, terminal.deny_code);
+  enforcement.emplace_back("lift_required"sv, terminal.lift_required);
+  enforcement.emplace_back("policy_id"sv, terminal.policy_id);
   if (!terminal.sever) return;
   const SeverDetail& sever = *terminal.sever;
-  enforcement.set("severed", json::Value(sever.severed));
-  enforcement.set("descendants_severed", json::Value(sever.descendants_severed));
-  if (sever.root_run_handle_id) {
-    enforcement.set("root_run_handle_id", json::Value(sever.root_run_handle_id->to_string()));
-  }
-  if (sever.failure) enforcement.set("sever_failure", json::Value(*sever.failure));
+  enforcement.emplace_back("severed"sv, sever.severed);
+  enforcement.emplace_back("descendants_severed"sv, sever.descendants_severed);
+  if (sever.root_run_handle_id) enforcement.emplace_back("root_run_handle_id"sv, sever.root_run_handle_id->to_string());
+  if (sever.failure) enforcement.emplace_back("sever_failure"sv, *sever.failure);
 }
 
 json::Value attenuation_list(const std::vector<AttenuationOutcome>& attenuations) {
   json::Array entries;
   entries.reserve(attenuations.size());
   for (const AttenuationOutcome& attenuation : attenuations) {
-    entries.emplace_back(json::Object::from_entries({
+    entries.emplace_back(object_of({
         {"effect", effect_name(attenuation.effect)},
         {"class", json::Value("allow_downgrade")},
         {"policy_id", json::Value(attenuation.policy_id)},
@@ -100,7 +103,7 @@ json::Value quarantine_value(const QuarantineDetail& detail) {
   json::Array features;
   features.reserve(detail.contributing_features.size());
   for (const ContributingFeature& feature : detail.contributing_features) {
-    features.emplace_back(json::Object::from_entries({
+    features.emplace_back(object_of({
         {"name", json::Value(feature.name)},
         {"value", json::Value(feature.value)},
         {"baseline_median", json::Value(feature.baseline_median)},
@@ -108,7 +111,7 @@ json::Value quarantine_value(const QuarantineDetail& detail) {
         {"contribution", json::Value(feature.contribution)},
     }));
   }
-  return json::Value(json::Object::from_entries({
+  return json::Value(object_of({
       {"reason", json::Value(detail.reason)},
       {"anomaly_score", json::Value(detail.anomaly_score)},
       {"contributing_features", json::Value(std::move(features))},
@@ -117,14 +120,18 @@ json::Value quarantine_value(const QuarantineDetail& detail) {
   }));
 }
 
+// The parts are appended as entries and settled once: a key a later part
+// writes again keeps its first position and takes the later value, as
+// set() would do, without a key lookup per member.
 std::optional<json::Value> enforcement_value(const EnforcementOutcome& outcome) {
   if (!holds_anything(outcome)) return std::nullopt;
-  json::Object enforcement;
+  Entries enforcement;
+  enforcement.reserve(8);  // the usual outcome: one part, a list or two
   if (outcome.terminal) write_terminal_part(enforcement, *outcome.terminal);
   if (!outcome.escalations.empty()) {
-    enforcement.set("side_effects", notice_list(outcome.escalations, "side_effect"));
+    enforcement.emplace_back("side_effects"sv, notice_list(outcome.escalations, "side_effect"));
     json::Array escalations = policy_reason_entries(outcome.escalations);
-    if (!escalations.empty()) enforcement.set("escalations", json::Value(std::move(escalations)));
+    if (!escalations.empty()) enforcement.emplace_back("escalations"sv, std::move(escalations));
   }
   if (const auto& gate = outcome.approval_gate) {
     write_decisive_part(enforcement, gate->effect, "gate", gate->policy_id, gate->reason);
@@ -134,13 +141,13 @@ std::optional<json::Value> enforcement_value(const EnforcementOutcome& outcome) 
   }
   if (const auto& refusal = outcome.downgrade_refused) {
     write_decisive_part(enforcement, refusal->effect, "downgrade_refused", refusal->policy_id, refusal->code);
-    enforcement.set("detail", json::Value(refusal->reason));
+    enforcement.emplace_back("detail"sv, refusal->reason);
   }
   if (!outcome.observations.empty()) {
-    enforcement.set("observations", notice_list(outcome.observations, "allow_downgrade"));
+    enforcement.emplace_back("observations"sv, notice_list(outcome.observations, "allow_downgrade"));
   }
-  if (!outcome.attenuations.empty()) enforcement.set("attenuations", attenuation_list(outcome.attenuations));
-  return json::Value(std::move(enforcement));
+  if (!outcome.attenuations.empty()) enforcement.emplace_back("attenuations"sv, attenuation_list(outcome.attenuations));
+  return json::Value(json::Object::from_entries(std::move(enforcement)));
 }
 
 }  // namespace halvern
