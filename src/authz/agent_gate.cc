@@ -25,11 +25,13 @@ std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
   return std::unexpected(agent_not_resolved());
 }
 
-GateResult judge_trust(Agent&& agent) {
-  if (agent.trust_state != AgentTrustState::Trusted) {
-    return std::unexpected(agent_not_trusted(agent.id, agent.trust_state));
+// `found` holds the agent. A trusted agent's record is moved once, straight
+// into the result.
+GateResult judge_trust(std::optional<Agent>&& found) {
+  if (found->trust_state != AgentTrustState::Trusted) {
+    return std::unexpected(agent_not_trusted(found->id, found->trust_state));
   }
-  return PrincipalAgent{PrincipalAgentKind::Trusted, std::move(agent)};
+  return GateResult(std::in_place, PrincipalAgentKind::Trusted, std::move(found));
 }
 
 GateResult unregistered(std::string_view agent_id) {
@@ -56,7 +58,7 @@ GateResult resolve_plain_agent(const AuthzService& service, const AuthorizationR
   if (!found) return refuse_unresolved(request.principal);
   if (!*found) return strict ? refuse_unresolved(request.principal) : unregistered(agent_id);
   if (tenant && !belongs_to(**found, *tenant)) return refuse_unresolved(request.principal);
-  return judge_trust(std::move(**found));
+  return judge_trust(std::move(*found));
 }
 
 // Tolerant mode only: Agent::"<anything>" outside the strict form.
@@ -67,7 +69,7 @@ GateResult resolve_loose_agent(const AuthzService& service, const AuthorizationR
   auto found = load_agent_record(*service.storage.agent_store, *service.agent_cache, loose_id, tenant);
   if (!found) return refuse_unresolved(request.principal);
   if (!*found) return unregistered(loose_id);
-  return judge_trust(std::move(**found));
+  return judge_trust(std::move(*found));
 }
 
 }  // namespace

@@ -6,14 +6,18 @@ namespace halvern {
 
 namespace {
 
+// Every path returns the one local, so the record the store gave is handed
+// to the caller in place rather than moved (an Agent is a large record).
 AuthzResult<std::optional<Agent>> find_agent(const AgentStore& store, const AgentCache& cache,
                                              std::string_view agent_id, const std::optional<Uuid>& tenant) {
-  auto by_id = store.get(agent_id);
-  if (!by_id || *by_id) return by_id;
-  if (tenant) return store.find_in_tenant(agent_id, *tenant);
-  const std::optional<std::string> cached_id = cache.id_for_lookup_name(agent_id);
-  if (!cached_id) return std::optional<Agent>{};
-  return store.get(*cached_id);
+  auto found = store.get(agent_id);
+  if (!found || *found) return found;
+  if (tenant) {
+    found = store.find_in_tenant(agent_id, *tenant);
+  } else if (const std::optional<std::string> cached_id = cache.id_for_lookup_name(agent_id)) {
+    found = store.get(*cached_id);
+  }
+  return found;
 }
 
 }  // namespace

@@ -49,11 +49,12 @@ AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRe
   if (const auto refusal = run_handle_gate(*this, request)) {
     return answer_run_handle_refusal(*this, request, record.started_at_nanos, *refusal);
   }
+  // The agent gate's answer stays where it was returned: moving the agent's
+  // record into the working record would copy a large record field by field.
   auto principal_agent = agent_gate(*this, request);
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
-  record.principal_agent = std::move(*principal_agent);
   if (auto refusal = delegation_chain_gate(*this, request)) return refuse(std::move(*refusal));
-  auto anomaly_key = anomaly_key_check(*this, request, record.principal_agent);
+  auto anomaly_key = anomaly_key_check(*this, request, *principal_agent);
   if (!anomaly_key) return refuse(std::move(anomaly_key.error()));
   record.anomaly_key = *anomaly_key;
 
@@ -69,11 +70,11 @@ AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRe
                                       .intent_validation = record.intent_validation ? &*record.intent_validation
                                                                                     : nullptr,
                                       .execution_facts = &execution_facts,
-                                      .principal_agent = &record.principal_agent,
+                                      .principal_agent = &*principal_agent,
                                       .anomaly_key = record.anomaly_key,
                                   });
   record.principal_attributes =
-      principal_attributes(*this, request, record.principal_agent, record.anomaly_key, record.context);
+      principal_attributes(*this, request, *principal_agent, record.anomaly_key, record.context);
 
   auto evaluated = evaluate_policies(*this, request, record.context, record.principal_attributes,
                                      record.intent_validation ? &*record.intent_validation : nullptr,

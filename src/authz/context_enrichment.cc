@@ -19,19 +19,40 @@ namespace {
 
 constexpr std::string_view kDefaultAuthorityClass = "Constrained";
 
-// The server keys grouped by length, so a caller's key is compared only
-// with the few server keys of its own length.
+// The server keys grouped by length, built at compile time, so a caller's
+// key is compared only with the few server keys of its own length, and with
+// each of those only when their first bytes agree: a typical caller key is
+// ruled out without a string comparison.
 constexpr std::size_t kLongestServerKey = std::ranges::max(kServerContextKeys, {}, &std::string_view::size).size();
 
+constexpr std::size_t kMostServerKeysOfOneLength = [] {
+  std::array<std::size_t, kLongestServerKey + 1> counts{};
+  for (const std::string_view key : kServerContextKeys) ++counts[key.size()];
+  return std::ranges::max(counts);
+}();
+
+struct ServerKeysOfOneLength {
+  std::array<std::string_view, kMostServerKeysOfOneLength> keys{};
+  std::size_t count = 0;
+};
+
+constexpr auto kServerKeysByLength = [] {
+  std::array<ServerKeysOfOneLength, kLongestServerKey + 1> table{};
+  for (const std::string_view key : kServerContextKeys) {
+    ServerKeysOfOneLength& group = table[key.size()];
+    group.keys[group.count++] = key;
+  }
+  return table;
+}();
+
 bool is_server_key(std::string_view key) {
-  static const auto by_length = [] {
-    std::array<std::vector<std::string_view>, kLongestServerKey + 1> table;
-    for (const std::string_view server_key : kServerContextKeys) table[server_key.size()].push_back(server_key);
-    return table;
-  }();
   if (key.size() > kLongestServerKey) return false;
-  const std::vector<std::string_view>& candidates = by_length[key.size()];
-  return std::ranges::find(candidates, key) != candidates.end();
+  const ServerKeysOfOneLength& group = kServerKeysByLength[key.size()];
+  for (std::size_t i = 0; i < group.count; ++i) {
+    const std::string_view server_key = group.keys[i];
+    if (server_key.front() == key.front() && server_key == key) return true;
+  }
+  return false;
 }
 
 // Room for the keys the server writes, so writing them never moves the caller's.
@@ -105,13 +126,16 @@ json::Value agent_facts(const AuthzService& service, const std::optional<Anomaly
   return json::Value(json::Object::from_entries(std::move(facts)));
 }
 
+// Built entry by entry: a braced list would build each entry twice (the
+// list's elements can only be copied into the vector, keys included).
 json::Value execution_object(const AuthorizationRequest& request) {
   const bool declared = request.intent.has_value();
-  return json::Value(json::Object::from_entries({
-      {"intent_objective", json::Value(declared ? request.intent->objective : std::string())},
-      {"intent_provenance", json::Value(declared ? "declared" : "absent")},
-      {"intent_declared", json::Value(declared)},
-  }));
+  Entries execution;
+  execution.reserve(3);
+  execution.emplace_back("intent_objective", declared ? request.intent->objective : std::string());
+  execution.emplace_back("intent_provenance", declared ? "declared" : "absent");
+  execution.emplace_back("intent_declared", declared);
+  return json::Value(json::Object::from_entries(std::move(execution)));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "anomaly/anomaly_entry.h"
-#include "authz/agent_gate.h"
 #include "authz/enforcement_outcome.h"
 #include "authz/evaluation_stage.h"
 #include "models/authorization.h"
@@ -21,7 +20,6 @@ namespace halvern {
 
 struct PipelineRecord {
   std::int64_t started_at_nanos = 0;              // the clock's monotonic reading at the start
-  PrincipalAgent principal_agent{};                 // the agent gate
   std::optional<AnomalyKey> anomaly_key{};          // the anomaly-key check
   std::optional<IntentValidation> intent_validation{};  // the intent stage
   std::string execution_id{};                       // the request's, else a fresh "exec_" id
