@@ -1,5 +1,8 @@
 #include "authz/request_checks.h"
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,14 +15,19 @@ namespace {
 
 AuthzError invalid(std::string text) { return AuthzError(AuthzErrorKind::InvalidRequest, std::move(text)); }
 
-// Room for the containers a typical request context holds, so the walk
-// allocates once rather than growing its list.
+// Room for the containers a typical request context holds.
 constexpr std::size_t kTypicalPendingContainers = 16;
 
 }  // namespace
 
 bool nests_deeper_than(const json::Value& value, std::size_t limit) {
-  std::vector<std::pair<const json::Value*, std::size_t>> pending;
+  // The list of containers still to visit starts in a buffer on the stack,
+  // so checking a typical context allocates nothing; a wider one goes on
+  // in memory from the heap, released when the walk ends.
+  using Pending = std::pair<const json::Value*, std::size_t>;
+  alignas(Pending) std::array<std::byte, kTypicalPendingContainers * sizeof(Pending)> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<Pending> pending(&arena);
   pending.reserve(kTypicalPendingContainers);
   pending.emplace_back(&value, 1);
   while (!pending.empty()) {

@@ -99,6 +99,11 @@ TEST(AuthorizeRequestChecks, RefusesAContextNestedDeeperThanTheRequestReaderAdmi
   EXPECT_TRUE(nests_deeper_than(json::Value(json::Object{}), 0));
   EXPECT_FALSE(nests_deeper_than(nested_arrays(3), 3));
   EXPECT_TRUE(nests_deeper_than(nested_arrays(4), 3));
+  // Wider than the walk's stack buffer: its list of containers moves to the heap.
+  json::Array wide(100, nested_arrays(2));
+  EXPECT_FALSE(nests_deeper_than(json::Value(wide), 3));
+  wide.front() = nested_arrays(3);
+  EXPECT_TRUE(nests_deeper_than(json::Value(wide), 3));
 }
 
 TEST(AuthorizeGovernanceGate, RefusesAgentRequestsWhileAComponentCannotVouchForItsState) {
