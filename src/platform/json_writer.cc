@@ -111,47 +111,52 @@ char* write_double(char* to, double value) {
   return write_integer(to, exponent);
 }
 
-// Writes into a std::string through a raw pointer. The string is extended
-// ahead of the writing, zero-filled (it never holds indeterminate bytes),
-// and cut back to what was written when the cursor goes away, also when a
-// growth throws. Nothing else may touch the string while a cursor is open.
+// Room for writing into a std::string through a raw pointer. The string is
+// extended ahead of the writing, zero-filled (it never holds indeterminate
+// bytes), and cut back to what was written when the cursor goes away, also
+// when a growth throws. The writing position is passed along by value (so it
+// stays in a register): each writer takes it, asks room() for space and
+// returns where it stopped; finish() takes the final one. Nothing else may
+// touch the string while a cursor is open.
 class Cursor {
  public:
-  explicit Cursor(std::string& out) : out_(out), pos_(out.data() + out.size()), end_(pos_) {}
+  explicit Cursor(std::string& out) : out_(out), written_(out.size()), end_(out.data() + out.size()) {}
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
-  ~Cursor() { out_.resize(written()); }
+  ~Cursor() { out_.resize(written_); }
 
-  // Where to write at least `count` more bytes; advance() past what was
-  // written there.
-  [[nodiscard]] char* room(std::size_t count) {
-    if (static_cast<std::size_t>(end_ - pos_) < count) [[unlikely]] grow(count);
-    return pos_;
+  [[nodiscard]] char* start() const { return out_.data() + written_; }
+  void finish(char* to) { written_ = offset(to); }
+
+  // `to`, or where it moved to, with room for at least `count` bytes.
+  [[nodiscard]] char* room(char* to, std::size_t count) {
+    if (static_cast<std::size_t>(end_ - to) < count) [[unlikely]] return grow(to, count);
+    return to;
   }
-  void advance(char* to) { pos_ = to; }
-  void put(char c) {
-    *room(1) = c;
-    ++pos_;
+  [[nodiscard]] char* put(char* to, char c) {
+    to = room(to, 1);
+    *to = c;
+    return to + 1;
   }
-  void put(std::string_view text) { pos_ = json::put(room(text.size()), text); }
+  [[nodiscard]] char* put(char* to, std::string_view text) { return json::put(room(to, text.size()), text); }
 
  private:
   // The string is extended in steps of about this size: filling a whole
   // large capacity at once would cost more than writing a small value.
   static constexpr std::size_t kGrowStep = 1024;
 
-  [[nodiscard]] std::size_t written() const { return static_cast<std::size_t>(pos_ - out_.data()); }
+  [[nodiscard]] std::size_t offset(const char* to) const { return static_cast<std::size_t>(to - out_.data()); }
 
-  [[gnu::noinline]] void grow(std::size_t count) {
-    const std::size_t used = written();
-    out_.resize(used);  // only what was written moves when the buffer does
-    out_.resize(used + std::max(count, kGrowStep));
-    pos_ = out_.data() + used;
+  [[gnu::noinline]] char* grow(char* to, std::size_t count) {
+    finish(to);
+    out_.resize(written_);  // only what was written moves when the buffer does
+    out_.resize(written_ + std::max(count, kGrowStep));
     end_ = out_.data() + out_.size();
+    return start();
   }
 
   std::string& out_;
-  char* pos_;
+  std::size_t written_;  // kept up to date only by finish() and grow()
   char* end_;
 };
 
@@ -242,42 +247,43 @@ void walk_escapes(std::string_view text, std::size_t clean, Run run, Escape esca
 
 // The rest of a string and its closing quote. Out of line: few strings
 // need it.
-[[gnu::noinline]] void write_escaped_rest(Cursor& cursor, std::string_view text, std::size_t clean) {
+[[gnu::noinline]] char* write_escaped_rest(Cursor& cursor, char* to, std::string_view text, std::size_t clean) {
   walk_escapes(
-      text, clean, [&](std::string_view run) { cursor.put(run); },
-      [&](unsigned char byte) { cursor.advance(write_escape(cursor.room(kMaxEscapeBytes), byte)); });
-  cursor.put('"');
+      text, clean, [&](std::string_view run) { to = cursor.put(to, run); },
+      [&](unsigned char byte) { to = write_escape(cursor.room(to, kMaxEscapeBytes), byte); });
+  return cursor.put(to, '"');
 }
 
-void write_string(Cursor& cursor, std::string_view text) {
-  char* to = cursor.room(text.size() + 2);
+char* write_string(Cursor& cursor, char* to, std::string_view text) {
+  to = cursor.room(to, text.size() + 2);
   const std::size_t written = write_clean_quoted(text, to);
-  cursor.advance(to + written);
-  if (written < text.size() + 2) [[unlikely]] write_escaped_rest(cursor, text, written - 1);
+  if (written == text.size() + 2) [[likely]] return to + written;
+  return write_escaped_rest(cursor, to + written, text, written - 1);
 }
 
 // A scalar, or the opening bracket of a container. Inlined: it is most of
 // the work per value.
-[[gnu::always_inline]] inline void write_start(Cursor& cursor, const Value& value) {
+[[gnu::always_inline]] inline char* write_start(Cursor& cursor, char* to, const Value& value) {
   switch (value.kind()) {
-    case Kind::Null: cursor.put("null"); return;
-    case Kind::Bool: cursor.put(value.as_bool() ? std::string_view("true") : std::string_view("false")); return;
-    case Kind::Int: cursor.advance(write_integer(cursor.room(kMaxNumberBytes), value.as_int())); return;
-    case Kind::UInt: cursor.advance(write_integer(cursor.room(kMaxNumberBytes), value.as_uint())); return;
-    case Kind::Double: cursor.advance(write_double(cursor.room(kMaxNumberBytes), value.as_double())); return;
-    case Kind::String: write_string(cursor, value.as_string()); return;
-    case Kind::Array: cursor.put('['); return;
-    case Kind::Object: cursor.put('{'); return;
+    case Kind::Null: return cursor.put(to, "null");
+    case Kind::Bool: return cursor.put(to, value.as_bool() ? std::string_view("true") : std::string_view("false"));
+    case Kind::Int: return write_integer(cursor.room(to, kMaxNumberBytes), value.as_int());
+    case Kind::UInt: return write_integer(cursor.room(to, kMaxNumberBytes), value.as_uint());
+    case Kind::Double: return write_double(cursor.room(to, kMaxNumberBytes), value.as_double());
+    case Kind::String: return write_string(cursor, to, value.as_string());
+    case Kind::Array: return cursor.put(to, '[');
+    case Kind::Object: return cursor.put(to, '{');
   }
+  return to;
 }
 
 bool is_container(const Value& value) { return value.is_array() || value.is_object(); }
 
 // One loop over an explicit stack of open containers, so that any depth of
 // nesting is written without recursion.
-void write_deep_value(Cursor& cursor, const Value& value) {
-  write_start(cursor, value);
-  if (!is_container(value)) return;
+char* write_deep_value(Cursor& cursor, char* to, const Value& value) {
+  to = write_start(cursor, to, value);
+  if (!is_container(value)) return to;
   struct Open {
     const Value* container;
     std::size_t next;
@@ -291,23 +297,23 @@ void write_deep_value(Cursor& cursor, const Value& value) {
     if (container.is_array()) {
       const Array& elements = container.as_array();
       while (next < elements.size() && nested == nullptr) {
-        if (next > 0) cursor.put(',');
+        if (next > 0) to = cursor.put(to, ',');
         const Value& element = elements[next++];
-        write_start(cursor, element);
+        to = write_start(cursor, to, element);
         if (is_container(element)) nested = &element;
       }
-      if (nested == nullptr) cursor.put(']');
+      if (nested == nullptr) to = cursor.put(to, ']');
     } else {
       const auto& members = container.as_object().entries();
       while (next < members.size() && nested == nullptr) {
-        if (next > 0) cursor.put(',');
+        if (next > 0) to = cursor.put(to, ',');
         const auto& [key, member] = members[next++];
-        write_string(cursor, key);
-        cursor.put(':');
-        write_start(cursor, member);
+        to = write_string(cursor, to, key);
+        to = cursor.put(to, ':');
+        to = write_start(cursor, to, member);
         if (is_container(member)) nested = &member;
       }
-      if (nested == nullptr) cursor.put('}');
+      if (nested == nullptr) to = cursor.put(to, '}');
     }
     if (nested == nullptr) {
       open.pop();
@@ -316,45 +322,41 @@ void write_deep_value(Cursor& cursor, const Value& value) {
     open.back().next = next;
     open.push({nested, 0});
   }
+  return to;
 }
 
-void write_nested(Cursor& cursor, const Value& value, unsigned depth);
+char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth);
 
 // An element or member: a scalar in place, a container by recursion.
-[[gnu::always_inline]] inline void write_inner(Cursor& cursor, const Value& value, unsigned depth) {
-  if (is_container(value)) {
-    write_nested(cursor, value, depth);
-  } else {
-    write_start(cursor, value);
-  }
+[[gnu::always_inline]] inline char* write_inner(Cursor& cursor, char* to, const Value& value, unsigned depth) {
+  if (is_container(value)) return write_nested(cursor, to, value, depth);
+  return write_start(cursor, to, value);
 }
 
 // By recursion over containers, the fastest way for the usual shallow
 // value, down to kRecursionDepth levels; below those with the explicit stack.
-void write_nested(Cursor& cursor, const Value& value, unsigned depth) {
-  if (depth == detail::kRecursionDepth && is_container(value)) {
-    write_deep_value(cursor, value);
-    return;
-  }
-  write_start(cursor, value);
+char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth) {
+  if (depth == detail::kRecursionDepth && is_container(value)) return write_deep_value(cursor, to, value);
+  to = write_start(cursor, to, value);
   bool first = true;
   if (value.is_array()) {
     for (const Value& element : value.as_array()) {
-      if (!first) cursor.put(',');
+      if (!first) to = cursor.put(to, ',');
       first = false;
-      write_inner(cursor, element, depth + 1);
+      to = write_inner(cursor, to, element, depth + 1);
     }
-    cursor.put(']');
+    to = cursor.put(to, ']');
   } else if (value.is_object()) {
     for (const auto& [key, member] : value.as_object()) {
-      if (!first) cursor.put(',');
+      if (!first) to = cursor.put(to, ',');
       first = false;
-      write_string(cursor, key);
-      cursor.put(':');
-      write_inner(cursor, member, depth + 1);
+      to = write_string(cursor, to, key);
+      to = cursor.put(to, ':');
+      to = write_inner(cursor, to, member, depth + 1);
     }
-    cursor.put('}');
+    to = cursor.put(to, '}');
   }
+  return to;
 }
 
 }  // namespace
@@ -389,7 +391,7 @@ void append_double(std::string& out, double value) {
 
 void append_value(std::string& out, const Value& value) {
   Cursor cursor(out);
-  write_nested(cursor, value, 0);
+  cursor.finish(write_nested(cursor, cursor.start(), value, 0));
 }
 
 std::string to_string(const Value& value) {
