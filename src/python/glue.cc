@@ -179,17 +179,18 @@ bool match_arguments(const Signature& signature, PyObject* args, PyObject* kwarg
 }
 
 bool Utf8Argument::convert(PyObject* value, std::string_view name) {
-  const std::string note = "while processing " + quoted(name);
+  // The note is made only on failure: this runs for every argument of every call.
+  const auto note_failure = [name] { add_note_to_current_exception("while processing " + quoted(name)); };
   if (!PyUnicode_Check(value)) {
     raise_not_instance(value, "str");
-    add_note_to_current_exception(note);
+    note_failure();
     return false;
   }
   bytes_ = Ref(PyUnicode_AsUTF8String(value));  // strict: a lone surrogate fails
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (!bytes_ || PyBytes_AsStringAndSize(bytes_.get(), &data, &size) != 0) {
-    add_note_to_current_exception(note);
+    note_failure();
     return false;
   }
   text_ = std::string_view(data, static_cast<std::size_t>(size));
