@@ -186,13 +186,16 @@ bool Utf8Argument::convert(PyObject* value, std::string_view name) {
     note_failure();
     return false;
   }
-  bytes_ = Ref(PyUnicode_AsUTF8String(value));  // strict: a lone surrogate fails
-  char* data = nullptr;
+  // The str's own UTF-8 form, kept with it: no copy, and none at all for an
+  // ASCII str. Strict: a lone surrogate fails.
   Py_ssize_t size = 0;
-  if (!bytes_ || PyBytes_AsStringAndSize(bytes_.get(), &data, &size) != 0) {
+  const char* data = PyUnicode_AsUTF8AndSize(value, &size);
+  if (data == nullptr) {
     note_failure();
     return false;
   }
+  Py_INCREF(value);
+  str_ = Ref(value);
   text_ = std::string_view(data, static_cast<std::size_t>(size));
   return true;
 }

@@ -97,7 +97,7 @@ class Utf8Argument {
   [[nodiscard]] std::string_view text() const { return text_; }
 
  private:
-  Ref bytes_;
+  Ref str_;  // holds the UTF-8 form that text_ views
   std::string_view text_;
 };
 
