@@ -9,6 +9,7 @@
 #include "authz/denial_events.h"
 #include "authz/deny_response.h"
 #include "authz/intent_validation.h"
+#include "authz/internal/object_of.h"
 #include "authz/pipeline_ids.h"
 #include "authz/service.h"
 
@@ -36,7 +37,7 @@ AuthorizationResponse refuse_for_approval(const AuthzService& service, const Aut
                                                     });
   record_denial_event(*service.publisher, request, new_execution_id(request.execution_id), kIntentApprovalReason);
 
-  json::Value intent_facts(json::Object::from_entries({
+  json::Value intent_facts(authz_internal::object_of({
       {"objective", json::Value(intent.objective)},
       {"category", json::Value(display_intent_category(intent.category))},
       {"risk_level", json::Value(risk_level_title(intent.risk_level))},
@@ -46,7 +47,7 @@ AuthorizationResponse refuse_for_approval(const AuthzService& service, const Aut
       .reason = std::string(kIntentApprovalReason),
       .request_id = std::move(request_id),
       .timestamp = service.clock->now(),
-      .details = json::Value(json::Object::from_entries({
+      .details = json::Value(authz_internal::object_of({
           {"principal", json::Value(request.principal)},
           {"action", json::Value(request.action)},
           {"resource", json::Value(request.resource)},

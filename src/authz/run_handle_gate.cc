@@ -8,6 +8,7 @@
 #include "authz/denial_events.h"
 #include "authz/deny_response.h"
 #include "authz/entity_refs.h"
+#include "authz/internal/object_of.h"
 #include "authz/pipeline_ids.h"
 #include "authz/request_context.h"
 #include "authz/service.h"
@@ -131,7 +132,7 @@ AuthorizationResponse answer_run_handle_refusal(const AuthzService& service, con
   json::Array kinds;
   kinds.reserve(refusal.violations.size());
   for (const ScopeViolationKind kind : refusal.violations) kinds.emplace_back(lineage::wire_text(kind));
-  json::Value scope_violation(json::Object::from_entries({
+  json::Value scope_violation(authz_internal::object_of({
       {"violations", json::Value(std::move(kinds))},
       {"invalidated", json::Value(refusal.invalidated)},
   }));
@@ -140,7 +141,7 @@ AuthorizationResponse answer_run_handle_refusal(const AuthzService& service, con
       .reason = refusal.reason,
       .request_id = std::move(request_id),
       .timestamp = service.clock->now(),
-      .details = json::Value(json::Object::from_entries({
+      .details = json::Value(authz_internal::object_of({
           {"scope_violation", std::move(scope_violation)},
           {"evaluation_time_ms", json::Value(elapsed_ms)},
       })),
