@@ -63,13 +63,13 @@ AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRe
   record.intent_validation = std::move(*intent_validation);
 
   record.execution_id = new_execution_id(request.execution_id);
-  const json::Object execution_facts = assemble_execution_facts(*this, request, options.omit_goal_action_count);
   record.context = enrich_context(*this, request,
                                   EnrichmentFacts{
                                       .execution_id = record.execution_id,
                                       .intent_validation = record.intent_validation ? &*record.intent_validation
                                                                                     : nullptr,
-                                      .execution_facts = &execution_facts,
+                                      .execution_facts =
+                                          assemble_execution_facts(*this, request, options.omit_goal_action_count),
                                       .principal_agent = &*principal_agent,
                                       .anomaly_key = record.anomaly_key,
                                   });

@@ -150,7 +150,7 @@ std::int64_t anomaly_score_percent(double score) {
 // settled once by from_entries, which keeps set()'s order and replacement
 // rules: one settling instead of a key lookup per fact.
 json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
-                           const EnrichmentFacts& facts) {
+                           EnrichmentFacts facts) {
   if (!request.context.is_object()) return request.context;
   Entries context = without_server_keys(request.context.as_object(), service.metrics);
   const auto write = [&context](std::string_view key, json::Value value) {
@@ -177,9 +177,7 @@ json::Value enrich_context(const AuthzService& service, const AuthorizationReque
   write("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
   write("agent", agent_facts(service, facts.anomaly_key, authority));
   write("execution", execution_object(request));
-  if (facts.execution_facts != nullptr) {
-    for (const auto& [key, value] : *facts.execution_facts) write(key, value);
-  }
+  for (json::Object::Entry& fact : facts.execution_facts) context.push_back(std::move(fact));
   if (request.intent) {
     write("intent_category", json::Value(display_intent_category(request.intent->category)));
   }

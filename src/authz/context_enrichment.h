@@ -31,7 +31,7 @@ inline constexpr std::string_view kContextEnrichmentMarker = "ve-dera";
 struct EnrichmentFacts {
   std::string_view execution_id{};
   const IntentValidation* intent_validation = nullptr;  // null without an intent
-  const json::Object* execution_facts = nullptr;        // assemble_execution_facts
+  json::Object::Entries execution_facts{};               // assemble_execution_facts; moved into the context
   const PrincipalAgent* principal_agent = nullptr;
   std::optional<AnomalyKey> anomaly_key{};                // found by the anomaly-key check
 };
@@ -55,6 +55,6 @@ struct EnrichmentFacts {
 //     "intent_aligned" and "context_enriched_by", each as far as it applies.
 // No top-level "tenant_id" is written. Never fails.
 [[nodiscard]] json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
-                                         const EnrichmentFacts& facts);
+                                         EnrichmentFacts facts);
 
 }  // namespace halvern

@@ -46,9 +46,9 @@ const std::string* context_goal_id(const json::Value& context) {
   return goal_id != nullptr && !goal_id->empty() && goal_id->size() <= kMaxGoalIdBytes ? goal_id : nullptr;
 }
 
-json::Object assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
-                                      bool omit_goal_action_count) {
-  json::Object facts;
+json::Object::Entries assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
+                                               bool omit_goal_action_count) {
+  json::Object::Entries facts;
   std::vector<Session> chain;
   if (request.session_id) chain = collect_session_chain(*service.storage.session_store, *request.session_id);
 
@@ -71,12 +71,11 @@ json::Object assemble_execution_facts(const AuthzService& service, const Authori
   for (const IntentCategory& category : goal.allowed_intent_categories) {
     categories.emplace_back(display_intent_category(category));
   }
-  facts.set("allowed_intent_categories", json::Value(std::move(categories)));
+  facts.reserve(3);
+  facts.emplace_back("allowed_intent_categories", std::move(categories));
   if (goal.max_actions) {
-    facts.set("goal_max_actions", json::Value(*goal.max_actions));
-    if (!chain.empty() && !omit_goal_action_count) {
-      facts.set("goal_action_count", json::Value(chain.back().action_count));
-    }
+    facts.emplace_back("goal_max_actions", *goal.max_actions);
+    if (!chain.empty() && !omit_goal_action_count) facts.emplace_back("goal_action_count", chain.back().action_count);
   }
   return facts;
 }

@@ -31,14 +31,17 @@ inline constexpr std::size_t kMaxGoalIdBytes = 128;
 // The context's "goal_id" when it is a JSON string of 1 to kMaxGoalIdBytes bytes.
 [[nodiscard]] const std::string* context_goal_id(const json::Value& context);
 
-// The facts, keys in this order, each only when it applies:
+// The facts as object entries, keys in this order, each only when it applies:
 // "allowed_intent_categories" (display_intent_category texts),
 // "goal_max_actions", "goal_action_count" (the root session's count). The
 // goal is the root session's goal_id, else the intent's goal_id, else the
 // context goal id; it counts only when it belongs to the principal's agent
 // (Agent::"<id>") or to the root session's agent. "goal_action_count" needs a
-// session and is left out when `omit_goal_action_count` holds. Never fails.
-[[nodiscard]] json::Object assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
-                                                    bool omit_goal_action_count);
+// session and is left out when `omit_goal_action_count` holds. Entries
+// rather than an object, so the evaluation context can take them over
+// without copying. Never fails.
+[[nodiscard]] json::Object::Entries assemble_execution_facts(const AuthzService& service,
+                                                             const AuthorizationRequest& request,
+                                                             bool omit_goal_action_count);
 
 }  // namespace halvern
