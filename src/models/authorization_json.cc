@@ -1,12 +1,17 @@
-// Request reading and response writing. The reader hands each member to its
-// value reader by declaration index (record_reader.h walks the object and
-// array forms in one pass, with no tree of the whole text); only context and
-// enforcement_point are kept as JSON values. The writer appends to one
-// buffer. Covered by tests/models/authorization_json_test.cc.
+// Request reading and response writing. The usual request, an object of
+// well-formed members, is read whole by the fast validating JSON parser and
+// taken apart, its strings and values moved out of the tree. Every other
+// text goes to the pull reader, which hands each member to its value reader
+// by declaration index (record_reader.h walks the object and array forms in
+// one pass) and words every error; it is also what the quick path must agree
+// with. Only context and enforcement_point are kept as JSON values. The
+// writer appends to one buffer. Covered by tests/models/authorization_json_test.cc
+// (both paths) and authorization_json_fuzz_test.cc.
 #include "models/authorization_json.h"
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "models/record_names.h"
 #include "models/record_reader.h"
@@ -72,9 +77,64 @@ void append_texts(std::string& out, std::string_view key, const std::vector<std:
   out += ']';
 }
 
+// The usual request, an object of well-formed members, read whole by the
+// fast validating parser and taken apart. Gives nullopt for whatever it does
+// not settle itself: an intent (read only by its own pull reader), a member
+// of the wrong kind, a missing required field, a timestamp that does not
+// read, or any text the parser does not take. The pull reader then reads the
+// text again and gives the result or the exact error; for every text this
+// accepts, it would give the same request.
+std::optional<AuthorizationRequest> read_usual_request(std::string_view text, const Clock& clock) {
+  auto object = json::try_parse_object(text);
+  if (!object) return std::nullopt;
+  AuthorizationRequest request;
+  const auto take_text = [](json::Value& value, std::string& target) {
+    if (!value.is_string()) return false;
+    target = std::move(value.as_string());
+    return true;
+  };
+  const auto take_optional_text = [&](json::Value& value, std::optional<std::string>& target) {
+    if (value.is_null()) return true;  // already none
+    return take_text(value, target.emplace());
+  };
+  bool has_timestamp = false;
+  for (std::size_t index = 0; index < std::size(kKeys); ++index) {
+    json::Value* value = object->find(kKeys[index]);
+    if (value == nullptr) {
+      if (index <= static_cast<std::size_t>(Field::Resource)) return std::nullopt;  // required
+      continue;
+    }
+    bool taken = true;
+    switch (static_cast<Field>(index)) {
+      case Field::Principal: taken = take_text(*value, request.principal); break;
+      case Field::Action: taken = take_text(*value, request.action); break;
+      case Field::Resource: taken = take_text(*value, request.resource); break;
+      case Field::Context: request.context = std::move(*value); break;
+      case Field::RequestId: taken = take_optional_text(*value, request.request_id); break;
+      case Field::Timestamp: {
+        if (!value->is_string()) return std::nullopt;
+        const auto time = parse_rfc3339(value->as_string());
+        if (!time || !has_four_digit_utc_year(*time)) return std::nullopt;
+        request.timestamp = *time;
+        has_timestamp = true;
+        break;
+      }
+      case Field::Intent: return std::nullopt;
+      case Field::ExecutionId: taken = take_optional_text(*value, request.execution_id); break;
+      case Field::ParentExecutionId: taken = take_optional_text(*value, request.parent_execution_id); break;
+      case Field::SessionId: taken = take_optional_text(*value, request.session_id); break;
+      case Field::EnforcementPoint: request.enforcement_point = std::move(*value); break;
+    }
+    if (!taken) return std::nullopt;
+  }
+  if (!has_timestamp) request.timestamp = clock.now();
+  return request;
+}
+
 }  // namespace
 
 json::Result<AuthorizationRequest> parse_authorization_request(std::string_view text, const Clock& clock) {
+  if (auto request = read_usual_request(text, clock)) return std::move(*request);
   json::Reader reader(text);
   AuthorizationRequest request;
   auto seen = read_record(reader, kForm, [&](std::size_t index) {

@@ -30,11 +30,6 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// A parser keeps its buffers between texts (about 15 bytes per byte of the
-// largest text read); one that grew beyond this many bytes of text is let go
-// after its text, so a thread keeps at most a few MiB.
-constexpr std::size_t kRetainedCapacity = 256 * 1024;
-
 constexpr bool is_number_continuation(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; }
 
 // Whether the '-' at `i` starts the number -0 (no fraction, no exponent).
@@ -106,10 +101,14 @@ void assign(std::string& out, std::string_view text) {
 
 class TapeBuilder {
  public:
-  TapeBuilder(const dom::document& document, std::size_t max_depth)
-      : tape_(document.tape.get()), strings_(document.string_buf.get()), max_depth_(max_depth) {}
+  TapeBuilder(const dom::document& document, std::size_t max_depth, RootKeys root_keys)
+      : tape_(document.tape.get()),
+        strings_(document.string_buf.get()),
+        max_depth_(max_depth),
+        root_keys_(root_keys) {}
 
-  // The value, or nullopt when a container would open level max_depth.
+  // The value, or nullopt when a container would open level max_depth (or,
+  // as asked, when the root object repeats a key).
   std::optional<Value> run() {
     Value root;
     Open top{nullptr, false, 0, false};  // the innermost open container
@@ -118,7 +117,11 @@ class TapeBuilder {
       auto type = static_cast<char>(word >> 56);
       if (type == ']' || type == '}') {
         if (type == '}' && (top.repeated_key || top.container->as_object().size() > Object::kIndexedSize)) {
-          ValueAccess::settle_appended_entries(top.container->as_object());
+          Object& object = top.container->as_object();
+          const std::size_t members = object.size();
+          ValueAccess::settle_appended_entries(object);
+          // Settling folds repeated keys: fewer members left means a key repeated.
+          if (open_.empty() && root_keys_ == RootKeys::Refuse && object.size() != members) return std::nullopt;
         }
         if (open_.empty()) return root;
         top = open_.back();
@@ -192,6 +195,7 @@ class TapeBuilder {
   const std::uint64_t* tape_;
   const std::uint8_t* strings_;
   std::size_t max_depth_;
+  RootKeys root_keys_;
   // The open containers around the innermost one, outermost first.
   // Children are appended to a container only while it is innermost, so a
   // pointer to it stays valid while it is open, whatever its own parent did
@@ -221,13 +225,13 @@ ParserLease::~ParserLease() {
   thread_parser_lent = false;
 }
 
-std::optional<Value> read_validated(std::string_view text, std::size_t max_depth) {
+std::optional<Value> read_validated(std::string_view text, std::size_t max_depth, RootKeys root_keys) {
   ParserLease lease;
   dom::parser& parser = lease.parser();
   std::optional<Value> value;
   // The parser copies the text into its padded buffer.
   if (!parser.parse(text.data(), text.size()).error()) {
-    TapeBuilder builder(parser.doc, max_depth);
+    TapeBuilder builder(parser.doc, max_depth, root_keys);
     value = builder.run();
     if (value && builder.saw_integer_zero() && may_hold_negative_zero(text)) value.reset();
   }

@@ -15,6 +15,11 @@ class parser;
 
 namespace halvern::json::detail {
 
+// A parser keeps its buffers between texts (about 15 bytes per byte of the
+// largest text read); one that grew beyond this many bytes of text is let go
+// after its text, so a thread keeps at most a few MiB.
+inline constexpr std::size_t kRetainedCapacity = 256 * 1024;
+
 // The calling thread's simdjson parser, lent for one text: it keeps its
 // buffers between texts, up to a bound. A lease taken while the thread's
 // parser is out (a read inside a read) gets a parser of its own.
@@ -37,12 +42,17 @@ class ParserLease {
 // digit, '.', 'e' or 'E'. Such bytes inside a string give a false alarm.
 [[nodiscard]] bool may_hold_negative_zero(std::string_view text);
 
+// What to do when the root value is an object that repeats a key: fold the
+// members as our reader does, or give up (for callers that refuse such texts).
+enum class RootKeys : bool { Fold, Refuse };
+
 // Reads a whole text, validated by simdjson, into the Value our own reader
 // would build from it. Returns nullopt when simdjson refuses the text, when
-// a container would open level `max_depth`, or when the text may hold a
-// number that simdjson reads differently from ours ("-0"): the caller then
-// reads the text with its own reader, which gives the value or the exact
-// error.
-[[nodiscard]] std::optional<Value> read_validated(std::string_view text, std::size_t max_depth);
+// a container would open level `max_depth`, when the text may hold a number
+// that simdjson reads differently from ours ("-0"), or when the root object
+// repeats a key and `root_keys` says Refuse: the caller then reads the text
+// with its own reader, which gives the value or the exact error.
+[[nodiscard]] std::optional<Value> read_validated(std::string_view text, std::size_t max_depth,
+                                                  RootKeys root_keys = RootKeys::Fold);
 
 }  // namespace halvern::json::detail

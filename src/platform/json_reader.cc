@@ -252,4 +252,12 @@ Result<Value> parse(std::string_view text, std::size_t max_depth) {
   return value;
 }
 
+std::optional<Object> try_parse_object(std::string_view text, std::size_t max_depth) {
+  // Beyond this size the text would grow the thread's parser past what it keeps.
+  if (text.size() > detail::kRetainedCapacity) return std::nullopt;
+  auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth), detail::RootKeys::Refuse);
+  if (!value || !value->is_object()) return std::nullopt;
+  return std::move(value->as_object());
+}
+
 }  // namespace halvern::json

@@ -158,4 +158,13 @@ class Reader {
 // Parses a whole text as one value followed only by white space.
 [[nodiscard]] Result<Value> parse(std::string_view text, std::size_t max_depth = kDefaultMaxDepth);
 
+// A quick first try for readers of records, which refuse a repeated key: the
+// object parse() would read from the text, when the text is one object
+// whose own keys are all distinct and parse() would read it on its fast
+// path. Otherwise nullopt, which says nothing about the text (it may well be
+// valid: texts beyond 256 KiB, for one, are never tried); read it then with
+// Reader, which gives the exact result or error.
+[[nodiscard]] std::optional<Object> try_parse_object(std::string_view text,
+                                                     std::size_t max_depth = kDefaultMaxDepth);
+
 }  // namespace halvern::json

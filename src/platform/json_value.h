@@ -129,6 +129,7 @@ class Value {
   [[nodiscard]] std::uint64_t as_uint() const { return expect(Kind::UInt).uint_; }
   [[nodiscard]] double as_double() const { return expect(Kind::Double).double_; }
   [[nodiscard]] const std::string& as_string() const { return expect(Kind::String).string_; }
+  [[nodiscard]] std::string& as_string() { return const_cast<std::string&>(std::as_const(*this).as_string()); }
   [[nodiscard]] const Array& as_array() const { return expect(Kind::Array).array_; }
   [[nodiscard]] Array& as_array() { return const_cast<Array&>(std::as_const(*this).as_array()); }
   [[nodiscard]] const Object& as_object() const { return expect(Kind::Object).object_; }

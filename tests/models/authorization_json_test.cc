@@ -84,6 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ThreeElementArray", R"(["p","a","r"])", "p|a|r|null|-|2025-01-01T08:00:00Z|-|-|-|-|unset"},
         Case{"ElevenElementArray", R"(["p","a","r",{},"q","2025-01-01T08:00:00Z",null,"e",null,"s",1])",
              "p|a|r|{}|q|2025-01-01T08:00:00Z|-|e|-|s|1"},
+        // Read whole on the quick path, which must give what the pull reader gives.
+        Case{"AllMembersButIntent",
+             with(R"(,"context":{"b":1,"a":[true,-2,1.5,"\u00e9"]},"request_id":"r",)"
+                  R"("timestamp":"2025-01-01T10:00:00+02:00","execution_id":"e","parent_execution_id":null,)"
+                  R"("session_id":"s","enforcement_point":{"k":"gateway"},"tenant":[{}])"),
+             "Agent::\"a\"|Action::\"read\"|Doc::\"d\"|{\"b\":1,\"a\":[true,-2,1.5,\"\xC3\xA9\"]}|r|"
+             R"(2025-01-01T08:00:00Z|-|e|-|s|{"k":"gateway"})"},
+        Case{"ContextRepeatedKeyKeepsFirstPlaceLastValue", with(R"(,"context":{"a":1,"b":2,"a":3})"),
+             R"(Agent::"a"|Action::"read"|Doc::"d"|{"a":3,"b":2}|-|2025-01-01T08:00:00Z|-|-|-|-|unset)"},
+        Case{"ContextNegativeZero", with(R"(,"context":[-0,0,-0.0])"),
+             R"(Agent::"a"|Action::"read"|Doc::"d"|[-0.0,0,-0.0]|-|2025-01-01T08:00:00Z|-|-|-|-|unset)"},
         Case{"NestingAtTheLimit", nested_context(127),
              R"(Agent::"a"|Action::"read"|Doc::"d"|)" + std::string(126, '[') + std::string(126, ']') +
                  "|-|2025-01-01T08:00:00Z|-|-|-|-|unset"},
@@ -103,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
              "duplicate field `timestamp` at line 1 column 126"},
         Case{"DuplicatePrincipal", R"({"principal":"p","principal":"p"})",
              "duplicate field `principal` at line 1 column 28"},
+        Case{"DuplicateEscapedResource", with(R"(,"res\u006furce":"r")"),
+             "duplicate field `resource` at line 1 column 95"},
+        Case{"DuplicateUnknownKeyPasses", with(R"(,"x":1,"x":2)"), kMinimal},
+        Case{"TimestampUtcYearOutOfRange", with(R"(,"timestamp":"9999-12-31T23:00:00-02:00")"),
+             "date and time out of range: its UTC year is outside 0000-9999 at line 1 column 119"},
+        Case{"SessionIdNumber", with(R"(,"context":{},"session_id":7)"),
+             "invalid type: integer `7`, expected a string at line 1 column 107"},
         Case{"TimestampNull", with(R"(,"timestamp":null)"),
              "invalid type: null, expected an RFC 3339 formatted date and time string at line 1 column 96"},
         Case{"TimestampWithoutOffset", with(R"(,"timestamp":"2025-01-01T08:00:00")"),

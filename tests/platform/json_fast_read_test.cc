@@ -223,6 +223,36 @@ TEST(JsonFastRead, ViewsShowTextsWithoutRepeatedKeys) {
   EXPECT_EQ(large->as_object().size(), 101U);
 }
 
+// try_parse_object gives parse()'s object for one object whose own keys are
+// distinct, and nullopt for anything else; repeats further down fold as usual.
+TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
+  std::string large = "{";
+  for (int i = 0; i < 40; ++i) large += str_cat("\"key", i, "\":", i, ",");
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"{\"a\":1,\"b\":[2],\"c\":{\"a\":3,\"a\":4}}", true},
+      {"{}", true},
+      {" {\"ab\":1,\"ba\":2} ", true},
+      {large + "\"last\":null}", true},
+      {"{\"a\":1,\"b\":2,\"a\":3}", false},
+      {"{\"a\":1,\"\\u0061\":2}", false},
+      {large + "\"key7\":null}", false},
+      {"[{\"a\":1}]", false},
+      {"7", false},
+      {"{\"a\":-0}", false},
+      {"{\"a\":1,}", false},
+      {"{\"a\":1} x", false},
+  };
+  for (const auto& [text, tried] : cases) {
+    const std::optional<Object> object = try_parse_object(text);
+    ASSERT_EQ(object.has_value(), tried) << text;
+    if (tried) {
+      EXPECT_TRUE(identical(Value(*object), read_slowly(text).value())) << text;
+    }
+  }
+  EXPECT_FALSE(try_parse_object("{\"a\":[[1]]}", 3).has_value());
+  EXPECT_TRUE(try_parse_object("{\"a\":[[1]]}", 4).has_value());
+}
+
 // Reading again from inside read() (a view, or parse()) leaves the outer
 // view intact.
 TEST(JsonFastRead, ViewsSurviveReadsInsideTheRead) {
