@@ -229,28 +229,49 @@ std::size_t write_clean_quoted(std::string_view text, char* to) {
   return size + 2;
 }
 
-// Walks the rest of a string from offset `clean` (the bytes before it are
-// written): run(part) for each run of bytes that need no escape, found
-// sixteen bytes at a time, and escape(byte) for each byte that does, in
-// order.
-template <typename Run, typename Escape>
-void walk_escapes(std::string_view text, std::size_t clean, Run run, Escape escape) {
-  std::size_t run_start = clean;
-  while (true) {
-    const std::size_t i = detail::find_special<detail::StopAt::Escapes>(text.data(), run_start, text.size());
-    run(text.substr(run_start, i - run_start));
-    if (i == text.size()) return;
-    escape(static_cast<unsigned char>(text[i]));
-    run_start = i + 1;
+// Writes `part` of a string with its escapes at `to`, which has room for
+// kMaxEscapeBytes bytes per byte of it, and returns the end: sixteen bytes
+// at a time up to each byte that needs an escape (the bytes copied past it
+// are overwritten), the last few bytes one by one.
+char* write_escaped(char* to, std::string_view part) {
+  const char* from = part.data();
+  std::size_t left = part.size();
+  while (left >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+    const unsigned mask = detail::special_bytes<detail::StopAt::Escapes>(block);
+    const std::size_t clean = mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(mask));
+    to += clean;
+    from += clean;
+    left -= clean;
+    if (clean < 16) {
+      to = write_escape(to, static_cast<unsigned char>(*from++));
+      --left;
+    }
   }
+  for (; left > 0; --left) {
+    const char c = *from++;
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
+      to = write_escape(to, static_cast<unsigned char>(c));
+    } else {
+      *to++ = c;
+    }
+  }
+  return to;
 }
 
-// The rest of a string and its closing quote. Out of line: few strings
-// need it.
+// The rest of a string is escaped in pieces of at most this many bytes, each
+// given room for its worst case: a long text with an escape takes at most a
+// few kilobytes more room than it needs, not six times its size.
+constexpr std::size_t kEscapePiece = 1024;
+
+// The rest of a string from offset `clean` (its bytes before are written)
+// and the closing quote. Out of line: few strings need it.
 [[gnu::noinline]] char* write_escaped_rest(Cursor& cursor, char* to, std::string_view text, std::size_t clean) {
-  walk_escapes(
-      text, clean, [&](std::string_view run) { to = cursor.put(to, run); },
-      [&](unsigned char byte) { to = write_escape(cursor.room(to, kMaxEscapeBytes), byte); });
+  for (std::size_t at = clean; at < text.size(); at += kEscapePiece) {
+    const std::string_view piece = text.substr(at, kEscapePiece);
+    to = write_escaped(cursor.room(to, piece.size() * kMaxEscapeBytes), piece);
+  }
   return cursor.put(to, '"');
 }
 
@@ -372,15 +393,14 @@ void append_string(std::string& out, std::string_view text) {
     return start + written;
   });
   if (written == text.size() + 2) return;
-  // Appended piece by piece: opening a cursor costs more than a few appends.
-  const std::size_t clean = written - 1;
-  out.reserve(out.size() + (text.size() - clean) + 1);
-  walk_escapes(
-      text, clean, [&](std::string_view run) { out.append(run); },
-      [&](unsigned char byte) {
-        char escape[kMaxEscapeBytes];
-        out.append(escape, write_escape(escape, byte));
-      });
+  // The rest piece by piece, each resize with room for its worst case.
+  for (std::size_t at = written - 1; at < text.size(); at += kEscapePiece) {
+    const std::string_view piece = text.substr(at, kEscapePiece);
+    const std::size_t size = out.size();
+    out.resize_and_overwrite(size + piece.size() * kMaxEscapeBytes, [&](char* buffer, std::size_t) {
+      return static_cast<std::size_t>(write_escaped(buffer + size, piece) - buffer);
+    });
+  }
   out += '"';
 }
 

@@ -124,6 +124,8 @@ TEST(JsonWriter, SeveralEscapesAndLongRuns) {
   };
   std::string at_block_edges(40, 'x');
   for (const std::size_t at : {0, 7, 8, 15, 16, 31, 32, 39}) at_block_edges[at] = '"';
+  std::string at_piece_edges(3000, 'p');
+  for (const std::size_t at : {1023, 1024, 2047, 2048, 2999}) at_piece_edges[at] = '\n';
   std::string every_control;
   for (int byte = 0; byte < 0x20; ++byte) every_control += static_cast<char>(byte);
   const std::vector<Case> cases = {
@@ -131,6 +133,8 @@ TEST(JsonWriter, SeveralEscapesAndLongRuns) {
       {"every control byte in a row", every_control},
       {"every control byte between letters", "a" + every_control + "b" + every_control + "c"},
       {"only escapes", std::string(100, '\\')},
+      {"long text of nothing but six-byte escapes", std::string(3000, '\x01')},
+      {"escapes either side of each kilobyte", at_piece_edges},
       {"long run then an escape at the end", std::string(5000, 'r') + "\n"},
       {"an escape first then a long run", "\t" + std::string(5000, 'r')},
       {"long runs between escapes", std::string(1000, 'r') + "\"" + std::string(999, 's') + "\x01" + std::string(17, 't')},
