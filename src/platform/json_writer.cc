@@ -142,7 +142,9 @@ class Cursor {
 
  private:
   // The string is extended in steps of about this size: filling a whole
-  // large capacity at once would cost more than writing a small value.
+  // large capacity at once would cost more than writing a small value. A
+  // step stops at the capacity when what is asked for fits in it, so that
+  // a buffer reserved for the whole text is never moved.
   static constexpr std::size_t kGrowStep = 1024;
 
   [[nodiscard]] std::size_t offset(const char* to) const { return static_cast<std::size_t>(to - out_.data()); }
@@ -150,7 +152,9 @@ class Cursor {
   [[gnu::noinline]] char* grow(char* to, std::size_t count) {
     finish(to);
     out_.resize(written_);  // only what was written moves when the buffer does
-    out_.resize(written_ + std::max(count, kGrowStep));
+    std::size_t size = written_ + std::max(count, kGrowStep);
+    if (written_ + count <= out_.capacity()) size = std::min(size, out_.capacity());
+    out_.resize(size);
     end_ = out_.data() + out_.size();
     return start();
   }

@@ -167,6 +167,22 @@ TEST(JsonWriter, LargeValuesGrowTheBufferAsTheyGo) {
   EXPECT_EQ(out, "prefix:" + expected);
 }
 
+// A buffer reserved for the whole text is filled where it is: growing in
+// steps used to overshoot the reserved capacity and move the text.
+TEST(JsonWriter, ValueThatFitsTheReservedRoomDoesNotMoveTheBuffer) {
+  Array array;
+  for (int i = 0; i < 300; ++i) array.emplace_back("0123456789");  // 14 bytes each with quote and comma
+  const std::string expected = to_string(Value(array));
+  for (const std::size_t spare : {std::size_t{0}, std::size_t{1}, std::size_t{500}, std::size_t{1500}}) {
+    std::string out;
+    out.reserve(expected.size() + spare);
+    const char* const buffer = out.data();
+    append_value(out, Value(array));
+    EXPECT_EQ(out, expected) << spare;
+    EXPECT_EQ(out.data(), buffer) << spare;
+  }
+}
+
 TEST(JsonWriter, DoubleLayout) {
   const std::vector<std::pair<double, std::string>> cases = {
       {0.1, "0.1"},
