@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -115,13 +116,19 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::to_string(std::string_view prefix) const {
-  std::string out;
-  out.reserve(prefix.size() + kHyphenatedLength);
-  out.append(prefix);
+  // Written into a local buffer and copied once: ids are made on every
+  // request, and sixteen two-character appends cost several times more.
+  std::array<char, kHyphenatedLength> text;
+  std::size_t at = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    hex::append_byte(out, bytes[i]);
+    if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = '-';
+    text[at++] = hex::kLowerDigits[bytes[i] >> 4];
+    text[at++] = hex::kLowerDigits[bytes[i] & 0x0F];
   }
+  std::string out;
+  out.reserve(prefix.size() + text.size());
+  out.append(prefix);
+  out.append(text.data(), text.size());
   return out;
 }
 
