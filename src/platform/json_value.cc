@@ -14,6 +14,8 @@
 // Tests: tests/platform/json_value_test.cc.
 #include "platform/json_value.h"
 
+#include <array>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <variant>
@@ -82,16 +84,29 @@ void KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete index;
 
 namespace {
 
-// For a few entries: compares keys only when their fingerprints collide.
+// For at most Object::kIndexedSize entries: compares a key only with the
+// earlier keys of the same fingerprint, found through a chain per
+// fingerprint bit, so that the fingerprint collisions of an object of a few
+// dozen keys cost a compare each instead of a scan of the keys before.
 bool has_repeated_key(const std::vector<Object::Entry>& entries) {
+  static_assert(Object::kIndexedSize <= 32, "entry positions are kept in bytes, chains in a 32-bit mask");
   std::uint64_t fingerprints = 0;
+  std::array<std::uint8_t, 64> latest;                     // per bit in fingerprints: its last entry
+  std::array<std::uint8_t, Object::kIndexedSize> earlier;  // per entry in `chained`: the entry before, same bit
+  std::uint32_t chained = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::uint64_t fingerprint = detail::key_fingerprint(entries[i].first);
+    const std::string& key = entries[i].first;
+    const std::uint64_t fingerprint = detail::key_fingerprint(key);
+    const auto bit = static_cast<unsigned>(std::countr_zero(fingerprint));
     if ((fingerprints & fingerprint) != 0) {
-      for (std::size_t j = 0; j < i; ++j) {
-        if (entries[j].first == entries[i].first) return true;
+      for (std::size_t j = latest[bit];; j = earlier[j]) {
+        if (entries[j].first == key) return true;
+        if ((chained >> j & 1) == 0) break;
       }
+      earlier[i] = latest[bit];
+      chained |= std::uint32_t{1} << i;
     }
+    latest[bit] = static_cast<std::uint8_t>(i);
     fingerprints |= fingerprint;
   }
   return false;

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/json_value.h"
+#include "platform/json_walk.h"
 #include "platform/str_cat.h"
 
 namespace halvern::json {
@@ -59,6 +61,37 @@ TEST(JsonObject, LargeObjectsStayConsistent) {
   EXPECT_EQ(*assigned.find("k99"), Value(99));
   EXPECT_EQ(copy, assigned);
   EXPECT_NE(copy, big);
+}
+
+// from_entries looks for repeated keys among keys of one fingerprint: a
+// repeat is found wherever it stands among them, and distinct keys that
+// share a fingerprint are kept. Each list must settle as set() in turn does.
+TEST(JsonObject, FromEntriesFindsRepeatsAmongKeysOfOneFingerprint) {
+  std::vector<std::string> same;  // keys sharing one fingerprint
+  for (int i = 0; i < 10000 && same.size() < 6; ++i) {
+    const std::string key = str_cat(static_cast<char>('a' + i % 26), i, static_cast<char>('a' + i / 26 % 26));
+    if (detail::key_fingerprint(key) == detail::key_fingerprint("a0a")) same.push_back(key);
+  }
+  ASSERT_EQ(same.size(), 6U);
+  const auto settled_by_set = [](const Object::Entries& entries) {
+    Object object;
+    for (const auto& [key, value] : entries) object.set(key, value);
+    return object;
+  };
+  const std::vector<std::vector<std::string>> lists = {
+      {same[0], "x", same[1], same[2], "y", same[3], same[4], same[5]},
+      {same[0], same[1], same[2], same[3], same[4], same[5], same[0]},
+      {same[0], "x", same[1], same[2], same[3], same[2], "x", same[5]},
+      {same[5], same[4], same[3], same[2], same[1], same[0], same[4], same[5], same[3]},
+      {"", "x", "", "x"},
+  };
+  for (const auto& keys : lists) {
+    Object::Entries entries;
+    for (std::size_t i = 0; i < keys.size(); ++i) entries.emplace_back(keys[i], Value(static_cast<std::int64_t>(i)));
+    const Object expected = settled_by_set(entries);
+    const Object settled = Object::from_entries(entries);
+    EXPECT_EQ(settled.entries(), expected.entries()) << str_cat(keys.size(), " keys, first ", keys[0]);
+  }
 }
 
 TEST(JsonValue, IntegerViews) {
