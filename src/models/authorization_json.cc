@@ -9,6 +9,7 @@
 // (both paths) and authorization_json_fuzz_test.cc.
 #include "models/authorization_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -78,16 +79,16 @@ void append_texts(std::string& out, std::string_view key, const std::vector<std:
 }
 
 // The usual request, an object of well-formed members, read whole by the
-// fast validating parser and taken apart. Gives nullopt for whatever it does
-// not settle itself: an intent (read only by its own pull reader), a member
-// of the wrong kind, a missing required field, a timestamp that does not
-// read, or any text the parser does not take. The pull reader then reads the
-// text again and gives the result or the exact error; for every text this
-// accepts, it would give the same request.
-std::optional<AuthorizationRequest> read_usual_request(std::string_view text, const Clock& clock) {
+// fast validating parser and taken apart into `request` (default-made).
+// Returns false for whatever it does not settle itself: an intent (read
+// only by its own pull reader), a member of the wrong kind, a missing
+// required field, a timestamp that does not read, or any text the parser
+// does not take; `request` is then left partly filled. The pull reader then
+// reads the text again and gives the result or the exact error; for every
+// text this accepts, it would give the same request.
+bool read_usual_request(std::string_view text, const Clock& clock, AuthorizationRequest& request) {
   auto object = json::try_parse_object(text);
-  if (!object) return std::nullopt;
-  AuthorizationRequest request;
+  if (!object) return false;
   const auto take_text = [](json::Value& value, std::string& target) {
     if (!value.is_string()) return false;
     target = std::move(value.as_string());
@@ -97,46 +98,51 @@ std::optional<AuthorizationRequest> read_usual_request(std::string_view text, co
     if (value.is_null()) return true;  // already none
     return take_text(value, target.emplace());
   };
-  bool has_timestamp = false;
-  for (std::size_t index = 0; index < std::size(kKeys); ++index) {
-    json::Value* value = object->find(kKeys[index]);
-    if (value == nullptr) {
-      if (index <= static_cast<std::size_t>(Field::Resource)) return std::nullopt;  // required
-      continue;
-    }
+  // The object repeats no key: each member is looked up once, by the key it
+  // was found under, and unknown keys are passed over as the pull reader does.
+  FieldsSeen seen;
+  for (const auto& [key, unused] : object->entries()) {
+    const auto known = std::find(std::begin(kKeys), std::end(kKeys), key);
+    if (known == std::end(kKeys)) continue;
+    const auto index = static_cast<std::size_t>(known - std::begin(kKeys));
+    seen.set(index);
+    json::Value& value = *object->find(*known);
     bool taken = true;
     switch (static_cast<Field>(index)) {
-      case Field::Principal: taken = take_text(*value, request.principal); break;
-      case Field::Action: taken = take_text(*value, request.action); break;
-      case Field::Resource: taken = take_text(*value, request.resource); break;
-      case Field::Context: request.context = std::move(*value); break;
-      case Field::RequestId: taken = take_optional_text(*value, request.request_id); break;
+      case Field::Principal: taken = take_text(value, request.principal); break;
+      case Field::Action: taken = take_text(value, request.action); break;
+      case Field::Resource: taken = take_text(value, request.resource); break;
+      case Field::Context: request.context = std::move(value); break;
+      case Field::RequestId: taken = take_optional_text(value, request.request_id); break;
       case Field::Timestamp: {
-        if (!value->is_string()) return std::nullopt;
-        const auto time = parse_rfc3339(value->as_string());
-        if (!time || !has_four_digit_utc_year(*time)) return std::nullopt;
+        if (!value.is_string()) return false;
+        const auto time = parse_rfc3339(value.as_string());
+        if (!time || !has_four_digit_utc_year(*time)) return false;
         request.timestamp = *time;
-        has_timestamp = true;
         break;
       }
-      case Field::Intent: return std::nullopt;
-      case Field::ExecutionId: taken = take_optional_text(*value, request.execution_id); break;
-      case Field::ParentExecutionId: taken = take_optional_text(*value, request.parent_execution_id); break;
-      case Field::SessionId: taken = take_optional_text(*value, request.session_id); break;
-      case Field::EnforcementPoint: request.enforcement_point = std::move(*value); break;
+      case Field::Intent: return false;
+      case Field::ExecutionId: taken = take_optional_text(value, request.execution_id); break;
+      case Field::ParentExecutionId: taken = take_optional_text(value, request.parent_execution_id); break;
+      case Field::SessionId: taken = take_optional_text(value, request.session_id); break;
+      case Field::EnforcementPoint: request.enforcement_point = std::move(value); break;
     }
-    if (!taken) return std::nullopt;
+    if (!taken) return false;
   }
-  if (!has_timestamp) request.timestamp = clock.now();
-  return request;
+  for (Field required : {Field::Principal, Field::Action, Field::Resource}) {
+    if (!seen.test(static_cast<std::size_t>(required))) return false;
+  }
+  if (!seen.test(static_cast<std::size_t>(Field::Timestamp))) request.timestamp = clock.now();
+  return true;
 }
 
 }  // namespace
 
 json::Result<AuthorizationRequest> parse_authorization_request(std::string_view text, const Clock& clock) {
-  if (auto request = read_usual_request(text, clock)) return std::move(*request);
-  json::Reader reader(text);
   AuthorizationRequest request;
+  if (read_usual_request(text, clock, request)) return request;
+  request = AuthorizationRequest();  // the pull reader starts afresh
+  json::Reader reader(text);
   auto seen = read_record(reader, kForm, [&](std::size_t index) {
     return read_field(reader, static_cast<Field>(index), request);
   });
