@@ -17,11 +17,12 @@ namespace {
 
 constexpr std::string_view kUserPrefix = "User::\"";
 
-std::optional<std::string> user_uid_id(std::string_view principal) {
+// A view into `principal`: a lookup the user cache answers builds no text.
+std::optional<std::string_view> user_uid_id(std::string_view principal) {
   if (principal.size() <= kUserPrefix.size() || !principal.starts_with(kUserPrefix) || !principal.ends_with('"')) {
     return std::nullopt;
   }
-  return std::string(principal.substr(kUserPrefix.size(), principal.size() - kUserPrefix.size() - 1));
+  return principal.substr(kUserPrefix.size(), principal.size() - kUserPrefix.size() - 1);
 }
 
 bool same_tenant(const std::string& user_tenant, const std::string& request_tenant) {
@@ -31,7 +32,7 @@ bool same_tenant(const std::string& user_tenant, const std::string& request_tena
 }
 
 // The store's answer for the user in the tenant; an error when a call failed.
-AuthzResult<std::optional<User>> stored_user(const UserStore& users, const std::string& user_id,
+AuthzResult<std::optional<User>> stored_user(const UserStore& users, std::string_view user_id,
                                              const std::string& tenant) {
   auto in_tenant = users.get_in_tenant(user_id, tenant);
   if (!in_tenant || *in_tenant) return in_tenant;
@@ -59,7 +60,7 @@ void add_agent_attributes(Entries& attributes, const Agent& agent) {
 
 std::optional<User> tenant_user(const AuthzService& service, const AuthorizationRequest& request) {
   if (!request.request_tenant) return std::nullopt;
-  const std::optional<std::string> user_id = user_uid_id(request.principal);
+  const std::optional<std::string_view> user_id = user_uid_id(request.principal);
   if (!user_id) return std::nullopt;
   const std::string& tenant = *request.request_tenant;
   if (auto cached = service.user_cache->get(tenant, *user_id)) return std::move(cached->user);
@@ -69,7 +70,7 @@ std::optional<User> tenant_user(const AuthzService& service, const Authorization
     (void)store_warning_throttle().should_emit("user_store");
     return std::nullopt;
   }
-  service.user_cache->insert(tenant, *user_id, *found);
+  service.user_cache->insert(tenant, std::string(*user_id), *found);
   return std::move(*found);
 }
 

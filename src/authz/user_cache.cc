@@ -10,16 +10,16 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
 }  // namespace
 
-std::size_t UserCache::KeyHash::operator()(const Key& key) const noexcept {
+std::size_t UserCache::KeyHash::operator()(const KeyView& key) const noexcept {
   return static_cast<std::size_t>(combine_hashes(text_hash(key.tenant), text_hash(key.user_id)));
 }
 
 UserCache::UserCache(std::shared_ptr<const Clock> clock) : clock_(std::move(clock)) {}
 
-std::optional<CachedUser> UserCache::get(const std::string& tenant, const std::string& user_id) const {
+std::optional<CachedUser> UserCache::get(std::string_view tenant, std::string_view user_id) const {
   const std::int64_t now = clock_->monotonic_nanos();
   std::lock_guard lock(mutex_);
-  const Entry* entry = entries_.find(Key{tenant, user_id});
+  const Entry* entry = entries_.find(KeyView{tenant, user_id});
   if (entry == nullptr || now >= entry->expires_at_nanos) return std::nullopt;
   return CachedUser{entry->user};
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "authz/internal/bounded_fifo_map.h"
 #include "models/user.h"
@@ -44,7 +45,7 @@ class UserCache {
 
   // The cached answer while it is fresh (now earlier than its expiry);
   // none (a miss) otherwise. Keys match when both texts are byte-equal.
-  [[nodiscard]] std::optional<CachedUser> get(const std::string& tenant, const std::string& user_id) const;
+  [[nodiscard]] std::optional<CachedUser> get(std::string_view tenant, std::string_view user_id) const;
 
   // Keeps the store's answer: `user`, or none for "not found".
   void insert(std::string tenant, std::string user_id, std::optional<User> user);
@@ -55,13 +56,25 @@ class UserCache {
   struct Key {
     std::string tenant;
     std::string user_id;
-    friend bool operator==(const Key&, const Key&) = default;
+  };
+  // A lookup searches with views of its two texts, so it builds no key.
+  struct KeyView {
+    std::string_view tenant;
+    std::string_view user_id;
   };
   // Keyed per cache (platform/text_map.h): tenants and user ids come from callers.
   struct KeyHash {
     using keyed_hash_tag = void;
-    std::size_t operator()(const Key& key) const noexcept;
+    using is_transparent = void;
+    std::size_t operator()(const Key& key) const noexcept { return (*this)(KeyView{key.tenant, key.user_id}); }
+    std::size_t operator()(const KeyView& key) const noexcept;
     TextHash text_hash;
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const auto& a, const auto& b) const noexcept {
+      return a.tenant == b.tenant && a.user_id == b.user_id;
+    }
   };
   struct Entry {
     std::int64_t expires_at_nanos;  // monotonic
@@ -70,7 +83,7 @@ class UserCache {
 
   const std::shared_ptr<const Clock> clock_;
   mutable std::mutex mutex_;
-  authz_internal::BoundedFifoMap<Key, Entry, KeyHash, std::equal_to<Key>> entries_{kCapacity};
+  authz_internal::BoundedFifoMap<Key, Entry, KeyHash, KeyEqual> entries_{kCapacity};
 };
 
 }  // namespace halvern
