@@ -2,9 +2,12 @@
 // tests/policy/request_entities_test.cc.
 #include "policy/request_entities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,74 +27,83 @@ struct Row {
   Fallback fallback = Fallback::Omit;
 };
 
-using Rows = std::initializer_list<Row>;
-
-const Rows kApi = {
+// Each table lists its rows in attribute name order (checked below), so the
+// record built from it is already sorted and its constructor moves nothing.
+constexpr Row kApi[] = {
     {"name", "api_name", Kind::String},
-    {"version", "api_version", Kind::String},
     {"rate_limit", "rate_limit", Kind::Long},
     {"tenant_id", "tenant_id", Kind::String},
+    {"version", "api_version", Kind::String},
 };
-const Rows kBotOrService = {
+constexpr Row kBotOrService[] = {
     {"name", "name", Kind::String, Fallback::EntityId},
     {"owner", "owner", Kind::String},
     {"tenant_id", "tenant_id", Kind::String},
     {"trust_level", "trust_level", Kind::Long},
 };
-const Rows kTool = {
-    {"name", "tool_name", Kind::String, Fallback::EntityId},
-    {"description", "tool_description", Kind::String},
+constexpr Row kTool[] = {
     {"category", "tool_category", Kind::String},
-    {"risk_level", "risk_level", Kind::Long, Fallback::LongOne},
+    {"description", "tool_description", Kind::String},
+    {"name", "tool_name", Kind::String, Fallback::EntityId},
     {"requires_approval", "requires_approval", Kind::Boolean, Fallback::False},
+    {"risk_level", "risk_level", Kind::Long, Fallback::LongOne},
     {"tenant_id", "tenant_id", Kind::String},
 };
-const Rows kUser = {
-    {"email", "email", Kind::String},
+constexpr Row kUser[] = {
     {"department", "department", Kind::String},
+    {"email", "email", Kind::String},
     {"tenant_id", "tenant_id", Kind::String},
 };
-const Rows kFileOrDocument = {
+constexpr Row kFileOrDocument[] = {
+    {"classification", "classification", Kind::String},
     {"name", "resource_name", Kind::String},
     {"owner", "resource_owner", Kind::String},
     {"tenant_id", "tenant_id", Kind::String},
-    {"classification", "classification", Kind::String},
 };
-const Rows kModel = {
+constexpr Row kModel[] = {
+    {"max_tokens", "model_max_tokens", Kind::Long},
     {"name", "model_name", Kind::String},
     {"provider", "model_provider", Kind::String},
-    {"max_tokens", "model_max_tokens", Kind::Long},
     {"tenant_id", "tenant_id", Kind::String},
 };
-const Rows kAgent = {
-    {"name", "agent_name", Kind::String, Fallback::EntityId},
-    {"provider", "provider", Kind::String},
+constexpr Row kAgent[] = {
+    {"allowed_tools", "allowed_tools", Kind::StringSet, Fallback::EmptySet},
+    {"authority_class", "authority_class", Kind::String, Fallback::Constrained},
+    {"capabilities", "capabilities", Kind::StringSet, Fallback::EmptySet},
+    {"max_tokens", "max_tokens", Kind::Long},
     {"model", "model", Kind::String},
+    {"name", "agent_name", Kind::String, Fallback::EntityId},
+    {"owner", "owner", Kind::String},
+    {"provider", "provider", Kind::String},
+    {"tenant_id", "tenant_id", Kind::String},
     {"trust_level", "trust_level", Kind::Long, Fallback::LongOne},
     {"trust_state", "trust_state", Kind::String},
-    {"owner", "owner", Kind::String},
-    {"tenant_id", "tenant_id", Kind::String},
-    {"authority_class", "authority_class", Kind::String, Fallback::Constrained},
-    {"max_tokens", "max_tokens", Kind::Long},
-    {"capabilities", "capabilities", Kind::StringSet, Fallback::EmptySet},
-    {"allowed_tools", "allowed_tools", Kind::StringSet, Fallback::EmptySet},
 };
-const Rows kConnect = {
+constexpr Row kConnect[] = {
     {"host", "connect_host", Kind::String, Fallback::ConnectHost},
-    {"port", "connect_port", Kind::Long, Fallback::ConnectPort},
-    {"scheme", "connect_scheme", Kind::String},
-    {"resolved_ip", "connect_resolved_ip", Kind::String},
     {"is_ip_literal", "connect_is_ip_literal", Kind::Boolean},
+    {"port", "connect_port", Kind::Long, Fallback::ConnectPort},
+    {"resolved_ip", "connect_resolved_ip", Kind::String},
+    {"scheme", "connect_scheme", Kind::String},
 };
-const Rows kMemoryOrConversation = {
+constexpr Row kMemoryOrConversation[] = {
     {"owner", "conversation_owner", Kind::String},
     {"tenant_id", "tenant_id", Kind::String},
 };
-const Rows kOther = {
+constexpr Row kOther[] = {
     {"tenant_id", "tenant_id", Kind::String},
 };
 
-const Rows& rows_for(std::string_view type) {
+// Strictly ascending: sorted, and no attribute named twice.
+constexpr bool in_attribute_order(std::span<const Row> rows) {
+  return std::ranges::adjacent_find(rows, std::ranges::greater_equal{}, &Row::attribute) == rows.end();
+}
+static_assert(in_attribute_order(kApi) && in_attribute_order(kBotOrService) && in_attribute_order(kTool) &&
+              in_attribute_order(kUser) && in_attribute_order(kFileOrDocument) && in_attribute_order(kModel) &&
+              in_attribute_order(kAgent) && in_attribute_order(kConnect) &&
+              in_attribute_order(kMemoryOrConversation) && in_attribute_order(kOther));
+
+std::span<const Row> rows_for(std::string_view type) {
   if (type == "API") return kApi;
   if (type == "Bot" || type == "Service") return kBotOrService;
   if (type == "Tool") return kTool;
@@ -175,7 +187,7 @@ cedar::Value json_string_set(const json::Array& elements) {
 
 cedar::Record entity_attributes_for_type(std::string_view entity_type, std::string_view id,
                                          const json::Value& attributes) {
-  const Rows& rows = rows_for(entity_type);
+  const std::span<const Row> rows = rows_for(entity_type);
   std::vector<cedar::Record::Entry> entries;
   entries.reserve(rows.size());
   for (const Row& row : rows) {
