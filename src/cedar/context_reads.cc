@@ -38,6 +38,12 @@ bool ContextReads::covers(std::string_view attribute) const {
   return whole_record || std::ranges::binary_search(attributes, attribute, std::less<>{});
 }
 
+ContextReadTable::ContextReadTable(const ContextReads& reads)
+    : whole_record_(reads.whole_record),
+      size_(reads.whole_record ? 0 : reads.attributes.size()),
+      // NameTable finds each name at its position: sorted names, so the rank.
+      names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {}
+
 ContextReads context_reads(const Policy& policy) {
   ContextReads reads;
   for (const internal::Condition& condition : policy.body().conditions) collect(condition.expr, reads);

@@ -7,14 +7,16 @@
 // build only those attributes of a large context (context_from_json with a
 // ContextReads, entities.h) and get the same decisions, reasons and errors.
 //
-// Thread-safety: a plain value type; context_reads only reads the policy.
+// Thread-safety: plain value types; context_reads only reads the policy.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cedar/policy.h"
+#include "cedar/schema/name_table.h"
 
 namespace halvern::cedar {
 
@@ -30,6 +32,38 @@ struct ContextReads {
   [[nodiscard]] bool covers(std::string_view attribute) const;
 
   friend bool operator==(const ContextReads&, const ContextReads&) = default;
+};
+
+// ContextReads prepared for a reader that asks about every attribute of
+// every request's context: a lookup hashes the name with a few word loads
+// and compares it once, where ContextReads::covers searches strings. It
+// also gives the attribute's place in name order, so that the reader can
+// keep the attributes it builds sorted as it goes.
+//
+// Immutable once built; safe to share across threads.
+class ContextReadTable {
+ public:
+  static constexpr std::size_t kNotRead = internal::NameTable::kAbsent;
+
+  // Reads nothing.
+  ContextReadTable() = default;
+  // Implicit, so that a caller holding ContextReads for one context passes
+  // them as they are.
+  ContextReadTable(const ContextReads& reads);  // NOLINT(google-explicit-constructor)
+
+  [[nodiscard]] bool whole_record() const { return whole_record_; }
+  // How many attributes are read by name (none when whole_record()).
+  [[nodiscard]] std::size_t size() const { return size_; }
+  // The attribute's position among the attributes read by name, which is
+  // its place in name order; kNotRead for one not read by name.
+  [[nodiscard]] std::size_t rank(std::string_view attribute) const { return names_.find(attribute); }
+  // As ContextReads::covers.
+  [[nodiscard]] bool covers(std::string_view attribute) const { return whole_record_ || rank(attribute) != kNotRead; }
+
+ private:
+  bool whole_record_ = false;
+  std::size_t size_ = 0;
+  internal::NameTable names_;
 };
 
 // What the policy's conditions read of the context (its scope reads none).

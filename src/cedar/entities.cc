@@ -1,6 +1,7 @@
 #include "cedar/entities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -103,21 +104,33 @@ std::expected<Value, Error> context_from_json(const json::View& json, const Json
   return Value::of_record(std::move(record));
 }
 
-std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReads& reads,
+std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReadTable& reads,
                                               const JsonLimits& limits) {
-  if (reads.whole_record || !json.is_object()) return context_from_json(json, limits);
+  if (reads.whole_record() || !json.is_object()) return context_from_json(json, limits);
   internal::JsonValueReader reader(ErrorKind::ContextData, limits);
   std::vector<Record::Entry> entries;
-  entries.reserve(std::min(json.as_object().size(), reads.attributes.size()));
+  entries.reserve(std::min(json.as_object().size(), reads.size()));
+  // The kept entries are placed in name order as they come (by their ranks,
+  // held here for the first kPlaced), so that the Record finds them sorted;
+  // any further ones are appended and the Record sorts them. A repeated key
+  // goes after its equal, keeping text order: the Record keeps the last.
+  constexpr std::size_t kPlaced = 32;
+  std::array<std::size_t, kPlaced> ranks;
   for (const auto& [key, member] : json.as_object()) {
     const internal::JsonLocation where{"attribute", key, nullptr};
-    if (!reads.covers(key)) {
+    const std::size_t rank = reads.rank(key);
+    if (rank == ContextReadTable::kNotRead) {
       CEDAR_RETURN_IF_ERROR(reader.check(member, where, 1));
       continue;
     }
     auto converted = reader.value(member, where, 1);
     if (!converted) return std::unexpected(std::move(converted.error()));
-    entries.emplace_back(key, std::move(*converted));
+    std::size_t at = entries.size();
+    if (at < kPlaced) {
+      for (; at > 0 && ranks[at - 1] > rank; --at) ranks[at] = ranks[at - 1];
+      ranks[at] = rank;
+    }
+    entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(at), key, std::move(*converted));
   }
   return Value::of_record(Record(std::move(entries)));
 }

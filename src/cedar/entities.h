@@ -132,8 +132,9 @@ class Entities {
 // The same, building only the attributes that `reads` covers: every other
 // attribute is checked as the full reading checks it, so the answer is the
 // same error, or a record that policies reading only those attributes
-// cannot tell from the full one (context_reads.h).
-[[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReads& reads,
+// cannot tell from the full one (context_reads.h). A caller that reads many
+// contexts keeps one ContextReadTable; ContextReads convert to one.
+[[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReadTable& reads,
                                                             const JsonLimits& limits = {});
 
 // Reads one value in Cedar's JSON value format. Fails with the given kind.

@@ -2,6 +2,7 @@
 // the same record for those attributes, the same first error otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -105,6 +106,38 @@ TEST(ContextFromJsonCut, ChecksNestingAsTheWholeReadingDoes) {
                                 R"({"a": 1, "z": [[[{"__entity": {"type": "User", "id": "u"}}]]]})"}) {
     expect_agreement(*json::parse(text), named({"a"}), limits);
   }
+}
+
+// The cut reading places the first 32 kept attributes in name order as it
+// reads them and leaves the rest to the record: both sides of that bound,
+// with the context's keys in reverse and in shuffled order.
+TEST(ContextFromJsonCut, KeepsManyAttributesInNameOrder) {
+  std::mt19937 random(7);
+  for (const std::size_t count : {31u, 32u, 33u, 70u}) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back("attribute_" + std::to_string(1000 + i));
+    for (const bool shuffled : {false, true}) {
+      std::vector<std::string> order(names.rbegin(), names.rend());
+      if (shuffled) std::shuffle(order.begin(), order.end(), random);
+      json::Object context;
+      for (const std::string& name : order) context.set(name, json::Value(name));
+      const json::Value json(std::move(context));
+      std::vector<std::string> read;  // every other name, and one the context lacks
+      for (std::size_t i = 0; i < count; i += 2) read.push_back(names[i]);
+      read.push_back("missing");
+      std::ranges::sort(read);
+      expect_agreement(json, named(read));
+      expect_agreement(json, named(names));
+    }
+  }
+  const ContextReadTable table(named({"a", "b", "d"}));
+  EXPECT_EQ(table.rank("a"), 0u);
+  EXPECT_EQ(table.rank("d"), 2u);
+  EXPECT_EQ(table.rank("c"), ContextReadTable::kNotRead);
+  EXPECT_TRUE(table.covers("b"));
+  EXPECT_FALSE(table.covers("c"));
+  EXPECT_TRUE(ContextReadTable(ContextReads::everything()).covers("c"));
+  EXPECT_FALSE(ContextReadTable().covers("a"));
 }
 
 // A random attribute value: mostly plain, sometimes an escape (read or

@@ -28,9 +28,10 @@ void ContextReadUnion::rebuild() {
     union_ = cedar::ContextReads::everything();
     return;
   }
-  union_ = cedar::ContextReads{};
-  union_.attributes.reserve(readers_.size());
-  for (const auto& [attribute, count] : readers_) union_.attributes.push_back(attribute);  // already sorted
+  cedar::ContextReads reads;
+  reads.attributes.reserve(readers_.size());
+  for (const auto& [attribute, count] : readers_) reads.attributes.push_back(attribute);  // already sorted
+  union_ = cedar::ContextReadTable(reads);
 }
 
 }  // namespace halvern::policy_internal

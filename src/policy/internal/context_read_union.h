@@ -20,14 +20,14 @@ class ContextReadUnion {
   // Takes back what add() counted for the same reads.
   void remove(const cedar::ContextReads& reads);
   // What the policies added and not removed read, together.
-  [[nodiscard]] const cedar::ContextReads& reads() const { return union_; }
+  [[nodiscard]] const cedar::ContextReadTable& reads() const { return union_; }
 
  private:
   void rebuild();
 
   std::size_t whole_record_readers_ = 0;
   std::map<std::string, std::size_t, std::less<>> readers_;  // attribute -> policies reading it by name
-  cedar::ContextReads union_;
+  cedar::ContextReadTable union_;
 };
 
 }  // namespace halvern::policy_internal
