@@ -70,7 +70,8 @@ template <typename Json>
 template <typename Locate>
 Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size_t depth, Locate locate) const {
   constexpr std::size_t kSmallObject = 16;
-  const auto members = object.as_object();
+  // A reference: the tree's object itself, or (bound to the temporary) a view's.
+  const auto& members = object.as_object();
   std::vector<Record::Entry> entries;
   entries.reserve(members.size());
   auto in_text_order = [&]() -> Result<Record> {
