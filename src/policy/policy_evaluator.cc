@@ -223,9 +223,10 @@ ResolvedEntityTypes PolicyEvaluator::resolve_entity_types(std::string_view princ
 }
 
 
-ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request, const json::Value& context) const {
+ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request, const json::Value& context,
+                                                  policy_internal::ContextKeys& keys) const {
   std::shared_lock lock(analyses_mutex_);
-  const policy_internal::ContextKeys keys = analyses_.context_keys(context);
+  keys = analyses_.context_keys(context);
   const policy_internal::SelectionTexts ids = request.ids();
   const PolicyAnalysis* first = nullptr;
   analyses_.select(ids, keys, [&](const AnalysisEntry& entry) {
@@ -308,8 +309,9 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   std::shared_lock policies_lock(policies_mutex_);
 
   CedarEvaluation cedar_evaluation{std::string(kDenyDecision), {}, {}};
+  std::optional<policy_internal::ContextKeys> keys;  // taken with the types, reused by the selection below
   if (!policies_.empty()) {
-    const ResolvedEntityTypes types = request_types(request, context);
+    const ResolvedEntityTypes types = request_types(request, context, keys.emplace());
     std::shared_lock set_lock(policy_set_mutex_);
     auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
     if (!evaluated) return std::unexpected(std::move(evaluated.error()));
@@ -341,11 +343,11 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   };
   {
     std::shared_lock lock(analyses_mutex_);
-    const policy_internal::ContextKeys keys = analyses_.context_keys(context);
+    if (!keys || !analyses_.still_current(*keys)) keys = analyses_.context_keys(context);
     const policy_internal::SelectionTexts texts{principal, action, resource};
     std::vector<const AnalysisEntry*> selected;
     selected.reserve(analyses_.size());
-    analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
+    analyses_.select(texts, *keys, [&](const AnalysisEntry& entry) {
       selected.push_back(&entry);
       return true;
     });
@@ -375,7 +377,8 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
   const SplitRequest request(principal, action, resource);
   std::shared_lock policies_lock(policies_mutex_);
   if (policies_.empty()) return std::vector<std::string>();
-  const ResolvedEntityTypes types = request_types(request, context);
+  policy_internal::ContextKeys keys;
+  const ResolvedEntityTypes types = request_types(request, context, keys);
   std::shared_lock set_lock(policy_set_mutex_);
   policies_lock.unlock();
   auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);

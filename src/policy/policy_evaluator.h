@@ -210,8 +210,10 @@ class PolicyEvaluator {
   PolicyEvaluator(cedar::Schema schema, const Clock& clock);
 
   // The request's entity types: the first selection by the texts' ids and
-  // the type resolution, under one hold of the analyses lock.
-  [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request, const json::Value& context) const;
+  // the type resolution, under one hold of the analyses lock. Leaves the
+  // context's keys in `keys` for a later selection on the same context.
+  [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request, const json::Value& context,
+                                                  policy_internal::ContextKeys& keys) const;
 
   // Decides against policy_set, one of policy_set_'s sets (its lock held).
   [[nodiscard]] AuthzResult<CedarEvaluation> evaluate_cedar(const SplitRequest& request,

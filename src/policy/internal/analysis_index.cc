@@ -93,6 +93,7 @@ void AnalysisIndex::erase(std::string_view policy_id) {
 
 ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   ContextKeys keys;
+  keys.interned = attribute_ids_.size();
   if (!context.is_object()) return keys;
   keys.is_object = true;
   keys.present.assign((attribute_ids_.size() + 63) / 64, 0);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,6 +38,7 @@ struct ReferenceTest {
 struct ContextKeys {
   bool is_object = false;
   std::vector<std::uint64_t> present;  // bit per attribute id
+  std::size_t interned = 0;            // how many names were interned when they were taken
 };
 
 // The three request texts a selection tests.
@@ -67,6 +69,10 @@ class AnalysisIndex {
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
   [[nodiscard]] ContextKeys context_keys(const json::Value& context) const;
+  // Whether keys taken from a context earlier still say what context_keys
+  // would: names are only ever added, each with a new id, so they do while
+  // no name has been added since.
+  [[nodiscard]] bool still_current(const ContextKeys& keys) const { return keys.interned == attribute_ids_.size(); }
 
   // Calls visit(const Entry&) for each entry the selection keeps, by
   // complexity, then id (byte order); stops early when visit returns false.
