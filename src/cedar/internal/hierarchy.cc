@@ -140,6 +140,9 @@ void Hierarchy::collect_ancestors(std::uint32_t position, AncestorSet& out) cons
 }
 
 const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, std::unique_ptr<AncestorSet>& scratch) const {
+  // No parents, no ancestors: the shared empty set, with nothing to build or
+  // keep (the request's own entities seldom list parents).
+  if (entities_[position].parents().empty()) return AncestorSet::none();
   auto computed = std::make_unique<AncestorSet>();
   collect_ancestors(position, *computed);
   const auto cost = static_cast<std::int64_t>(computed->size() + 1);
