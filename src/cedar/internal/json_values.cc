@@ -156,7 +156,8 @@ Result<Value> BasicJsonValueReader<Json>::value(const Json& json, const JsonLoca
 }
 
 template <typename Json>
-Result<void> BasicJsonValueReader<Json>::check(const Json& json, const JsonLocation& where, std::size_t depth) const {
+Result<void> BasicJsonValueReader<Json>::check_other(const Json& json, const JsonLocation& where,
+                                                     std::size_t depth) const {
   const bool nests = depth < limits_.max_value_depth;
   switch (json.kind()) {
     case json::Kind::Bool:

@@ -60,12 +60,20 @@ class BasicJsonValueReader {
   // Fails exactly where value() would (the same first error), building
   // nothing where the answer is plain: scalars, and sets and records whose
   // members are plain. Escapes and refused values go to value() itself.
-  [[nodiscard]] Result<void> check(const Json& json, const JsonLocation& where, std::size_t depth) const;
+  // Inline for strings, booleans and signed integers, which always convert:
+  // most of the attributes a reader checks rather than builds.
+  [[nodiscard]] Result<void> check(const Json& json, const JsonLocation& where, std::size_t depth) const {
+    const json::Kind kind = json.kind();
+    if (kind == json::Kind::String || kind == json::Kind::Bool || kind == json::Kind::Int) return {};
+    return check_other(json, where, depth);
+  }
 
   // "in {where}, {message}" (just the message when the place is unknown).
   [[nodiscard]] Error error(const JsonLocation& where, const std::string& message) const;
 
  private:
+  // check() for the kinds it does not answer inline.
+  [[nodiscard]] Result<void> check_other(const Json& json, const JsonLocation& where, std::size_t depth) const;
   [[nodiscard]] Result<Value> extension_call(const Json& json, const JsonLocation& where, std::size_t depth) const;
   [[nodiscard]] Result<EntityUid> type_and_id(const Json& json, const JsonLocation& where) const;
   // An object's members as a record, each converted with
