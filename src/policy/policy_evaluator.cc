@@ -43,24 +43,29 @@ class DeterminingEntries {
  public:
   DeterminingEntries(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses) {
     entries_.reserve(ids.size());
-    for (const std::string& id : ids) entries_.push_back(analyses.find(id));
-    listed_.assign(ids.size(), false);
-    if (entries_.size() > 8) hashed_.insert(entries_.begin(), entries_.end());
+    for (const std::string& id : ids) entries_.push_back(Determining{analyses.find(id), false});
+    if (entries_.size() > 8) {
+      for (const Determining& determining : entries_) hashed_.insert(determining.entry);
+    }
   }
   // Whether the (selected) entry is among them; marks it as listed.
   [[nodiscard]] bool mark(const AnalysisEntry& entry) {
     if (!hashed_.empty() && !hashed_.contains(&entry)) return false;
-    const auto it = std::ranges::find(entries_, &entry);
+    const auto it = std::ranges::find(entries_, &entry, &Determining::entry);
     if (it == entries_.end()) return false;
-    listed_[static_cast<std::size_t>(it - entries_.begin())] = true;
+    it->listed = true;
     return true;
   }
   // Whether the i-th determining policy has been marked.
-  [[nodiscard]] bool listed(std::size_t i) const { return listed_[i]; }
+  [[nodiscard]] bool listed(std::size_t i) const { return entries_[i].listed; }
 
  private:
-  std::vector<const AnalysisEntry*> entries_;  // null for an id without an analysis
-  std::vector<bool> listed_;
+  // One list (one allocation) for the entries and their marks.
+  struct Determining {
+    const AnalysisEntry* entry;  // null for an id without an analysis
+    bool listed;
+  };
+  std::vector<Determining> entries_;
   std::unordered_set<const AnalysisEntry*> hashed_;
 };
 
