@@ -87,7 +87,8 @@ void append_texts(std::string& out, std::string_view key, const std::vector<std:
 // reads the text again and gives the result or the exact error; for every
 // text this accepts, it would give the same request.
 bool read_usual_request(std::string_view text, const Clock& clock, AuthorizationRequest& request) {
-  auto object = json::try_parse_object(text);
+  // A text naming an intent goes to the pull reader straight away.
+  auto object = json::try_parse_object(text, R"("intent")");
   if (!object) return false;
   const auto take_text = [](json::Value& value, std::string& target) {
     if (!value.is_string()) return false;

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/json_fast_read.h"
+#include "platform/json_scan.h"
 
 namespace halvern::json {
 
@@ -252,9 +253,10 @@ Result<Value> parse(std::string_view text, std::size_t max_depth) {
   return value;
 }
 
-std::optional<Object> try_parse_object(std::string_view text, std::size_t max_depth) {
+std::optional<Object> try_parse_object(std::string_view text, std::string_view declined, std::size_t max_depth) {
   // Beyond this size the text would grow the thread's parser past what it keeps.
   if (text.size() > detail::kRetainedCapacity) return std::nullopt;
+  if (!declined.empty() && detail::holds(text, declined)) return std::nullopt;
   auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth), detail::RootKeys::Refuse);
   if (!value || !value->is_object()) return std::nullopt;
   return std::move(value->as_object());

@@ -163,8 +163,11 @@ class Reader {
 // whose own keys are all distinct and parse() would read it on its fast
 // path. Otherwise nullopt, which says nothing about the text (it may well be
 // valid: texts beyond 256 KiB, for one, are never tried); read it then with
-// Reader, which gives the exact result or error.
-[[nodiscard]] std::optional<Object> try_parse_object(std::string_view text,
+// Reader, which gives the exact result or error. A text that holds
+// `declined` anywhere (when given) is not tried at all: a reader passes the
+// quoted key of a member that only its pull reader reads, so that texts
+// with such a member cost no second reading.
+[[nodiscard]] std::optional<Object> try_parse_object(std::string_view text, std::string_view declined = {},
                                                      std::size_t max_depth = kDefaultMaxDepth);
 
 }  // namespace halvern::json

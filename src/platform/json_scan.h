@@ -1,6 +1,6 @@
 // Internal to the JSON reader and writer: finding the next byte of a string
-// that needs attention, sixteen bytes at a time (SSE2 is part of every
-// x86-64 processor). Never reads outside [data, data + size).
+// that needs attention, or a given run of bytes, sixteen bytes at a time
+// (SSE2 is part of every x86-64 processor). Never reads outside the text.
 //
 // Tests: tests/platform/json_writer_test.cc (escaping at every offset of
 // texts around sixteen bytes long), tests/platform/json_reader_test.cc.
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace halvern::json::detail {
 
@@ -58,6 +59,36 @@ inline std::size_t find_special(const char* data, std::size_t i, std::size_t siz
     mask = special_bytes<stop>(padded);
   }
   return mask == 0 ? size : i + static_cast<std::size_t>(__builtin_ctz(mask));
+}
+
+// Whether `text` holds `needle` anywhere. The places where the needle's
+// first two bytes stand are found sixteen at a time (from two loads one
+// byte apart); only those are compared whole.
+inline bool holds(std::string_view text, std::string_view needle) {
+  if (needle.size() < 2 || needle.size() > text.size()) return text.find(needle) != std::string_view::npos;
+  const char* data = text.data();
+  const std::size_t last_start = text.size() - needle.size();
+  const auto matches_at = [&](std::size_t at) {
+    return std::memcmp(data + at, needle.data(), needle.size()) == 0;
+  };
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i second = _mm_set1_epi8(needle[1]);
+  std::size_t i = 0;
+  // The second load reads byte i + 16, which must lie inside the text.
+  for (; i + 17 <= text.size() && i <= last_start; i += 16) {
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, first), _mm_cmpeq_epi8(next, second))));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t start = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (start <= last_start && matches_at(start)) return true;
+    }
+  }
+  for (; i <= last_start; ++i) {
+    if (data[i] == needle[0] && matches_at(i)) return true;
+  }
+  return false;
 }
 
 }  // namespace halvern::json::detail

@@ -18,6 +18,7 @@
 
 #include "platform/json_fast_read.h"
 #include "platform/json_reader.h"
+#include "platform/json_scan.h"
 #include "platform/json_view.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
@@ -249,8 +250,31 @@ TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
       EXPECT_TRUE(identical(Value(*object), read_slowly(text).value())) << text;
     }
   }
-  EXPECT_FALSE(try_parse_object("{\"a\":[[1]]}", 3).has_value());
-  EXPECT_TRUE(try_parse_object("{\"a\":[[1]]}", 4).has_value());
+  EXPECT_FALSE(try_parse_object("{\"a\":[[1]]}", {}, 3).has_value());
+  EXPECT_TRUE(try_parse_object("{\"a\":[[1]]}", {}, 4).has_value());
+  // A declined text is not tried, wherever it stands; a near miss is.
+  EXPECT_FALSE(try_parse_object("{\"a\":1,\"intent\":{}}", "\"intent\"").has_value());
+  EXPECT_FALSE(try_parse_object("{\"a\":[\"intent\"]}", "\"intent\"").has_value());
+  EXPECT_TRUE(try_parse_object("{\"a\":1,\"intents\":{}}", "\"intent\"").has_value());
+  EXPECT_TRUE(try_parse_object("{\"a\":1,\"int\\u0065nt\":{}}", "\"intent\"").has_value());
+}
+
+// detail::holds finds a needle exactly where std::string_view::find does, at
+// every offset around the sixteen-byte blocks and at the very end.
+TEST(JsonFastRead, HoldsFindsNeedlesAtEveryOffset) {
+  for (const std::string needle : {"\"intent\"", "ab", "x", "", "\"\"\""}) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string text(size, '.');
+        text.replace(at, std::min(needle.size(), size - at), needle.substr(0, size - at));
+        EXPECT_EQ(detail::holds(text, needle), std::string_view(text).find(needle) != std::string_view::npos)
+            << needle << " in " << text;
+        if (size > 0) text[at == size ? 0 : at] = needle.empty() ? '.' : needle[0];  // a lone first byte
+        EXPECT_EQ(detail::holds(text, needle), std::string_view(text).find(needle) != std::string_view::npos)
+            << needle << " in " << text;
+      }
+    }
+  }
 }
 
 // Reading again from inside read() (a view, or parse()) leaves the outer
