@@ -104,7 +104,12 @@ Result<Value> read_scalar(Cursor& cursor, int next) {
 class TreeBuilder {
  public:
   TreeBuilder(Cursor& cursor, std::size_t depth, std::size_t max_depth)
-      : cursor_(cursor), base_depth_(depth), max_depth_(max_depth) {
+      : cursor_(cursor),
+        base_depth_(depth),
+        max_depth_(max_depth),
+        frames_(thread_stacks_.frames),
+        elements_(thread_stacks_.elements),
+        members_(thread_stacks_.members) {
     frames_.clear();  // a failed read may have left children behind
     elements_.clear();
     members_.clear();
@@ -227,11 +232,19 @@ class TreeBuilder {
   std::size_t max_depth_;
   // The stacks are kept per thread between reads, so that reading a request
   // allocates only what its value holds. A read runs to completion before
-  // another can start on the same thread.
+  // another can start on the same thread. They are reached through
+  // references taken once: in a shared library each access to a
+  // thread-local object may cost a call.
   static constexpr std::size_t kRetained = 4096;
-  static thread_local inline std::vector<Frame> frames_;
-  static thread_local inline std::vector<Value> elements_;
-  static thread_local inline std::vector<Object::Entry> members_;
+  struct Stacks {
+    std::vector<Frame> frames;
+    std::vector<Value> elements;
+    std::vector<Object::Entry> members;
+  };
+  static thread_local inline Stacks thread_stacks_;
+  std::vector<Frame>& frames_;
+  std::vector<Value>& elements_;
+  std::vector<Object::Entry>& members_;
 };
 
 }  // namespace
