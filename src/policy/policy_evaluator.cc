@@ -256,12 +256,12 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   if (!principal) return std::unexpected(nested("Principal entity creation failed: ", principal.error()));
   auto resource = build_entity(request.resource.id, types.resource_type, context);
   if (!resource) return std::unexpected(nested("Resource entity creation failed: ", resource.error()));
-  auto action_type = cedar::EntityType::parse(types.action_type);
-  if (!action_type) {
+  // As in build_entity: a type refused as EntityType::parse refuses it, a uid made before reused.
+  auto action = cedar::EntityUid::make(types.action_type, request.action.id);
+  if (!action) {
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity, "Invalid action type '" + types.action_type +
-                                                                        "': " + action_type.error().to_string()));
+                                                                        "': " + action.error().to_string()));
   }
-  const cedar::EntityUid action(*action_type, request.action.id);
 
   // Only what some policy reads: the rest of a large context is checked, not built.
   auto cedar_context = cedar::context_from_json(context, policy_set_.context_reads.reads());
@@ -270,7 +270,7 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
                                       "Context creation error: " + cedar_context.error().to_string()));
   }
   auto cedar_request =
-      cedar::Request::make(principal->uid(), action, resource->uid(), std::move(*cedar_context));
+      cedar::Request::make(principal->uid(), std::move(*action), resource->uid(), std::move(*cedar_context));
   if (!cedar_request) {
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEvaluation,
                                       "Request creation error: " + cedar_request.error().to_string()));

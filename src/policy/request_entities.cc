@@ -200,15 +200,18 @@ cedar::Record entity_attributes_for_type(std::string_view entity_type, std::stri
 
 AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view entity_type,
                                         const json::Value& attributes) {
-  auto type = cedar::EntityType::parse(entity_type);
-  if (!type) {
+  // make() refuses a type as EntityType::parse does, and hands back the uid
+  // it made last for the same type and id, so a principal or resource seen
+  // before costs no allocation.
+  auto uid = cedar::EntityUid::make(entity_type, id);
+  if (!uid) {
     std::string text = "Invalid entity type '";
     text += entity_type;
     text += "': ";
-    text += type.error().to_string();
+    text += uid.error().to_string();
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity, std::move(text)));
   }
-  return cedar::Entity(cedar::EntityUid(*type, id), entity_attributes_for_type(entity_type, id, attributes), {});
+  return cedar::Entity(std::move(*uid), entity_attributes_for_type(entity_type, id, attributes), {});
 }
 
 }  // namespace halvern
