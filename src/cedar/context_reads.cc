@@ -42,7 +42,10 @@ ContextReadTable::ContextReadTable(const ContextReads& reads)
     : whole_record_(reads.whole_record),
       size_(reads.whole_record ? 0 : reads.attributes.size()),
       // NameTable finds each name at its position: sorted names, so the rank.
-      names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {}
+      names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {
+  if (whole_record_) return;
+  for (const std::string& attribute : reads.attributes) lengths_ |= length_bit(attribute.size());
+}
 
 ContextReads context_reads(const Policy& policy) {
   ContextReads reads;

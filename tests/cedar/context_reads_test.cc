@@ -138,6 +138,14 @@ TEST(ContextFromJsonCut, KeepsManyAttributesInNameOrder) {
   EXPECT_FALSE(table.covers("c"));
   EXPECT_TRUE(ContextReadTable(ContextReads::everything()).covers("c"));
   EXPECT_FALSE(ContextReadTable().covers("a"));
+  // Lengths from 63 on share one bit of the length filter: the lookup decides.
+  const std::string long_name(70, 'n');
+  const ContextReadTable long_names(named({long_name, "x"}));
+  EXPECT_EQ(long_names.rank(long_name), 0u);
+  EXPECT_EQ(long_names.rank(std::string(63, 'n')), ContextReadTable::kNotRead);
+  EXPECT_EQ(long_names.rank(std::string(80, 'n')), ContextReadTable::kNotRead);
+  EXPECT_EQ(long_names.rank("y"), ContextReadTable::kNotRead);
+  EXPECT_EQ(long_names.rank("x"), 1u);
 }
 
 // A random attribute value: mostly plain, sometimes an escape (read or
