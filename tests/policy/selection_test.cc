@@ -155,6 +155,16 @@ TEST(AnalysisIndexTest, ContextKeysHoldUntilANameIsAdded) {
   EXPECT_EQ(selected, (Texts{"b", "c"}));
 }
 
+TEST_F(SelectionTest, KeysOfEveryLengthAreMatched) {
+  // Key lengths from 63 on share one bit of the index's length filter.
+  const std::string long_name(70, 'k');
+  add("long", "permit(principal, action, resource) when { context." + long_name + " };");
+  add("short", "permit(principal, action, resource) when { context.k };");
+  EXPECT_EQ(select(R"({")" + long_name + R"(": true, "k": 1})"), (Texts{"long", "short"}));
+  EXPECT_EQ(select(R"({")" + std::string(80, 'k') + R"(": true, "kk": 1})"), Texts{});
+  EXPECT_EQ(select(R"({")" + std::string(63, 'k') + R"(": true, "k": 1})"), Texts{"short"});
+}
+
 TEST_F(SelectionTest, ReferenceWithoutAttributeAccessDropsThePolicy) {
   // The token "principal::x" (inside a string literal) is a principal
   // reference that names nobody and reads no attribute.
