@@ -55,6 +55,9 @@ const Entity* Hierarchy::take(std::vector<Entity> entities) {
     }
     parent_begin_.back() = static_cast<std::uint32_t>(begin);
   }
+  // Without a single parent link every entity's ancestors are the empty set
+  // (ancestors() answers so at once): there is nothing to keep.
+  if (links == 0) return nullptr;
   kept_ = std::make_unique<std::atomic<const AncestorSet*>[]>(entities_.size());
   keep_budget_.store(static_cast<std::int64_t>(kKeptAncestorsPerLink * (entities_.size() + links) +
                                                kKeptAncestorsFloor),

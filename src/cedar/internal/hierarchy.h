@@ -58,6 +58,7 @@ class Hierarchy {
   // The transitive ancestors of the entity at position: the kept set, or,
   // once the bound on kept sets is reached, a set left in scratch.
   [[nodiscard]] const AncestorSet& ancestors(std::uint32_t position, std::unique_ptr<AncestorSet>& scratch) const {
+    if (!kept_) return AncestorSet::none();  // no entity lists a parent
     if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return *kept;
     return first_ancestors(position, scratch);
   }
