@@ -106,6 +106,7 @@ Authority authority_of(const AuthorizationRequest& request, const PrincipalAgent
 std::string_view enforcement_mode_name(bool greenfield) { return greenfield ? "greenfield" : "brownfield"; }
 
 // The "agent" object: the anomaly state, the key's tenant, the authority.
+// Fixed keys, each written once: the anomaly state's four and the three after.
 json::Value agent_facts(const AuthzService& service, const std::optional<AnomalyKey>& key,
                         const Authority& authority) {
   std::shared_ptr<const AnomalyEntry> entry;
@@ -123,7 +124,7 @@ json::Value agent_facts(const AuthzService& service, const std::optional<Anomaly
   if (key) facts.emplace_back("tenant_id", key->tenant_id.to_string());
   facts.emplace_back("authority_class", authority.authority_class);
   facts.emplace_back("intent_enforcement_mode", enforcement_mode_name(authority.greenfield));
-  return json::Value(json::Object::from_entries(std::move(facts)));
+  return json::Value(json::Object::from_distinct_entries(std::move(facts)));
 }
 
 // Built entry by entry: a braced list would build each entry twice (the
@@ -135,7 +136,7 @@ json::Value execution_object(const AuthorizationRequest& request) {
   execution.emplace_back("intent_objective", declared ? request.intent->objective : std::string());
   execution.emplace_back("intent_provenance", declared ? "declared" : "absent");
   execution.emplace_back("intent_declared", declared);
-  return json::Value(json::Object::from_entries(std::move(execution)));
+  return json::Value(json::Object::from_distinct_entries(std::move(execution)));
 }
 
 }  // namespace

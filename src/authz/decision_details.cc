@@ -12,8 +12,8 @@
 namespace halvern {
 
 // Built as a list of entries in their final order: the keys are fixed and
-// distinct, so no key needs the lookup set() makes, and written as views, so
-// none needs its length counted. Called once per result, which it takes by
+// distinct, so no key needs the lookup set() makes nor the look for repeats
+// from_entries makes, and written as views, so none needs its length counted. Called once per result, which it takes by
 // reference: a by-value result would be moved whole (attenuation and
 // obligations included) into a temporary and destroyed again. An object, so
 // that the details array constructs its element in place from it.
@@ -31,7 +31,7 @@ json::Object policy_result_value(PolicyResult&& result) {
   entries.emplace_back("evaluation_time_ms"sv, result.evaluation_time_ms);
   if (effect) entries.emplace_back("enforcement_effect"sv, *effect);
   if (result.obligations) entries.emplace_back("obligations"sv, obligations_to_value(*result.obligations));
-  return json::Object::from_entries(std::move(entries));
+  return json::Object::from_distinct_entries(std::move(entries));
 }
 
 json::Value intent_details_value(const IntentDeclaration& intent) {
@@ -44,7 +44,7 @@ json::Value intent_details_value(const IntentDeclaration& intent) {
   }));
 }
 
-// Entries settled once by from_entries, as for a policy result.
+// Fixed, distinct keys in their final order, as for a policy result.
 json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record) {
   using namespace std::string_view_literals;
   json::Array results;
@@ -71,7 +71,7 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
     details.emplace_back("approval_request_id"sv, *record.approval_request_id);
   }
   if (auto enforcement = enforcement_value(outcome)) details.emplace_back("enforcement"sv, std::move(*enforcement));
-  return json::Value(json::Object::from_entries(std::move(details)));
+  return json::Value(json::Object::from_distinct_entries(std::move(details)));
 }
 
 }  // namespace halvern

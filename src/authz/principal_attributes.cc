@@ -74,8 +74,8 @@ std::optional<User> tenant_user(const AuthzService& service, const Authorization
   return std::move(*found);
 }
 
-// Built as a list of entries and settled once by from_entries (set()'s
-// rules, without a key lookup per attribute).
+// Built as a list of entries, without a key lookup per attribute: each
+// attribute has its own fixed key, written at most once.
 json::Value principal_attributes(const AuthzService& service, const AuthorizationRequest& request,
                                  const PrincipalAgent& principal_agent, const std::optional<AnomalyKey>& anomaly_key,
                                  const json::Value& context) {
@@ -101,7 +101,7 @@ json::Value principal_attributes(const AuthzService& service, const Authorizatio
     case PrincipalAgentKind::Unregistered: break;
   }
   if (tenant) attributes.emplace_back("tenant_id", std::move(*tenant));
-  return json::Value(json::Object::from_entries(std::move(attributes)));
+  return json::Value(json::Object::from_distinct_entries(std::move(attributes)));
 }
 
 }  // namespace halvern

@@ -16,8 +16,10 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <functional>
 #include <limits>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/json_walk.h"
@@ -112,6 +114,17 @@ bool has_repeated_key(const std::vector<Object::Entry>& entries) {
   return false;
 }
 
+#ifndef NDEBUG
+// The guarantee from_distinct_entries relies on; checked where assertions are.
+bool keys_are_distinct(const std::vector<Object::Entry>& entries) {
+  std::unordered_set<std::string_view> seen;
+  for (const Object::Entry& entry : entries) {
+    if (!seen.insert(entry.first).second) return false;
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 Object::Object(const Object& other)
@@ -132,6 +145,14 @@ Object Object::from_entries(std::vector<Entry> entries) {
   Object object;
   object.entries_ = std::move(entries);
   object.settle_appended_entries();
+  return object;
+}
+
+Object Object::from_distinct_entries(std::vector<Entry> entries) {
+  Object object;
+  object.entries_ = std::move(entries);
+  assert(keys_are_distinct(object.entries_) && "from_distinct_entries takes distinct keys only");
+  if (object.entries_.size() > kIndexedSize) object.index_.reset(new detail::KeyIndex(object.entries_));
   return object;
 }
 

@@ -55,6 +55,12 @@ class Object {
   // Takes the entries in order; a repeated key keeps its first position and
   // takes the last value, as if each entry were set() in turn.
   [[nodiscard]] static Object from_entries(std::vector<Entry> entries);
+  // Takes the entries in order, as they are: for a list whose keys the
+  // caller guarantees distinct (fixed keys written in code), which spares
+  // the look for repeated keys that from_entries makes. A repeated key
+  // breaks the object (lookups would see only one of them); builds with
+  // assertions enabled check the guarantee.
+  [[nodiscard]] static Object from_distinct_entries(std::vector<Entry> entries);
 
   void reserve(std::size_t count);
 

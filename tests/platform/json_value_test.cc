@@ -94,6 +94,37 @@ TEST(JsonObject, FromEntriesFindsRepeatsAmongKeysOfOneFingerprint) {
   }
 }
 
+// from_distinct_entries keeps the list as it is: the same object as
+// from_entries gives for distinct keys, on both sides of the index threshold
+// (a large one finds its keys through the index, also after growing).
+TEST(JsonObject, FromDistinctEntriesMatchesFromEntries) {
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, Object::kIndexedSize, Object::kIndexedSize + 1,
+                                  std::size_t{100}}) {
+    Object::Entries entries;
+    for (std::size_t i = 0; i < count; ++i) entries.emplace_back(str_cat("k", count - i), Value(str_cat(i)));
+    const Object expected = Object::from_entries(entries);
+    Object distinct = Object::from_distinct_entries(entries);
+    EXPECT_EQ(distinct.entries(), expected.entries()) << count << " keys";
+    for (const auto& [key, value] : entries) {
+      const Value* found = distinct.find(key);
+      ASSERT_NE(found, nullptr) << key << " of " << count;
+      EXPECT_EQ(*found, value) << key << " of " << count;
+    }
+    EXPECT_EQ(distinct.find("k0"), nullptr) << count << " keys";
+    distinct.set("added", Value(true));
+    distinct.set("k1", Value(false));
+    EXPECT_EQ(*distinct.find("added"), Value(true)) << count << " keys";
+    EXPECT_EQ(distinct.size(), count + (count == 0 ? 2 : 1)) << count << " keys";
+  }
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(NDEBUG)
+TEST(JsonObjectDeathTest, FromDistinctEntriesChecksItsGuarantee) {
+  EXPECT_DEATH((void)Object::from_distinct_entries({{"a", Value(1)}, {"b", Value(2)}, {"a", Value(3)}}),
+               "distinct keys only");
+}
+#endif
+
 TEST(JsonValue, IntegerViews) {
   std::int64_t i = 0;
   std::uint64_t u = 0;

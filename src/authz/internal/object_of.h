@@ -20,14 +20,14 @@ struct Member {
   json::Value value;
 };
 
-// The members in their order; as with from_entries, a repeated key keeps its
-// first position and takes the last value.
+// The members in their order. Their keys must be distinct: they are the
+// fixed keys written at the call, so no look for repeated keys is made.
 template <std::size_t N>
 [[nodiscard]] json::Object object_of(Member (&&members)[N]) {
   json::Object::Entries entries;
   entries.reserve(N);
   for (Member& member : members) entries.emplace_back(member.key, std::move(member.value));
-  return json::Object::from_entries(std::move(entries));
+  return json::Object::from_distinct_entries(std::move(entries));
 }
 
 }  // namespace halvern::authz_internal
