@@ -226,6 +226,9 @@ ParserLease::~ParserLease() {
 }
 
 std::optional<Value> read_validated(std::string_view text, std::size_t max_depth, RootKeys root_keys) {
+  // An empty text is never JSON (the pull reader words the error), and its
+  // data may be null, which the parser would hand to memcpy.
+  if (text.empty()) return std::nullopt;
   ParserLease lease;
   dom::parser& parser = lease.parser();
   std::optional<Value> value;

@@ -250,6 +250,9 @@ TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
       EXPECT_TRUE(identical(Value(*object), read_slowly(text).value())) << text;
     }
   }
+  // An empty text whose data is null is refused without reaching the parser.
+  EXPECT_FALSE(try_parse_object(std::string_view()).has_value());
+  EXPECT_EQ(parse(std::string_view()).error().message, read_slowly("").error().message);
   EXPECT_FALSE(try_parse_object("{\"a\":[[1]]}", {}, 3).has_value());
   EXPECT_TRUE(try_parse_object("{\"a\":[[1]]}", {}, 4).has_value());
   // A declined text is not tried, wherever it stands; a near miss is.
