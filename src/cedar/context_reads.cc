@@ -44,7 +44,7 @@ ContextReadTable::ContextReadTable(const ContextReads& reads)
       // NameTable finds each name at its position: sorted names, so the rank.
       names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {
   if (whole_record_) return;
-  for (const std::string& attribute : reads.attributes) lengths_ |= length_bit(attribute.size());
+  for (const std::string& attribute : reads.attributes) lengths_.add(attribute.size());
 }
 
 ContextReads context_reads(const Policy& policy) {

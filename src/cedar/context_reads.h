@@ -11,13 +11,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cedar/policy.h"
 #include "cedar/schema/name_table.h"
+#include "platform/length_set.h"
 
 namespace halvern::cedar {
 
@@ -60,21 +60,16 @@ class ContextReadTable {
   // of a large context have a length that no read name has: one bit test
   // turns them away before any hashing.
   [[nodiscard]] std::size_t rank(std::string_view attribute) const {
-    if ((lengths_ & length_bit(attribute.size())) == 0) return kNotRead;
+    if (!lengths_.may_hold(attribute.size())) return kNotRead;
     return names_.find(attribute);
   }
   // As ContextReads::covers.
   [[nodiscard]] bool covers(std::string_view attribute) const { return whole_record_ || rank(attribute) != kNotRead; }
 
  private:
-  // Bit n for the length n, the last bit for all lengths from 63 on.
-  [[nodiscard]] static std::uint64_t length_bit(std::size_t length) {
-    return std::uint64_t{1} << (length < 63 ? length : 63);
-  }
-
   bool whole_record_ = false;
   std::size_t size_ = 0;
-  std::uint64_t lengths_ = 0;  // length_bit of every name read
+  LengthSet lengths_;  // of every name read
   internal::NameTable names_;
 };
 

@@ -24,8 +24,6 @@ bool ranks_before(const PolicyAnalysis& a, const PolicyAnalysis& b) {
   return a.policy_id < b.policy_id;
 }
 
-std::uint64_t length_bit(std::size_t length) { return std::uint64_t{1} << (length < 63 ? length : 63); }
-
 bool has_bit(const ContextKeys& keys, std::uint32_t id) {
   return id / 64 < keys.present.size() && (keys.present[id / 64] >> (id % 64) & 1) != 0;
 }
@@ -56,7 +54,7 @@ const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) cons
 }
 
 std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
-  name_lengths_ |= length_bit(attribute.size());
+  name_lengths_.add(attribute.size());
   const auto [it, added] = attribute_ids_.try_emplace(attribute, static_cast<std::uint32_t>(attribute_ids_.size()));
   return it->second;
 }
@@ -102,7 +100,7 @@ ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   keys.present.assign((attribute_ids_.size() + 63) / 64, 0);
   if (attribute_ids_.empty()) return keys;
   for (const auto& [key, value] : context.as_object()) {
-    if ((name_lengths_ & length_bit(key.size())) == 0) continue;
+    if (!name_lengths_.may_hold(key.size())) continue;
     const auto it = attribute_ids_.find(key);
     if (it != attribute_ids_.end()) keys.present[it->second / 64] |= std::uint64_t{1} << (it->second % 64);
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/json_value.h"
+#include "platform/length_set.h"
 #include "platform/text_map.h"
 #include "policy/policy_analysis.h"
 
@@ -102,10 +103,10 @@ class AnalysisIndex {
   // Every context attribute name some analysis has needed; ids are never
   // reused, so the table only grows with the distinct names policies read.
   TextMap<std::uint32_t> attribute_ids_;
-  // Bit n when some name in attribute_ids_ is n bytes long (the last bit
-  // stands for 63 and more): context_keys looks up only the keys whose
-  // length some name has, usually a fraction of a large context's keys.
-  std::uint64_t name_lengths_ = 0;
+  // The lengths of the names in attribute_ids_: context_keys looks up only
+  // the keys whose length some name has, usually a fraction of a large
+  // context's keys.
+  LengthSet name_lengths_;
 };
 
 }  // namespace halvern::policy_internal
