@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/hex.h"
 #include "platform/json_scan.h"
@@ -164,27 +165,30 @@ class Cursor {
   char* end_;
 };
 
+// Copies `size` bytes (at least sizeof(Word)) from `from` to `to` as two
+// overlapping words, the first and the last, and returns them.
+template <typename Word>
+std::pair<Word, Word> copy_ends(const char* from, std::size_t size, char* to) {
+  Word head = 0;
+  Word tail = 0;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+  return {head, tail};
+}
+
 // Copies `size` (< 16) bytes from `from` to `to` and returns a block that
 // holds those bytes and no others (some of them twice), for one scan. The
 // copies are two overlapping loads and stores of eight, four or one byte,
 // so no byte outside the text is read and none outside `to` is written.
 __m128i copy_short(const char* from, std::size_t size, char* to) {
   if (size >= 8) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    const auto [head, tail] = copy_ends<std::uint64_t>(from, size, to);
     return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
   }
   if (size >= 4) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    const auto [head, tail] = copy_ends<std::uint32_t>(from, size, to);
     return _mm_set_epi32(static_cast<int>(tail), static_cast<int>(head), static_cast<int>(tail),
                          static_cast<int>(head));
   }
