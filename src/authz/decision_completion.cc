@@ -10,7 +10,6 @@
 #include "authz/entity_refs.h"
 #include "authz/lineage_emission.h"
 #include "authz/pipeline_ids.h"
-#include "authz/request_context.h"
 #include "authz/request_guards.h"
 #include "authz/service.h"
 
@@ -18,9 +17,12 @@ namespace halvern {
 
 namespace {
 
-std::optional<std::string> context_text(const json::Value& context, std::string_view key) {
-  const std::string* text = context_string(context, key);
-  return text ? std::optional<std::string>(*text) : std::nullopt;
+// The string under `key` in an object context, for the event to hold for a
+// while; null when absent or not a string.
+std::string* context_slot(json::Value& context, std::string_view key) {
+  if (!context.is_object()) return nullptr;
+  json::Value* value = context.as_object().find(key);
+  return value != nullptr && value->is_string() ? &value->as_string() : nullptr;
 }
 
 // The approval request of a require_approval gate; its id goes into the details.
@@ -66,6 +68,87 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
   }
 }
 
+// The decision's policy_decision_made event, built from the finished
+// response: its execution id, decision and reason; the evaluation stage's
+// policies evaluated and matched, determining policy and evaluation time;
+// the intent's alignment; the context's delegation chain id; the server's
+// enforcement point; the envelope's parent execution and session ids from
+// the request, root execution and tenant ids from the context; source
+// "ve-dera.authz".
+//
+// The event takes the texts it shares with the response and its details
+// instead of copying them: the response's execution id and reason, the
+// stage's lists and the context's three ids (each left empty where it was
+// until give_back returns it). A publisher reads an event only during the
+// call (lineage/publisher.h), so once the event is published its texts can
+// go back. Only building the envelope can throw, and it comes before
+// anything is taken.
+class DecisionEventLoan {
+ public:
+  DecisionEventLoan(const AuthorizationRequest& request, PipelineRecord& record, AuthorizationResponse& response);
+  DecisionEventLoan(const DecisionEventLoan&) = delete;
+  DecisionEventLoan& operator=(const DecisionEventLoan&) = delete;
+
+  [[nodiscard]] const lineage::LineageEvent& event() const { return event_; }
+
+  // Puts the execution id, reason and context ids back where they came
+  // from; what the details write of the request (principal, action,
+  // resource, policies evaluated) is handed to `texts`.
+  void give_back(AuthorizationResponse& response, DecisionTexts& texts) noexcept;
+
+ private:
+  lineage::LineageEvent event_;
+  // The context's texts the event holds, and where each goes back.
+  std::string* delegation_chain_slot_ = nullptr;
+  std::string* root_execution_slot_ = nullptr;
+  std::string* tenant_slot_ = nullptr;
+};
+
+// The texts move only after the envelope is built, the one step that can
+// throw: from then on to give_back nothing can fail, so everything taken is
+// sure to be returned.
+DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, PipelineRecord& record,
+                                     AuthorizationResponse& response)
+    : event_(lineage::LineageEvent::policy_decision_made("", "", request.principal, request.action,
+                                                         request.resource, response.decision)),
+      delegation_chain_slot_(context_slot(record.context, "delegation_chain_id")),
+      root_execution_slot_(context_slot(record.context, "root_execution_id")),
+      tenant_slot_(context_slot(record.context, "tenant_id")) {
+  event_.agent_id = lineage_actor_id(request.principal);
+  event_.parent_execution_id = request.parent_execution_id;
+  event_.session_id = request.session_id;
+  event_.set_source(lineage::EventSource::Authz);
+  auto& payload = std::get<lineage::PolicyDecisionMade>(event_.payload);
+  if (response.intent_validation) payload.intent_aligned = response.intent_validation->action_aligned;
+  payload.evaluation_ms = record.evaluation.evaluation_time_ms;
+  set_enforcement_point(payload, request.server_enforcement_point);
+
+  // Taken, not copied. The matched and determining policies are the
+  // event's alone.
+  EvaluationStage& stage = record.evaluation;
+  if (response.execution_id) event_.execution_id = std::move(*response.execution_id);
+  payload.reason = std::move(response.reason);
+  payload.policies_evaluated = std::move(stage.evaluation.policies_evaluated);
+  payload.policies_matched = std::move(stage.matched_policies);
+  payload.determining_policy = std::move(stage.determining_policy);
+  if (delegation_chain_slot_) payload.delegation_chain_id = std::move(*delegation_chain_slot_);
+  if (root_execution_slot_) event_.root_execution_id = std::move(*root_execution_slot_);
+  if (tenant_slot_) event_.tenant_id = std::move(*tenant_slot_);
+}
+
+void DecisionEventLoan::give_back(AuthorizationResponse& response, DecisionTexts& texts) noexcept {
+  auto& payload = std::get<lineage::PolicyDecisionMade>(event_.payload);
+  if (response.execution_id) *response.execution_id = std::move(event_.execution_id);
+  response.reason = std::move(*payload.reason);
+  texts.policies_evaluated = std::move(payload.policies_evaluated);
+  texts.principal = std::move(payload.principal);
+  texts.action = std::move(payload.action);
+  texts.resource = std::move(payload.resource);
+  if (delegation_chain_slot_) *delegation_chain_slot_ = std::move(*payload.delegation_chain_id);
+  if (root_execution_slot_) *root_execution_slot_ = std::move(*event_.root_execution_id);
+  if (tenant_slot_) *tenant_slot_ = std::move(*event_.tenant_id);
+}
+
 }  // namespace
 
 std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results, std::string_view decision) {
@@ -81,40 +164,6 @@ std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results
   return merged;
 }
 
-DecisionEventContext decision_event_context(const json::Value& context) {
-  return DecisionEventContext{
-      .delegation_chain_id = context_text(context, "delegation_chain_id"),
-      .root_execution_id = context_text(context, "root_execution_id"),
-      .tenant_id = context_text(context, "tenant_id"),
-  };
-}
-
-// The stage and context are taken by reference: moving the whole stage into
-// a parameter only to take three of its members would cost a move and a
-// destruction of everything else it holds.
-lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage&& stage,
-                                     const AuthorizationResponse& response, DecisionEventContext&& context) {
-  const std::string_view execution_id = response.execution_id ? std::string_view(*response.execution_id) : "";
-  auto event = lineage::LineageEvent::policy_decision_made(execution_id, lineage_actor_id(request.principal),
-                                                           request.principal, request.action, request.resource,
-                                                           response.decision);
-  auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
-  payload.reason = response.reason;
-  payload.policies_evaluated = std::move(stage.evaluation.policies_evaluated);
-  payload.policies_matched = std::move(stage.matched_policies);
-  payload.determining_policy = std::move(stage.determining_policy);
-  payload.delegation_chain_id = std::move(context.delegation_chain_id);
-  if (response.intent_validation) payload.intent_aligned = response.intent_validation->action_aligned;
-  payload.evaluation_ms = stage.evaluation_time_ms;
-  set_enforcement_point(payload, request.server_enforcement_point);
-  event.parent_execution_id = request.parent_execution_id;
-  event.root_execution_id = std::move(context.root_execution_id);
-  event.session_id = request.session_id;
-  event.tenant_id = std::move(context.tenant_id);
-  event.set_source(lineage::EventSource::Authz);
-  return event;
-}
-
 AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
                                         PipelineRecord& record) {
   const EnforcementOutcome& outcome = record.outcome;
@@ -126,7 +175,6 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
     attach_granting_permits(*service.policy_evaluator, outcome.granting_permits, record.results);
   }
   record.obligations = settle_obligations(record.results, record.decision);
-  DecisionEventContext event_context = decision_event_context(record.context);  // the details take the context
 
   AuthorizationResponse response{
       .decision = std::move(record.decision),
@@ -134,12 +182,16 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
       .request_id = new_uuid_string(request.request_id),
       .timestamp = service.clock->now(),
   };
-  response.details = decision_details(request, record);
   response.intent_validation = std::move(record.intent_validation);
   response.execution_id = std::move(record.execution_id);
 
-  emit_lineage_event(*service.publisher,
-                     decision_event(request, std::move(record.evaluation), response, std::move(event_context)));
+  // The event goes out before the details are written, so that the texts it
+  // shares with them need one copy, not two.
+  DecisionTexts texts;
+  DecisionEventLoan loan(request, record, response);
+  emit_lineage_event(*service.publisher, loan.event());
+  loan.give_back(response, texts);
+  response.details = decision_details(request, record, std::move(texts));
   return response;
 }
 

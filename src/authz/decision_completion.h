@@ -21,28 +21,6 @@ class AuthzService;
 [[nodiscard]] std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results,
                                                             std::string_view decision);
 
-// What the decision event takes from the evaluation context: its
-// "delegation_chain_id", "root_execution_id" and "tenant_id" when they are
-// JSON strings.
-struct DecisionEventContext {
-  std::optional<std::string> delegation_chain_id{};
-  std::optional<std::string> root_execution_id{};
-  std::optional<std::string> tenant_id{};
-};
-[[nodiscard]] DecisionEventContext decision_event_context(const json::Value& context);
-
-// The decision's policy_decision_made event, built from the finished
-// response: its execution id, decision and reason; the evaluation stage's
-// policies evaluated and matched, determining policy and evaluation time;
-// the intent's alignment; the context's delegation chain id; the server's
-// enforcement point; the envelope's parent execution and session ids from
-// the request, root execution and tenant ids from the context; source
-// "ve-dera.authz". The stage's lists and the context's texts move into the
-// event.
-[[nodiscard]] lineage::LineageEvent decision_event(const AuthorizationRequest& request, EvaluationStage&& stage,
-                                                   const AuthorizationResponse& response,
-                                                   DecisionEventContext&& context);
-
 // The reason of a policy result added for a granting permit the evaluation
 // did not list.
 inline constexpr std::string_view kGrantingPermitReason =
@@ -53,9 +31,9 @@ inline constexpr std::string_view kGrantingPermitReason =
 // Allow, gives each granting permit its current obligations (adding a
 // result, not applicable, for a permit the evaluation did not list);
 // settles the obligations; builds the response (the final decision and
-// reason, the request's request_id or a fresh one, now, the details, the
-// intent validation and the execution id); then builds and publishes the
-// decision event.
+// reason, the request's request_id or a fresh one, now, the intent
+// validation and the execution id); builds and publishes the decision
+// event; then adds the response's details.
 [[nodiscard]] AuthorizationResponse complete_decision(const AuthzService& service,
                                                       const AuthorizationRequest& request, PipelineRecord& record);
 

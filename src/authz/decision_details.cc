@@ -44,21 +44,26 @@ json::Value intent_details_value(const IntentDeclaration& intent) {
   }));
 }
 
-// Fixed, distinct keys in their final order, as for a policy result.
-json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record) {
+// Fixed, distinct keys in their final order, as for a policy result. The
+// request's texts are moved in, each allocated once for the event and the
+// details.
+json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record, DecisionTexts&& texts) {
   using namespace std::string_view_literals;
   json::Array results;
   results.reserve(record.results.size());
   for (PolicyResult& result : record.results) results.emplace_back(policy_result_value(std::move(result)));
+  json::Array policies_evaluated;
+  policies_evaluated.reserve(texts.policies_evaluated.size());
+  for (std::string& policy : texts.policies_evaluated) policies_evaluated.emplace_back(std::move(policy));
 
   json::Object::Entries details;
   details.reserve(13);
-  details.emplace_back("principal"sv, request.principal);
-  details.emplace_back("action"sv, request.action);
-  details.emplace_back("resource"sv, request.resource);
+  details.emplace_back("principal"sv, std::move(texts.principal));
+  details.emplace_back("action"sv, std::move(texts.action));
+  details.emplace_back("resource"sv, std::move(texts.resource));
   details.emplace_back("context"sv, std::move(record.context));
   details.emplace_back("evaluation_time_ms"sv, record.evaluation.evaluation_time_ms);
-  details.emplace_back("policies_evaluated"sv, text_array(record.evaluation.evaluation.policies_evaluated));
+  details.emplace_back("policies_evaluated"sv, std::move(policies_evaluated));
   details.emplace_back("policy_results"sv, std::move(results));
   details.emplace_back("intent"sv, request.intent ? intent_details_value(*request.intent) : json::Value());
   if (record.obligations) details.emplace_back("obligations"sv, obligations_to_value(*record.obligations));

@@ -25,14 +25,24 @@ namespace halvern {
 // (a justification is present, even empty), "human_approved".
 [[nodiscard]] json::Value intent_details_value(const IntentDeclaration& intent);
 
-// {"principal", "action", "resource", "context" (moved out of the record,
-//  as are the results),
-//  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated",
-//  "policy_results" (the completed results), "intent" (null without one),
-//  "obligations" (when merged ones are present), "quarantine" (of a
-//  terminal quarantine), "escalation_required" and "approval_request_id"
-//  (when an approval request was filed), "enforcement" (when the outcome
-//  holds anything; enforcement_details.h)}.
-[[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record);
+// The request's texts the details write, handed over by their previous
+// holder (the decision event) rather than copied from the request again.
+struct DecisionTexts {
+  std::string principal{};
+  std::string action{};
+  std::string resource{};
+  std::vector<std::string> policies_evaluated{};
+};
+
+// {"principal", "action", "resource" (the texts'), "context" (moved out of
+//  the record, as are the results),
+//  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated" (the
+//  texts'), "policy_results" (the completed results), "intent" (null
+//  without one), "obligations" (when merged ones are present), "quarantine"
+//  (of a terminal quarantine), "escalation_required" and
+//  "approval_request_id" (when an approval request was filed),
+//  "enforcement" (when the outcome holds anything; enforcement_details.h)}.
+[[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record,
+                                           DecisionTexts&& texts);
 
 }  // namespace halvern

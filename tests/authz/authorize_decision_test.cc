@@ -166,6 +166,42 @@ TEST(DecisionPath, MatchedAndDeterminingPoliciesReachTheEvent) {
   EXPECT_EQ(payload.policies_evaluated.size(), response.details.find("policies_evaluated")->as_array().size());
 }
 
+TEST(DecisionPath, TheTextsTheEventSharesStayWholeInTheResponse) {
+  // The event holds the response's texts while it is published; long texts,
+  // so that none fits in a string's inline buffer.
+  TestService test;
+  test.add_policy("policy-with-a-long-identifier-0001", "permit(principal, action, resource);");
+  test.add_policy("policy-with-a-long-identifier-0002", "forbid(principal, action, resource) when { false };");
+  const auto response = test.decide(request_from(
+      R"({"principal":"User::\"a-user-with-a-long-name\"","action":"Action::\"read-a-long-document\"",)"
+      R"("resource":"Document::\"a-document-with-a-long-name\"","execution_id":"exec-with-a-long-identifier-1",)"
+      R"("context":{"tenant_id":"tenant-with-a-long-identifier","root_execution_id":"root-with-a-long-identifier",)"
+      R"("delegation_chain_id":"chain-with-a-long-identifier"}})"));
+  EXPECT_EQ(response.reason, "Policy evaluation completed");
+  EXPECT_EQ(response.execution_id, "exec-with-a-long-identifier-1");
+  const json::Value& details = response.details;
+  EXPECT_EQ(details.find("principal")->as_string(), R"(User::"a-user-with-a-long-name")");
+  EXPECT_EQ(details.find("action")->as_string(), R"(Action::"read-a-long-document")");
+  EXPECT_EQ(details.find("resource")->as_string(), R"(Document::"a-document-with-a-long-name")");
+  EXPECT_EQ(text_of(*details.find("policies_evaluated")),
+            R"(["policy-with-a-long-identifier-0001","policy-with-a-long-identifier-0002"])");
+  const json::Value& context = *details.find("context");
+  EXPECT_EQ(context.find("tenant_id")->as_string(), "tenant-with-a-long-identifier");
+  EXPECT_EQ(context.find("root_execution_id")->as_string(), "root-with-a-long-identifier");
+  EXPECT_EQ(context.find("delegation_chain_id")->as_string(), "chain-with-a-long-identifier");
+
+  const lineage::LineageEvent event = test.events().at(0);
+  EXPECT_EQ(event.execution_id, "exec-with-a-long-identifier-1");
+  EXPECT_EQ(event.tenant_id, "tenant-with-a-long-identifier");
+  EXPECT_EQ(event.root_execution_id, "root-with-a-long-identifier");
+  const auto& payload = decision_payload(event);
+  EXPECT_EQ(payload.principal, R"(User::"a-user-with-a-long-name")");
+  EXPECT_EQ(payload.reason, "Policy evaluation completed");
+  EXPECT_EQ(payload.delegation_chain_id, "chain-with-a-long-identifier");
+  EXPECT_EQ(payload.policies_evaluated,
+            (std::vector<std::string>{"policy-with-a-long-identifier-0001", "policy-with-a-long-identifier-0002"}));
+}
+
 PolicyResult obliged(std::string id, Obligations obligations) {
   return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = "Allow",
                       .obligations = std::move(obligations)};
