@@ -56,8 +56,14 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
   policies_evaluated.reserve(texts.policies_evaluated.size());
   for (std::string& policy : texts.policies_evaluated) policies_evaluated.emplace_back(std::move(policy));
 
+  // Reserved to the count written: an allocation grown past 1 KiB would
+  // make the allocator consolidate its free chunks first.
+  const EnforcementOutcome& outcome = record.outcome;
+  const bool quarantined = outcome.terminal && outcome.terminal->quarantine;
+  std::optional<json::Value> enforcement = enforcement_value(outcome);
   json::Object::Entries details;
-  details.reserve(13);
+  details.reserve(8 + std::size_t{record.obligations.has_value()} + std::size_t{quarantined} +
+                  2 * std::size_t{record.approval_request_id.has_value()} + std::size_t{enforcement.has_value()});
   details.emplace_back("principal"sv, std::move(texts.principal));
   details.emplace_back("action"sv, std::move(texts.action));
   details.emplace_back("resource"sv, std::move(texts.resource));
@@ -67,15 +73,12 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
   details.emplace_back("policy_results"sv, std::move(results));
   details.emplace_back("intent"sv, request.intent ? intent_details_value(*request.intent) : json::Value());
   if (record.obligations) details.emplace_back("obligations"sv, obligations_to_value(*record.obligations));
-  const EnforcementOutcome& outcome = record.outcome;
-  if (outcome.terminal && outcome.terminal->quarantine) {
-    details.emplace_back("quarantine"sv, quarantine_value(*outcome.terminal->quarantine));
-  }
+  if (quarantined) details.emplace_back("quarantine"sv, quarantine_value(*outcome.terminal->quarantine));
   if (record.approval_request_id) {
     details.emplace_back("escalation_required"sv, true);
-    details.emplace_back("approval_request_id"sv, *record.approval_request_id);
+    details.emplace_back("approval_request_id"sv, std::move(*record.approval_request_id));
   }
-  if (auto enforcement = enforcement_value(outcome)) details.emplace_back("enforcement"sv, std::move(*enforcement));
+  if (enforcement) details.emplace_back("enforcement"sv, std::move(*enforcement));
   return json::Value(json::Object::from_distinct_entries(std::move(details)));
 }
 

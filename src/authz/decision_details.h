@@ -35,7 +35,7 @@ struct DecisionTexts {
 };
 
 // {"principal", "action", "resource" (the texts'), "context" (moved out of
-//  the record, as are the results),
+//  the record, as are the results and the approval request id),
 //  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated" (the
 //  texts'), "policy_results" (the completed results), "intent" (null
 //  without one), "obligations" (when merged ones are present), "quarantine"
