@@ -68,8 +68,8 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
   }
 }
 
-// The decision's policy_decision_made event, built from the finished
-// response: its execution id, decision and reason; the evaluation stage's
+// The decision's policy_decision_made event, built from the response
+// before its details are added: its execution id, decision and reason; the evaluation stage's
 // policies evaluated and matched, determining policy and evaluation time;
 // the intent's alignment; the context's delegation chain id; the server's
 // enforcement point; the envelope's parent execution and session ids from

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "authz/context_values.h"
 #include "authz/enforcement_details.h"
 #include "authz/internal/object_of.h"
 
