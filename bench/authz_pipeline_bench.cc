@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authz/principal_attributes.h"
@@ -152,7 +153,7 @@ void BM_PipelineJson(benchmark::State& state) {
   const Setup& s = setup(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto request = parse_authorization_request(kRequestText);
-    auto response = s.service->authorize(*request);
+    auto response = s.service->authorize(std::move(*request));
     auto text = write_authorization_response(*response);
     benchmark::DoNotOptimize(text);
   }

@@ -14,6 +14,9 @@
 //  6. A Deny goes to the enforcement effects (enforcement_stage.h), whose
 //     outcome settles the final decision.
 //  7. Completion (decision_completion.h): the response and its event.
+// A request given up by its caller (the overload taking an rvalue) lends its
+// context's entries to the evaluation context instead of having them copied.
+#include <optional>
 #include <utility>
 
 #include "authz/agent_gate.h"
@@ -36,53 +39,78 @@
 
 namespace halvern {
 
-AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRequest& request,
-                                                          AuthorizeOptions options) const {
+namespace {
+
+// The pipeline of both overloads. `owned_context` is null, or the context of
+// `request` when the caller gave the request up: the evaluation context then
+// takes the caller's entries instead of copying them, and gives them back
+// before anything reads the request's context again (only a Deny's
+// enforcement effects, and the approval request they may file, do).
+AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, const AuthorizationRequest& request,
+                                                json::Value* owned_context, AuthorizeOptions options) {
   PipelineRecord record;
-  record.started_at_nanos = clock->monotonic_nanos();
-  if (auto checked = check_request(request, metrics); !checked) return std::unexpected(std::move(checked.error()));
+  record.started_at_nanos = service.clock->monotonic_nanos();
+  if (auto checked = check_request(request, service.metrics); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
 
   const auto refuse = [&](GateRefusal refusal) {
-    return answer_gate_refusal(*this, request, record.started_at_nanos, std::move(refusal));
+    return answer_gate_refusal(service, request, record.started_at_nanos, std::move(refusal));
   };
-  if (auto refusal = governance_gate(*this, request.principal)) return refuse(std::move(*refusal));
-  if (const auto refusal = run_handle_gate(*this, request)) {
-    return answer_run_handle_refusal(*this, request, record.started_at_nanos, *refusal);
+  if (auto refusal = governance_gate(service, request.principal)) return refuse(std::move(*refusal));
+  if (const auto refusal = run_handle_gate(service, request)) {
+    return answer_run_handle_refusal(service, request, record.started_at_nanos, *refusal);
   }
   // The agent gate's answer stays where it was returned: moving the agent's
   // record into the working record would copy a large record field by field.
-  auto principal_agent = agent_gate(*this, request);
+  auto principal_agent = agent_gate(service, request);
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
-  if (auto refusal = delegation_chain_gate(*this, request)) return refuse(std::move(*refusal));
-  auto anomaly_key = anomaly_key_check(*this, request, *principal_agent);
+  if (auto refusal = delegation_chain_gate(service, request)) return refuse(std::move(*refusal));
+  auto anomaly_key = anomaly_key_check(service, request, *principal_agent);
   if (!anomaly_key) return refuse(std::move(anomaly_key.error()));
   record.anomaly_key = *anomaly_key;
 
-  auto intent_validation = intent_stage(*this, request, record.started_at_nanos);
+  auto intent_validation = intent_stage(service, request, record.started_at_nanos);
   if (!intent_validation) return std::move(intent_validation.error());
   record.intent_validation = std::move(*intent_validation);
 
   record.execution_id = new_execution_id(request.execution_id);
-  record.context = enrich_context(*this, request,
-                                  EnrichmentFacts{
-                                      .execution_id = record.execution_id,
-                                      .intent_validation = record.intent_validation ? &*record.intent_validation
-                                                                                    : nullptr,
-                                      .execution_facts =
-                                          assemble_execution_facts(*this, request, options.omit_goal_action_count),
-                                      .principal_agent = &*principal_agent,
-                                      .anomaly_key = record.anomaly_key,
-                                  });
+  EnrichmentFacts facts{
+      .execution_id = record.execution_id,
+      .intent_validation = record.intent_validation ? &*record.intent_validation : nullptr,
+      .execution_facts = assemble_execution_facts(service, request, options.omit_goal_action_count),
+      .principal_agent = &*principal_agent,
+      .anomaly_key = record.anomaly_key,
+  };
+  std::optional<TakenContext> taken;
+  record.context = owned_context != nullptr
+                       ? enrich_owned_context(service, request, *owned_context, std::move(facts), taken)
+                       : enrich_context(service, request, std::move(facts));
   record.principal_attributes =
-      principal_attributes(*this, request, *principal_agent, record.anomaly_key, record.context);
+      principal_attributes(service, request, *principal_agent, record.anomaly_key, record.context);
 
-  auto evaluated = evaluate_policies(*this, request, record.context, record.principal_attributes,
+  auto evaluated = evaluate_policies(service, request, record.context, record.principal_attributes,
                                      record.intent_validation ? &*record.intent_validation : nullptr,
                                      record.started_at_nanos);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   record.evaluation = std::move(*evaluated);
-  settle_enforcement(*this, request, record);
-  return complete_decision(*this, request, record);
+  if (taken && record.evaluation.decision != "Allow") {
+    give_back_context(*owned_context, record.context, std::move(*taken));
+  }
+  settle_enforcement(service, request, record);
+  return complete_decision(service, request, record);
+}
+
+}  // namespace
+
+AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRequest& request,
+                                                          AuthorizeOptions options) const {
+  return run_pipeline(*this, request, nullptr, options);
+}
+
+AuthzResult<AuthorizationResponse> AuthzService::authorize(AuthorizationRequest&& request,
+                                                          AuthorizeOptions options) const {
+  return run_pipeline(*this, request, &request.context, options);
 }
 
 }  // namespace halvern

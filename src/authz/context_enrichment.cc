@@ -45,7 +45,8 @@ constexpr auto kServerKeysByLength = [] {
   return table;
 }();
 
-bool is_server_key(std::string_view key) {
+// Inlined into each loop over a context's keys, where the table lookups fold.
+[[gnu::always_inline]] inline bool is_server_key(std::string_view key) {
   if (key.size() > kLongestServerKey) return false;
   const ServerKeysOfOneLength& group = kServerKeysByLength[key.size()];
   for (std::size_t i = 0; i < group.count; ++i) {
@@ -60,28 +61,37 @@ constexpr std::size_t kServerKeysWritten = 17;
 
 using Entries = json::Object::Entries;
 
-// The caller's entries without the server's keys, removed in table order,
-// the last entry taking a removed entry's place. One copy of the caller's
-// entries either way, made into room already reserved for the server's keys
-// (copying first and reserving after would move every entry a second time).
-Entries without_server_keys(const json::Object& caller, const MetricsSink& metrics) {
+// A copy of the caller's entries, made into room already reserved for the
+// server's keys (copying first and reserving after would move every entry a
+// second time).
+Entries copy_of_entries(const json::Object& caller) {
   Entries entries;
   entries.reserve(caller.size() + kServerKeysWritten);
   entries = caller.entries();
+  return entries;
+}
+
+using RemovedEntries = std::vector<std::pair<std::size_t, json::Object::Entry>>;
+
+// Removes the server's keys from the caller's entries, in table order, the
+// last entry taking a removed entry's place. `removed`, when given, receives
+// each removed entry with the place it stood at; otherwise they are dropped.
+void remove_server_keys(Entries& entries, const MetricsSink& metrics, RemovedEntries* removed) {
   const bool holds_server_key = std::ranges::any_of(
-      caller.entries(), [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
-  if (!holds_server_key) return entries;
+      entries, [](const json::Object::Entry& entry) { return is_server_key(entry.first); });
+  if (!holds_server_key) return;
 
   for (const std::string_view key : kServerContextKeys) {
     const auto found =
         std::ranges::find_if(entries, [key](const json::Object::Entry& entry) { return entry.first == key; });
     if (found == entries.end()) continue;
+    const auto place = static_cast<std::size_t>(found - entries.begin());
+    if (removed != nullptr) removed->emplace_back(place, std::move(*found));
     if (found != entries.end() - 1) *found = std::move(entries.back());
     entries.pop_back();
     metrics.increment(kContextKeyStrippedCounter, {{"key", std::string(key)}});
     (void)context_key_warning_throttle().should_emit(key);
   }
-  return entries;
 }
 
 // The principal's authority class and intent enforcement mode.
@@ -139,21 +149,12 @@ json::Value execution_object(const AuthorizationRequest& request) {
   return json::Value(json::Object::from_distinct_entries(std::move(execution)));
 }
 
-}  // namespace
-
-std::int64_t anomaly_score_percent(double score) {
-  if (std::isnan(score)) return 0;
-  const double percent = std::clamp(std::round(score * 100.0), 0.0, 100.0);
-  return static_cast<std::int64_t>(percent);
-}
-
-// The server's facts are appended to the caller's remaining entries and
-// settled once by from_entries, which keeps set()'s order and replacement
-// rules: one settling instead of a key lookup per fact.
-json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
-                           EnrichmentFacts facts) {
-  if (!request.context.is_object()) return request.context;
-  Entries context = without_server_keys(request.context.as_object(), service.metrics);
+// The server's facts, appended to the caller's remaining entries in their
+// fixed order; from_entries settles them once afterwards, which keeps set()'s
+// order and replacement rules: one settling instead of a key lookup per fact.
+// The scope and the execution facts are moved into the context.
+void append_server_facts(const AuthzService& service, const AuthorizationRequest& request,
+                         std::optional<json::Value>& delegation_scope, EnrichmentFacts& facts, Entries& context) {
   const auto write = [&context](std::string_view key, json::Value value) {
     context.emplace_back(std::string(key), std::move(value));
   };
@@ -161,9 +162,7 @@ json::Value enrich_context(const AuthzService& service, const AuthorizationReque
   if (const auto point = enforcement_point_name(request.server_enforcement_point)) {
     write("enforcement_point", json::Value(*point));
   }
-  if (auto scope = delegation_scope_value(service.run_handles.get(), request.context)) {
-    write("delegation_scope", std::move(*scope));
-  }
+  if (delegation_scope) write("delegation_scope", std::move(*delegation_scope));
   if (auto subject = subject_value(request.subject)) write("subject", std::move(*subject));
 
   write("execution_id", json::Value(facts.execution_id));
@@ -186,7 +185,82 @@ json::Value enrich_context(const AuthzService& service, const AuthorizationReque
     write("intent_aligned", json::Value(facts.intent_validation->action_aligned));
   }
   write("context_enriched_by", json::Value(kContextEnrichmentMarker));
+}
+
+// The caller's entries whose values a server fact is about to replace in
+// place (a fact under a key the removal left, such as "intent_category"):
+// copies for give_back_context.
+Entries entries_to_be_replaced(const Entries& context, std::size_t caller_count) {
+  Entries replaced;
+  const auto caller_end = context.begin() + static_cast<std::ptrdiff_t>(caller_count);
+  for (auto fact = caller_end; fact != context.end(); ++fact) {
+    if (is_server_key(fact->first)) continue;  // the caller's own was removed
+    const auto caller = std::find_if(context.begin(), caller_end,
+                                     [&fact](const json::Object::Entry& entry) { return entry.first == fact->first; });
+    if (caller != caller_end) replaced.push_back(*caller);
+  }
+  return replaced;
+}
+
+}  // namespace
+
+std::int64_t anomaly_score_percent(double score) {
+  if (std::isnan(score)) return 0;
+  const double percent = std::clamp(std::round(score * 100.0), 0.0, 100.0);
+  return static_cast<std::int64_t>(percent);
+}
+
+// The delegation scope is looked up before the caller's entries are touched:
+// it reads the caller's "run_handle_id", which an owned context no longer
+// holds once its entries are taken.
+json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
+                           EnrichmentFacts facts) {
+  if (!request.context.is_object()) return request.context;
+  std::optional<json::Value> scope = delegation_scope_value(service.run_handles.get(), request.context);
+  Entries context = copy_of_entries(request.context.as_object());
+  remove_server_keys(context, service.metrics, nullptr);
+  append_server_facts(service, request, scope, facts, context);
   return json::Value(json::Object::from_entries(std::move(context)));
+}
+
+json::Value enrich_owned_context(const AuthzService& service, const AuthorizationRequest& request,
+                                 json::Value& request_context, EnrichmentFacts facts,
+                                 std::optional<TakenContext>& taken) {
+  if (!request_context.is_object()) return request_context;
+  std::optional<json::Value> scope = delegation_scope_value(service.run_handles.get(), request_context);
+  TakenContext& record = taken.emplace();
+  Entries context = std::move(request_context.as_object()).take_entries();
+  context.reserve(context.size() + kServerKeysWritten);
+  remove_server_keys(context, service.metrics, &record.removed);
+  record.kept = context.size();
+  append_server_facts(service, request, scope, facts, context);
+  record.replaced = entries_to_be_replaced(context, record.kept);
+  return json::Value(json::Object::from_entries(std::move(context)));
+}
+
+// The caller's remaining entries are the first of the enriched context, in
+// their order: from_entries keeps a repeated key at its first place. The
+// removals are undone last to first, each the mirror of its removal.
+void give_back_context(json::Value& request_context, const json::Value& enriched, TakenContext taken) {
+  const Entries& entries = enriched.as_object().entries();
+  Entries context;
+  context.reserve(taken.kept + taken.removed.size());
+  context.assign(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(taken.kept));
+  for (json::Object::Entry& original : taken.replaced) {
+    const auto entry = std::ranges::find_if(
+        context, [&original](const json::Object::Entry& kept) { return kept.first == original.first; });
+    entry->second = std::move(original.second);
+  }
+  for (auto removal = taken.removed.rbegin(); removal != taken.removed.rend(); ++removal) {
+    auto& [place, entry] = *removal;
+    if (place != context.size()) {
+      context.push_back(std::move(context[place]));
+      context[place] = std::move(entry);
+    } else {
+      context.push_back(std::move(entry));
+    }
+  }
+  request_context = json::Value(json::Object::from_distinct_entries(std::move(context)));
 }
 
 }  // namespace halvern

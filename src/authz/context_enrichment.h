@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "anomaly/anomaly_entry.h"
 #include "authz/agent_gate.h"
@@ -56,5 +59,29 @@ struct EnrichmentFacts {
 // No top-level "tenant_id" is written. Never fails.
 [[nodiscard]] json::Value enrich_context(const AuthzService& service, const AuthorizationRequest& request,
                                          EnrichmentFacts facts);
+
+// What enrich_owned_context took out of a request's context, which is what
+// give_back_context needs to rebuild it.
+struct TakenContext {
+  std::size_t kept = 0;  // the caller's entries left: the enriched context's first ones, in order
+  // Each entry removed for its server key, with the place it stood at, in removal order.
+  std::vector<std::pair<std::size_t, json::Object::Entry>> removed;
+  json::Object::Entries replaced;  // the caller's entries a server fact replaced in place
+};
+
+// enrich_context for a request the caller gave up: `request_context` is that
+// request's own context, whose entries are moved into the result instead of
+// copied. Same result, metrics and warnings as enrich_context. The request's
+// context is then an empty object until give_back_context rebuilds it;
+// `taken` receives what that needs. A context that is not an object is
+// copied as enrich_context does, and `taken` stays empty.
+[[nodiscard]] json::Value enrich_owned_context(const AuthzService& service, const AuthorizationRequest& request,
+                                               json::Value& request_context, EnrichmentFacts facts,
+                                               std::optional<TakenContext>& taken);
+
+// Rebuilds a context whose entries enrich_owned_context took: the same
+// entries in the same order, copied from `enriched` (which must be that
+// call's result, unchanged) and from what `taken` holds.
+void give_back_context(json::Value& request_context, const json::Value& enriched, TakenContext taken);
 
 }  // namespace halvern

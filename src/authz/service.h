@@ -76,6 +76,12 @@ class AuthzService {
   // response's JSON text.
   [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(const AuthorizationRequest& request,
                                                              AuthorizeOptions options = {}) const;
+  // The same decision for a request the caller gives up: the evaluation
+  // context takes the request's context entries instead of copying them.
+  // Answer, events and metrics are those of the overload above; the request
+  // is left valid but unspecified.
+  [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(AuthorizationRequest&& request,
+                                                             AuthorizeOptions options = {}) const;
 
   // --- Fields, in their fixed order ------------------------------------------
 

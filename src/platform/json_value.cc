@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "platform/json_walk.h"
@@ -140,6 +141,11 @@ Object& Object::operator=(const Object& other) {
 
 
 void Object::reserve(std::size_t count) { entries_.reserve(count); }
+
+std::vector<Object::Entry> Object::take_entries() && {
+  index_.reset();
+  return std::exchange(entries_, {});
+}
 
 Object Object::from_entries(std::vector<Entry> entries) {
   Object object;

@@ -79,6 +79,9 @@ class Object {
   [[nodiscard]] std::vector<Entry>::const_iterator begin() const;
   [[nodiscard]] std::vector<Entry>::const_iterator end() const;
   [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
+  // Hands the entries over in order and leaves the object empty: for a
+  // caller that builds another object from them without copying each one.
+  [[nodiscard]] std::vector<Entry> take_entries() &&;
 
   friend bool operator==(const Object& a, const Object& b);
 

@@ -3,6 +3,8 @@
 // the module by tests/python.
 #include "python/engine.h"
 
+#include <utility>
+
 #include "attenuation/attenuate_scope.h"
 #include "models/authorization_json.h"
 #include "models/policy_json.h"
@@ -45,7 +47,8 @@ CallResult<void> Engine::add_policy(std::string_view policy_json) {
 CallResult<std::string> Engine::authorize(std::string_view request_json) {
   auto request = parse_authorization_request(request_json);
   if (!request) return std::unexpected(value_error("invalid request JSON: ", request.error()));
-  auto response = service_->authorize(*request, AuthorizeOptions{.omit_goal_action_count = false});
+  // The request is ours to give up: its context is not copied.
+  auto response = service_->authorize(std::move(*request), AuthorizeOptions{.omit_goal_action_count = false});
   if (!response) return std::unexpected(runtime_error("authorize failed: ", response.error().message()));
   auto text = write_authorization_response(*response);
   if (!text) return std::unexpected(runtime_error("response serialization failed: ", text.error()));

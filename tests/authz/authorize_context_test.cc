@@ -2,7 +2,9 @@
 // the enriched evaluation context, and the principal attributes.
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authz/context_enrichment.h"
@@ -240,6 +242,90 @@ TEST(ContextEnrichment, ShowsTheAgentsAnomalyState) {
             R"("authority_class":"Constrained","intent_enforcement_mode":"brownfield"})");
 }
 
+// --- A request given up by its caller ----------------------------------------------
+
+// Contexts whose entries the owned overload takes: none or several server
+// keys (first, inside, last), a key a server fact replaces in place, more
+// entries than an object keeps unindexed, and contexts that are not objects.
+std::vector<std::string> owned_contexts() {
+  std::string wide = R"({"trust_level":0)";
+  for (int i = 0; i < 40; ++i) wide += R"(,"k)" + std::to_string(i) + R"(":)" + std::to_string(i);
+  wide += R"(,"session_id":"s"})";
+  return {
+      R"({"run_handle_id":"0b0b0b0b-0000-4000-8000-000000000001","root_execution_id":"r","a":[1,{"b":2}]})",
+      R"({"agent":{"x":1},"a":1,"execution_id":"mine","b":"two","app":null})",
+      R"({"intent_category":"mine","tenant_id":"t1","context_enriched_by":"me"})",
+      R"({"subject":"s"})",
+      "{}",
+      wide,
+      R"(["execution_id"])",
+      "null",
+  };
+}
+
+std::string owned_request_text(const std::string& context) {
+  return R"({"principal":"Agent::\"11111111-1111-4111-8111-111111111111\"","action":"Action::\"invoke\"",)"
+         R"("resource":"Tool::\"search\"","execution_id":"exec-1","request_id":"req-1","session_id":"s1",)"
+         R"("intent":{"objective":"look up","category":"research"},"context":)" +
+         context + "}";
+}
+
+TEST(OwnedRequest, IsDecidedAsOneTheCallerKeeps) {
+  // The Deny's sever effect reads the caller's "run_handle_id" after the
+  // evaluation: the context must be back by then.
+  for (const char* policy : {"permit(principal, action, resource);",
+                             R"(@enforcement_effect("sever_subtree") forbid(principal, action, resource);)"}) {
+    for (const std::string& context : owned_contexts()) {
+      SCOPED_TRACE(std::string(policy) + " " + context);
+      TestService kept;
+      TestService owned;
+      kept.add_policy("p", policy);
+      owned.add_policy("p", policy);
+      const AuthorizationRequest request = request_from(owned_request_text(context));
+      const auto kept_response = kept.service->authorize(request);
+      const auto owned_response = owned.service->authorize(request_from(owned_request_text(context)));
+      ASSERT_EQ(owned_response.has_value(), kept_response.has_value());
+      if (kept_response) {
+        EXPECT_EQ(testing_support::response_text(*owned_response), testing_support::response_text(*kept_response));
+      } else {
+        EXPECT_EQ(owned_response.error().message(), kept_response.error().message());
+      }
+      // Alike but for the fresh id and the wall-clock instant of each event.
+      std::vector<lineage::LineageEvent> kept_events = kept.events();
+      std::vector<lineage::LineageEvent> owned_events = owned.events();
+      for (auto* events : {&kept_events, &owned_events}) {
+        for (lineage::LineageEvent& event : *events) {
+          event.event_id.clear();
+          event.occurred_at = UtcTime{};
+        }
+      }
+      EXPECT_EQ(owned_events, kept_events);
+      EXPECT_EQ(owned.metrics->total(kContextKeyStrippedCounter), kept.metrics->total(kContextKeyStrippedCounter));
+    }
+  }
+}
+
+TEST(OwnedRequest, GivesTheContextBackEntryForEntry) {
+  for (const std::string& context : owned_contexts()) {
+    SCOPED_TRACE(context);
+    TestService test;
+    AuthorizationRequest request = request_from(owned_request_text(context));
+    const AuthorizationRequest original = request;
+    const PrincipalAgent agent;
+    const json::Value borrowed =
+        enrich_context(*test.service, request, EnrichmentFacts{.execution_id = "exec-1", .principal_agent = &agent});
+    std::optional<TakenContext> taken;
+    const json::Value owned =
+        enrich_owned_context(*test.service, request, request.context,
+                             EnrichmentFacts{.execution_id = "exec-1", .principal_agent = &agent}, taken);
+    EXPECT_EQ(text_of(owned), text_of(borrowed));
+    EXPECT_EQ(taken.has_value(), original.context.is_object());
+    if (taken) give_back_context(request.context, owned, std::move(*taken));
+    EXPECT_EQ(text_of(request.context), text_of(original.context));
+    EXPECT_EQ(request.context, original.context);
+  }
+}
+
 TEST(ContextEnrichment, AnomalyScoresArePercentsHeldToTheirRange) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -306,7 +392,7 @@ TEST(PrincipalAttributesEndToEnd, PoliciesSeeTheUsersRecord) {
   TestService test;
   ASSERT_TRUE(test.users->inner.create(User{.id = "u1", .email = "u1@example.com", .tenant_id = "default"}));
   test.add_policy("by-mail", R"(permit(principal, action, resource) when { principal.email == "u1@example.com" };)");
-  AuthorizationRequest request = request_from(R"({"principal":"User::\"u1\"","action":"Action::\"read\"",)"
+  AuthorizationRequest request = request_from(R"({"principal":"User::\"u1\"","action":"Action::\"invoke\"",)"
                                               R"("resource":"Document::\"d1\"","context":{}})");
   EXPECT_EQ(test.decide(request).decision, "Deny");  // no tenant, no user record
   request.request_tenant = "default";
