@@ -1,6 +1,7 @@
 // UUID generation from getrandom(2) and the text forms. UUIDs take their
-// random bytes from a per-thread block that one getrandom call fills for 16
-// UUIDs: a call per UUID cost more than all the rest of making one. A fork
+// random bytes from a per-thread block that one getrandom call fills for 64
+// UUIDs (1 KiB): a call per UUID cost more than all the rest of making one,
+// and each call still costs about a microsecond before its first byte. A fork
 // empties the forking thread's block (the only one the child has), so parent
 // and child never hand out the same bytes. Parsing picks the
 // form by length (32 simple, 36 hyphenated, 38 braced, 45 "urn:uuid:"), then
@@ -50,7 +51,7 @@ std::optional<Uuid> parse_body(std::string_view body) {
 // Random bytes for UUIDs, drawn from the system a block at a time.
 class UuidRandomPool {
  public:
-  static constexpr std::size_t kUuidsPerBlock = 16;
+  static constexpr std::size_t kUuidsPerBlock = 64;
 
   // The next 16 bytes; throws InternalFault when a refill fails (and the
   // block stays empty).

@@ -27,7 +27,7 @@ struct Uuid {
   std::array<std::uint8_t, 16> bytes{};
 
   // Takes its bytes from the calling thread's block of system randomness,
-  // refilled every 16 UUIDs (and emptied by a fork). Throws InternalFault
+  // refilled every 64 UUIDs (and emptied by a fork). Throws InternalFault
   // when the random source fails a refill.
   [[nodiscard]] static Uuid new_v4();
   [[nodiscard]] static std::optional<Uuid> parse(std::string_view text);
