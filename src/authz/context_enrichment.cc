@@ -150,8 +150,8 @@ json::Value execution_object(const AuthorizationRequest& request) {
 }
 
 // The server's facts, appended to the caller's remaining entries in their
-// fixed order; from_entries settles them once afterwards, which keeps set()'s
-// order and replacement rules: one settling instead of a key lookup per fact.
+// fixed order; settled() settles them once afterwards, with set()'s order and
+// replacement rules: one settling instead of a key lookup per fact.
 // The scope and the execution facts are moved into the context.
 void append_server_facts(const AuthzService& service, const AuthorizationRequest& request,
                          std::optional<json::Value>& delegation_scope, EnrichmentFacts& facts, Entries& context) {
@@ -187,19 +187,29 @@ void append_server_facts(const AuthzService& service, const AuthorizationRequest
   write("context_enriched_by", json::Value(kContextEnrichmentMarker));
 }
 
-// The caller's entries whose values a server fact is about to replace in
-// place (a fact under a key the removal left, such as "intent_category"):
-// copies for give_back_context.
-Entries entries_to_be_replaced(const Entries& context, std::size_t caller_count) {
-  Entries replaced;
+// Calls `replaced` with each of the caller's entries (the first
+// `caller_count`) whose value a server fact is about to replace in place: a
+// fact under a key the removal left, such as "intent_category". The facts'
+// other keys are server keys, which the removal took out of the caller's
+// entries, and no two facts share a key; so when no caller entry is
+// replaced, all keys are distinct.
+template <typename Replaced>
+void for_each_replaced_entry(const Entries& context, std::size_t caller_count, Replaced replaced) {
   const auto caller_end = context.begin() + static_cast<std::ptrdiff_t>(caller_count);
   for (auto fact = caller_end; fact != context.end(); ++fact) {
     if (is_server_key(fact->first)) continue;  // the caller's own was removed
     const auto caller = std::find_if(context.begin(), caller_end,
                                      [&fact](const json::Object::Entry& entry) { return entry.first == fact->first; });
-    if (caller != caller_end) replaced.push_back(*caller);
+    if (caller != caller_end) replaced(*caller);
   }
-  return replaced;
+}
+
+// The settled context: from_entries folds a replaced entry (first place,
+// last value); without one the keys are known distinct and the look for
+// repeated keys is spared.
+json::Value settled(Entries context, bool keys_distinct) {
+  return json::Value(keys_distinct ? json::Object::from_distinct_entries(std::move(context))
+                                   : json::Object::from_entries(std::move(context)));
 }
 
 }  // namespace
@@ -219,8 +229,11 @@ json::Value enrich_context(const AuthzService& service, const AuthorizationReque
   std::optional<json::Value> scope = delegation_scope_value(service.run_handles.get(), request.context);
   Entries context = copy_of_entries(request.context.as_object());
   remove_server_keys(context, service.metrics, nullptr);
+  const std::size_t kept = context.size();
   append_server_facts(service, request, scope, facts, context);
-  return json::Value(json::Object::from_entries(std::move(context)));
+  bool keys_distinct = true;
+  for_each_replaced_entry(context, kept, [&keys_distinct](const json::Object::Entry&) { keys_distinct = false; });
+  return settled(std::move(context), keys_distinct);
 }
 
 json::Value enrich_owned_context(const AuthzService& service, const AuthorizationRequest& request,
@@ -234,8 +247,9 @@ json::Value enrich_owned_context(const AuthzService& service, const Authorizatio
   remove_server_keys(context, service.metrics, &record.removed);
   record.kept = context.size();
   append_server_facts(service, request, scope, facts, context);
-  record.replaced = entries_to_be_replaced(context, record.kept);
-  return json::Value(json::Object::from_entries(std::move(context)));
+  for_each_replaced_entry(context, record.kept,
+                          [&record](const json::Object::Entry& entry) { record.replaced.push_back(entry); });
+  return settled(std::move(context), record.replaced.empty());
 }
 
 // The caller's remaining entries are the first of the enriched context, in
