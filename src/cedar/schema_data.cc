@@ -57,13 +57,13 @@ Result<Record> typed_members(const json::Value& json, std::string_view member, c
     if (attributes != nullptr) {
       const AttributeType* attribute = attributes->find(name);
       if (attribute == nullptr) {
-        return std::unexpected(entity_error(kDeserialization, "attribute `" + name + "` on `" + owner.to_string() +
+        return std::unexpected(entity_error(kDeserialization, "attribute `" + std::string(name) + "` on `" + owner.to_string() +
                                                                   "` should not exist according to the schema"));
       }
       type = &attribute->type;
     }
     auto value = type != nullptr ? reader.value(value_json, *type) : reader.untyped(value_json);
-    if (!value) return std::unexpected(member_error(member, name, owner, value.error()));
+    if (!value) return std::unexpected(member_error(member, std::string(name), owner, value.error()));
     entries.emplace_back(name, std::move(*value));
   }
   return Record(std::move(entries));
@@ -106,7 +106,7 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
   if (const json::Value* tags_json = json.find("tags")) {
     if (type != nullptr && !type->tags && tags_json->is_object() && !tags_json->as_object().empty()) {
       const std::string owner = uid.to_string();
-      return std::unexpected(entity_error(kDeserialization, "found a tag `" + tags_json->as_object().begin()->first +
+      return std::unexpected(entity_error(kDeserialization, "found a tag `" + std::string(tags_json->as_object().begin()->first) +
                                                                 "` on `" + owner + "`, but no tags should exist on `" +
                                                                 owner + "` according to the schema"));
     }

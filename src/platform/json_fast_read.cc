@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/json_walk.h"
 
@@ -134,9 +135,9 @@ class TapeBuilder {
         const std::uint64_t fingerprint = key_fingerprint(key);
         top.repeated_key = top.repeated_key || (top.fingerprints & fingerprint) != 0;
         top.fingerprints |= fingerprint;
-        Object::Entry& entry = ValueAccess::entries(top.container->as_object()).emplace_back();
-        assign(entry.first, key);
-        slot = &entry.second;
+        slot = &ValueAccess::entries(top.container->as_object())
+                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>())
+                    .second;
         word = tape_[i++];
         type = static_cast<char>(word >> 56);
       } else if (top.container != nullptr) {

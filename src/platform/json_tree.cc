@@ -198,12 +198,13 @@ class TreeBuilder {
   // Constructs a finished value in place in the innermost container.
   template <typename T>
   void place(T&& value) {
-    Frame& frame = frames_.back();
-    if (frame.object && frame.key_escaped) {
-      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(frame.escaped_key)),
-                            std::forward_as_tuple(std::forward<T>(value)));
-    } else if (frame.object) {
-      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(frame.key),
+    const Frame& frame = frames_.back();
+    if (frame.object) {
+      // An escaped key is read from its frame's own string: a short one is
+      // kept inside the string, so the view taken when the key was read may
+      // point to where the frame stood before the frame stack grew.
+      const std::string_view key = frame.key_escaped ? std::string_view(frame.escaped_key) : frame.key;
+      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                             std::forward_as_tuple(std::forward<T>(value)));
     } else {
       elements_.emplace_back(std::forward<T>(value));

@@ -19,6 +19,7 @@
 #include <cassert>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -98,7 +99,7 @@ bool has_repeated_key(const std::vector<Object::Entry>& entries) {
   std::array<std::uint8_t, Object::kIndexedSize> earlier;  // per entry in `chained`: the entry before, same bit
   std::uint32_t chained = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string& key = entries[i].first;
+    const std::string_view key = entries[i].first;
     const std::uint64_t fingerprint = detail::key_fingerprint(key);
     const auto bit = static_cast<unsigned>(std::countr_zero(fingerprint));
     if ((fingerprints & fingerprint) != 0) {
@@ -127,6 +128,8 @@ bool keys_are_distinct(const std::vector<Object::Entry>& entries) {
 #endif
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Key& key) { return out << key.view(); }
 
 Object::Object(const Object& other)
     : entries_(other.entries_), index_(other.index_ ? new detail::KeyIndex(*other.index_) : nullptr) {}
@@ -170,7 +173,7 @@ void Object::settle_appended_entries() {
     if (!has_repeated_key(entries_)) return;
     // Small: compare each key with the ones kept so far.
     for (std::size_t i = 0; i < count; ++i) {
-      const std::string& key = entries_[i].first;
+      const Key& key = entries_[i].first;
       std::size_t same = 0;
       while (same < kept && entries_[same].first != key) ++same;
       if (same < kept) {
@@ -208,7 +211,7 @@ const Value* Object::find(std::string_view key) const {
 
 Value* Object::find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
-Value& Object::set(std::string key, Value value) {
+Value& Object::set(Key key, Value value) {
   if (Value* existing = find(key)) {
     *existing = std::move(value);
     return *existing;

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json_key.h"
+
 namespace halvern::json {
 
 class Value;
@@ -40,7 +42,7 @@ struct ValueAccess;
 // object costs O(1) per key. Erasing rebuilds the index (O(n)).
 class Object {
  public:
-  using Entry = std::pair<std::string, Value>;
+  using Entry = std::pair<Key, Value>;
   // What from_entries takes: a list built in order and settled once.
   using Entries = std::vector<Entry>;
   static constexpr std::size_t kIndexedSize = 32;
@@ -69,7 +71,7 @@ class Object {
   [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
 
   // Inserts or replaces; returns the stored value.
-  Value& set(std::string key, Value value);
+  Value& set(Key key, Value value);
   // Removes the key if present; returns whether it was.
   bool erase(std::string_view key);
 

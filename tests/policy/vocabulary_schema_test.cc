@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> keys(const json::Value& object) {
   std::vector<std::string> out;
-  for (const auto& [key, value] : object.as_object()) out.push_back(key);
+  for (const auto& [key, value] : object.as_object()) out.emplace_back(key);
   return out;
 }
 
@@ -64,7 +64,7 @@ TEST(VocabularySchemaTest, AttributeCountsAndForms) {
       } else {
         EXPECT_EQ(keys(type), (std::vector<std::string>{"type", "required"})) << type_name << "." << name;
       }
-      if (type.find("required")->as_bool()) required.push_back(type_name + "." + name);
+      if (type.find("required")->as_bool()) required.push_back(std::string(type_name) + "." + std::string(name));
     }
   }
   EXPECT_EQ(attributes, 134);
@@ -103,7 +103,7 @@ TEST(VocabularySchemaTest, ActionsInTableOrderWithTheirTypes) {
                                       "subscribe", "approve", "review", "use", "declare_intent", "delegate_intent",
                                       "escalate_intent", "approve_intent", "revoke_intent", "execute_with_intent"}));
   std::set<std::string> declared;
-  for (const auto& [type, declaration] : name_space.find("entityTypes")->as_object()) declared.insert(type);
+  for (const auto& [type, declaration] : name_space.find("entityTypes")->as_object()) declared.emplace(type);
   const auto names = [](const json::Value& list) {
     std::vector<std::string> out;
     for (const json::Value& name : list.as_array()) out.push_back(name.as_string());

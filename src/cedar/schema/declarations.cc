@@ -109,7 +109,7 @@ class Collector {
   Result<Declarations> run(const json::Value& document) {
     CEDAR_ASSIGN_OR_RETURN(const json::Object* namespaces, as_map(document));
     for (const auto& [name, body] : *namespaces) {
-      CEDAR_RETURN_IF_ERROR(add_namespace(name, body));
+      CEDAR_RETURN_IF_ERROR(add_namespace(std::string(name), body));
     }
     CEDAR_RETURN_IF_ERROR(check_shadowing());
     return std::move(declarations_);
@@ -128,14 +128,15 @@ class Collector {
     }
     if (const json::Value* common_types = body->find("commonTypes")) {
       CEDAR_ASSIGN_OR_RETURN(const json::Object* map, as_map(*common_types));
-      for (const auto& [name, type] : *map) {
+      for (const auto& [key, type] : *map) {
+        const std::string name(key);
         CEDAR_RETURN_IF_ERROR(check_common_type_name(name));
         declarations_.common_types.insert_or_assign(qualify(ns, name), CommonTypeDeclaration{ns, &type});
       }
     }
     CEDAR_ASSIGN_OR_RETURN(const json::Object* entity_map, as_map(*entity_types));
     for (const auto& [name, declaration] : *entity_map) {
-      CEDAR_RETURN_IF_ERROR(add_entity_type(ns, name, declaration));
+      CEDAR_RETURN_IF_ERROR(add_entity_type(ns, std::string(name), declaration));
     }
     CEDAR_ASSIGN_OR_RETURN(const json::Object* action_map, as_map(*actions));
     for (const auto& [id, declaration] : *action_map) {
@@ -205,7 +206,7 @@ Result<Annotations> read_annotations(const json::Value& json) {
   Annotations annotations;
   for (const auto& [key, value] : *map) {
     if (!is_any_identifier(key)) {
-      return std::unexpected(schema_error("invalid id `" + key + "`: " + name_problem(key, false)));
+      return std::unexpected(schema_error("invalid id `" + std::string(key) + "`: " + name_problem(key, false)));
     }
     if (value.is_null()) {
       annotations.emplace_back(key, "");

@@ -73,7 +73,7 @@ Result<void> check_fields(const json::Object& object, std::initializer_list<std:
         expected += (i == 0 ? "`" : ", `") + std::string(names[i]) + "`";
       }
     }
-    return std::unexpected(schema_error("unknown field `" + key + "`, " + expected));
+    return std::unexpected(schema_error("unknown field `" + std::string(key) + "`, " + expected));
   }
   return {};
 }

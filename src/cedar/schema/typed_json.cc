@@ -85,7 +85,7 @@ TypedJsonResult<Record> TypedJsonReader::record_at(const json::Value& json, cons
   for (const auto& [name, member] : object) {
     const AttributeType* attribute = type.find(name);
     if (attribute == nullptr) {
-      return failure("record attribute `" + name + "` should not exist according to the schema");
+      return failure("record attribute `" + std::string(name) + "` should not exist according to the schema");
     }
     auto converted = value_at(member, attribute->type, depth);
     if (!converted) return std::unexpected(std::move(converted.error()));

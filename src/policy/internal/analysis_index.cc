@@ -101,7 +101,7 @@ ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   if (attribute_ids_.empty()) return keys;
   for (const auto& [key, value] : context.as_object()) {
     if (!name_lengths_.may_hold(key.size())) continue;
-    const auto it = attribute_ids_.find(key);
+    const auto it = find_text(attribute_ids_, key);
     if (it != attribute_ids_.end()) keys.present[it->second / 64] |= std::uint64_t{1} << (it->second % 64);
   }
   return keys;

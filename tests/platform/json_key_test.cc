@@ -1,0 +1,130 @@
+// Object keys: texts of every size around the inline limit, embedded NUL
+// bytes, copies and moves, comparisons, and hashing that agrees with the
+// text's, so that an object's index finds a key by its text.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/json_key.h"
+#include "platform/json_value.h"
+#include "platform/text_map.h"
+
+namespace halvern::json {
+namespace {
+
+struct Case {
+  const char* name;
+  std::string text;
+};
+
+// Sizes 0, 1, 15 and 16 (around std::string's inline limit), 23 and 24
+// (around the key's), a long one, and NUL bytes inside, first and last.
+std::vector<Case> cases() {
+  using namespace std::string_literals;
+  return {
+      {"empty", ""},
+      {"one byte", "a"},
+      {"fifteen bytes", std::string(15, 'f')},
+      {"sixteen bytes", std::string(16, 's')},
+      {"twenty-three bytes, the most held inline", "intent_enforcement_mode"},
+      {"twenty-four bytes, the least on the heap", "intent_enforcement_modes"},
+      {"long", std::string(300, 'x') + "end"},
+      {"NUL inside, inline", "a\0b\0"s},
+      {"NUL first and last, on the heap", "\0twenty-five bytes long!\0"s},
+  };
+}
+
+TEST(JsonKey, HoldsItsTextWhateverItsSize) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const Key key(std::string_view{c.text});
+    EXPECT_EQ(key.view(), c.text);
+    EXPECT_EQ(key.size(), c.text.size());
+    EXPECT_EQ(key.empty(), c.text.empty());
+    EXPECT_EQ(std::string_view(key.data(), key.size()), c.text);
+    EXPECT_EQ(Key(c.text).view(), c.text);  // from a std::string too
+  }
+  static_assert(sizeof(Key) == 24);
+}
+
+TEST(JsonKey, CopiesMovesAndAssignmentsKeepTheText) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const Key original(c.text);
+    Key copy(original);
+    EXPECT_EQ(copy.view(), c.text);
+    Key moved(std::move(copy));
+    EXPECT_EQ(moved.view(), c.text);
+    EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved-from key is empty
+
+    Key assigned("some other key of thirty bytes");
+    assigned = original;
+    EXPECT_EQ(assigned.view(), c.text);
+    Key move_assigned("k");
+    move_assigned = std::move(assigned);
+    EXPECT_EQ(move_assigned.view(), c.text);
+
+    Key& self = move_assigned;
+    move_assigned = self;
+    EXPECT_EQ(move_assigned.view(), c.text);
+    move_assigned = std::move(self);
+    EXPECT_EQ(move_assigned.view(), c.text);
+    EXPECT_EQ(original.view(), c.text);
+  }
+}
+
+// Every pair of texts compares as the texts do, whether the other side is a
+// key, a view, a std::string or (without NUL bytes) a literal.
+TEST(JsonKey, ComparesAsItsText) {
+  const std::vector<Case> all = cases();
+  for (const Case& a : all) {
+    for (const Case& b : all) {
+      SCOPED_TRACE(std::string(a.name) + " / " + b.name);
+      const Key key_a(a.text);
+      const Key key_b(b.text);
+      const std::string_view view_b = b.text;
+      EXPECT_EQ(key_a == key_b, a.text == b.text);
+      EXPECT_EQ(key_a == view_b, a.text == b.text);
+      EXPECT_EQ(view_b == key_a, a.text == b.text);
+      EXPECT_EQ(key_a == b.text, a.text == b.text);
+      EXPECT_EQ(key_a != key_b, a.text != b.text);
+      EXPECT_EQ(key_a <=> key_b, a.text <=> b.text);
+      EXPECT_EQ(key_a <=> view_b, a.text <=> b.text);
+      EXPECT_EQ(key_a < key_b, a.text < b.text);
+    }
+  }
+  EXPECT_TRUE(Key("intent") == "intent");
+  EXPECT_TRUE("intent" == Key("intent"));
+  EXPECT_FALSE(Key("intent") == "intent_");
+}
+
+TEST(JsonKey, HashesAsItsText) {
+  const TextHash text_hash;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const Key key(c.text);
+    EXPECT_EQ(std::hash<Key>{}(key), std::hash<std::string_view>{}(c.text));
+    EXPECT_EQ(text_hash(key), text_hash(c.text));
+  }
+}
+
+// Above the index threshold the object finds keys through their hash.
+TEST(JsonKey, ObjectsFindKeysOfEverySize) {
+  Object object;
+  for (std::size_t i = 0; i < Object::kIndexedSize; ++i) object.set("filler" + std::to_string(i), Value(0));
+  for (const Case& c : cases()) object.set(c.text, Value(c.name));
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const Value* found = object.find(c.text);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, Value(c.name));
+  }
+  EXPECT_EQ(object.find(std::string(24, 'i')), nullptr);
+}
+
+}  // namespace
+}  // namespace halvern::json
