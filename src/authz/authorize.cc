@@ -15,7 +15,8 @@
 //     outcome settles the final decision.
 //  7. Completion (decision_completion.h): the response and its event.
 // A request given up by its caller (the overload taking an rvalue) lends its
-// context's entries to the evaluation context instead of having them copied.
+// context's entries to the evaluation context instead of having them copied,
+// and its texts to the decision event (decision_completion.h).
 #include <optional>
 #include <utility>
 
@@ -41,13 +42,13 @@ namespace halvern {
 
 namespace {
 
-// The pipeline of both overloads. `owned_context` is null, or the context of
-// `request` when the caller gave the request up: the evaluation context then
-// takes the caller's entries instead of copying them, and gives them back
+// The pipeline of both overloads. `owned` is null, or `request` itself when
+// the caller gave the request up: the evaluation context then takes the
+// caller's context entries instead of copying them, and gives them back
 // before anything reads the request's context again (only a Deny's
 // enforcement effects, and the approval request they may file, do).
 AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, const AuthorizationRequest& request,
-                                                json::Value* owned_context, AuthorizeOptions options) {
+                                                AuthorizationRequest* owned, AuthorizeOptions options) {
   PipelineRecord record;
   record.started_at_nanos = service.clock->monotonic_nanos();
   if (auto checked = check_request(request, service.metrics); !checked) {
@@ -83,8 +84,8 @@ AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, con
       .anomaly_key = record.anomaly_key,
   };
   std::optional<TakenContext> taken;
-  record.context = owned_context != nullptr
-                       ? enrich_owned_context(service, request, *owned_context, std::move(facts), taken)
+  record.context = owned != nullptr
+                       ? enrich_owned_context(service, request, owned->context, std::move(facts), taken)
                        : enrich_context(service, request, std::move(facts));
   record.principal_attributes =
       principal_attributes(service, request, *principal_agent, record.anomaly_key, record.context);
@@ -95,10 +96,10 @@ AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, con
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   record.evaluation = std::move(*evaluated);
   if (taken && record.evaluation.decision != "Allow") {
-    give_back_context(*owned_context, record.context, std::move(*taken));
+    give_back_context(owned->context, record.context, std::move(*taken));
   }
   settle_enforcement(service, request, record);
-  return complete_decision(service, request, record);
+  return complete_decision(service, request, record, owned);
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRe
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(AuthorizationRequest&& request,
                                                           AuthorizeOptions options) const {
-  return run_pipeline(*this, request, &request.context, options);
+  return run_pipeline(*this, request, &request, options);
 }
 
 }  // namespace halvern

@@ -69,23 +69,25 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
 }
 
 // The decision's policy_decision_made event, built from the response
-// before its details are added: its execution id, decision and reason; the evaluation stage's
-// policies evaluated and matched, determining policy and evaluation time;
-// the intent's alignment; the context's delegation chain id; the server's
-// enforcement point; the envelope's parent execution and session ids from
-// the request, root execution and tenant ids from the context; source
-// "ve-dera.authz".
+// before its details are added: its execution id, decision and reason; the
+// evaluation stage's policies evaluated and matched, determining policy and
+// evaluation time; the intent's alignment; the context's delegation chain
+// id; the server's enforcement point; the envelope's parent execution and
+// session ids from the request, root execution and tenant ids from the
+// context; source "ve-dera.authz".
 //
 // The event takes the texts it shares with the response and its details
 // instead of copying them: the response's execution id and reason, the
 // stage's lists and the context's three ids (each left empty where it was
 // until give_back returns it). A publisher reads an event only during the
 // call (lineage/publisher.h), so once the event is published its texts can
-// go back. Only building the envelope can throw, and it comes before
-// anything is taken.
+// go back. The texts of a request its caller gave up (`owned_request`,
+// which is `request` or null) are taken for good. Only building the
+// envelope can throw, and it comes before anything is taken.
 class DecisionEventLoan {
  public:
-  DecisionEventLoan(const AuthorizationRequest& request, PipelineRecord& record, AuthorizationResponse& response);
+  DecisionEventLoan(const AuthorizationRequest& request, AuthorizationRequest* owned_request, PipelineRecord& record,
+                    AuthorizationResponse& response);
   DecisionEventLoan(const DecisionEventLoan&) = delete;
   DecisionEventLoan& operator=(const DecisionEventLoan&) = delete;
 
@@ -104,19 +106,31 @@ class DecisionEventLoan {
   std::string* tenant_slot_ = nullptr;
 };
 
+// The decision event with copies of the texts of `copied`, the request,
+// when it is given; otherwise those are left empty for the event to take.
+// One object returned on every path, so that it is built in place.
+lineage::LineageEvent new_decision_event(const AuthorizationRequest* copied, std::string_view decision) {
+  const bool copy = copied != nullptr;
+  auto event = lineage::LineageEvent::policy_decision_made(
+      "", "", copy ? std::string_view(copied->principal) : "", copy ? std::string_view(copied->action) : "",
+      copy ? std::string_view(copied->resource) : "", decision);
+  if (copy) {
+    event.parent_execution_id = copied->parent_execution_id;
+    event.session_id = copied->session_id;
+  }
+  return event;
+}
+
 // The texts move only after the envelope is built, the one step that can
 // throw: from then on to give_back nothing can fail, so everything taken is
 // sure to be returned.
-DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, PipelineRecord& record,
-                                     AuthorizationResponse& response)
-    : event_(lineage::LineageEvent::policy_decision_made("", "", request.principal, request.action,
-                                                         request.resource, response.decision)),
+DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, AuthorizationRequest* owned_request,
+                                     PipelineRecord& record, AuthorizationResponse& response)
+    : event_(new_decision_event(owned_request == nullptr ? &request : nullptr, response.decision)),
       delegation_chain_slot_(context_slot(record.context, "delegation_chain_id")),
       root_execution_slot_(context_slot(record.context, "root_execution_id")),
       tenant_slot_(context_slot(record.context, "tenant_id")) {
   event_.agent_id = lineage_actor_id(request.principal);
-  event_.parent_execution_id = request.parent_execution_id;
-  event_.session_id = request.session_id;
   event_.set_source(lineage::EventSource::Authz);
   auto& payload = std::get<lineage::PolicyDecisionMade>(event_.payload);
   if (response.intent_validation) payload.intent_aligned = response.intent_validation->action_aligned;
@@ -134,6 +148,13 @@ DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, Pipeli
   if (delegation_chain_slot_) payload.delegation_chain_id = std::move(*delegation_chain_slot_);
   if (root_execution_slot_) event_.root_execution_id = std::move(*root_execution_slot_);
   if (tenant_slot_) event_.tenant_id = std::move(*tenant_slot_);
+  if (owned_request != nullptr) {
+    payload.principal = std::move(owned_request->principal);
+    payload.action = std::move(owned_request->action);
+    payload.resource = std::move(owned_request->resource);
+    event_.parent_execution_id = std::move(owned_request->parent_execution_id);
+    event_.session_id = std::move(owned_request->session_id);
+  }
 }
 
 void DecisionEventLoan::give_back(AuthorizationResponse& response, DecisionTexts& texts) noexcept {
@@ -165,7 +186,7 @@ std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results
 }
 
 AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
-                                        PipelineRecord& record) {
+                                        PipelineRecord& record, AuthorizationRequest* owned_request) {
   const EnforcementOutcome& outcome = record.outcome;
   if (outcome.approval_gate && !outcome.terminal) {
     record.approval_request_id = file_approval_request(service, request, *outcome.approval_gate);
@@ -179,7 +200,8 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
   AuthorizationResponse response{
       .decision = std::move(record.decision),
       .reason = std::move(record.reason),
-      .request_id = new_uuid_string(request.request_id),
+      .request_id = owned_request != nullptr && owned_request->request_id ? std::move(*owned_request->request_id)
+                                                                          : new_uuid_string(request.request_id),
       .timestamp = service.clock->now(),
   };
   response.intent_validation = std::move(record.intent_validation);
@@ -188,7 +210,7 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
   // The event goes out before the details are written, so that the texts it
   // shares with them need one copy, not two.
   DecisionTexts texts;
-  DecisionEventLoan loan(request, record, response);
+  DecisionEventLoan loan(request, owned_request, record, response);
   emit_lineage_event(*service.publisher, loan.event());
   loan.give_back(response, texts);
   response.details = decision_details(request, record, std::move(texts));

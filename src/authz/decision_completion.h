@@ -34,7 +34,13 @@ inline constexpr std::string_view kGrantingPermitReason =
 // reason, the request's request_id or a fresh one, now, the intent
 // validation and the execution id); builds and publishes the decision
 // event; then adds the response's details.
+//
+// `owned_request` is null, or `request` itself when its caller gave it up:
+// the response and the event then take the request's request_id,
+// principal, action, resource, parent execution and session ids instead of
+// copying them, which nothing reads afterwards.
 [[nodiscard]] AuthorizationResponse complete_decision(const AuthzService& service,
-                                                      const AuthorizationRequest& request, PipelineRecord& record);
+                                                      const AuthorizationRequest& request, PipelineRecord& record,
+                                                      AuthorizationRequest* owned_request = nullptr);
 
 }  // namespace halvern
