@@ -24,6 +24,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/copy_bytes.h"
 #include "platform/json_walk.h"
 
 namespace halvern::json::detail {
@@ -68,30 +69,6 @@ static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "check the tape layout of t
 
 constexpr std::uint64_t kPayloadMask = 0x00FFFFFFFFFFFFFF;
 constexpr std::uint64_t kCountMask = 0xFFFFFF;
-
-// Copies `length` bytes, touching no byte outside either range: a short
-// run as two overlapping fixed-size copies, which need no library call.
-void copy_bytes(char* to, const char* from, std::size_t length) {
-  const auto copy_ends = [&]<typename Word>(Word) {
-    Word head;
-    Word tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
-  };
-  if (length >= 16) {
-    std::memcpy(to, from, length);
-  } else if (length >= 8) {
-    copy_ends(std::uint64_t{});
-  } else if (length >= 4) {
-    copy_ends(std::uint32_t{});
-  } else if (length > 0) {
-    to[0] = from[0];
-    to[length / 2] = from[length / 2];
-    to[length - 1] = from[length - 1];
-  }
-}
 
 void assign(std::string& out, std::string_view text) {
   out.resize_and_overwrite(text.size(), [text](char* buffer, std::size_t) {

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/copy_bytes.h"
+
 namespace halvern::json {
 
 class Key {
@@ -113,7 +115,7 @@ class Key {
   // This holds nothing (all bytes zero).
   void assign(std::string_view text) {
     if (text.size() <= kInlineSize) {
-      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+      copy_bytes(bytes_, text.data(), text.size());
       bytes_[kInlineSize] = static_cast<char>(text.size());
       return;
     }
