@@ -70,7 +70,7 @@ class Key {
   // inline, the tag byte alone tells whether the sizes agree.
   [[nodiscard]] bool equals(std::string_view text) const noexcept {
     if (text.size() <= kInlineSize) {
-      return tag() == text.size() && (text.empty() || std::memcmp(bytes_, text.data(), text.size()) == 0);
+      return tag() == text.size() && same_bytes(bytes_, text.data(), text.size());
     }
     return on_heap() && heap_size() == text.size() && std::memcmp(heap_data(), text.data(), text.size()) == 0;
   }
