@@ -10,26 +10,43 @@
 
 namespace halvern {
 
+namespace {
+
+// The keys of a policy result, built once. Copying a key held inline is a
+// copy of its fixed 24 bytes, where building one from its text copies a
+// length known only at run time, once per entry of every result.
+const json::Key kPolicyIdKey("policy_id");
+const json::Key kPolicyNameKey("policy_name");
+const json::Key kApplicableKey("applicable");
+const json::Key kDecisionKey("decision");
+const json::Key kReasonKey("reason");
+const json::Key kEvaluationTimeKey("evaluation_time_ms");
+const json::Key kEnforcementEffectKey("enforcement_effect");
+const json::Key kObligationsKey("obligations");
+
+}  // namespace
+
 // Built as a list of entries in their final order: the keys are fixed and
 // distinct, so no key needs the lookup set() makes nor the look for repeats
-// from_entries makes, and written as views, so none needs its length counted. Called once per result, which it takes by
-// reference: a by-value result would be moved whole (attenuation and
-// obligations included) into a temporary and destroyed again. An object, so
-// that the details array constructs its element in place from it.
+// from_entries makes. Called once per result, which it takes by reference:
+// a by-value result would be moved whole (attenuation and obligations
+// included) into a temporary and destroyed again. An object, so that the
+// details array constructs its element in place from it.
 json::Object policy_result_value(PolicyResult&& result) {
-  using namespace std::string_view_literals;
   const std::optional<std::string_view> effect = enforcement_effect_name(result.enforcement_effect);
   json::Object::Entries entries;
   entries.reserve(5 + std::size_t{result.policy_name != nullptr} + std::size_t{effect.has_value()} +
                   std::size_t{result.obligations.has_value()});
-  entries.emplace_back("policy_id"sv, std::move(result.policy_id));
-  if (result.policy_name) entries.emplace_back("policy_name"sv, *result.policy_name);
-  entries.emplace_back("applicable"sv, result.applicable);
-  entries.emplace_back("decision"sv, std::move(result.decision));
-  entries.emplace_back("reason"sv, result.reason);
-  entries.emplace_back("evaluation_time_ms"sv, result.evaluation_time_ms);
-  if (effect) entries.emplace_back("enforcement_effect"sv, *effect);
-  if (result.obligations) entries.emplace_back("obligations"sv, obligations_to_value(*result.obligations));
+  entries.emplace_back(kPolicyIdKey, std::move(result.policy_id));
+  // Copied from a view: straight into the entry's text, not through a
+  // temporary string moved in.
+  if (result.policy_name) entries.emplace_back(kPolicyNameKey, std::string_view(*result.policy_name));
+  entries.emplace_back(kApplicableKey, result.applicable);
+  entries.emplace_back(kDecisionKey, std::move(result.decision));
+  entries.emplace_back(kReasonKey, result.reason);
+  entries.emplace_back(kEvaluationTimeKey, result.evaluation_time_ms);
+  if (effect) entries.emplace_back(kEnforcementEffectKey, *effect);
+  if (result.obligations) entries.emplace_back(kObligationsKey, obligations_to_value(*result.obligations));
   return json::Object::from_distinct_entries(std::move(entries));
 }
 
