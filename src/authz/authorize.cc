@@ -92,9 +92,8 @@ AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, con
 
   auto evaluated = evaluate_policies(service, request, record.context, record.principal_attributes,
                                      record.intent_validation ? &*record.intent_validation : nullptr,
-                                     record.started_at_nanos);
+                                     record.started_at_nanos, record.evaluation);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-  record.evaluation = std::move(*evaluated);
   if (taken && record.evaluation.decision != "Allow") {
     give_back_context(owned->context, record.context, std::move(*taken));
   }

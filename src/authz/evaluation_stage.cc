@@ -38,22 +38,22 @@ std::string join_with_comma(const std::vector<std::string>& texts) {
   return joined;
 }
 
-AuthzResult<EvaluationStage> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
-                                               const json::Value& context, const json::Value& principal_attributes,
-                                               const IntentValidation* intent_validation,
-                                               std::int64_t started_at_nanos) {
+AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
+                                    const json::Value& context, const json::Value& principal_attributes,
+                                    const IntentValidation* intent_validation, std::int64_t started_at_nanos,
+                                    EvaluationStage& stage) {
   auto evaluation =
       service.policy_evaluator->evaluate(request.principal, request.action, request.resource, context,
                                          principal_attributes);
   if (!evaluation) return std::unexpected(std::move(evaluation.error()));
-  EvaluationStage stage{.evaluation = std::move(*evaluation),
-                        .evaluation_time_ms = evaluation_time_ms(*service.clock, started_at_nanos)};
+  stage.evaluation = std::move(*evaluation);
+  stage.evaluation_time_ms = evaluation_time_ms(*service.clock, started_at_nanos);
   settle_decision(stage, intent_validation);
   for (const PolicyResult& result : stage.evaluation.policy_results) {
     if (!stage.determining_policy && result.applicable) stage.determining_policy = result.policy_id;
     if (decided(result)) stage.matched_policies.push_back(result.policy_id);
   }
-  return stage;
+  return {};
 }
 
 }  // namespace halvern

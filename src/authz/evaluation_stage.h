@@ -36,17 +36,19 @@ struct EvaluationStage {
 // The texts joined with ", ".
 [[nodiscard]] std::string join_with_comma(const std::vector<std::string>& texts);
 
-// Evaluates with the evaluation context and principal attributes. An
-// evaluator error is returned unchanged. The decision is Cedar's, except
+// Evaluates with the evaluation context and principal attributes into
+// `stage`, which must be fresh (default-constructed): it is filled in
+// place, since a stage returned by value would be moved whole twice more on
+// its way into the pipeline's record. An evaluator error is returned
+// unchanged and leaves `stage` as it was. The decision is Cedar's, except
 // that an intent validation that is not valid and has errors makes it
 // "Deny" with "Intent validation failed: {errors joined}". A Cedar "Allow"
 // whose valid intent's action is not aligned keeps "Allow" with the
 // alignment-warning reason; everything else is "Policy evaluation completed".
-[[nodiscard]] AuthzResult<EvaluationStage> evaluate_policies(const AuthzService& service,
-                                                             const AuthorizationRequest& request,
-                                                             const json::Value& context,
-                                                             const json::Value& principal_attributes,
-                                                             const IntentValidation* intent_validation,
-                                                             std::int64_t started_at_nanos);
+[[nodiscard]] AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
+                                                  const json::Value& context,
+                                                  const json::Value& principal_attributes,
+                                                  const IntentValidation* intent_validation,
+                                                  std::int64_t started_at_nanos, EvaluationStage& stage);
 
 }  // namespace halvern
