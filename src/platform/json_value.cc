@@ -6,9 +6,9 @@
 // are compared in the entries themselves. Each index hashes under its own
 // secret key, so a document cannot be built to make its keys collide.
 //
-// Copying and comparing nested values run one loop over an explicit stack
-// of open containers (json_walk.h); destroying recurses for the first
-// levels, where that is fastest, and goes on with such a loop below them.
+// Copying and destroying recurse for the first levels, where that is
+// fastest, and go on below them with one loop over an explicit stack of
+// open containers (json_walk.h); comparing runs such a loop throughout.
 // The depth of a value costs heap, never more than a bounded thread stack.
 //
 // Tests: tests/platform/json_value_test.cc.
@@ -342,6 +342,48 @@ void Value::release_nested() noexcept {
     open.back().next = next;
     open.push({nested, 0});
   }
+}
+
+// This holds nothing: becomes a copy of `from`, a child at `depth` levels
+// below the value being copied.
+inline void Value::copy_child(const Value& from, unsigned depth) {
+  if (from.kind_ < Kind::String) {
+    copy_scalar(from);
+  } else if (from.kind_ == Kind::String) {
+    new (&string_) std::string(from.string_);
+    kind_ = Kind::String;
+  } else {
+    copy_container(from, depth);
+  }
+}
+
+// This holds nothing: becomes a copy of the container `from`. The copy is
+// built in a local container, which destroys what it holds should a copy
+// throw, and moved in once complete. A container's children are copied by
+// recursion for detail::kRecursionDepth levels (quicker than the walk over
+// an explicit stack for the usual shallow value), by copy_nested() below.
+void Value::copy_container(const Value& from, unsigned depth) {
+  if (depth == detail::kRecursionDepth) {
+    copy_nested(from);
+    return;
+  }
+  if (from.kind_ == Kind::Array) {
+    Array copy;
+    copy.reserve(from.array_.size());
+    for (const Value& child : from.array_) copy.emplace_back().copy_child(child, depth + 1);
+    new (&array_) Array(std::move(copy));
+    kind_ = Kind::Array;
+    return;
+  }
+  Object copy;
+  copy.entries_.reserve(from.object_.entries_.size());
+  for (const Object::Entry& member : from.object_.entries_) {
+    copy.entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.first), std::tuple<>())
+        .second.copy_child(member.second, depth + 1);
+  }
+  if (from.object_.index_) copy.index_.reset(new detail::KeyIndex(*from.object_.index_));
+  new (&object_) Object(std::move(copy));
+  kind_ = Kind::Object;
 }
 
 // This holds nothing: becomes an empty container of the kind of `from`,

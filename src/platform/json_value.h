@@ -176,7 +176,9 @@ class Value {
   }
   [[nodiscard]] bool start_copy(const Value& from);
   [[nodiscard]] bool start_container_copy(const Value& from);
-  void copy_nested(const Value& other);  // this holds nothing; other is a container
+  void copy_child(const Value& from, unsigned depth);      // this holds nothing
+  void copy_container(const Value& from, unsigned depth);  // this holds nothing; from is a container
+  void copy_nested(const Value& other);                     // this holds nothing; other is a container
 
   Kind kind_ = Kind::Null;
   union {
@@ -247,7 +249,7 @@ inline Value::Value(const Value& other) {
       kind_ = Kind::String;
       return;
     case Kind::Array:
-    case Kind::Object: copy_nested(other); return;
+    case Kind::Object: copy_container(other, 0); return;
     case Kind::Null:
     case Kind::Bool:
     case Kind::Int:
