@@ -156,7 +156,7 @@ json::Value execution_object(const AuthorizationRequest& request) {
 void append_server_facts(const AuthzService& service, const AuthorizationRequest& request,
                          std::optional<json::Value>& delegation_scope, EnrichmentFacts& facts, Entries& context) {
   const auto write = [&context](std::string_view key, json::Value value) {
-    context.emplace_back(std::string(key), std::move(value));
+    context.emplace_back(json::Key(key), std::move(value));
   };
 
   if (const auto point = enforcement_point_name(request.server_enforcement_point)) {

@@ -11,7 +11,9 @@ namespace halvern {
 json::Value text_array(const std::vector<std::string>& texts) {
   json::Array array;
   array.reserve(texts.size());
-  for (const std::string& text : texts) array.emplace_back(text);
+  // Each element built from a view: one copy of the text, not a copy made
+  // for Value's by-value std::string constructor and then moved.
+  for (const std::string& text : texts) array.emplace_back(std::string_view(text));
   return json::Value(std::move(array));
 }
 
