@@ -350,8 +350,7 @@ inline void Value::copy_child(const Value& from, unsigned depth) {
   if (from.kind_ < Kind::String) {
     copy_scalar(from);
   } else if (from.kind_ == Kind::String) {
-    new (&string_) std::string(from.string_);
-    kind_ = Kind::String;
+    copy_string(from.string_);
   } else {
     copy_container(from, depth);
   }
@@ -409,8 +408,7 @@ inline bool Value::start_copy(const Value& from) {
     return false;
   }
   if (from.kind_ == Kind::String) {
-    new (&string_) std::string(from.string_);
-    kind_ = Kind::String;
+    copy_string(from.string_);
     return false;
   }
   return start_container_copy(from);

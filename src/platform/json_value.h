@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/copy_bytes.h"
 #include "platform/json_key.h"
 
 namespace halvern::json {
@@ -168,6 +169,7 @@ class Value {
 
   void take_payload(Value& other) noexcept;  // this holds nothing; other keeps its kind, emptied
   void copy_scalar(const Value& other) noexcept;
+  void copy_string(const std::string& from);  // this holds nothing
   void release() noexcept;                   // destroys the payload; the kind is left stale
   void release_container(unsigned depth) noexcept;
   void release_nested() noexcept;
@@ -225,6 +227,23 @@ inline void Value::copy_scalar(const Value& other) noexcept {
   }
 }
 
+// A text that fits in the string itself is copied there without a library
+// call (the usual short value of a document: a name, a label, a code); a
+// longer one as the string's own copy does.
+inline void Value::copy_string(const std::string& from) {
+  constexpr std::size_t kHeldInPlace = std::string().capacity();
+  if (from.size() <= kHeldInPlace) {
+    new (&string_) std::string();
+    string_.resize_and_overwrite(from.size(), [&from](char* text, std::size_t size) {
+      copy_bytes(text, from.data(), size);
+      return size;
+    });
+  } else {
+    new (&string_) std::string(from);
+  }
+  kind_ = Kind::String;
+}
+
 inline void Value::release() noexcept {
   switch (kind_) {
     case Kind::String: string_.~basic_string(); return;
@@ -244,10 +263,7 @@ inline Value::~Value() { release(); }
 
 inline Value::Value(const Value& other) {
   switch (other.kind_) {
-    case Kind::String:
-      new (&string_) std::string(other.string_);
-      kind_ = Kind::String;
-      return;
+    case Kind::String: copy_string(other.string_); return;
     case Kind::Array:
     case Kind::Object: copy_container(other, 0); return;
     case Kind::Null:

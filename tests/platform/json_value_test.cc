@@ -206,6 +206,21 @@ TEST(JsonValue, DeepNestingNeedsNoStackPerLevel) {
   EXPECT_EQ(copy, original.as_array()[0]);
 }
 
+// Texts held in the string itself are copied byte by byte, longer ones by
+// the string: every length around that boundary copies whole, NUL included.
+TEST(JsonValue, CopiesTextsOfEveryLengthWhole) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(i == length / 2 ? '\0' : static_cast<char>('a' + i % 26));
+    const Value original(text);
+    const Value copy = original;
+    EXPECT_EQ(copy.as_string(), text) << length;
+    const Value nested(Array{Value(Object::from_entries({{"text", original}}))});
+    const Value nested_copy = nested;
+    EXPECT_EQ(nested_copy.as_array()[0].find("text")->as_string(), text) << length;
+  }
+}
+
 TEST(JsonValue, CopiesAreIndependentAndKeepTheLookupIndex) {
   Object large;
   for (int i = 0; i < 40; ++i) large.set(str_cat("k", i), Value(Array{Value(i), Value(Object())}));
