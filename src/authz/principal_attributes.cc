@@ -56,6 +56,19 @@ void add_agent_attributes(Entries& attributes, const Agent& agent) {
   attributes.emplace_back("allowed_tools", text_array(agent.allowed_tools));
 }
 
+// The context's member `key`, looked for from the last member back: the
+// enrichment appends its facts ("authority_class" among them) after the
+// caller's members. An object's keys are distinct, so the member found is
+// the one find() gives; a large object is looked up by its index.
+const json::Value* find_appended(const json::Value& context, std::string_view key) {
+  if (!context.is_object() || context.as_object().size() > json::Object::kIndexedSize) return context.find(key);
+  const json::Object::Entries& members = context.as_object().entries();
+  for (auto member = members.rbegin(); member != members.rend(); ++member) {
+    if (member->first == key) return &member->second;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<User> tenant_user(const AuthzService& service, const AuthorizationRequest& request) {
@@ -81,7 +94,7 @@ json::Value principal_attributes(const AuthzService& service, const Authorizatio
                                  const json::Value& context) {
   Entries attributes;
   attributes.reserve(12);
-  if (const json::Value* authority_class = context.find("authority_class")) {
+  if (const json::Value* authority_class = find_appended(context, "authority_class")) {
     attributes.emplace_back("authority_class", *authority_class);
   }
   std::optional<std::string> tenant = request.request_tenant;
