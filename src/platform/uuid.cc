@@ -9,6 +9,7 @@
 // digits everywhere else. Covered by tests/platform/uuid_test.cc.
 #include "platform/uuid.h"
 
+#include <emmintrin.h>
 #include <pthread.h>
 #include <sys/random.h>
 
@@ -46,6 +47,22 @@ std::optional<Uuid> parse_body(std::string_view body) {
     ++nibble;
   }
   return uuid;
+}
+
+// The 32 lower-case hex digits of the bytes, high nibble first, all in two
+// vector stores: each nibble becomes '0' + n, plus the gap from '9' + 1 up
+// to 'a' when it is above 9.
+void write_hex_digits(const std::array<std::uint8_t, 16>& bytes, char* to) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(raw, 4), nibble);
+  const __m128i low = _mm_and_si128(raw, nibble);
+  const auto digits = [](__m128i n) {
+    const __m128i letter_gap = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '9' - 1));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter_gap);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits(_mm_unpacklo_epi8(high, low)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), digits(_mm_unpackhi_epi8(high, low)));
 }
 
 // Random bytes for UUIDs, drawn from the system a block at a time.
@@ -117,19 +134,27 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::to_string(std::string_view prefix) const {
-  // Written into a local buffer and copied once: ids are made on every
-  // request, and sixteen two-character appends cost several times more.
-  std::array<char, kHyphenatedLength> text;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = '-';
-    text[at++] = hex::kLowerDigits[bytes[i] >> 4];
-    text[at++] = hex::kLowerDigits[bytes[i] & 0x0F];
-  }
+  // Ids are made on every request: the digits are made sixteen at a time
+  // and the text is written straight into the result, which is allocated
+  // once and never copied.
+  char digits[2 * 16];
+  write_hex_digits(bytes, digits);
+  const std::size_t size = prefix.size() + kHyphenatedLength;
   std::string out;
-  out.reserve(prefix.size() + text.size());
-  out.append(prefix);
-  out.append(text.data(), text.size());
+  out.resize_and_overwrite(size, [&](char* buffer, std::size_t) {
+    char* text = buffer + prefix.copy(buffer, prefix.size());
+    // Groups of 8, 4, 4, 4 and 12 digits.
+    std::memcpy(text, digits, 8);
+    text[8] = '-';
+    std::memcpy(text + 9, digits + 8, 4);
+    text[13] = '-';
+    std::memcpy(text + 14, digits + 12, 4);
+    text[18] = '-';
+    std::memcpy(text + 19, digits + 16, 4);
+    text[23] = '-';
+    std::memcpy(text + 24, digits + 20, 12);
+    return size;
+  });
   return out;
 }
 

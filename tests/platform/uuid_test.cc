@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Uuid, WritesLowerCaseHyphenated) {
   EXPECT_EQ(kSample.to_string(), kSampleText);
   EXPECT_EQ(Uuid::from_u128(0, 1).to_string(), "00000000-0000-0000-0000-000000000001");
+  // Every digit, in the high and in the low place of a byte.
+  EXPECT_EQ(Uuid::from_u128(0x0123456789abcdef, 0xfedcba9876543210).to_string("x"),
+            "x01234567-89ab-cdef-fedc-ba9876543210");
+  EXPECT_EQ(Uuid::from_u128(~0ULL, ~0ULL).to_string(), "ffffffff-ffff-ffff-ffff-ffffffffffff");
   EXPECT_EQ(kSample.to_string("exec_"), "exec_" + std::string(kSampleText));
   EXPECT_TRUE(Uuid{}.is_nil());
   EXPECT_FALSE(kSample.is_nil());
