@@ -182,7 +182,8 @@ std::pair<Word, Word> copy_ends(const char* from, std::size_t size, char* to) {
 // holds those bytes and no others (some of them twice), for one scan. The
 // copies are two overlapping loads and stores of eight, four or one byte,
 // so no byte outside the text is read and none outside `to` is written.
-__m128i copy_short(const char* from, std::size_t size, char* to) {
+// Inlined: every short string goes through it.
+[[gnu::always_inline]] inline __m128i copy_short(const char* from, std::size_t size, char* to) {
   if (size >= 8) {
     const auto [head, tail] = copy_ends<std::uint64_t>(from, size, to);
     return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
@@ -240,7 +241,7 @@ std::size_t write_clean_quoted(std::string_view text, char* to) {
 // Writes `part` of a string with its escapes at `to`, which has room for
 // kMaxEscapeBytes bytes per byte of it, and returns the end: sixteen bytes
 // at a time up to each byte that needs an escape (the bytes copied past it
-// are overwritten), the last few bytes one by one.
+// are overwritten), the last fifteen or fewer run by run.
 char* write_escaped(char* to, std::string_view part) {
   const char* from = part.data();
   std::size_t left = part.size();
@@ -257,15 +258,29 @@ char* write_escaped(char* to, std::string_view part) {
       --left;
     }
   }
-  for (; left > 0; --left) {
-    const char c = *from++;
-    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
-      to = write_escape(to, static_cast<unsigned char>(c));
-    } else {
-      *to++ = c;
-    }
+  if (left == 0) return to;
+  // The last fifteen or fewer bytes: one scan finds all their escapes (in
+  // the text's last sixteen bytes, or in a copy padded with spaces when the
+  // text is shorter), then each clean run between them is copied at once.
+  // A short name like Agent::"a" costs two runs, not a step per byte.
+  unsigned mask = 0;
+  if (part.size() >= 16) {
+    mask = detail::special_bytes<detail::StopAt::Escapes>(from + left - 16) >> (16 - left);
+  } else {
+    char padded[16];
+    std::memset(padded, ' ', sizeof padded);
+    copy_short(from, left, padded);
+    mask = detail::special_bytes<detail::StopAt::Escapes>(padded);
   }
-  return to;
+  std::size_t at = 0;
+  for (; mask != 0; mask &= mask - 1) {
+    const auto special = static_cast<std::size_t>(__builtin_ctz(mask));
+    copy_short(from + at, special - at, to);
+    to = write_escape(to + (special - at), static_cast<unsigned char>(from[special]));
+    at = special + 1;
+  }
+  copy_short(from + at, left - at, to);
+  return to + (left - at);
 }
 
 // The rest of a string is escaped in pieces of at most this many bytes, each

@@ -117,6 +117,23 @@ TEST(JsonWriter, EveryByteAtTheEdgesOfEachCopySize) {
   }
 }
 
+// The bytes after the last full block of sixteen are written run by run up
+// to each escape: two escapes at every pair of places, in texts shorter and
+// longer than a block, with a short and a six-byte escape.
+TEST(JsonWriter, TwoEscapesAtEveryPairOfPlaces) {
+  for (std::size_t length = 2; length <= 34; ++length) {
+    for (std::size_t first = 0; first < length; ++first) {
+      for (std::size_t second = first + 1; second < length; ++second) {
+        std::string text(length, 'n');
+        text[first] = '"';
+        text[second] = '\x02';
+        expect_written_as_reference(text, "escapes at " + std::to_string(first) + " and " + std::to_string(second) +
+                                              " of " + std::to_string(length));
+      }
+    }
+  }
+}
+
 TEST(JsonWriter, SeveralEscapesAndLongRuns) {
   struct Case {
     const char* name;
