@@ -10,7 +10,11 @@ context enrichment, pre-selection, the Cedar evaluation against the
 vocabulary schema, the enforcement check, the decision event and the
 response JSON. The peer makes one decision with a pre-parsed policy set and
 pre-parsed entities, the request and context handed over as Python objects.
-Each figure is the median over --repeat timings of --number calls.
+Each figure is the median over --repeat timings of --number calls. The two
+engines' timings alternate (one of ours, then one of the peer's, which makes a
+tenth as many calls so that both last about as long), so that a slow spell of
+the machine weighs on both alike; the ratio is also given as the median of the
+ratios of each such pair.
 """
 
 import argparse
@@ -94,6 +98,16 @@ def median_call_seconds(call, repeat, number):
     return statistics.median(timeit.repeat(call, repeat=repeat, number=number)) / number
 
 
+def paired_call_seconds(our_call, peer_call, repeat, number):
+    """Per-call seconds of each timing of ours and of the peer's, taken in turn."""
+    peer_number = max(1, number // 10)
+    ours, theirs = [], []
+    for _ in range(repeat):
+        ours.append(timeit.timeit(our_call, number=number) / number)
+        theirs.append(timeit.timeit(peer_call, number=peer_number) / peer_number)
+    return ours, theirs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--repeat", type=int, default=15)
@@ -101,17 +115,22 @@ def main():
     arguments = parser.parse_args()
 
     our_decision, request_bytes, our_call = ours()
-    our_seconds = median_call_seconds(our_call, arguments.repeat, arguments.number)
     print(f"request: {len(POLICIES)} policies, {request_bytes} bytes of request JSON")
-    print(f"halvern_engine {halvern_engine.version()} authorize (whole pipeline): {our_seconds * 1e6:8.2f} us  -> {our_decision}")
+    our_line = f"halvern_engine {halvern_engine.version()} authorize (whole pipeline):"
     try:
         peer_decision, peer_call = peer()
     except ImportError:
+        our_seconds = median_call_seconds(our_call, arguments.repeat, arguments.number)
+        print(f"{our_line} {our_seconds * 1e6:8.2f} us  -> {our_decision}")
         print("cedarpy is not installed: the peer is not measured (scripts/python-bench.sh installs it)")
         return 0
-    peer_seconds = median_call_seconds(peer_call, arguments.repeat, arguments.number)
+    ours_each, peer_each = paired_call_seconds(our_call, peer_call, arguments.repeat, arguments.number)
+    our_seconds, peer_seconds = statistics.median(ours_each), statistics.median(peer_each)
+    print(f"{our_line} {our_seconds * 1e6:8.2f} us  -> {our_decision}")
     print(f"cedarpy is_authorized (one decision, pre-parsed): {peer_seconds * 1e6:8.2f} us  -> {peer_decision}")
     print(f"ratio (cedarpy / halvern_engine): {peer_seconds / our_seconds:.1f}x")
+    pair_ratio = statistics.median(theirs / mine for mine, theirs in zip(ours_each, peer_each))
+    print(f"median ratio of the {arguments.repeat} alternating pairs: {pair_ratio:.1f}x")
     return 0
 
 
