@@ -231,8 +231,10 @@ inline void Value::copy_scalar(const Value& other) noexcept {
 // call (the usual short value of a document: a name, a label, a code); a
 // longer one as the string's own copy does.
 inline void Value::copy_string(const std::string& from) {
-  constexpr std::size_t kHeldInPlace = std::string().capacity();
-  if (from.size() <= kHeldInPlace) {
+  // An empty string's capacity is what it holds in place; not a constant
+  // expression for every compiler, but folded by all of them.
+  const std::size_t held_in_place = std::string().capacity();
+  if (from.size() <= held_in_place) {
     new (&string_) std::string();
     string_.resize_and_overwrite(from.size(), [&from](char* text, std::size_t size) {
       copy_bytes(text, from.data(), size);
