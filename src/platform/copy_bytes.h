@@ -5,38 +5,55 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace halvern {
+
+// Copies `length` (at least sizeof(Word)) bytes as two overlapping words,
+// the first and the last, and returns them (for a caller that scans them).
+template <typename Word>
+std::pair<Word, Word> copy_ends(const char* from, std::size_t length, char* to) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+  return {head, tail};
+}
 
 // Copies `length` bytes, touching no byte outside either range. A run of up
 // to 32 bytes is copied as two overlapping fixed-size copies of its ends,
 // which compile to a few moves; only a longer one calls memcpy. Meant for
 // the short texts of JSON documents (keys, names, ids).
 inline void copy_bytes(char* to, const char* from, std::size_t length) {
-  const auto copy_ends = [&]<typename Word>(Word) {
-    Word head;
-    Word tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
-  };
   struct Bytes16 {
     char bytes[16];
   };
   if (length > 32) {
     std::memcpy(to, from, length);
   } else if (length >= 16) {
-    copy_ends(Bytes16{});
+    copy_ends<Bytes16>(from, length, to);
   } else if (length >= 8) {
-    copy_ends(std::uint64_t{});
+    copy_ends<std::uint64_t>(from, length, to);
   } else if (length >= 4) {
-    copy_ends(std::uint32_t{});
+    copy_ends<std::uint32_t>(from, length, to);
   } else if (length > 0) {
     to[0] = from[0];
     to[length / 2] = from[length / 2];
     to[length - 1] = from[length - 1];
   }
+}
+
+// Makes `out` hold `text`, copied by copy_bytes: for short texts, which the
+// string's own assignment would copy through a memcpy call.
+inline void assign_bytes(std::string& out, std::string_view text) {
+  out.resize_and_overwrite(text.size(), [text](char* buffer, std::size_t) {
+    copy_bytes(buffer, text.data(), text.size());
+    return text.size();
+  });
 }
 
 // Whether the `length` bytes at `a` and at `b` are the same, reading no

@@ -70,13 +70,6 @@ static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "check the tape layout of t
 constexpr std::uint64_t kPayloadMask = 0x00FFFFFFFFFFFFFF;
 constexpr std::uint64_t kCountMask = 0xFFFFFF;
 
-void assign(std::string& out, std::string_view text) {
-  out.resize_and_overwrite(text.size(), [text](char* buffer, std::size_t) {
-    copy_bytes(buffer, text.data(), text.size());
-    return text.size();
-  });
-}
-
 class TapeBuilder {
  public:
   TapeBuilder(const dom::document& document, std::size_t max_depth, RootKeys root_keys)
@@ -122,7 +115,7 @@ class TapeBuilder {
       }
       // The slot is null: it holds nothing, so a value may be made over it.
       switch (type) {
-        case '"': assign(ValueAccess::string(*std::construct_at(slot, std::string())), string_at(word)); break;
+        case '"': assign_bytes(ValueAccess::string(*std::construct_at(slot, std::string())), string_at(word)); break;
         case 'l': {
           const auto value = static_cast<std::int64_t>(tape_[i++]);
           value >= 0 ? std::construct_at(slot, static_cast<std::uint64_t>(value)) : std::construct_at(slot, value);

@@ -235,11 +235,7 @@ inline void Value::copy_string(const std::string& from) {
   // expression for every compiler, but folded by all of them.
   const std::size_t held_in_place = std::string().capacity();
   if (from.size() <= held_in_place) {
-    new (&string_) std::string();
-    string_.resize_and_overwrite(from.size(), [&from](char* text, std::size_t size) {
-      copy_bytes(text, from.data(), size);
-      return size;
-    });
+    assign_bytes(*new (&string_) std::string(), from);
   } else {
     new (&string_) std::string(from);
   }

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/copy_bytes.h"
 #include "platform/hex.h"
 #include "platform/json_scan.h"
 #include "platform/json_walk.h"
@@ -164,19 +165,6 @@ class Cursor {
   std::size_t written_;  // kept up to date only by finish() and grow()
   char* end_;
 };
-
-// Copies `size` bytes (at least sizeof(Word)) from `from` to `to` as two
-// overlapping words, the first and the last, and returns them.
-template <typename Word>
-std::pair<Word, Word> copy_ends(const char* from, std::size_t size, char* to) {
-  Word head = 0;
-  Word tail = 0;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
-  return {head, tail};
-}
 
 // Copies `size` (< 16) bytes from `from` to `to` and returns a block that
 // holds those bytes and no others (some of them twice), for one scan. The
