@@ -212,6 +212,24 @@ json::Value settled(Entries context, bool keys_distinct) {
                                    : json::Object::from_entries(std::move(context)));
 }
 
+// The caller's entries (a copy, or the request's own) without the server's
+// keys, then the server's facts. `taken`, when given, records what
+// give_back_context needs: the removed entries and the replaced ones.
+json::Value enriched_context(const AuthzService& service, const AuthorizationRequest& request,
+                             std::optional<json::Value> scope, Entries context, EnrichmentFacts& facts,
+                             TakenContext* taken) {
+  remove_server_keys(context, service.metrics, taken != nullptr ? &taken->removed : nullptr);
+  const std::size_t kept = context.size();
+  if (taken != nullptr) taken->kept = kept;
+  append_server_facts(service, request, scope, facts, context);
+  bool keys_distinct = true;
+  for_each_replaced_entry(context, kept, [&](const json::Object::Entry& entry) {
+    keys_distinct = false;
+    if (taken != nullptr) taken->replaced.push_back(entry);
+  });
+  return settled(std::move(context), keys_distinct);
+}
+
 }  // namespace
 
 std::int64_t anomaly_score_percent(double score) {
@@ -227,13 +245,8 @@ json::Value enrich_context(const AuthzService& service, const AuthorizationReque
                            EnrichmentFacts facts) {
   if (!request.context.is_object()) return request.context;
   std::optional<json::Value> scope = delegation_scope_value(service.run_handles.get(), request.context);
-  Entries context = copy_of_entries(request.context.as_object());
-  remove_server_keys(context, service.metrics, nullptr);
-  const std::size_t kept = context.size();
-  append_server_facts(service, request, scope, facts, context);
-  bool keys_distinct = true;
-  for_each_replaced_entry(context, kept, [&keys_distinct](const json::Object::Entry&) { keys_distinct = false; });
-  return settled(std::move(context), keys_distinct);
+  return enriched_context(service, request, std::move(scope), copy_of_entries(request.context.as_object()), facts,
+                          nullptr);
 }
 
 json::Value enrich_owned_context(const AuthzService& service, const AuthorizationRequest& request,
@@ -241,15 +254,9 @@ json::Value enrich_owned_context(const AuthzService& service, const Authorizatio
                                  std::optional<TakenContext>& taken) {
   if (!request_context.is_object()) return request_context;
   std::optional<json::Value> scope = delegation_scope_value(service.run_handles.get(), request_context);
-  TakenContext& record = taken.emplace();
   Entries context = std::move(request_context.as_object()).take_entries();
   context.reserve(context.size() + kServerKeysWritten);
-  remove_server_keys(context, service.metrics, &record.removed);
-  record.kept = context.size();
-  append_server_facts(service, request, scope, facts, context);
-  for_each_replaced_entry(context, record.kept,
-                          [&record](const json::Object::Entry& entry) { record.replaced.push_back(entry); });
-  return settled(std::move(context), record.replaced.empty());
+  return enriched_context(service, request, std::move(scope), std::move(context), facts, &taken.emplace());
 }
 
 // The caller's remaining entries are the first of the enriched context, in
