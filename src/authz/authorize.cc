@@ -17,7 +17,11 @@
 // A request given up by its caller (the overload taking an rvalue) lends its
 // context's entries to the evaluation context instead of having them copied,
 // and its texts to the decision event (decision_completion.h).
+// authorize_text runs the same pipeline and answers with the response's
+// text; for a decided request the details are written straight into it.
+#include <expected>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "authz/agent_gate.h"
@@ -37,17 +41,42 @@
 #include "authz/request_checks.h"
 #include "authz/run_handle_gate.h"
 #include "authz/service.h"
+#include "models/authorization_json.h"
 
 namespace halvern {
 
 namespace {
 
-// The pipeline of both overloads. `owned` is null, or `request` itself when
-// the caller gave the request up: the evaluation context then takes the
-// caller's context entries instead of copying them, and gives them back
-// before anything reads the request's context again (only a Deny's
-// enforcement effects, and the approval request they may file, do).
-AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, const AuthorizationRequest& request,
+// The two forms of the pipeline's answer. Every other response (a gate's
+// refusal, the intent stage's) is built whole and, for the text, written
+// as it is; only the decided request's, the usual one, has a text route of
+// its own (decision_completion.h).
+struct ResponseAnswer {
+  using Answer = AuthorizationResponse;
+  static Answer built(AuthorizationResponse&& response) { return std::move(response); }
+  static Answer decided(const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record,
+                        AuthorizationRequest* owned) {
+    return complete_decision(service, request, record, owned);
+  }
+};
+
+struct TextAnswer {
+  using Answer = std::expected<std::string, std::string>;
+  static Answer built(AuthorizationResponse&& response) { return write_authorization_response(response); }
+  static Answer decided(const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record,
+                        AuthorizationRequest* owned) {
+    return complete_decision_text(service, request, record, owned);
+  }
+};
+
+// The pipeline of every entry point, answering in the form `Form` gives.
+// `owned` is null, or `request` itself when the caller gave the request up:
+// the evaluation context then takes the caller's context entries instead of
+// copying them, and gives them back before anything reads the request's
+// context again (only a Deny's enforcement effects, and the approval
+// request they may file, do).
+template <typename Form>
+AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, const AuthorizationRequest& request,
                                                 AuthorizationRequest* owned, AuthorizeOptions options) {
   PipelineRecord record;
   record.started_at_nanos = service.clock->monotonic_nanos();
@@ -56,11 +85,11 @@ AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, con
   }
 
   const auto refuse = [&](GateRefusal refusal) {
-    return answer_gate_refusal(service, request, record.started_at_nanos, std::move(refusal));
+    return Form::built(answer_gate_refusal(service, request, record.started_at_nanos, std::move(refusal)));
   };
   if (auto refusal = governance_gate(service, request.principal)) return refuse(std::move(*refusal));
   if (const auto refusal = run_handle_gate(service, request)) {
-    return answer_run_handle_refusal(service, request, record.started_at_nanos, *refusal);
+    return Form::built(answer_run_handle_refusal(service, request, record.started_at_nanos, *refusal));
   }
   // The agent gate's answer stays where it was returned: moving the agent's
   // record into the working record would copy a large record field by field.
@@ -72,7 +101,7 @@ AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, con
   record.anomaly_key = *anomaly_key;
 
   auto intent_validation = intent_stage(service, request, record.started_at_nanos);
-  if (!intent_validation) return std::move(intent_validation.error());
+  if (!intent_validation) return Form::built(std::move(intent_validation.error()));
   record.intent_validation = std::move(*intent_validation);
 
   record.execution_id = new_execution_id(request.execution_id);
@@ -98,19 +127,24 @@ AuthzResult<AuthorizationResponse> run_pipeline(const AuthzService& service, con
     give_back_context(owned->context, record.context, std::move(*taken));
   }
   settle_enforcement(service, request, record);
-  return complete_decision(service, request, record, owned);
+  return Form::decided(service, request, record, owned);
 }
 
 }  // namespace
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRequest& request,
                                                           AuthorizeOptions options) const {
-  return run_pipeline(*this, request, nullptr, options);
+  return run_pipeline<ResponseAnswer>(*this, request, nullptr, options);
 }
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(AuthorizationRequest&& request,
                                                           AuthorizeOptions options) const {
-  return run_pipeline(*this, request, &request, options);
+  return run_pipeline<ResponseAnswer>(*this, request, &request, options);
+}
+
+AuthzResult<std::expected<std::string, std::string>> AuthzService::authorize_text(AuthorizationRequest&& request,
+                                                                                  AuthorizeOptions options) const {
+  return run_pipeline<TextAnswer>(*this, request, &request, options);
 }
 
 }  // namespace halvern

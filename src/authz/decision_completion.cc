@@ -12,6 +12,7 @@
 #include "authz/pipeline_ids.h"
 #include "authz/request_guards.h"
 #include "authz/service.h"
+#include "models/authorization_json.h"
 
 namespace halvern {
 
@@ -185,8 +186,13 @@ std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results
   return merged;
 }
 
-AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
-                                        PipelineRecord& record, AuthorizationRequest* owned_request) {
+namespace {
+
+// All of the completion but the details: the response without them, and in
+// `texts` what the details write of the request.
+AuthorizationResponse settle_decision(const AuthzService& service, const AuthorizationRequest& request,
+                                      PipelineRecord& record, AuthorizationRequest* owned_request,
+                                      DecisionTexts& texts) {
   const EnforcementOutcome& outcome = record.outcome;
   if (outcome.approval_gate && !outcome.terminal) {
     record.approval_request_id = file_approval_request(service, request, *outcome.approval_gate);
@@ -209,12 +215,36 @@ AuthorizationResponse complete_decision(const AuthzService& service, const Autho
 
   // The event goes out before the details are written, so that the texts it
   // shares with them need one copy, not two.
-  DecisionTexts texts;
   DecisionEventLoan loan(request, owned_request, record, response);
   emit_lineage_event(*service.publisher, loan.event());
   loan.give_back(response, texts);
+  return response;
+}
+
+}  // namespace
+
+AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
+                                        PipelineRecord& record, AuthorizationRequest* owned_request) {
+  DecisionTexts texts;
+  AuthorizationResponse response = settle_decision(service, request, record, owned_request, texts);
   response.details = decision_details(request, record, std::move(texts));
   return response;
+}
+
+// The details go straight into the text between its two parts: the same
+// bytes as complete_decision's response written whole, without the details
+// value built, written and destroyed.
+std::expected<std::string, std::string> complete_decision_text(const AuthzService& service,
+                                                                const AuthorizationRequest& request,
+                                                                PipelineRecord& record,
+                                                                AuthorizationRequest* owned_request) {
+  DecisionTexts texts;
+  const AuthorizationResponse response = settle_decision(service, request, record, owned_request, texts);
+  auto text = begin_authorization_response(response);
+  if (!text) return text;
+  append_decision_details(*text, request, record, std::move(texts));
+  finish_authorization_response(*text, response);
+  return text;
 }
 
 }  // namespace halvern

@@ -3,7 +3,9 @@
 // announces the decision.
 #pragma once
 
+#include <expected>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "authz/pipeline_record.h"
@@ -42,5 +44,14 @@ inline constexpr std::string_view kGrantingPermitReason =
 [[nodiscard]] AuthorizationResponse complete_decision(const AuthzService& service,
                                                       const AuthorizationRequest& request, PipelineRecord& record,
                                                       AuthorizationRequest* owned_request = nullptr);
+
+// The same completion, answered as the response's JSON text: the bytes
+// write_authorization_response (models/authorization_json.h) gives for
+// complete_decision's response, or its error, with the details written
+// straight from the record instead of built as a value first (the route of
+// AuthzService::authorize_text). The event is the same.
+[[nodiscard]] std::expected<std::string, std::string> complete_decision_text(
+    const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record,
+    AuthorizationRequest* owned_request = nullptr);
 
 }  // namespace halvern

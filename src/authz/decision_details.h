@@ -45,4 +45,11 @@ struct DecisionTexts {
 [[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record,
                                            DecisionTexts&& texts);
 
+// Appends the text json::append_value gives for decision_details(request,
+// record, texts), written straight from the record without building the
+// value. Reads the record and texts; what it leaves of them is only fit to
+// be destroyed, as after decision_details.
+void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record,
+                             DecisionTexts&& texts);
+
 }  // namespace halvern

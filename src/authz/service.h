@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
+#include <string>
 
 #include "anomaly/anomaly_cache.h"
 #include "approvals/approval_map.h"
@@ -82,6 +84,13 @@ class AuthzService {
   // is left valid but unspecified.
   [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(AuthorizationRequest&& request,
                                                              AuthorizeOptions options = {}) const;
+  // The same decision of a given-up request, answered as the response's
+  // JSON text: the text write_authorization_response gives for that
+  // response, or its error as the inner error. A decided request's details
+  // are written straight into the text, not built as a value first. For the
+  // Python module, which only ever wants the text.
+  [[nodiscard]] AuthzResult<std::expected<std::string, std::string>> authorize_text(
+      AuthorizationRequest&& request, AuthorizeOptions options = {}) const;
 
   // --- Fields, in their fixed order ------------------------------------------
 

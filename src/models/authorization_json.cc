@@ -158,6 +158,14 @@ json::Result<AuthorizationRequest> parse_authorization_request(std::string_view 
 }
 
 std::expected<std::string, std::string> write_authorization_response(const AuthorizationResponse& response) {
+  auto out = begin_authorization_response(response);
+  if (!out) return out;
+  json::append_value(*out, response.details);
+  finish_authorization_response(*out, response);
+  return out;
+}
+
+std::expected<std::string, std::string> begin_authorization_response(const AuthorizationResponse& response) {
   if (auto writable = check_writable_time(response.timestamp); !writable) {
     return std::unexpected(std::move(writable.error()));
   }
@@ -172,7 +180,10 @@ std::expected<std::string, std::string> write_authorization_response(const Autho
   append_key(out, "timestamp");
   json::append_string(out, format_rfc3339_z(response.timestamp));
   append_key(out, "details");
-  json::append_value(out, response.details);
+  return out;
+}
+
+void finish_authorization_response(std::string& out, const AuthorizationResponse& response) {
   append_key(out, "error");
   if (response.error) {
     json::append_string(out, *response.error);
@@ -188,7 +199,6 @@ std::expected<std::string, std::string> write_authorization_response(const Autho
     json::append_string(out, *response.execution_id);
   }
   out += '}';
-  return out;
 }
 
 void append_intent_validation(std::string& out, const IntentValidation& validation) {

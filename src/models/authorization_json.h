@@ -59,6 +59,16 @@ namespace halvern {
 [[nodiscard]] std::expected<std::string, std::string> write_authorization_response(
     const AuthorizationResponse& response);
 
+// The same text in two parts around the details, for a caller that writes
+// the details itself (AuthzService's text route writes a decision's
+// details straight from its working record): begin gives the text up to
+// and including the "details" key, or the error above; the caller appends
+// the details' compact JSON; finish appends the rest. response.details is
+// not read.
+[[nodiscard]] std::expected<std::string, std::string> begin_authorization_response(
+    const AuthorizationResponse& response);
+void finish_authorization_response(std::string& out, const AuthorizationResponse& response);
+
 // Appends the intent_validation object: the six flags, then errors and
 // warnings as string arrays ([] when empty).
 void append_intent_validation(std::string& out, const IntentValidation& validation);

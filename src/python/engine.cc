@@ -47,12 +47,13 @@ CallResult<void> Engine::add_policy(std::string_view policy_json) {
 CallResult<std::string> Engine::authorize(std::string_view request_json) {
   auto request = parse_authorization_request(request_json);
   if (!request) return std::unexpected(value_error("invalid request JSON: ", request.error()));
-  // The request is ours to give up: its context is not copied.
-  auto response = service_->authorize(std::move(*request), AuthorizeOptions{.omit_goal_action_count = false});
-  if (!response) return std::unexpected(runtime_error("authorize failed: ", response.error().message()));
-  auto text = write_authorization_response(*response);
-  if (!text) return std::unexpected(runtime_error("response serialization failed: ", text.error()));
-  return std::move(*text);
+  // The request is ours to give up: its context is not copied. Only the
+  // response's text is wanted, so the service writes it without building
+  // the response whole.
+  auto text = service_->authorize_text(std::move(*request), AuthorizeOptions{.omit_goal_action_count = false});
+  if (!text) return std::unexpected(runtime_error("authorize failed: ", text.error().message()));
+  if (!*text) return std::unexpected(runtime_error("response serialization failed: ", text->error()));
+  return std::move(**text);
 }
 
 CallResult<std::string> attenuate_scope_call(std::string_view parent_scope_json,
