@@ -25,18 +25,17 @@ std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
   return std::unexpected(agent_not_resolved());
 }
 
-// `found` holds the agent. A trusted agent's record is moved once, straight
-// into the result.
-GateResult judge_trust(std::optional<Agent>&& found) {
+// `found` is an agent.
+GateResult judge_trust(std::shared_ptr<const Agent>&& found) {
   if (found->trust_state != AgentTrustState::Trusted) {
     return std::unexpected(agent_not_trusted(found->id, found->trust_state));
   }
-  return GateResult(std::in_place, PrincipalAgentKind::Trusted, std::move(found));
+  return PrincipalAgent{PrincipalAgentKind::Trusted, std::move(found)};
 }
 
 GateResult unregistered(std::string_view agent_id) {
   note_throttled_warning(agent_id);
-  return PrincipalAgent{PrincipalAgentKind::Unregistered, std::nullopt};
+  return PrincipalAgent{PrincipalAgentKind::Unregistered, nullptr};
 }
 
 bool belongs_to(const Agent& agent, const Uuid& tenant) {
@@ -54,7 +53,7 @@ GateResult resolve_plain_agent(const AuthzService& service, const AuthorizationR
   } else if (strict && !Uuid::parse(agent_id)) {
     return refuse_unresolved(request.principal);
   }
-  auto found = load_agent_record(*service.storage.agent_store, *service.agent_cache, agent_id, tenant);
+  auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache, agent_id, tenant);
   if (!found) return refuse_unresolved(request.principal);
   if (!*found) return strict ? refuse_unresolved(request.principal) : unregistered(agent_id);
   if (tenant && !belongs_to(**found, *tenant)) return refuse_unresolved(request.principal);
@@ -66,7 +65,7 @@ GateResult resolve_loose_agent(const AuthzService& service, const AuthorizationR
                                std::string_view loose_id) {
   std::optional<Uuid> tenant;
   if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
-  auto found = load_agent_record(*service.storage.agent_store, *service.agent_cache, loose_id, tenant);
+  auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache, loose_id, tenant);
   if (!found) return refuse_unresolved(request.principal);
   if (!*found) return unregistered(loose_id);
   return judge_trust(std::move(*found));

@@ -2,9 +2,12 @@
 // the request's tenant whose trust state is trusted.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "authz/gate_refusal.h"
 #include "models/agent.h"
@@ -22,8 +25,19 @@ enum class PrincipalAgentKind : std::uint8_t {
 };
 
 struct PrincipalAgent {
+  PrincipalAgent() = default;
+  PrincipalAgent(PrincipalAgentKind resolved, std::shared_ptr<const Agent> record)
+      : kind(resolved), agent(std::move(record)) {}
+  // With a copy of `record`, for a caller that holds an agent of its own. A
+  // template, so that an empty {} for the record means no agent.
+  template <std::same_as<Agent> Record>
+  PrincipalAgent(PrincipalAgentKind resolved, const Record& record)
+      : PrincipalAgent(resolved, std::make_shared<const Agent>(record)) {}
+
   PrincipalAgentKind kind = PrincipalAgentKind::NotAnAgent;
-  std::optional<Agent> agent{};  // present exactly for Trusted
+  // Set exactly for Trusted: the agent store's record, shared and read-only
+  // (AgentStore::get_shared), so the request holds it without a copy.
+  std::shared_ptr<const Agent> agent{};
 };
 
 // Strict mode is a service that does not allow unregistered agents.

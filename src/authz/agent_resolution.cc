@@ -1,32 +1,40 @@
 #include "authz/agent_resolution.h"
 
 #include <string>
+#include <utility>
 
 namespace halvern {
 
 namespace {
 
-// Every path returns the one local, so the record the store gave is handed
-// to the caller in place rather than moved (an Agent is a large record).
-AuthzResult<std::optional<Agent>> find_agent(const AgentStore& store, const AgentCache& cache,
-                                             std::string_view agent_id, const std::optional<Uuid>& tenant) {
-  auto found = store.get(agent_id);
+AuthzResult<std::shared_ptr<const Agent>> find_agent(const AgentStore& store, const AgentCache& cache,
+                                                     std::string_view agent_id, const std::optional<Uuid>& tenant) {
+  auto found = store.get_shared(agent_id);
   if (!found || *found) return found;
   if (tenant) {
-    found = store.find_in_tenant(agent_id, *tenant);
+    found = share_agent(store.find_in_tenant(agent_id, *tenant));
   } else if (const std::optional<std::string> cached_id = cache.id_for_lookup_name(agent_id)) {
-    found = store.get(*cached_id);
+    found = store.get_shared(*cached_id);
   }
   return found;
 }
 
 }  // namespace
 
-AuthzResult<std::optional<Agent>> load_agent_record(const AgentStore& store, AgentCache& cache,
-                                                    std::string_view agent_id, std::optional<Uuid> tenant) {
+AuthzResult<std::shared_ptr<const Agent>> load_shared_agent_record(const AgentStore& store, AgentCache& cache,
+                                                                   std::string_view agent_id,
+                                                                   std::optional<Uuid> tenant) {
   auto found = find_agent(store, cache, agent_id, tenant);
   if (found && *found) cache.remember(**found);
   return found;
+}
+
+AuthzResult<std::optional<Agent>> load_agent_record(const AgentStore& store, AgentCache& cache,
+                                                    std::string_view agent_id, std::optional<Uuid> tenant) {
+  auto found = load_shared_agent_record(store, cache, agent_id, tenant);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (!*found) return std::optional<Agent>();
+  return std::optional<Agent>(**found);
 }
 
 }  // namespace halvern

@@ -1,6 +1,7 @@
 // Finding the registered agent behind an agent id text.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -30,5 +31,13 @@ namespace halvern {
 [[nodiscard]] AuthzResult<std::optional<Agent>> load_agent_record(const AgentStore& store, AgentCache& cache,
                                                                   std::string_view agent_id,
                                                                   std::optional<Uuid> tenant);
+
+// load_agent_record for a caller that only reads the record: the agent is
+// the store's shared record (AgentStore::get_shared), null when none is
+// found, and is not copied.
+[[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> load_shared_agent_record(const AgentStore& store,
+                                                                                 AgentCache& cache,
+                                                                                 std::string_view agent_id,
+                                                                                 std::optional<Uuid> tenant);
 
 }  // namespace halvern

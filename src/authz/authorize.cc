@@ -91,8 +91,6 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, con
   if (const auto refusal = run_handle_gate(service, request)) {
     return Form::built(answer_run_handle_refusal(service, request, record.started_at_nanos, *refusal));
   }
-  // The agent gate's answer stays where it was returned: moving the agent's
-  // record into the working record would copy a large record field by field.
   auto principal_agent = agent_gate(service, request);
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
   if (auto refusal = delegation_chain_gate(service, request)) return refuse(std::move(*refusal));

@@ -52,8 +52,8 @@ bool quarantined_or_unknown(const AnomalyCache& cache, const DelegationLink& lin
 }
 
 bool link_trusted(const AuthzService& service, const DelegationLink& link) {
-  auto found = load_agent_record(*service.storage.agent_store, *service.agent_cache, link.agent_id.to_string(),
-                                 std::nullopt);
+  auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache,
+                                        link.agent_id.to_string(), std::nullopt);
   if (!found) return false;
   if (!*found) {
     if (!service.allow_unregistered_agents) return false;

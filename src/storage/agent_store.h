@@ -13,9 +13,14 @@
 //   returned is unspecified.
 // - The filtered lists compare an optional field as text, byte for byte; an
 //   agent whose field is absent never matches, not even the empty text.
-// - Thread-safe. The default operation (exists) is written once here.
+// - get_shared is get for a caller that only reads the record and may keep
+//   it a while: the record comes shared and read-only. A store that keeps its
+//   records so can hand out its own; the default wraps a copy from get().
+// - Thread-safe. The default operations (exists, get_shared) are written
+//   once here.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,6 +47,13 @@ class AgentStore {
   [[nodiscard]] virtual AuthzResult<std::vector<Agent>> list_by_tenant(std::string_view tenant) const = 0;
   // Default: whether get() finds the id.
   [[nodiscard]] virtual AuthzResult<bool> exists(std::string_view id) const;
+  // The agent get() finds, shared; null when it finds none. Default: a copy
+  // of get()'s record.
+  [[nodiscard]] virtual AuthzResult<std::shared_ptr<const Agent>> get_shared(std::string_view id) const;
 };
+
+// The agent of a by-value answer (get, find_in_tenant), moved into a shared
+// record; null when the answer holds none. An error passes unchanged.
+[[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> share_agent(AuthzResult<std::optional<Agent>> found);
 
 }  // namespace halvern

@@ -11,6 +11,10 @@ AuthzResult<std::optional<Agent>> MemoryAgentStore::get(std::string_view id) con
   return agents_.get(id);
 }
 
+AuthzResult<std::shared_ptr<const Agent>> MemoryAgentStore::get_shared(std::string_view id) const {
+  return agents_.get_shared(id);
+}
+
 AuthzResult<std::optional<Agent>> MemoryAgentStore::find_in_tenant(std::string_view lookup_name,
                                                                    const Uuid& tenant) const {
   // The name is compared first, so the tenant text of other agents is never parsed.

@@ -2,6 +2,11 @@
 // lock. Its operations never fail (allocation failure raises std::bad_alloc
 // and changes nothing). Thread-safe; share it through a
 // std::shared_ptr<AgentStore>.
+//
+// Each agent is kept read-only behind a shared pointer, so get_shared hands
+// out the stored record itself: every authorization of an agent principal
+// reads its agent, a large record, without copying it. An update stores a
+// new record and leaves one handed out unchanged.
 #pragma once
 
 #include "storage/agent_store.h"
@@ -24,9 +29,10 @@ class MemoryAgentStore final : public AgentStore {
   [[nodiscard]] AuthzResult<bool> remove(std::string_view id) override;
   [[nodiscard]] AuthzResult<std::vector<Agent>> list_by_owner(std::string_view owner) const override;
   [[nodiscard]] AuthzResult<std::vector<Agent>> list_by_tenant(std::string_view tenant) const override;
+  [[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> get_shared(std::string_view id) const override;
 
  private:
-  storage_internal::RecordMap<Agent> agents_;
+  storage_internal::RecordMap<Agent, storage_internal::RecordHolding::Shared> agents_;
 };
 
 }  // namespace halvern

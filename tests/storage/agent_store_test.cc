@@ -3,6 +3,7 @@
 // filtered lists.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,23 @@ TEST_P(AgentStoreTest, KeepsIndependentDeepCopiesAndRefusesWithoutChange) {
   EXPECT_TRUE(ok(store_->exists("a1")));
   EXPECT_TRUE(ok(store_->remove("a1")));
   EXPECT_FALSE(ok(store_->remove("a1")));
+}
+
+TEST_P(AgentStoreTest, ASharedRecordIsTheStoredAgentAndStaysAsItWasWhenTheAgentChanges) {
+  EXPECT_EQ(ok(store_->get_shared("a1")), nullptr);
+  const Agent original = make_agent("a1", "bot", "default");
+  ok(store_->create(original));
+  const std::shared_ptr<const Agent> held = ok(store_->get_shared("a1"));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(*held, original);
+
+  Agent changed = original;
+  changed.trust_state = AgentTrustState::Quarantined;
+  ok(store_->update(changed));
+  EXPECT_EQ(*ok(store_->get_shared("a1")), changed);
+  EXPECT_TRUE(ok(store_->remove("a1")));
+  EXPECT_EQ(ok(store_->get_shared("a1")), nullptr);
+  EXPECT_EQ(*held, original);
 }
 
 // find_in_tenant resolves the agent's tenant text (the rule itself is

@@ -172,5 +172,17 @@ TEST(ExistsDefaultTest, AgentAndGoalStoresAskGet) {
   EXPECT_EQ(ScriptedGoalStore(Script<Goal>{{}, true}).exists("g1").error(), kBackendDown);
 }
 
+TEST(GetSharedDefaultTest, AnAgentStoreSharesACopyOfWhatGetGives) {
+  Agent agent;
+  agent.id = "a1";
+  agent.name = "worker";
+  const ScriptedAgentStore store(Script<Agent>{{agent}});
+  const auto shared = ok(store.get_shared("a1"));
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(*shared, agent);
+  EXPECT_EQ(ok(store.get_shared("a2")), nullptr);
+  EXPECT_EQ(ScriptedAgentStore(Script<Agent>{{}, true}).get_shared("a1").error(), kBackendDown);
+}
+
 }  // namespace
 }  // namespace halvern::store_test

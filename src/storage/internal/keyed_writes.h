@@ -12,15 +12,15 @@
 
 namespace halvern::storage_internal {
 
-template <typename Record>
-[[nodiscard]] AuthzResult<Record> create_record(RecordMap<Record>& records, Record record,
+template <typename Record, RecordHolding holding>
+[[nodiscard]] AuthzResult<Record> create_record(RecordMap<Record, holding>& records, Record record,
                                                 std::string_view kind) {
   if (!records.insert_new(record)) return std::unexpected(already_exists_error(kind, record.id));
   return record;
 }
 
-template <typename Record>
-[[nodiscard]] AuthzResult<Record> update_record(RecordMap<Record>& records, Record record,
+template <typename Record, RecordHolding holding>
+[[nodiscard]] AuthzResult<Record> update_record(RecordMap<Record, holding>& records, Record record,
                                                 std::string_view kind) {
   if (!records.replace_existing(record)) return std::unexpected(not_found_error(kind, record.id));
   return record;

@@ -14,15 +14,23 @@
 // - Callbacks run under the lock: they must not call back into the map or
 //   into another store.
 // - Ids are compared byte for byte; the empty text is an id like any other.
+//
+// A map of RecordHolding::Shared records keeps each record immutable behind
+// a std::shared_ptr<const Record>, which get_shared hands out: a reader that
+// keeps a large record a while holds the stored one instead of a copy. A
+// write replaces the stored pointer, never the record behind it, so a record
+// once handed out never changes. Such a map has no modify().
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,16 +40,31 @@
 
 namespace halvern::storage_internal {
 
-template <typename Record>
+enum class RecordHolding : bool { Copies, Shared };
+
+template <typename Record, RecordHolding holding = RecordHolding::Copies>
 class RecordMap {
+  static constexpr bool kShared = holding == RecordHolding::Shared;
+
  public:
-  using Map = TextMap<Record>;
+  // What the map holds per id.
+  using Held = std::conditional_t<kShared, std::shared_ptr<const Record>, Record>;
+  using Map = TextMap<Held>;
 
   [[nodiscard]] std::optional<Record> get(std::string_view id) const {
     std::shared_lock lock(mutex_);
     auto found = map_.find(id);
     if (found == map_.end()) return std::nullopt;
-    return found->second;
+    return record_of(found->second);
+  }
+
+  // The stored record itself; null when the id is absent.
+  [[nodiscard]] std::shared_ptr<const Record> get_shared(std::string_view id) const
+    requires kShared
+  {
+    std::shared_lock lock(mutex_);
+    auto found = map_.find(id);
+    return found == map_.end() ? nullptr : found->second;
   }
 
   // Copies of every record for which keep(record) holds, in map order.
@@ -49,8 +72,8 @@ class RecordMap {
   [[nodiscard]] std::vector<Record> copy_if(Keep keep) const {
     std::shared_lock lock(mutex_);
     std::vector<Record> copies;
-    for (const auto& [id, record] : map_) {
-      if (keep(record)) copies.push_back(record);
+    for (const auto& [id, held] : map_) {
+      if (const Record& record = record_of(held); keep(record)) copies.push_back(record);
     }
     return copies;
   }
@@ -63,27 +86,27 @@ class RecordMap {
   template <typename Match>
   [[nodiscard]] std::optional<Record> find_first(Match match) const {
     std::shared_lock lock(mutex_);
-    for (const auto& [id, record] : map_) {
-      if (match(record)) return record;
+    for (const auto& [id, held] : map_) {
+      if (const Record& record = record_of(held); match(record)) return record;
     }
     return std::nullopt;
   }
 
   // Stores a copy when the id is new; false (and no change) when it is taken.
   [[nodiscard]] bool insert_new(const Record& record) {
-    Record copy = record;
+    Held copy = held_copy(record);
+    std::string key = record.id;
     std::unique_lock lock(mutex_);
-    if (map_.contains(std::string_view(copy.id))) return false;
-    std::string key = copy.id;
+    if (map_.contains(std::string_view(key))) return false;
     map_.emplace(std::move(key), std::move(copy));
     return true;
   }
 
   // Replaces the stored record whole; false (and no change) when the id is absent.
   [[nodiscard]] bool replace_existing(const Record& record) {
-    Record copy = record;
+    Held copy = held_copy(record);
     std::unique_lock lock(mutex_);
-    auto found = map_.find(std::string_view(copy.id));
+    auto found = map_.find(std::string_view(record.id));
     if (found == map_.end()) return false;
     found->second = std::move(copy);
     return true;
@@ -91,14 +114,14 @@ class RecordMap {
 
   // Stores a copy under its id, replacing any record already there.
   void upsert(const Record& record) {
-    Record copy = record;
+    Held copy = held_copy(record);
+    std::string key = record.id;
     std::unique_lock lock(mutex_);
-    auto found = map_.find(std::string_view(copy.id));
+    auto found = map_.find(std::string_view(key));
     if (found != map_.end()) {
       found->second = std::move(copy);
       return;
     }
-    std::string key = copy.id;
     map_.emplace(std::move(key), std::move(copy));
   }
 
@@ -115,8 +138,9 @@ class RecordMap {
   // lock. Returns change's result (it must return a value), or nullopt when
   // the id is absent. change must leave the record whole if it throws.
   template <typename Change>
-  auto modify(std::string_view id, Change change)
-      -> std::optional<std::invoke_result_t<Change, Record&>> {
+  auto modify(std::string_view id, Change change) -> std::optional<std::invoke_result_t<Change, Record&>>
+    requires(!kShared)
+  {
     std::unique_lock lock(mutex_);
     auto found = map_.find(id);
     if (found == map_.end()) return std::nullopt;
@@ -137,6 +161,21 @@ class RecordMap {
   }
 
  private:
+  static const Record& record_of(const Held& held) {
+    if constexpr (kShared) {
+      return *held;
+    } else {
+      return held;
+    }
+  }
+  static Held held_copy(const Record& record) {
+    if constexpr (kShared) {
+      return std::make_shared<const Record>(record);
+    } else {
+      return record;
+    }
+  }
+
   mutable FairSharedMutex mutex_;
   Map map_;
 };
