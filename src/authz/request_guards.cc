@@ -9,8 +9,6 @@ namespace halvern {
 
 namespace {
 
-constexpr std::string_view kEnforcementPointKey = "enforcement_point";
-
 // No double quote, backslash or control character; malformed UTF-8 counts
 // as needing escaping too.
 bool needs_no_escaping(std::string_view id) {
@@ -45,10 +43,15 @@ std::string without_white_space(std::string_view text) {
 }  // namespace
 
 AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request, const MetricsSink& metrics) {
+  return refuse_caller_enforcement_point(request, request.context.find(kEnforcementPointKey) != nullptr, metrics);
+}
+
+AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request, bool context_sets_it,
+                                                  const MetricsSink& metrics) {
   std::string_view field;
   if (request.enforcement_point) {
     field = "body";
-  } else if (request.context.find(kEnforcementPointKey) != nullptr) {
+  } else if (context_sets_it) {
     field = "context";
   } else {
     return {};

@@ -13,6 +13,8 @@
 
 namespace halvern {
 
+inline constexpr std::string_view kEnforcementPointKey = "enforcement_point";
+
 // Only the server says where a decision is enforced. A request whose own
 // enforcement_point member is set (JSON null included) is refused with the
 // field "body"; otherwise one whose context is an object with a top-level
@@ -22,6 +24,11 @@ namespace halvern {
 // Nothing else changes. Thread-safe.
 [[nodiscard]] AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request,
                                                                 const MetricsSink& metrics);
+// The same for a caller that has looked at the context already:
+// `context_sets_it` says whether it is an object with a top-level
+// kEnforcementPointKey.
+[[nodiscard]] AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request,
+                                                                bool context_sets_it, const MetricsSink& metrics);
 
 // The id of a principal in the strict agent form Agent::"<id>": at least 10
 // bytes, a non-empty id without double quote, backslash or control

@@ -36,6 +36,9 @@ TEST(AuthorizeRequestChecks, RefuseMalformedRequestsBeforeAnythingElse) {
        "Forbidden: enforcement_point_not_caller_settable"},
       {R"({"principal":"p","action":"a","resource":"r","context":{"enforcement_point":"gateway"}})",
        "Forbidden: enforcement_point_not_caller_settable"},
+      // The delegation chain is refused first, wherever it stands.
+      {R"({"principal":"p","action":"a","resource":"r","context":{"enforcement_point":1,"delegation_chain":{}}})",
+       "Invalid request: context.delegation_chain is not accepted: delegation is derived by the server"},
       // Passing: one blank is not empty; a null delegation chain; contexts
       // that are not objects have no entries.
       {R"({"principal":" ","action":"a","resource":"r","context":{"delegation_chain":null}})", ""},
