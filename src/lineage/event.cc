@@ -82,10 +82,12 @@ LineageEvent LineageEvent::governance_notice(GovernanceNoticeKind kind, std::str
   return event;
 }
 
+// Built as its one entry: no lookup for the key and no growth of the list.
 void LineageEvent::set_source(EventSource source) {
-  json::Object object;
-  object.set("source", json::Value(source_text(source)));
-  details = std::move(object);
+  json::Object::Entries entries;
+  entries.reserve(1);
+  entries.emplace_back(std::string_view("source"), source_text(source));
+  details = json::Object::from_distinct_entries(std::move(entries));
 }
 
 }  // namespace halvern::lineage

@@ -6,10 +6,10 @@
 #include "lineage/internal/object_writer.h"
 
 #include <charconv>
-#include <cstring>
 #include <string>
 
 #include "attenuation/scope_json.h"
+#include "platform/copy_bytes.h"
 #include "platform/json_writer.h"
 
 namespace halvern::lineage::internal {
@@ -26,7 +26,8 @@ ObjectWriter::ObjectWriter(std::string& out, std::optional<RenderError>& error) 
 
 // One write per key, straight into the buffer: this runs for every member
 // of every event. The names are fixed ASCII member names, so nothing in them
-// needs escaping.
+// needs escaping; being short, each is copied as a few fixed-size words
+// rather than through a memcpy call.
 void ObjectWriter::key(std::string_view name) {
   const std::size_t comma = first_ ? 0 : 1;
   first_ = false;
@@ -38,7 +39,7 @@ void ObjectWriter::key(std::string_view name) {
     char* at = buffer + start;
     if (comma != 0) *at++ = ',';
     *at++ = '"';
-    std::memcpy(at, name.data(), name.size());
+    copy_bytes(at, name.data(), name.size());
     at += name.size();
     at[0] = '"';
     at[1] = ':';
