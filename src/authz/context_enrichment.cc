@@ -2,6 +2,7 @@
 #include "authz/context_enrichment.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -46,7 +47,7 @@ constexpr auto kServerKeysByLength = [] {
 }();
 
 // Inlined into each loop over a context's keys, where the table lookups fold.
-[[gnu::always_inline]] inline bool is_server_key(std::string_view key) {
+[[gnu::always_inline]] constexpr bool is_server_key(std::string_view key) {
   if (key.size() > kLongestServerKey) return false;
   const ServerKeysOfOneLength& group = kServerKeysByLength[key.size()];
   for (std::size_t i = 0; i < group.count; ++i) {
@@ -187,17 +188,29 @@ void append_server_facts(const AuthzService& service, const AuthorizationRequest
   write("context_enriched_by", json::Value(kContextEnrichmentMarker));
 }
 
+// The server's facts under keys that are no server keys: a caller's entry
+// the removal left may hold one of them. Every other fact is under a server
+// key (checked where assertions are).
+constexpr std::array<std::string_view, 2> kFactsACallerMayHold{"enforcement_point", "intent_category"};
+static_assert(std::ranges::none_of(kFactsACallerMayHold, [](std::string_view key) { return is_server_key(key); }));
+
 // Calls `replaced` with each of the caller's entries (the first
 // `caller_count`) whose value a server fact is about to replace in place: a
-// fact under a key the removal left, such as "intent_category". The facts'
-// other keys are server keys, which the removal took out of the caller's
-// entries, and no two facts share a key; so when no caller entry is
-// replaced, all keys are distinct.
+// fact under a key of kFactsACallerMayHold. The facts' other keys are server
+// keys, which the removal took out of the caller's entries, and no two facts
+// share a key; so when no caller entry is replaced, all keys are distinct.
+// A fact's key is told from those two by its size and bytes alone, without
+// the look into the server keys.
 template <typename Replaced>
 void for_each_replaced_entry(const Entries& context, std::size_t caller_count, Replaced replaced) {
   const auto caller_end = context.begin() + static_cast<std::ptrdiff_t>(caller_count);
   for (auto fact = caller_end; fact != context.end(); ++fact) {
-    if (is_server_key(fact->first)) continue;  // the caller's own was removed
+    const bool caller_may_hold = std::ranges::any_of(
+        kFactsACallerMayHold, [&fact](std::string_view key) { return fact->first == key; });
+    if (!caller_may_hold) {
+      assert(is_server_key(fact->first));  // the caller's own was removed
+      continue;
+    }
     const auto caller = std::find_if(context.begin(), caller_end,
                                      [&fact](const json::Object::Entry& entry) { return entry.first == fact->first; });
     if (caller != caller_end) replaced(*caller);
