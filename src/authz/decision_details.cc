@@ -10,6 +10,10 @@
 #include "authz/decision_details.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -74,8 +78,9 @@ const MemberName kApprovalRequestIdName("approval_request_id");
 const MemberName kEnforcementName("enforcement");
 
 // The sinks take an object's members in order, each by its fixed name:
-//   member(name, value)     a bool, a std::uint64_t, a text (std::string,
-//                           moved in, or std::string_view) or a json::Value
+//   member(name, value)     null (nullptr), a bool, a std::uint64_t, a text
+//                           (std::string, moved in, or std::string_view) or
+//                           a json::Value
 //   texts(name, list)       an array of the list's texts, moved in
 //   object(name, fill)      an object whose members fill(sink) puts
 //   objects(name, items, fill)  an array of one object per item, whose
@@ -129,8 +134,8 @@ class ObjectBuilder {
 
 // Appends the object's compact text, byte for byte what json::append_value
 // writes for the object ObjectBuilder builds from the same members: texts
-// through json::append_string, values through json::append_value, flags as
-// true or false and counts in plain decimal, as the writer writes them.
+// through json::append_string, values through json::append_value, and null,
+// flags (true, false) and counts (plain decimal) as the writer writes them.
 // Opens the object when made; close() ends it.
 class ObjectWriter {
  public:
@@ -142,7 +147,9 @@ class ObjectWriter {
   template <typename T>
   void member(const MemberName& name, const T& value) {
     put_name(name);
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, std::nullptr_t>) {
+      out_ += "null";
+    } else if constexpr (std::is_same_v<T, bool>) {
       out_ += value ? "true" : "false";
     } else if constexpr (std::is_same_v<T, std::uint64_t>) {
       char digits[20];
@@ -259,7 +266,7 @@ template <typename Sink>
   if (request.intent) {
     sink.object(kIntentName, [&](Sink& inner) { put_intent(inner, *request.intent); });
   } else {
-    sink.member(kIntentName, json::Value());
+    sink.member(kIntentName, nullptr);
   }
   if (record.obligations) sink.member(kObligationsName, obligations_to_value(*record.obligations));
   if (quarantined) sink.member(kQuarantineName, quarantine_value(*outcome.terminal->quarantine));

@@ -1,5 +1,7 @@
 // The details of a decided request: the response's "details" object on the
-// decision path, every key in its fixed order.
+// decision path, every key in its fixed order; built as a value
+// (decision_details) or written straight as text (append_decision_details)
+// from one layout.
 #pragma once
 
 #include <cstdint>

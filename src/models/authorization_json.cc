@@ -57,19 +57,18 @@ json::Result<void> read_field(json::Reader& reader, Field field, AuthorizationRe
   return {};
 }
 
-void append_key(std::string& out, std::string_view key) {
-  out += ',';
-  json::append_string(out, key);
-  out += ':';
-}
-
-void append_flag(std::string& out, std::string_view key, bool value) {
-  append_key(out, key);
+// A member after the first is written from its `head`: the comma, the
+// quoted key and the colon as one literal, e.g. R"(,"reason":)". The keys
+// are fixed names needing no escape, so one copy of the piece does what
+// writing the comma, the key through the string writer and the colon
+// would, at about a third of the cost.
+void append_flag(std::string& out, std::string_view head, bool value) {
+  out += head;
   out += value ? "true" : "false";
 }
 
-void append_texts(std::string& out, std::string_view key, const std::vector<std::string>& texts) {
-  append_key(out, key);
+void append_texts(std::string& out, std::string_view head, const std::vector<std::string>& texts) {
+  out += head;
   out += '[';
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) out += ',';
@@ -173,29 +172,29 @@ std::expected<std::string, std::string> begin_authorization_response(const Autho
   out.reserve(kResponseTextRoom + response.reason.size());
   out += R"({"decision":)";
   json::append_string(out, response.decision);
-  append_key(out, "reason");
+  out += R"(,"reason":)";
   json::append_string(out, response.reason);
-  append_key(out, "request_id");
+  out += R"(,"request_id":)";
   json::append_string(out, response.request_id);
-  append_key(out, "timestamp");
+  out += R"(,"timestamp":)";
   json::append_string(out, format_rfc3339_z(response.timestamp));
-  append_key(out, "details");
+  out += R"(,"details":)";
   return out;
 }
 
 void finish_authorization_response(std::string& out, const AuthorizationResponse& response) {
-  append_key(out, "error");
+  out += R"(,"error":)";
   if (response.error) {
     json::append_string(out, *response.error);
   } else {
     out += "null";
   }
   if (response.intent_validation) {
-    append_key(out, "intent_validation");
+    out += R"(,"intent_validation":)";
     append_intent_validation(out, *response.intent_validation);
   }
   if (response.execution_id) {
-    append_key(out, "execution_id");
+    out += R"(,"execution_id":)";
     json::append_string(out, *response.execution_id);
   }
   out += '}';
@@ -204,13 +203,13 @@ void finish_authorization_response(std::string& out, const AuthorizationResponse
 void append_intent_validation(std::string& out, const IntentValidation& validation) {
   out += R"({"valid":)";
   out += validation.valid ? "true" : "false";
-  append_flag(out, "action_aligned", validation.action_aligned);
-  append_flag(out, "resource_aligned", validation.resource_aligned);
-  append_flag(out, "capability_matched", validation.capability_matched);
-  append_flag(out, "expired", validation.expired);
-  append_flag(out, "requires_approval", validation.requires_approval);
-  append_texts(out, "errors", validation.errors);
-  append_texts(out, "warnings", validation.warnings);
+  append_flag(out, R"(,"action_aligned":)", validation.action_aligned);
+  append_flag(out, R"(,"resource_aligned":)", validation.resource_aligned);
+  append_flag(out, R"(,"capability_matched":)", validation.capability_matched);
+  append_flag(out, R"(,"expired":)", validation.expired);
+  append_flag(out, R"(,"requires_approval":)", validation.requires_approval);
+  append_texts(out, R"(,"errors":)", validation.errors);
+  append_texts(out, R"(,"warnings":)", validation.warnings);
   out += '}';
 }
 
