@@ -27,6 +27,7 @@ struct RouteCase {
   ServiceOptions options{};
   bool agent = false;  // the principal is the agent kAgentId
   bool registered = false;  // which is registered and trusted
+  bool unwritable_now = false;  // the service's clock reads an instant with no text form
 };
 
 const char* const kRequest =
@@ -52,6 +53,7 @@ std::vector<lineage::LineageEvent> events_of(const TestService& test) {
 }
 
 void prepare(TestService& test, const RouteCase& c) {
+  if (c.unwritable_now) test.clock->set(UtcTime{testing_support::kNow.seconds, 2'000'000'000});
   if (c.registered) {
     test.add_agent(Agent{.id = std::string(kAgentId), .name = "planner", .tenant_id = "default",
                          .trust_state = AgentTrustState::Trusted});
@@ -119,6 +121,15 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
        {.allow_unregistered_agents = false},
        true},
       {"a caller-set enforcement point", {}, R"(,"enforcement_point":"gateway")"},
+      // Both routes fail alike when the response's time has no text form.
+      {"an unwritable time", {{"allow", "permit(principal, action, resource);"}}, context, {}, false, false, true},
+      {"an unwritable time on a refusal",
+       {},
+       R"(,"execution_id":"exec-1","context":{})",
+       {.allow_unregistered_agents = false},
+       true,
+       false,
+       true},
   };
   std::string written_texts;
   for (const RouteCase& c : cases) {
@@ -135,7 +146,13 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
       continue;
     }
     const auto expected = write_authorization_response(*response);
-    ASSERT_TRUE(expected && *text);
+    ASSERT_EQ(expected.has_value(), text->has_value());
+    EXPECT_EQ(expected.has_value(), !c.unwritable_now);
+    if (!expected) {
+      EXPECT_EQ(expected.error(), text->error());
+      EXPECT_EQ(events_of(built), events_of(written));
+      continue;
+    }
     EXPECT_EQ(without_approval_ids(**text), without_approval_ids(*expected));
     written_texts += **text;
     EXPECT_EQ(events_of(built), events_of(written));
