@@ -31,13 +31,12 @@ namespace {
 // its fixed 24 bytes, where building one from its text copies a length
 // known only at run time, once per entry of every result), and the text
 // written for it, a comma, the quoted name and the colon, so that the text
-// sink appends one piece per member.
+// sink appends one piece per member. The names are plain ASCII that needs
+// no escape, so they are quoted as they are (which also keeps these
+// constants' construction free of any other file's code).
 class MemberName {
  public:
-  explicit MemberName(std::string_view name) : key_(name), written_(",") {
-    json::append_string(written_, name);
-    written_ += ':';
-  }
+  explicit MemberName(std::string_view name) : key_(name), written_(std::string(",\"").append(name).append("\":")) {}
 
   [[nodiscard]] const json::Key& key() const { return key_; }
   // Without the comma for the first member of an object.
