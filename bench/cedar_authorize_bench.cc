@@ -76,7 +76,7 @@ std::expected<void, std::string> read_measure(const fs::path& folder, Workload& 
   }
   workload.measure = Measure::Remove;
   for (const json::Value& id : removals->as_array()) {
-    if (id.is_string()) workload.removals.push_back(id.as_string());
+    if (id.is_string()) workload.removals.emplace_back(id.as_string());
   }
   return {};
 }

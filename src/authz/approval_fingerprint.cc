@@ -23,7 +23,7 @@ std::string sha256_fields_hex(const std::array<std::optional<std::string_view>, 
 
 std::string approval_fingerprint(const AuthorizationRequest& request) {
   std::optional<std::string_view> tenant;
-  if (const std::string* text = context_string(request.context, "tenant_id")) tenant = *text;
+  if (const auto text = context_string(request.context, "tenant_id")) tenant = text;
   std::optional<std::string_view> objective;
   if (request.intent) objective = request.intent->objective;
   return sha256_fields_hex({request.principal, request.action, request.resource, objective, tenant});

@@ -31,8 +31,8 @@ constexpr std::string_view kNothingRemoved = "attenuate narrowed scope removes n
 // The most tools a scope_attenuated event may list.
 constexpr std::size_t kNarrowedToolsMax = 256;
 
-std::optional<Uuid> uuid_text(const std::string* text) {
-  return text != nullptr ? Uuid::parse(*text) : std::nullopt;
+std::optional<Uuid> uuid_text(std::optional<std::string_view> text) {
+  return text ? Uuid::parse(*text) : std::nullopt;
 }
 
 std::optional<Uuid> principal_agent_uuid(std::string_view principal) {

@@ -19,8 +19,8 @@ json::Value text_array(const std::vector<std::string>& texts) {
 
 std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles, const json::Value& context) {
   if (run_handles == nullptr) return std::nullopt;
-  const std::string* id_text = context_string(context, "run_handle_id");
-  if (id_text == nullptr) return std::nullopt;
+  const std::optional<std::string_view> id_text = context_string(context, "run_handle_id");
+  if (!id_text) return std::nullopt;
   const std::optional<Uuid> id = Uuid::parse(*id_text);
   if (!id) return std::nullopt;
   const RunHandleStatus status = run_handles->run_handle_status(*id);

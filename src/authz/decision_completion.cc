@@ -20,10 +20,19 @@ namespace {
 
 // The string under `key` in an object context, for the event to hold for a
 // while; null when absent or not a string.
-std::string* context_slot(json::Value& context, std::string_view key) {
+json::Value* context_slot(json::Value& context, std::string_view key) {
   if (!context.is_object()) return nullptr;
   json::Value* value = context.as_object().find(key);
-  return value != nullptr && value->is_string() ? &value->as_string() : nullptr;
+  return value != nullptr && value->is_string() ? value : nullptr;
+}
+
+// A context text short enough to be held in its value itself is copied for
+// the event instead of lent, and the slot cleared: nothing goes back. The
+// copy can throw; taking a longer text (a move) cannot.
+void copy_short_text(json::Value*& slot, std::optional<std::string>& to) {
+  if (slot == nullptr || slot->as_string().size() > json::Value::kInlineTextSize) return;
+  to = std::string(slot->as_string());
+  slot = nullptr;
 }
 
 // The approval request of a require_approval gate; its id goes into the details.
@@ -79,12 +88,14 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
 //
 // The event takes the texts it shares with the response and its details
 // instead of copying them: the response's execution id and reason, the
-// stage's lists and the context's three ids (each left empty where it was
-// until give_back returns it). A publisher reads an event only during the
-// call (lineage/publisher.h), so once the event is published its texts can
-// go back. The texts of a request its caller gave up (`owned_request`,
-// which is `request` or null) are taken for good. Only building the
-// envelope can throw, and it comes before anything is taken.
+// stage's lists and those of the context's three ids too long to be held
+// in their values themselves (each left empty where it was until give_back
+// returns it; shorter ids are copied, without an allocation of their own
+// in the context). A publisher reads an event only during the call
+// (lineage/publisher.h), so once the event is published its texts can go
+// back. The texts of a request its caller gave up (`owned_request`, which
+// is `request` or null) are taken for good. Only building the envelope and
+// copying the short ids can throw, and they come before anything is taken.
 class DecisionEventLoan {
  public:
   DecisionEventLoan(const AuthorizationRequest& request, AuthorizationRequest* owned_request, PipelineRecord& record,
@@ -102,9 +113,9 @@ class DecisionEventLoan {
  private:
   lineage::LineageEvent event_;
   // The context's texts the event holds, and where each goes back.
-  std::string* delegation_chain_slot_ = nullptr;
-  std::string* root_execution_slot_ = nullptr;
-  std::string* tenant_slot_ = nullptr;
+  json::Value* delegation_chain_slot_ = nullptr;
+  json::Value* root_execution_slot_ = nullptr;
+  json::Value* tenant_slot_ = nullptr;
 };
 
 // The decision event with copies of the texts of `copied`, the request,
@@ -122,9 +133,9 @@ lineage::LineageEvent new_decision_event(const AuthorizationRequest* copied, std
   return event;
 }
 
-// The texts move only after the envelope is built, the one step that can
-// throw: from then on to give_back nothing can fail, so everything taken is
-// sure to be returned.
+// The texts move only after the envelope is built and the context's short
+// texts are copied, the steps that can throw: from then on to give_back
+// nothing can fail, so everything taken is sure to be returned.
 DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, AuthorizationRequest* owned_request,
                                      PipelineRecord& record, AuthorizationResponse& response)
     : event_(new_decision_event(owned_request == nullptr ? &request : nullptr, response.decision)),
@@ -137,6 +148,9 @@ DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, Author
   if (response.intent_validation) payload.intent_aligned = response.intent_validation->action_aligned;
   payload.evaluation_ms = record.evaluation.evaluation_time_ms;
   set_enforcement_point(payload, request.server_enforcement_point);
+  copy_short_text(delegation_chain_slot_, payload.delegation_chain_id);
+  copy_short_text(root_execution_slot_, event_.root_execution_id);
+  copy_short_text(tenant_slot_, event_.tenant_id);
 
   // Taken, not copied. The matched and determining policies are the
   // event's alone.
@@ -146,9 +160,9 @@ DecisionEventLoan::DecisionEventLoan(const AuthorizationRequest& request, Author
   payload.policies_evaluated = std::move(stage.evaluation.policies_evaluated);
   payload.policies_matched = std::move(stage.matched_policies);
   payload.determining_policy = std::move(stage.determining_policy);
-  if (delegation_chain_slot_) payload.delegation_chain_id = std::move(*delegation_chain_slot_);
-  if (root_execution_slot_) event_.root_execution_id = std::move(*root_execution_slot_);
-  if (tenant_slot_) event_.tenant_id = std::move(*tenant_slot_);
+  if (delegation_chain_slot_) payload.delegation_chain_id = std::move(*delegation_chain_slot_).take_string();
+  if (root_execution_slot_) event_.root_execution_id = std::move(*root_execution_slot_).take_string();
+  if (tenant_slot_) event_.tenant_id = std::move(*tenant_slot_).take_string();
   if (owned_request != nullptr) {
     payload.principal = std::move(owned_request->principal);
     payload.action = std::move(owned_request->action);
@@ -166,9 +180,9 @@ void DecisionEventLoan::give_back(AuthorizationResponse& response, DecisionTexts
   texts.principal = std::move(payload.principal);
   texts.action = std::move(payload.action);
   texts.resource = std::move(payload.resource);
-  if (delegation_chain_slot_) *delegation_chain_slot_ = std::move(*payload.delegation_chain_id);
-  if (root_execution_slot_) *root_execution_slot_ = std::move(*event_.root_execution_id);
-  if (tenant_slot_) *tenant_slot_ = std::move(*event_.tenant_id);
+  if (delegation_chain_slot_) *delegation_chain_slot_ = json::Value(std::move(*payload.delegation_chain_id));
+  if (root_execution_slot_) *root_execution_slot_ = json::Value(std::move(*event_.root_execution_id));
+  if (tenant_slot_) *tenant_slot_ = json::Value(std::move(*event_.tenant_id));
 }
 
 }  // namespace

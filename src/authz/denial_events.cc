@@ -13,7 +13,7 @@ namespace halvern {
 
 namespace {
 
-std::optional<std::string> copy_of(const std::string* text) {
+std::optional<std::string> copy_of(std::optional<std::string_view> text) {
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 

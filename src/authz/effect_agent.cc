@@ -11,9 +11,9 @@ namespace halvern {
 namespace {
 
 // The agent object's tenant text when it is a string, else the top-level one.
-const std::string* tenant_text(const json::Value& context) {
+std::optional<std::string_view> tenant_text(const json::Value& context) {
   if (const json::Value* agent = context.find("agent")) {
-    if (const std::string* text = context_string(*agent, "tenant_id")) return text;
+    if (const auto text = context_string(*agent, "tenant_id")) return text;
   }
   return context_string(context, "tenant_id");
 }
@@ -24,8 +24,8 @@ std::optional<EffectAgent> resolve_agent_for_principal(const AuthzService& servi
                                                        std::string_view principal) {
   const std::optional<std::string> quoted_id = strip_agent_uid(principal);
   if (!quoted_id) return std::nullopt;
-  const std::string* tenant = tenant_text(context);
-  if (tenant == nullptr) return std::nullopt;
+  const std::optional<std::string_view> tenant = tenant_text(context);
+  if (!tenant) return std::nullopt;
   const std::optional<Uuid> tenant_id = parse_tenant_id(*tenant);
   if (!tenant_id) return std::nullopt;
   const std::string_view id = unicode::trim(*quoted_id);

@@ -10,7 +10,7 @@ void set_effect_envelope(lineage::LineageEvent& event, const EffectAgent& agent,
   event.tenant_id = agent.tenant_id.to_string();
   event.session_id = request.session_id;
   event.parent_execution_id = request.parent_execution_id;
-  if (const std::string* root = context_string(root_context, "root_execution_id")) event.root_execution_id = *root;
+  if (const auto root = context_string(root_context, "root_execution_id")) event.root_execution_id = *root;
   event.set_source(source);
 }
 

@@ -14,9 +14,9 @@ namespace halvern {
 namespace {
 
 // The parent named by the session's metadata, when it names one.
-const std::string* parent_session_id(const Session& session) {
-  const std::string* parent = context_string(session.metadata, "parent_session_id");
-  return parent != nullptr && !parent->empty() ? parent : nullptr;
+std::optional<std::string_view> parent_session_id(const Session& session) {
+  const std::optional<std::string_view> parent = context_string(session.metadata, "parent_session_id");
+  return parent && !parent->empty() ? parent : std::nullopt;
 }
 
 bool owned_by(const Goal& goal, const AuthorizationRequest& request, const std::vector<Session>& chain) {
@@ -34,16 +34,16 @@ std::vector<Session> collect_session_chain(const SessionStore& sessions, std::st
     auto found = sessions.get(current);
     if (!found || !*found) break;
     chain.push_back(std::move(**found));
-    const std::string* parent = parent_session_id(chain.back());
-    if (parent == nullptr) break;
+    const std::optional<std::string_view> parent = parent_session_id(chain.back());
+    if (!parent) break;
     current = *parent;
   }
   return chain;
 }
 
-const std::string* context_goal_id(const json::Value& context) {
-  const std::string* goal_id = context_string(context, "goal_id");
-  return goal_id != nullptr && !goal_id->empty() && goal_id->size() <= kMaxGoalIdBytes ? goal_id : nullptr;
+std::optional<std::string_view> context_goal_id(const json::Value& context) {
+  const std::optional<std::string_view> goal_id = context_string(context, "goal_id");
+  return goal_id && !goal_id->empty() && goal_id->size() <= kMaxGoalIdBytes ? goal_id : std::nullopt;
 }
 
 json::Object::Entries assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
@@ -52,15 +52,15 @@ json::Object::Entries assemble_execution_facts(const AuthzService& service, cons
   std::vector<Session> chain;
   if (request.session_id) chain = collect_session_chain(*service.storage.session_store, *request.session_id);
 
-  const std::string* goal_id = nullptr;
+  std::optional<std::string_view> goal_id;
   if (!chain.empty() && chain.back().goal_id) {
-    goal_id = &*chain.back().goal_id;
+    goal_id = *chain.back().goal_id;
   } else if (request.intent && request.intent->goal_id) {
-    goal_id = &*request.intent->goal_id;
+    goal_id = *request.intent->goal_id;
   } else {
     goal_id = context_goal_id(request.context);
   }
-  if (goal_id == nullptr) return facts;
+  if (!goal_id) return facts;
   // A goal the store cannot give (missing, or the store failing) only leaves the facts out.
   const auto looked_up = lookup_goal(*service.storage.goal_store, *service.goal_cache, *goal_id);
   if (!looked_up || !*looked_up || !owned_by(**looked_up, request, chain)) return facts;

@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxGoalIdBytes = 128;
 [[nodiscard]] std::vector<Session> collect_session_chain(const SessionStore& sessions, std::string_view session_id);
 
 // The context's "goal_id" when it is a JSON string of 1 to kMaxGoalIdBytes bytes.
-[[nodiscard]] const std::string* context_goal_id(const json::Value& context);
+[[nodiscard]] std::optional<std::string_view> context_goal_id(const json::Value& context);
 
 // The facts as object entries, keys in this order, each only when it applies:
 // "allowed_intent_categories" (display_intent_category texts),

@@ -2,7 +2,7 @@
 // entries.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "platform/json_value.h"
@@ -10,11 +10,13 @@
 namespace halvern {
 
 // The text under `key` when the context is an object holding a JSON string
-// there; null otherwise (a missing key, another kind of value, a context
-// that is not an object). Points into `context`.
-[[nodiscard]] inline const std::string* context_string(const json::Value& context, std::string_view key) {
+// there; none otherwise (a missing key, another kind of value, a context
+// that is not an object). Views `context`.
+[[nodiscard]] inline std::optional<std::string_view> context_string(const json::Value& context,
+                                                                    std::string_view key) {
   const json::Value* value = context.find(key);
-  return value != nullptr && value->is_string() ? &value->as_string() : nullptr;
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->as_string();
 }
 
 }  // namespace halvern

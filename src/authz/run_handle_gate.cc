@@ -47,7 +47,7 @@ PipelineRefusal refuse_violation(const AuthzService& service, const Authorizatio
                                  const RunHandle& handle, const ScopeViolation& violation) {
   service.run_handles->invalidate_run_handle(handle.run_handle_id, invalidation_reason_for(violation));
   std::optional<std::string> tenant;
-  if (const std::string* text = context_string(request.context, "tenant_id")) tenant = *text;
+  if (const auto text = context_string(request.context, "tenant_id")) tenant = *text;
   const std::string_view execution_id = request.execution_id ? std::string_view(*request.execution_id)
                                                              : kUnknownExecutionId;
   publish_directly(*service.publisher, observe_spawn_scope_violation(handle, attempted_scope_of(request), violation,
@@ -97,7 +97,7 @@ bool is_unnarrowed_own_root(const RunHandleStore& store, const Uuid& handle_id, 
 }  // namespace
 
 std::optional<Uuid> presented_run_handle_id(const json::Value& context) {
-  const std::string* text = context_string(context, "run_handle_id");
+  const std::optional<std::string_view> text = context_string(context, "run_handle_id");
   return text ? Uuid::parse(*text) : std::nullopt;
 }
 

@@ -91,7 +91,7 @@ bool read_usual_request(std::string_view text, const Clock& clock, Authorization
   if (!object) return false;
   const auto take_text = [](json::Value& value, std::string& target) {
     if (!value.is_string()) return false;
-    target = std::move(value.as_string());
+    target = std::move(value).take_string();
     return true;
   };
   const auto take_optional_text = [&](json::Value& value, std::optional<std::string>& target) {

@@ -38,7 +38,7 @@ std::optional<Field> field_of(std::string_view key) {
 
 json::Result<std::string> take_string(const json::Value& value) {
   if (!value.is_string()) return std::unexpected(invalid_type(value, record_names::kString));
-  return value.as_string();
+  return std::string(value.as_string());
 }
 
 json::Result<UtcTime> take_time(const json::Value& value) {

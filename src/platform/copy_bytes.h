@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
 #include <utility>
 
 namespace halvern {
@@ -45,15 +43,6 @@ inline void copy_bytes(char* to, const char* from, std::size_t length) {
     to[length / 2] = from[length / 2];
     to[length - 1] = from[length - 1];
   }
-}
-
-// Makes `out` hold `text`, copied by copy_bytes: for short texts, which the
-// string's own assignment would copy through a memcpy call.
-inline void assign_bytes(std::string& out, std::string_view text) {
-  out.resize_and_overwrite(text.size(), [text](char* buffer, std::size_t) {
-    copy_bytes(buffer, text.data(), text.size());
-    return text.size();
-  });
 }
 
 // Whether the `length` bytes at `a` and at `b` are the same, reading no

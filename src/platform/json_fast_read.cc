@@ -24,7 +24,6 @@
 #include <string>
 #include <tuple>
 
-#include "platform/copy_bytes.h"
 #include "platform/json_walk.h"
 
 namespace halvern::json::detail {
@@ -115,7 +114,7 @@ class TapeBuilder {
       }
       // The slot is null: it holds nothing, so a value may be made over it.
       switch (type) {
-        case '"': assign_bytes(ValueAccess::string(*std::construct_at(slot, std::string())), string_at(word)); break;
+        case '"': std::construct_at(slot, string_at(word)); break;
         case 'l': {
           const auto value = static_cast<std::int64_t>(tape_[i++]);
           value >= 0 ? std::construct_at(slot, static_cast<std::uint64_t>(value)) : std::construct_at(slot, value);

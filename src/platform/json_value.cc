@@ -255,6 +255,19 @@ bool operator==(const Object& a, const Object& b) {
 
 void Value::throw_wrong_kind() { throw std::bad_variant_access(); }
 
+std::string Value::take_string() && {
+  static_cast<void>(expect(Kind::String));
+  std::string text;
+  if (text_on_heap()) {
+    text = std::move(string_);
+    string_.~basic_string();
+  } else {
+    text.assign(text_, text_tag_);
+  }
+  text_tag_ = 0;
+  return text;
+}
+
 bool Value::get_int64(std::int64_t& out) const {
   if (kind() == Kind::Int) {
     out = as_int();
@@ -350,7 +363,7 @@ inline void Value::copy_child(const Value& from, unsigned depth) {
   if (from.kind_ < Kind::String) {
     copy_scalar(from);
   } else if (from.kind_ == Kind::String) {
-    copy_string(from.string_);
+    copy_string(from);
   } else {
     copy_container(from, depth);
   }
@@ -408,7 +421,7 @@ inline bool Value::start_copy(const Value& from) {
     return false;
   }
   if (from.kind_ == Kind::String) {
-    copy_string(from.string_);
+    copy_string(from);
     return false;
   }
   return start_container_copy(from);

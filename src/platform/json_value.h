@@ -6,10 +6,17 @@
 // depth (deep levels are walked with an explicit stack), so a value built
 // in code may nest as deeply as it likes.
 //
+// A string of up to Value::kInlineTextSize bytes is held in the value
+// itself, so the usual short texts of a document (names, ids, timestamps,
+// messages) cost no allocation to make, copy or move; a longer one is held
+// in a std::string, which a value made from a std::string takes over
+// without copying.
+//
 // Thread-safety: a Value is a plain value type; concurrent reads are safe.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +109,9 @@ class Object {
 
 class Value {
  public:
+  // The longest text held in the value itself.
+  static constexpr std::size_t kInlineTextSize = 32;
+
   Value() noexcept {}  // null
   Value(std::nullptr_t) noexcept {}
   Value(bool b) noexcept : kind_(Kind::Bool), bool_(b) {}
@@ -110,9 +120,9 @@ class Value {
   Value(std::uint64_t v) noexcept : kind_(Kind::UInt), uint_(v) {}
   Value(std::uint32_t v) noexcept : kind_(Kind::UInt), uint_(v) {}
   Value(double v) noexcept : kind_(Kind::Double), double_(v) {}
-  Value(const char* s) : kind_(Kind::String), string_(s) {}
-  Value(std::string s) noexcept : kind_(Kind::String), string_(std::move(s)) {}
-  Value(std::string_view s) : kind_(Kind::String), string_(s) {}
+  Value(const char* s) : Value(std::string_view(s)) {}
+  Value(std::string s) noexcept { make_string(std::move(s)); }
+  Value(std::string_view s) { make_string(s); }
   Value(Array a) noexcept : kind_(Kind::Array), array_(std::move(a)) {}
   Value(Object o) noexcept : kind_(Kind::Object), object_(std::move(o)) {}
 
@@ -140,12 +150,20 @@ class Value {
   [[nodiscard]] std::int64_t as_int() const { return expect(Kind::Int).int_; }
   [[nodiscard]] std::uint64_t as_uint() const { return expect(Kind::UInt).uint_; }
   [[nodiscard]] double as_double() const { return expect(Kind::Double).double_; }
-  [[nodiscard]] const std::string& as_string() const { return expect(Kind::String).string_; }
-  [[nodiscard]] std::string& as_string() { return const_cast<std::string&>(std::as_const(*this).as_string()); }
+  // A short text is viewed in the value itself: the view is valid while the
+  // value is not changed, moved from or destroyed.
+  [[nodiscard]] std::string_view as_string() const {
+    const Value& string = expect(Kind::String);
+    return string.text_on_heap() ? std::string_view(string.string_) : std::string_view(string.text_, string.text_tag_);
+  }
   [[nodiscard]] const Array& as_array() const { return expect(Kind::Array).array_; }
   [[nodiscard]] Array& as_array() { return const_cast<Array&>(std::as_const(*this).as_array()); }
   [[nodiscard]] const Object& as_object() const { return expect(Kind::Object).object_; }
   [[nodiscard]] Object& as_object() { return const_cast<Object&>(std::as_const(*this).as_object()); }
+
+  // The text of a string value, for a caller that keeps it: a text held in a
+  // std::string is moved out, a shorter one copied. Leaves the empty string.
+  [[nodiscard]] std::string take_string() &&;
 
   // Integer views that succeed only when the value is an integer in range.
   [[nodiscard]] bool get_int64(std::int64_t& out) const;
@@ -167,9 +185,17 @@ class Value {
   }
   [[noreturn]] static void throw_wrong_kind();
 
-  void take_payload(Value& other) noexcept;  // this holds nothing; other keeps its kind, emptied
+  // this holds nothing; other keeps its kind (a container or a long text
+  // emptied, a short text as it was)
+  void take_payload(Value& other) noexcept;
   void copy_scalar(const Value& other) noexcept;
-  void copy_string(const std::string& from);  // this holds nothing
+  // These four: this holds nothing.
+  void make_string(std::string_view text);
+  void make_string(std::string&& text) noexcept;
+  void make_inline_string(std::string_view text) noexcept;  // text of at most kInlineTextSize bytes
+  void copy_string(const Value& from);
+  [[nodiscard]] bool text_on_heap() const { return text_tag_ == kTextOnHeap; }
+  void copy_inline_text(const Value& from) noexcept;  // sets text_ and text_tag_
   void release() noexcept;                   // destroys the payload; the kind is left stale
   void release_container(unsigned depth) noexcept;
   void release_nested() noexcept;
@@ -182,17 +208,26 @@ class Value {
   void copy_container(const Value& from, unsigned depth);  // this holds nothing; from is a container
   void copy_nested(const Value& other);                     // this holds nothing; other is a container
 
+  // For a string: the size of a text held in text_, or kTextOnHeap for one
+  // held in string_. Meaningless for other kinds.
+  static constexpr std::uint8_t kTextOnHeap = 0xFF;
+  static_assert(kInlineTextSize < kTextOnHeap);
+
   Kind kind_ = Kind::Null;
+  std::uint8_t text_tag_ = 0;
   union {
     bool bool_;
     std::int64_t int_;
     std::uint64_t uint_;
     double double_;
+    char text_[kInlineTextSize];
     std::string string_;
     Array array_;
     Object object_;
   };
 };
+
+static_assert(sizeof(Value) == 40, "a kind byte and a 32-byte payload");
 
 inline std::size_t Object::size() const { return entries_.size(); }
 inline bool Object::empty() const { return entries_.empty(); }
@@ -202,7 +237,14 @@ inline std::vector<Object::Entry>::const_iterator Object::end() const { return e
 inline void Value::take_payload(Value& other) noexcept {
   kind_ = other.kind_;
   switch (kind_) {
-    case Kind::String: new (&string_) std::string(std::move(other.string_)); return;
+    case Kind::String:
+      if (other.text_on_heap()) {
+        new (&string_) std::string(std::move(other.string_));
+        text_tag_ = kTextOnHeap;
+      } else {
+        copy_inline_text(other);
+      }
+      return;
     case Kind::Array: new (&array_) Array(std::move(other.array_)); return;
     case Kind::Object: new (&object_) Object(std::move(other.object_)); return;
     case Kind::Null:
@@ -227,24 +269,56 @@ inline void Value::copy_scalar(const Value& other) noexcept {
   }
 }
 
-// A text that fits in the string itself is copied there without a library
-// call (the usual short value of a document: a name, a label, a code); a
-// longer one as the string's own copy does.
-inline void Value::copy_string(const std::string& from) {
-  // An empty string's capacity is what it holds in place; not a constant
-  // expression for every compiler, but folded by all of them.
-  const std::size_t held_in_place = std::string().capacity();
-  if (from.size() <= held_in_place) {
-    assign_bytes(*new (&string_) std::string(), from);
-  } else {
-    new (&string_) std::string(from);
+// Copied without a library call: the usual short texts of a document.
+inline void Value::make_inline_string(std::string_view text) noexcept {
+  copy_bytes(text_, text.data(), text.size());
+  text_tag_ = static_cast<std::uint8_t>(text.size());
+  kind_ = Kind::String;
+}
+
+// All the inline room, whatever the text's size: one fixed-size copy.
+inline void Value::copy_inline_text(const Value& from) noexcept {
+  std::memcpy(text_, from.text_, kInlineTextSize);
+  text_tag_ = from.text_tag_;
+}
+
+// A longer text is copied into a std::string of its own.
+inline void Value::make_string(std::string_view text) {
+  if (text.size() <= kInlineTextSize) {
+    make_inline_string(text);
+    return;
   }
+  new (&string_) std::string(text);
+  text_tag_ = kTextOnHeap;
+  kind_ = Kind::String;
+}
+
+// A long text's std::string is taken over whole; a short one is copied out
+// of it, so that only texts beyond the inline room stay on the heap.
+inline void Value::make_string(std::string&& text) noexcept {
+  if (text.size() <= kInlineTextSize) {
+    make_inline_string(text);
+    return;
+  }
+  new (&string_) std::string(std::move(text));
+  text_tag_ = kTextOnHeap;
+  kind_ = Kind::String;
+}
+
+inline void Value::copy_string(const Value& from) {
+  if (from.text_on_heap()) {
+    make_string(std::string_view(from.string_));
+    return;
+  }
+  copy_inline_text(from);
   kind_ = Kind::String;
 }
 
 inline void Value::release() noexcept {
   switch (kind_) {
-    case Kind::String: string_.~basic_string(); return;
+    case Kind::String:
+      if (text_on_heap()) string_.~basic_string();
+      return;
     case Kind::Array:
     case Kind::Object: release_container(0); return;
     case Kind::Null:
@@ -261,7 +335,7 @@ inline Value::~Value() { release(); }
 
 inline Value::Value(const Value& other) {
   switch (other.kind_) {
-    case Kind::String: copy_string(other.string_); return;
+    case Kind::String: copy_string(other); return;
     case Kind::Array:
     case Kind::Object: copy_container(other, 0); return;
     case Kind::Null:

@@ -57,11 +57,10 @@ inline constexpr std::size_t kWalkStackSize = 32;
 // shallow value) and go on below them with an explicit stack.
 inline constexpr unsigned kRecursionDepth = 64;
 
-// Building values in place: strings are filled where they stand; object
-// entries are appended unchecked, then settled once (repeated keys folded,
-// index built) when the object is complete.
+// Building values in place: object entries are appended unchecked, then
+// settled once (repeated keys folded, index built) when the object is
+// complete.
 struct ValueAccess {
-  static std::string& string(Value& value) { return value.string_; }
   static std::vector<Object::Entry>& entries(Object& object) { return object.entries_; }
   static void settle_appended_entries(Object& object) { object.settle_appended_entries(); }
 };

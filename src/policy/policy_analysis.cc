@@ -113,7 +113,7 @@ void sort_unique(std::vector<std::string>& list) {
 
 void append_strings(const json::Value& array, std::vector<std::string>& out) {
   for (const json::Value& element : array.as_array()) {
-    if (element.is_string()) out.push_back(element.as_string());
+    if (element.is_string()) out.emplace_back(element.as_string());
   }
 }
 

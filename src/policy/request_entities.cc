@@ -121,7 +121,7 @@ std::optional<cedar::Value> given(const json::Value* value, Kind kind) {
   if (value == nullptr) return std::nullopt;
   switch (kind) {
     case Kind::String:
-      if (value->is_string()) return cedar::Value::of_string(value->as_string());
+      if (value->is_string()) return cedar::Value::of_string(std::string(value->as_string()));
       break;
     case Kind::Long: {
       std::int64_t number = 0;
@@ -180,7 +180,7 @@ cedar::Value json_string_set(const json::Array& elements) {
   std::vector<cedar::Value> strings;
   strings.reserve(elements.size());
   for (const json::Value& element : elements) {
-    if (element.is_string()) strings.push_back(cedar::Value::of_string(element.as_string()));
+    if (element.is_string()) strings.push_back(cedar::Value::of_string(std::string(element.as_string())));
   }
   return cedar::Value::of_set(std::move(strings));
 }

@@ -35,7 +35,7 @@ Agent agent(std::string_view id, AgentTrustState state = AgentTrustState::Truste
 
 std::string denial_reason(const AuthorizationResponse& response) {
   const json::Value* code = response.details.find("denial_reason");
-  return code ? code->as_string() : std::string("(decided: ") + response.decision + ")";
+  return code ? std::string(code->as_string()) : std::string("(decided: ") + response.decision + ")";
 }
 
 class AgentGate : public ::testing::Test {

@@ -158,7 +158,7 @@ TEST(DecisionPath, MatchedAndDeterminingPoliciesReachTheEvent) {
   const auto& payload = decision_payload(test.events().at(0));
   std::vector<std::string> applicable;
   for (const json::Value& result : response.details.find("policy_results")->as_array()) {
-    if (result.find("applicable")->as_bool()) applicable.push_back(result.find("policy_id")->as_string());
+    if (result.find("applicable")->as_bool()) applicable.emplace_back(result.find("policy_id")->as_string());
   }
   EXPECT_EQ(payload.policies_matched, applicable);
   ASSERT_FALSE(applicable.empty());

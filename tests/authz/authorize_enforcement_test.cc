@@ -206,7 +206,7 @@ TEST(DecisionCompletion, AnApprovalGateFilesAnApprovalRequest) {
   EXPECT_EQ(response.decision, "Deny");
   EXPECT_EQ(response.reason, kGate.reason);
   EXPECT_EQ(response.execution_id, "exec_fixed");
-  const std::string id = response.details.find("approval_request_id")->as_string();
+  const std::string id(response.details.find("approval_request_id")->as_string());
   const auto filed = test.service->approvals->get(id);
   ASSERT_TRUE(filed);
   EXPECT_EQ(filed->reason, kGate.reason);

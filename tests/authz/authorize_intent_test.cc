@@ -42,7 +42,7 @@ TEST_F(IntentStage, AnIntentWithinPolicyIsValidatedAndPassed) {
 TEST_F(IntentStage, AnIntentNeedingApprovalIsRefusedWithANewApprovalRequest) {
   const auto response = test.decide(with_intent(kPayment));
   ASSERT_EQ(response.decision, "Deny");
-  const std::string approval_id = response.details.find("approval_request_id")->as_string();
+  const std::string approval_id(response.details.find("approval_request_id")->as_string());
   EXPECT_TRUE(approval_id.starts_with("appr_"));
   EXPECT_EQ(approval_id.size(), 41u);
   std::string text = response_text(response);
@@ -78,7 +78,7 @@ TEST_F(IntentStage, AnIntentNeedingApprovalIsRefusedWithANewApprovalRequest) {
 }
 
 TEST_F(IntentStage, AnApprovalAdmitsOneRequestWithTheSameFingerprint) {
-  const std::string approval_id = test.decide(with_intent(kPayment)).details.find("approval_request_id")->as_string();
+  const std::string approval_id(test.decide(with_intent(kPayment)).details.find("approval_request_id")->as_string());
   ASSERT_TRUE(test.service->approvals->approve(approval_id));
   const std::string token = R"({"objective":"pay invoice","category":"financial_operation","justification":"due",)"
                             R"("risk_level":"low","approval_token":")" +
@@ -105,8 +105,8 @@ TEST_F(IntentStage, AnApprovalAdmitsOneRequestWithTheSameFingerprint) {
 
 TEST_F(IntentStage, OtherIntentErrorsSurviveAnApproval) {
   const std::string unjustified = R"({"objective":"pay invoice","category":"financial_operation"})";
-  const std::string approval_id =
-      test.decide(with_intent(unjustified)).details.find("approval_request_id")->as_string();
+  const std::string approval_id(
+      test.decide(with_intent(unjustified)).details.find("approval_request_id")->as_string());
   ASSERT_TRUE(test.service->approvals->approve(approval_id));
   const auto response = test.decide(with_intent(R"({"objective":"pay invoice","category":"financial_operation",)"
                                                 R"("approval_token":")" +

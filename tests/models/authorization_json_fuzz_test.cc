@@ -47,7 +47,7 @@ void expect_agrees_with_tree(const AuthorizationRequest& request, const json::Va
   const auto text_member = [&](std::size_t index) -> std::optional<std::string> {
     const json::Value* value = member(index);
     if (value == nullptr || value->is_null()) return std::nullopt;
-    return value->as_string();
+    return std::string(value->as_string());
   };
   ASSERT_TRUE(tree.is_object() || tree.is_array()) << text;
   EXPECT_EQ(request.principal, text_member(0)) << text;

@@ -1,5 +1,6 @@
 // JSON values: object order and the repeated-key rule, the lookup index of
-// large objects, integer views and equality.
+// large objects, integer views, equality, and strings on both sides of the
+// inline room.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/json_reader.h"
 #include "platform/json_value.h"
 #include "platform/json_walk.h"
+#include "platform/json_writer.h"
 #include "platform/str_cat.h"
 
 namespace halvern::json {
@@ -218,6 +221,107 @@ TEST(JsonValue, CopiesTextsOfEveryLengthWhole) {
     const Value nested(Array{Value(Object::from_entries({{"text", original}}))});
     const Value nested_copy = nested;
     EXPECT_EQ(nested_copy.as_array()[0].find("text")->as_string(), text) << length;
+  }
+}
+
+// Texts around the inline room (kInlineTextSize bytes), NUL and non-ASCII
+// bytes included: every way of making, copying, moving, assigning,
+// comparing, writing, reading and taking a string keeps the text whole.
+TEST(JsonValue, StringsAcrossTheInlineRoom) {
+  static_assert(Value::kInlineTextSize == 32);
+  const auto text_of = [](std::size_t length, char fill) { return std::string(length, fill); };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"15", text_of(15, 'a')},
+      {"16", text_of(16, 'b')},
+      {"31", text_of(31, 'c')},
+      {"32", text_of(32, 'd')},
+      {"33", text_of(33, 'e')},
+      {"NUL inside, 32", std::string("ab\0cd", 5) + text_of(27, 'f')},
+      {"NUL inside, 33", std::string("ab\0cd", 5) + text_of(28, 'g')},
+      {"non-ASCII, 32", "\u00e9t\u00e9 \u65e5\u672c " + text_of(19, 'h')},  // 13 bytes + 19
+      {"non-ASCII, 40", "\u00e9t\u00e9 \u65e5\u672c " + text_of(27, 'i')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& text = c.text;
+    const Value made(text);
+    ASSERT_TRUE(made.is_string());
+    EXPECT_EQ(made.as_string(), text);
+    EXPECT_EQ(Value(std::string_view(text)).as_string(), text);
+    if (text.find('\0') == std::string::npos) {
+      EXPECT_EQ(Value(text.c_str()), made);
+    }
+
+    // A short text lives in the value itself; a long std::string is taken over.
+    const char* inside = reinterpret_cast<const char*>(&made);
+    const bool held_inline = made.as_string().data() >= inside && made.as_string().data() < inside + sizeof made;
+    EXPECT_EQ(held_inline, text.size() <= Value::kInlineTextSize);
+    std::string moved_in = text;
+    const char* heap_text = moved_in.data();
+    const Value adopted(std::move(moved_in));
+    EXPECT_EQ(adopted, made);
+    if (!held_inline) {
+      EXPECT_EQ(adopted.as_string().data(), heap_text);
+    }
+
+    Value copy = made;
+    EXPECT_EQ(copy, made);
+    Value moved = std::move(copy);
+    EXPECT_EQ(moved.as_string(), text);
+    Value assigned(42);
+    assigned = made;
+    EXPECT_EQ(assigned, made);
+    assigned = Value(Array{Value(1)});
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.as_string(), text);
+
+    // Compared by text: one byte more or one byte different is another string.
+    EXPECT_NE(made, Value(text + "x"));
+    if (!text.empty()) {
+      std::string changed = text;
+      changed.back() = '!';
+      EXPECT_NE(made, Value(changed));
+      EXPECT_NE(made, Value(std::string_view(text).substr(1)));
+    }
+
+    // Written and read back, on the fast path and by the pull reader (which
+    // alone reads an integer beyond 64 bits).
+    const std::string written = to_string(Value(Array{made, Value(Object::from_entries({{"k", made}}))}));
+    for (const std::string& json : {written, written.substr(0, written.size() - 1) + ",18446744073709551616]"}) {
+      const auto read = parse(json);
+      ASSERT_TRUE(read.has_value()) << json;
+      EXPECT_EQ(read->as_array()[0].as_string(), text);
+      EXPECT_EQ(read->as_array()[1].find("k")->as_string(), text);
+    }
+
+    // Taking: a long text is moved out, a short one copied; the empty string stays.
+    Value taken = adopted;
+    const char* taken_data = taken.as_string().data();
+    const std::string out = std::move(taken).take_string();
+    EXPECT_EQ(out, text);
+    if (!held_inline) {
+      EXPECT_EQ(out.data(), taken_data);
+    }
+    EXPECT_EQ(taken, Value(""));
+
+    // A value may take one of its own string children, by move or by copy.
+    Value parent(Array{Value(Object::from_entries({{"k", made}})), made});
+    parent = std::move(parent.as_array()[1]);
+    EXPECT_EQ(parent, made);
+    Value holder(Array{made});
+    holder = holder.as_array()[0];
+    EXPECT_EQ(holder, made);
+
+    // Deeply nested, past the levels copied and destroyed by recursion.
+    const Value deep = deep_value(1000, made);
+    const Value deep_copy = deep;
+    EXPECT_EQ(deep_copy, deep);
+    EXPECT_NE(deep_copy, deep_value(1000, Value(text + "x")));
   }
 }
 

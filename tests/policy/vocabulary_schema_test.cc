@@ -55,7 +55,7 @@ TEST(VocabularySchemaTest, AttributeCountsAndForms) {
     EXPECT_EQ(shape.find("type")->as_string(), "Record");
     for (const auto& [name, type] : shape.find("attributes")->as_object()) {
       ++attributes;
-      const std::string& kind = type.find("type")->as_string();
+      const std::string kind(type.find("type")->as_string());
       ++by_type[kind];
       if (kind == "Set") {
         EXPECT_EQ(keys(type), (std::vector<std::string>{"type", "element", "required"})) << type_name << "." << name;
@@ -106,7 +106,7 @@ TEST(VocabularySchemaTest, ActionsInTableOrderWithTheirTypes) {
   for (const auto& [type, declaration] : name_space.find("entityTypes")->as_object()) declared.emplace(type);
   const auto names = [](const json::Value& list) {
     std::vector<std::string> out;
-    for (const json::Value& name : list.as_array()) out.push_back(name.as_string());
+    for (const json::Value& name : list.as_array()) out.emplace_back(name.as_string());
     return out;
   };
   for (const auto& [action, declaration] : actions.as_object()) {

@@ -19,14 +19,14 @@ using cedar::EntityUid;
 
 std::string string_member(const json::Value& object, std::string_view key) {
   const json::Value* value = object.find(key);
-  return value != nullptr && value->is_string() ? value->as_string() : std::string();
+  return value != nullptr && value->is_string() ? std::string(value->as_string()) : std::string();
 }
 
 std::set<std::string> id_set(const json::Value* list) {
   std::set<std::string> ids;
   if (list == nullptr || !list->is_array()) return ids;
   for (const json::Value& id : list->as_array()) {
-    if (id.is_string()) ids.insert(id.as_string());
+    if (id.is_string()) ids.emplace(id.as_string());
   }
   return ids;
 }

@@ -27,7 +27,7 @@ void print_case(const halvern::json::Value& test, const std::string& name) {
   auto member = [&](std::string_view key) -> std::string {
     const halvern::json::Value* value = test.find(key);
     if (value == nullptr) return "(none)";
-    return value->is_string() ? value->as_string() : halvern::json::to_string(*value);
+    return value->is_string() ? std::string(value->as_string()) : halvern::json::to_string(*value);
   };
   if (test.find("parses") != nullptr) {
     std::printf("--- disagreement in %s\n  text: %s\n", name.c_str(), member("text").c_str());
@@ -68,7 +68,7 @@ int run_file(const std::string& path, Totals& totals) {
       return 2;
     }
     const halvern::json::Value* name_json = test->find("name");
-    std::string name = name_json != nullptr && name_json->is_string() ? name_json->as_string()
+    std::string name = name_json != nullptr && name_json->is_string() ? std::string(name_json->as_string())
                                                                        : path + ":" + std::to_string(line_number);
     bool printed_case = false;
     std::size_t index = 0;

@@ -49,7 +49,7 @@ Result<const json::Array*> as_sequence(const json::Value& value) {
 
 Result<std::string> as_string(const json::Value& value) {
   if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
-  return value.as_string();
+  return std::string(value.as_string());
 }
 
 Result<void> check_fields(const json::Object& object, std::initializer_list<std::string_view> allowed,

@@ -141,7 +141,7 @@ TypedJsonResult<Value> TypedJsonReader::extension(const json::Value& json, const
       arguments.push_back(std::move(*converted));
     }
   } else if (json.is_string()) {
-    arguments.push_back(Value::of_string(json.as_string()));
+    arguments.push_back(Value::of_string(std::string(json.as_string())));
   } else {
     auto converted = untyped(json, depth);
     if (!converted) return std::unexpected(std::move(converted.error()));
