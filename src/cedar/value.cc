@@ -69,6 +69,11 @@ Value Value::of_string(std::string s) {
   return Value(Data(std::in_place_index<2>, std::make_shared<const std::string>(std::move(s))));
 }
 
+Value Value::of_entity_id(const EntityUid& uid) {
+  // Shares ownership of the uid's record and points at its id.
+  return Value(Data(std::in_place_index<2>, std::shared_ptr<const std::string>(uid.data_, &uid.data_->id)));
+}
+
 Value Value::of_set(std::vector<Value> elements) { return of_set(Set(std::move(elements))); }
 
 Value Value::of_set(Set set) {

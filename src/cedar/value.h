@@ -75,6 +75,7 @@ class EntityUid {
     std::size_t hash;
   };
   EntityUid(std::string type, std::string_view id);
+  friend class Value;  // Value::of_entity_id shares the id's text
   std::shared_ptr<const Data> data_;
 };
 
@@ -93,6 +94,9 @@ class Value {
   [[nodiscard]] static Value of_bool(bool b) { return Value(Data(std::in_place_index<0>, b)); }
   [[nodiscard]] static Value of_long(std::int64_t v) { return Value(Data(std::in_place_index<1>, v)); }
   [[nodiscard]] static Value of_string(std::string s);
+  // The same string value as of_string(std::string(uid.id())), sharing the
+  // uid's text instead of copying it: no allocation.
+  [[nodiscard]] static Value of_entity_id(const EntityUid& uid);
   [[nodiscard]] static Value of_entity(EntityUid uid) {
     return Value(Data(std::in_place_index<3>, std::move(uid)));
   }

@@ -3,11 +3,15 @@
 #include "policy/request_entities.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,39 +107,81 @@ static_assert(in_attribute_order(kApi) && in_attribute_order(kBotOrService) && i
               in_attribute_order(kAgent) && in_attribute_order(kConnect) &&
               in_attribute_order(kMemoryOrConversation) && in_attribute_order(kOther));
 
-std::span<const Row> rows_for(std::string_view type) {
-  if (type == "API") return kApi;
-  if (type == "Bot" || type == "Service") return kBotOrService;
-  if (type == "Tool") return kTool;
-  if (type == "User") return kUser;
-  if (type == "File" || type == "Document") return kFileOrDocument;
-  if (type == "Model") return kModel;
-  if (type == "Agent") return kAgent;
-  if (type == "Connect") return kConnect;
-  if (type == "Memory" || type == "Conversation") return kMemoryOrConversation;
-  return kOther;
+// A table's rows, indexed by the length of their keys, so that one walk
+// over an attribute object finds every row's value and turns most members
+// away by their length alone (a lookup per row would walk a small object
+// once per row).
+constexpr std::size_t kMaxRows = 11;
+constexpr std::size_t kMaxKeyLength = 63;
+
+struct Table {
+  std::span<const Row> rows;
+  std::array<std::uint16_t, kMaxKeyLength + 1> rows_by_key_length;  // bit i: rows[i].key has that length
+};
+
+// Also checks what the walk relies on: few rows, short keys, no key read twice.
+constexpr Table table(std::span<const Row> rows) {
+  if (rows.size() > kMaxRows) throw "too many rows";
+  Table table{rows, {}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].key.size() > kMaxKeyLength) throw "key too long";
+    for (std::size_t j = 0; j < i; ++j) {
+      if (rows[j].key == rows[i].key) throw "key read twice";
+    }
+    table.rows_by_key_length[rows[i].key.size()] |= static_cast<std::uint16_t>(1U << i);
+  }
+  return table;
 }
 
-// The value of the row's kind, when the JSON value has that kind.
-std::optional<cedar::Value> given(const json::Value* value, Kind kind) {
-  if (value == nullptr) return std::nullopt;
-  switch (kind) {
-    case Kind::String:
-      if (value->is_string()) return cedar::Value::of_string(std::string(value->as_string()));
-      break;
-    case Kind::Long: {
-      std::int64_t number = 0;
-      if (value->get_int64(number)) return cedar::Value::of_long(number);
+constexpr Table kApiTable = table(kApi);
+constexpr Table kBotOrServiceTable = table(kBotOrService);
+constexpr Table kToolTable = table(kTool);
+constexpr Table kUserTable = table(kUser);
+constexpr Table kFileOrDocumentTable = table(kFileOrDocument);
+constexpr Table kModelTable = table(kModel);
+constexpr Table kAgentTable = table(kAgent);
+constexpr Table kConnectTable = table(kConnect);
+constexpr Table kMemoryOrConversationTable = table(kMemoryOrConversation);
+constexpr Table kOtherTable = table(kOther);
+
+const Table& table_for(std::string_view type) {
+  if (type == "API") return kApiTable;
+  if (type == "Bot" || type == "Service") return kBotOrServiceTable;
+  if (type == "Tool") return kToolTable;
+  if (type == "User") return kUserTable;
+  if (type == "File" || type == "Document") return kFileOrDocumentTable;
+  if (type == "Model") return kModelTable;
+  if (type == "Agent") return kAgentTable;
+  if (type == "Connect") return kConnectTable;
+  if (type == "Memory" || type == "Conversation") return kMemoryOrConversationTable;
+  return kOtherTable;
+}
+
+// The members of the attribute object that the table's rows read, by row;
+// null where the object lacks the key (or is no object).
+using Given = std::array<const json::Value*, kMaxRows>;
+
+Given given_members(const Table& table, const json::Value& attributes) {
+  Given found{};
+  if (!attributes.is_object()) return found;
+  const json::Object& object = attributes.as_object();
+  if (object.size() > json::Object::kIndexedSize) {
+    // A large object keeps a hash index: a lookup per row beats a walk.
+    for (std::size_t i = 0; i < table.rows.size(); ++i) found[i] = object.find(table.rows[i].key);
+    return found;
+  }
+  for (const auto& [key, value] : object) {
+    const std::string_view name = key;
+    if (name.size() > kMaxKeyLength) continue;
+    for (unsigned rows = table.rows_by_key_length[name.size()]; rows != 0; rows &= rows - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(rows));
+      if (std::memcmp(table.rows[i].key.data(), name.data(), name.size()) != 0) continue;
+      // Keys are distinct in the table; the first member wins, as a lookup finds it.
+      if (found[i] == nullptr) found[i] = &value;
       break;
     }
-    case Kind::Boolean:
-      if (value->is_bool()) return cedar::Value::of_bool(value->as_bool());
-      break;
-    case Kind::StringSet:
-      if (value->is_array()) return json_string_set(value->as_array());
-      break;
   }
-  return std::nullopt;
+  return found;
 }
 
 // The host of "host:port": the text before the last ':', else "unknown".
@@ -160,42 +206,97 @@ std::int64_t connect_port(std::string_view id) {
   return port;
 }
 
-std::optional<cedar::Value> fallback_value(Fallback fallback, std::string_view id) {
-  switch (fallback) {
-    case Fallback::Omit: return std::nullopt;
-    case Fallback::EntityId: return cedar::Value::of_string(std::string(id));
-    case Fallback::LongOne: return cedar::Value::of_long(1);
-    case Fallback::False: return cedar::Value::of_bool(false);
-    case Fallback::Constrained: return cedar::Value::of_string("Constrained");
-    case Fallback::EmptySet: return cedar::Value::of_set(std::vector<cedar::Value>());
-    case Fallback::ConnectHost: return cedar::Value::of_string(connect_host(id));
-    case Fallback::ConnectPort: return cedar::Value::of_long(connect_port(id));
+// The fallbacks that are the same for every entity, made once and shared:
+// values are immutable, and a copy only counts a reference.
+const cedar::Value& constrained_value() {
+  static const cedar::Value value = cedar::Value::of_string("Constrained");
+  return value;
+}
+const cedar::Value& empty_set_value() {
+  static const cedar::Value value = cedar::Value::of_set(std::vector<cedar::Value>());
+  return value;
+}
+
+using Entries = std::vector<cedar::Record::Entry>;
+
+void add(Entries& entries, const Row& row, cedar::Value value) {
+  entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(row.attribute),
+                       std::forward_as_tuple(std::move(value)));
+}
+
+// Adds the row's attribute with the member's value when the member has the
+// row's kind; whether it did.
+bool add_given(Entries& entries, const Row& row, const json::Value& member) {
+  switch (row.kind) {
+    case Kind::String:
+      if (!member.is_string()) return false;
+      add(entries, row, cedar::Value::of_string(std::string(member.as_string())));
+      return true;
+    case Kind::Long: {
+      std::int64_t number = 0;
+      if (!member.get_int64(number)) return false;
+      add(entries, row, cedar::Value::of_long(number));
+      return true;
+    }
+    case Kind::Boolean:
+      if (!member.is_bool()) return false;
+      add(entries, row, cedar::Value::of_bool(member.as_bool()));
+      return true;
+    case Kind::StringSet:
+      if (!member.is_array()) return false;
+      add(entries, row, json_string_set(member.as_array()));
+      return true;
   }
-  return std::nullopt;
+  return false;
+}
+
+// Adds the row's attribute with its fallback, if it has one. uid: the
+// entity's uid when it is made, whose id text the name then shares.
+void add_fallback(Entries& entries, const Row& row, std::string_view id, const cedar::EntityUid* uid) {
+  switch (row.fallback) {
+    case Fallback::Omit: return;
+    case Fallback::EntityId:
+      add(entries, row, uid != nullptr ? cedar::Value::of_entity_id(*uid) : cedar::Value::of_string(std::string(id)));
+      return;
+    case Fallback::LongOne: add(entries, row, cedar::Value::of_long(1)); return;
+    case Fallback::False: add(entries, row, cedar::Value::of_bool(false)); return;
+    case Fallback::Constrained: add(entries, row, constrained_value()); return;
+    case Fallback::EmptySet: add(entries, row, empty_set_value()); return;
+    case Fallback::ConnectHost: add(entries, row, cedar::Value::of_string(connect_host(id))); return;
+    case Fallback::ConnectPort: add(entries, row, cedar::Value::of_long(connect_port(id))); return;
+  }
+}
+
+// The attribute record of the table's rows (see entity_attributes_for_type).
+cedar::Record table_attributes(const Table& table, std::string_view id, const cedar::EntityUid* uid,
+                               const json::Value& attributes) {
+  const Given found = given_members(table, attributes);
+  Entries entries;
+  entries.reserve(table.rows.size());
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const Row& row = table.rows[i];
+    if (found[i] == nullptr || !add_given(entries, row, *found[i])) add_fallback(entries, row, id, uid);
+  }
+  return cedar::Record(std::move(entries));
 }
 
 }  // namespace
 
 cedar::Value json_string_set(const json::Array& elements) {
   std::vector<cedar::Value> strings;
-  strings.reserve(elements.size());
   for (const json::Value& element : elements) {
-    if (element.is_string()) strings.push_back(cedar::Value::of_string(std::string(element.as_string())));
+    if (!element.is_string()) continue;
+    if (strings.empty()) strings.reserve(elements.size());
+    strings.push_back(cedar::Value::of_string(std::string(element.as_string())));
   }
+  // No strings: the shared empty set, as the fallback of a set row is.
+  if (strings.empty()) return empty_set_value();
   return cedar::Value::of_set(std::move(strings));
 }
 
 cedar::Record entity_attributes_for_type(std::string_view entity_type, std::string_view id,
                                          const json::Value& attributes) {
-  const std::span<const Row> rows = rows_for(entity_type);
-  std::vector<cedar::Record::Entry> entries;
-  entries.reserve(rows.size());
-  for (const Row& row : rows) {
-    auto value = given(attributes.find(row.key), row.kind);
-    if (!value) value = fallback_value(row.fallback, id);
-    if (value) entries.emplace_back(std::string(row.attribute), std::move(*value));
-  }
-  return cedar::Record(std::move(entries));
+  return table_attributes(table_for(entity_type), id, nullptr, attributes);
 }
 
 AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view entity_type,
@@ -211,7 +312,8 @@ AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view en
     text += uid.error().to_string();
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity, std::move(text)));
   }
-  return cedar::Entity(std::move(*uid), entity_attributes_for_type(entity_type, id, attributes), {});
+  cedar::Record record = table_attributes(table_for(entity_type), id, &*uid, attributes);
+  return cedar::Entity(std::move(*uid), std::move(record), {});
 }
 
 }  // namespace halvern

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -126,6 +127,17 @@ TEST(Value, EqualityNeedsTheSameKind) {
   EXPECT_FALSE(Value::of_string("1") == Value::of_long(1));
   EXPECT_TRUE(Value::of_entity(*EntityUid::make("A", "x")) == Value::of_entity(*EntityUid::make("A", "x")));
   EXPECT_FALSE(Value::of_entity(*EntityUid::make("A", "x")) == Value::of_entity(*EntityUid::make("B", "x")));
+}
+
+TEST(Value, EntityIdIsTheIdStringAndOutlivesTheUid) {
+  std::optional<Value> id;
+  {
+    const EntityUid uid = *EntityUid::make("A", "a long id, past any inline buffer");
+    id = Value::of_entity_id(uid);
+  }
+  EXPECT_TRUE(id->is_string());
+  EXPECT_EQ(id->as_string(), "a long id, past any inline buffer");
+  EXPECT_TRUE(*id == Value::of_string("a long id, past any inline buffer"));
 }
 
 TEST(Value, RecordsKeepTheLastOfARepeatedName) {

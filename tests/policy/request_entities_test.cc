@@ -34,7 +34,9 @@ TEST_P(EntityAttributesTest, TableOfTheType) {
   EXPECT_EQ(attributes_text(GetParam().type, GetParam().id, GetParam().attributes), GetParam().expected);
 }
 
-// Every key every table reads, with values of the right kinds.
+// Every key every table reads, with values of the right kinds. More members
+// than json::Object indexes by hash; the *Small cases below read small
+// objects, which are walked once.
 constexpr const char* kEverything = R"({
   "api_name": "n", "api_version": "v", "rate_limit": 7, "tenant_id": "t", "name": "nm", "owner": "o",
   "trust_level": 4, "tool_name": "tn", "tool_description": "td", "tool_category": "tc", "risk_level": 3,
@@ -54,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"name": "nm", "owner": "o", "tenant_id": "t", "trust_level": 4})"},
         AttributeCase{"ServiceDefaults", "Service", "s", "{}", R"({"name": "s"})"},
         AttributeCase{"ToolAll", "Tool", "t", kEverything,
+                      R"({"category": "tc", "description": "td", "name": "tn", "requires_approval": true, )"
+                      R"("risk_level": 3, "tenant_id": "t"})"},
+        AttributeCase{"ToolSmall", "Tool", "t",
+                      R"({"tool_name": "tn", "tenant_id": "t", "risk_score": 9, "risk_level": 3, "tools": [], )"
+                      R"("tool_category": "tc", "tool_description": "td", "requires_approval": true})",
                       R"({"category": "tc", "description": "td", "name": "tn", "requires_approval": true, )"
                       R"("risk_level": 3, "tenant_id": "t"})"},
         AttributeCase{"ToolDefaults", "Tool", "t1", "null",
@@ -76,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"ModelAll", "Model", "m", kEverything,
                       R"({"max_tokens": 9, "name": "mn", "provider": "mp", "tenant_id": "t"})"},
         AttributeCase{"AgentAll", "Agent", "a", kEverything,
+                      R"({"allowed_tools": ["y"], "authority_class": "Full", "capabilities": ["x"], "max_tokens": 5, )"
+                      R"("model": "m", "name": "an", "owner": "o", "provider": "p", "tenant_id": "t", )"
+                      R"("trust_level": 4, "trust_state": "trusted"})"},
+        AttributeCase{"AgentSmall", "Agent", "a",
+                      R"({"agent_name": "an", "provider": "p", "model": "m", "trust_state": "trusted", )"
+                      R"("authority_class": "Full", "max_tokens": 5, "capabilities": ["x"], "allowed_tools": ["y"], )"
+                      R"("owner": "o", "tenant_id": "t", "trust_level": 4, "tool_name": "tn", "risk_level": 3})",
                       R"({"allowed_tools": ["y"], "authority_class": "Full", "capabilities": ["x"], "max_tokens": 5, )"
                       R"("model": "m", "name": "an", "owner": "o", "provider": "p", "tenant_id": "t", )"
                       R"("trust_level": 4, "trust_state": "trusted"})"},
