@@ -3,10 +3,13 @@
 namespace halvern::cedar {
 
 Request::Request(EntityUid principal, EntityUid action, EntityUid resource)
+    : Request(std::move(principal), std::move(action), std::move(resource), Value::of_record(Record())) {}
+
+Request::Request(EntityUid principal, EntityUid action, EntityUid resource, Value context)
     : principal_(std::move(principal)),
       action_(std::move(action)),
       resource_(std::move(resource)),
-      context_(Value::of_record(Record())) {}
+      context_(std::move(context)) {}
 
 std::expected<Request, Error> Request::make(EntityUid principal, EntityUid action, EntityUid resource,
                                             Value context) {
@@ -14,9 +17,8 @@ std::expected<Request, Error> Request::make(EntityUid principal, EntityUid actio
     return std::unexpected(Error(ErrorKind::InvalidRequest,
                                  "the context must be a record, found " + std::string(context.type_name())));
   }
-  Request request(std::move(principal), std::move(action), std::move(resource));
-  request.context_ = std::move(context);
-  return request;
+  // Takes the context as it is: no empty record made only to be replaced.
+  return Request(std::move(principal), std::move(action), std::move(resource), std::move(context));
 }
 
 }  // namespace halvern::cedar

@@ -26,6 +26,8 @@ class Request {
   [[nodiscard]] const Value& context() const { return context_; }
 
  private:
+  Request(EntityUid principal, EntityUid action, EntityUid resource, Value context);
+
   EntityUid principal_;
   EntityUid action_;
   EntityUid resource_;

@@ -13,7 +13,6 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
-#include "policy/request_entities.h"
 #include "policy/vocabulary_schema.h"
 
 namespace halvern {
@@ -105,7 +104,7 @@ struct PolicyEvaluator::SplitRequest {
 };
 
 PolicyEvaluator::PolicyEvaluator(cedar::Schema schema, const Clock& clock)
-    : schema_(std::move(schema)), clock_(clock) {}
+    : schema_(std::move(schema)), conforming_types_(schema_), clock_(clock) {}
 
 PolicyEvaluator::~PolicyEvaluator() = default;
 
@@ -279,7 +278,10 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   two.reserve(2);
   two.push_back(std::move(*principal));
   two.push_back(std::move(*resource));
-  auto entities = cedar::make_entities(std::move(two), schema_);
+  // Entities of types that always conform need only the store's own checks.
+  const bool conforming =
+      conforming_types_.contains(types.principal_type) && conforming_types_.contains(types.resource_type);
+  auto entities = conforming ? cedar::Entities::make(std::move(two)) : cedar::make_entities(std::move(two), schema_);
   if (!entities) {
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity,
                                       "Failed to create entities collection: " + entities.error().to_string()));

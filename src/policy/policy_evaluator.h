@@ -47,6 +47,7 @@
 #include "policy/internal/analysis_index.h"
 #include "policy/internal/context_read_union.h"
 #include "policy/policy_analysis.h"
+#include "policy/request_entities.h"
 
 namespace halvern {
 
@@ -237,6 +238,8 @@ class PolicyEvaluator {
   std::mutex change_mutex_;
 
   const cedar::Schema schema_;
+  // The types whose request entities need no check against schema_.
+  const ConformingTypes conforming_types_;
   const Clock& clock_;
 };
 

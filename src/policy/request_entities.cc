@@ -299,6 +299,50 @@ cedar::Record entity_attributes_for_type(std::string_view entity_type, std::stri
   return table_attributes(table_for(entity_type), id, nullptr, attributes);
 }
 
+namespace {
+
+bool has_kind(const cedar::SchemaType& type, Kind kind) {
+  switch (kind) {
+    case Kind::String: return type.kind() == cedar::SchemaType::Kind::String;
+    case Kind::Long: return type.kind() == cedar::SchemaType::Kind::Long;
+    case Kind::Boolean: return type.kind() == cedar::SchemaType::Kind::Bool;
+    case Kind::StringSet:
+      return type.kind() == cedar::SchemaType::Kind::Set && type.element().kind() == cedar::SchemaType::Kind::String;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool always_conforms(const cedar::EntityTypeSchema& type) {
+  const std::string_view name = type.name;
+  if (type.is_enum() || name == "Action" || name.ends_with("::Action")) return false;
+  const std::span<const Row> rows = table_for(name).rows;
+  for (const Row& row : rows) {
+    const cedar::AttributeType* declared = type.shape.find(row.attribute);
+    if (declared == nullptr || !has_kind(declared->type, row.kind)) return false;
+  }
+  for (const auto& [attribute, declared] : type.shape.attributes()) {
+    if (!declared.required) continue;
+    const auto row = std::ranges::find(rows, std::string_view(attribute), &Row::attribute);
+    if (row == rows.end() || row->fallback == Fallback::Omit) return false;
+  }
+  return true;
+}
+
+ConformingTypes::ConformingTypes(const cedar::Schema& schema) : schema_(schema) {
+  // A schema that adds action entities to every store leaves the check to make_entities.
+  const bool adds_nothing = schema.grouped_action_entities().empty();
+  for (const cedar::EntityTypeSchema& type : schema.entity_types()) {
+    conforming_.push_back(adds_nothing && always_conforms(type));
+  }
+}
+
+bool ConformingTypes::contains(std::string_view entity_type) const {
+  const cedar::EntityTypeSchema* declared = schema_.entity_type(entity_type);
+  return declared != nullptr && conforming_[static_cast<std::size_t>(declared - schema_.entity_types().data())];
+}
+
 AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view entity_type,
                                         const json::Value& attributes) {
   // make() refuses a type as EntityType::parse does, and hands back the uid

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "cedar/entities.h"
+#include "cedar/schema.h"
 #include "cedar/value.h"
 #include "models/authz_error.h"
 #include "platform/json_value.h"
@@ -31,6 +33,29 @@ namespace halvern {
 // namespaced type gets only tenant_id), applied to the attribute object.
 [[nodiscard]] cedar::Record entity_attributes_for_type(std::string_view entity_type, std::string_view id,
                                                        const json::Value& attributes);
+
+// Whether every entity build_entity makes of this declared type conforms to
+// the type, whatever the attribute object: the type is not enumerated and is
+// no action type, declares each attribute of its table with the kind the
+// table gives it, and requires only attributes that have a fallback.
+// (Entities made here have no parents and no tags.)
+[[nodiscard]] bool always_conforms(const cedar::EntityTypeSchema& type);
+
+// The declared types of a schema for which always_conforms holds, found once
+// for a schema that adds no action entities to a store (the vocabulary's),
+// so that a store of request entities of those types is built without the
+// per-request check against the schema (cedar::make_entities), which could
+// not refuse it. Immutable; safe to share across threads.
+class ConformingTypes {
+ public:
+  explicit ConformingTypes(const cedar::Schema& schema);
+
+  [[nodiscard]] bool contains(std::string_view entity_type) const;
+
+ private:
+  cedar::Schema schema_;          // shares the tables of the schema it was made from
+  std::vector<bool> conforming_;  // by position in schema_.entity_types()
+};
 
 // The strings of the array, as a Cedar set (other elements skipped).
 [[nodiscard]] cedar::Value json_string_set(const json::Array& elements);

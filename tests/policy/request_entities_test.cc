@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "cedar/schema_data.h"
 #include "platform/json_reader.h"
+#include "policy/vocabulary_schema.h"
 
 namespace halvern {
 namespace {
@@ -175,6 +177,80 @@ TEST(BuildEntityTest, InvalidTypeNames) {
         << entity.error().message();
   }
 }
+
+// The entities of a type that always conforms need no check against the
+// schema: whatever the attribute object, the check could not refuse them.
+TEST(ConformingTypesTest, EveryVocabularyTypeConformsWhateverItsAttributes) {
+  const auto schema = build_cedar_schema();
+  ASSERT_TRUE(schema.has_value());
+  const ConformingTypes conforming(*schema);
+  const char* attribute_objects[] = {kEverything, "{}", "null", R"({"risk_level": "high", "capabilities": [1, "x"]})"};
+  for (const cedar::EntityTypeSchema& type : schema->entity_types()) {
+    EXPECT_TRUE(conforming.contains(type.name)) << type.name;
+    for (const char* attributes : attribute_objects) {
+      auto entity = build_entity("id:1", type.name, parse_json(attributes));
+      ASSERT_TRUE(entity.has_value());
+      std::vector<cedar::Entity> one{std::move(*entity)};
+      const auto checked = cedar::make_entities(std::move(one), *schema);
+      EXPECT_TRUE(checked.has_value()) << type.name << " " << attributes << ": " << checked.error().to_string();
+    }
+  }
+  EXPECT_FALSE(conforming.contains("Undeclared"));
+  EXPECT_FALSE(conforming.contains("ns::Agent"));
+}
+
+struct ConformanceCase {
+  const char* name;
+  std::string entity_types;  // the "entityTypes" of a schema document
+  bool conforms;             // of its type "T" (table of "Tool" when T is Tool, else the tenant_id table)
+};
+
+class AlwaysConformsTest : public testing::TestWithParam<ConformanceCase> {};
+
+TEST_P(AlwaysConformsTest, DecidedFromTheDeclaration) {
+  const std::string text =
+      R"({"": {"entityTypes": )" + GetParam().entity_types + R"(, "actions": {}}})";
+  const auto schema = cedar::Schema::from_json(text);
+  ASSERT_TRUE(schema.has_value()) << schema.error().to_string();
+  ASSERT_EQ(schema->entity_types().size(), 1U);
+  EXPECT_EQ(always_conforms(schema->entity_types()[0]), GetParam().conforms);
+  EXPECT_EQ(ConformingTypes(*schema).contains(schema->entity_types()[0].name), GetParam().conforms);
+}
+
+// A Tool with every attribute of its table, risk_level of the given type.
+std::string tool_declaration(std::string_view risk_level_type) {
+  return R"({"Tool": {"shape": {"type": "Record", "attributes": {"name": {"type": "String"}, )"
+         R"("description": {"type": "String", "required": false}, "category": {"type": "String", "required": false}, )"
+         R"("risk_level": {"type": ")" +
+         std::string(risk_level_type) +
+         R"("}, "requires_approval": {"type": "Boolean"}, "tenant_id": {"type": "String", "required": false}}}}})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entities, AlwaysConformsTest,
+    testing::Values(
+        ConformanceCase{"TenantOnly",
+                        R"({"T": {"shape": {"type": "Record", "attributes": {)"
+                        R"("tenant_id": {"type": "String", "required": false}}}}})",
+                        true},
+        ConformanceCase{"NoTenant", R"({"T": {}})", false},
+        ConformanceCase{"TenantOfOtherKind",
+                        R"({"T": {"shape": {"type": "Record", "attributes": {"tenant_id": {"type": "Long"}}}}})", false},
+        ConformanceCase{"RequiredWithoutFallback",
+                        R"({"T": {"shape": {"type": "Record", "attributes": {"tenant_id": {"type": "String"}}}}})",
+                        false},
+        ConformanceCase{"RequiredUnknown",
+                        R"({"T": {"shape": {"type": "Record", "attributes": {)"
+                        R"("tenant_id": {"type": "String", "required": false}, "x": {"type": "Long"}}}}})",
+                        false},
+        ConformanceCase{"Enumerated", R"({"T": {"enum": ["a"]}})", false},
+        ConformanceCase{"ToolAllRows", tool_declaration("Long"), true},
+        ConformanceCase{"ToolRiskAsString", tool_declaration("String"), false},
+        ConformanceCase{"AgentSetOfLongs",
+                        R"({"Agent": {"shape": {"type": "Record", "attributes": {)"
+                        R"("allowed_tools": {"type": "Set", "element": {"type": "Long"}, "required": false}}}}})",
+                        false}),
+    [](const testing::TestParamInfo<ConformanceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace halvern
