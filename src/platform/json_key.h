@@ -69,10 +69,13 @@ class Key {
   // Whether the key's text is `text`. For a text short enough to be held
   // inline, the tag byte alone tells whether the sizes agree.
   [[nodiscard]] bool equals(std::string_view text) const noexcept {
-    if (text.size() <= kInlineSize) {
-      return tag() == text.size() && same_bytes(bytes_, text.data(), text.size());
-    }
+    if (text.size() <= kInlineSize) return equals_short(text);
     return on_heap() && heap_size() == text.size() && std::memcmp(heap_data(), text.data(), text.size()) == 0;
+  }
+  // equals() for a text of at most kInlineSize bytes, for a caller that
+  // compares one such text with many keys.
+  [[nodiscard]] bool equals_short(std::string_view text) const noexcept {
+    return tag() == text.size() && same_bytes(bytes_, text.data(), text.size());
   }
 
   friend bool operator==(const Key& a, const Key& b) noexcept { return a.equals(b.view()); }

@@ -203,6 +203,14 @@ const Value* Object::find(std::string_view key) const {
     const std::size_t position = index_->find(entries_, key);
     return position == detail::KeyIndex::kAbsent ? nullptr : &entries_[position].second;
   }
+  // The usual short key is told from most others by the tag byte alone: it
+  // gets a loop of its own, without the test of the key's length per entry.
+  if (key.size() <= Key::kInlineSize) {
+    for (const Entry& entry : entries_) {
+      if (entry.first.equals_short(key)) return &entry.second;
+    }
+    return nullptr;
+  }
   for (const Entry& entry : entries_) {
     if (entry.first == key) return &entry.second;
   }

@@ -113,17 +113,24 @@ TEST(JsonKey, HashesAsItsText) {
 }
 
 // Above the index threshold the object finds keys through their hash.
+// A small object is scanned (short and long keys each their own way), a
+// large one looked up through its index.
 TEST(JsonKey, ObjectsFindKeysOfEverySize) {
-  Object object;
-  for (std::size_t i = 0; i < Object::kIndexedSize; ++i) object.set("filler" + std::to_string(i), Value(0));
-  for (const Case& c : cases()) object.set(c.text, Value(c.name));
-  for (const Case& c : cases()) {
-    SCOPED_TRACE(c.name);
-    const Value* found = object.find(c.text);
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(*found, Value(c.name));
+  for (const std::size_t fillers : {std::size_t{0}, Object::kIndexedSize}) {
+    SCOPED_TRACE(fillers);
+    Object object;
+    for (std::size_t i = 0; i < fillers; ++i) object.set("filler" + std::to_string(i), Value(0));
+    for (const Case& c : cases()) object.set(c.text, Value(c.name));
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.name);
+      const Value* found = object.find(c.text);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(*found, Value(c.name));
+    }
+    EXPECT_EQ(object.find(std::string(24, 'i')), nullptr);
+    EXPECT_EQ(object.find("intent_enforcement_modx"), nullptr);   // a held key's size, its last byte differs
+    EXPECT_EQ(object.find("intent_enforcement_modex"), nullptr);  // the same for a key on the heap
   }
-  EXPECT_EQ(object.find(std::string(24, 'i')), nullptr);
 }
 
 }  // namespace
