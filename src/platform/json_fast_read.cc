@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -102,11 +103,10 @@ class TapeBuilder {
       if (top.object) {
         const std::string_view key = string_at(word);
         const std::uint64_t fingerprint = key_fingerprint(key);
-        top.repeated_key = top.repeated_key || (top.fingerprints & fingerprint) != 0;
+        std::vector<Object::Entry>& entries = ValueAccess::entries(top.container->as_object());
+        if ((top.fingerprints & fingerprint) != 0 && !top.repeated_key) top.repeated_key = repeats(entries, key);
         top.fingerprints |= fingerprint;
-        slot = &ValueAccess::entries(top.container->as_object())
-                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>())
-                    .second;
+        slot = &entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>()).second;
         word = tape_[i++];
         type = static_cast<char>(word >> 56);
       } else if (top.container != nullptr) {
@@ -152,8 +152,19 @@ class TapeBuilder {
     Value* container;
     bool object;
     std::uint64_t fingerprints;  // objects: of the keys so far (key_fingerprint)
-    bool repeated_key;           // objects: two keys share a fingerprint
+    bool repeated_key;           // objects: a key repeats (or may: see repeats())
   };
+
+  // Whether `key`, whose fingerprint an earlier key of the object shares,
+  // is one of them. Settling the object would find out too, but looks at
+  // all its keys; a few such shared fingerprints are usual in an object of
+  // a dozen keys. Beyond Object::kIndexedSize keys the object is settled
+  // anyway, and the answer is left to that, so that no object costs more
+  // than a bounded scan per key.
+  static bool repeats(const std::vector<Object::Entry>& entries, std::string_view key) {
+    if (entries.size() >= Object::kIndexedSize) return true;
+    return std::ranges::any_of(entries, [key](const Object::Entry& entry) { return entry.first == key; });
+  }
 
   [[nodiscard]] std::string_view string_at(std::uint64_t word) const {
     const std::uint8_t* at = strings_ + (word & kPayloadMask);

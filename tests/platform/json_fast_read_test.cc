@@ -20,6 +20,7 @@
 #include "platform/json_reader.h"
 #include "platform/json_scan.h"
 #include "platform/json_view.h"
+#include "platform/json_walk.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
 
@@ -227,6 +228,7 @@ TEST(JsonFastRead, ViewsShowTextsWithoutRepeatedKeys) {
 // try_parse_object gives parse()'s object for one object whose own keys are
 // distinct, and nullopt for anything else; repeats further down fold as usual.
 TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
+  ASSERT_EQ(detail::key_fingerprint("a"), detail::key_fingerprint("q"));
   std::string large = "{";
   for (int i = 0; i < 40; ++i) large += str_cat("\"key", i, "\":", i, ",");
   const std::vector<std::pair<std::string, bool>> cases = {
@@ -236,6 +238,11 @@ TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
       {large + "\"last\":null}", true},
       {"{\"a\":1,\"b\":2,\"a\":3}", false},
       {"{\"a\":1,\"\\u0061\":2}", false},
+      // "a" and "q" share a fingerprint (key_fingerprint): distinct, then a
+      // repeat after the shared fingerprint of two distinct keys.
+      {"{\"a\":1,\"q\":2}", true},
+      {"{\"a\":1,\"q\":2,\"b\":3,\"q\":4}", false},
+      {"{\"x\":{\"a\":1,\"q\":2,\"a\":3},\"y\":[{\"q\":1,\"a\":2}]}", true},
       {large + "\"key7\":null}", false},
       {"[{\"a\":1}]", false},
       {"7", false},
