@@ -198,8 +198,11 @@ class Cursor {
 // the closing quote too and returns size + 2. Otherwise returns one more
 // than the count of leading text bytes known to need none (at most the
 // offset of the first that does); bytes written after those are to be
-// overwritten. `to` has room for size + 2 bytes.
-std::size_t write_clean_quoted(std::string_view text, char* to) {
+// overwritten. `to` has room for size + 2 bytes. Inlined into
+// append_string, where it is most of the work for each text; the value
+// writer calls it out of line (write_clean_quoted_apart), which keeps its
+// own loop's registers free.
+[[gnu::always_inline]] inline std::size_t write_clean_quoted(std::string_view text, char* to) {
   constexpr auto kEscapes = detail::StopAt::Escapes;
   const char* from = text.data();
   const std::size_t size = text.size();
@@ -224,6 +227,10 @@ std::size_t write_clean_quoted(std::string_view text, char* to) {
   if (clean < size) return 1 + clean;
   to[size] = '"';
   return size + 2;
+}
+
+[[gnu::noinline]] std::size_t write_clean_quoted_apart(std::string_view text, char* to) {
+  return write_clean_quoted(text, to);
 }
 
 // Writes `part` of a string with its escapes at `to`, which has room for
@@ -288,7 +295,7 @@ constexpr std::size_t kEscapePiece = 1024;
 
 char* write_string(Cursor& cursor, char* to, std::string_view text) {
   to = cursor.room(to, text.size() + 2);
-  const std::size_t written = write_clean_quoted(text, to);
+  const std::size_t written = write_clean_quoted_apart(text, to);
   if (written == text.size() + 2) [[likely]] return to + written;
   return write_escaped_rest(cursor, to + written, text, written - 1);
 }
@@ -391,6 +398,21 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   return to;
 }
 
+// The rest of a text from offset `clean` (its bytes before are written) and
+// the closing quote, piece by piece, each resize with room for its worst
+// case. Out of line, so that the usual text's path saves no registers for
+// it.
+[[gnu::noinline]] void append_escaped_rest(std::string& out, std::string_view text, std::size_t clean) {
+  for (std::size_t at = clean; at < text.size(); at += kEscapePiece) {
+    const std::string_view piece = text.substr(at, kEscapePiece);
+    const std::size_t size = out.size();
+    out.resize_and_overwrite(size + piece.size() * kMaxEscapeBytes, [&](char* buffer, std::size_t) {
+      return static_cast<std::size_t>(write_escaped(buffer + size, piece) - buffer);
+    });
+  }
+  out += '"';
+}
+
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
@@ -403,16 +425,7 @@ void append_string(std::string& out, std::string_view text) {
     written = write_clean_quoted(text, buffer + start);
     return start + written;
   });
-  if (written == text.size() + 2) return;
-  // The rest piece by piece, each resize with room for its worst case.
-  for (std::size_t at = written - 1; at < text.size(); at += kEscapePiece) {
-    const std::string_view piece = text.substr(at, kEscapePiece);
-    const std::size_t size = out.size();
-    out.resize_and_overwrite(size + piece.size() * kMaxEscapeBytes, [&](char* buffer, std::size_t) {
-      return static_cast<std::size_t>(write_escaped(buffer + size, piece) - buffer);
-    });
-  }
-  out += '"';
+  if (written != text.size() + 2) [[unlikely]] append_escaped_rest(out, text, written - 1);
 }
 
 void append_double(std::string& out, double value) {
