@@ -331,22 +331,21 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   const bool allowed = evaluation.decision == kAllowDecision;
   const std::vector<std::string>& determining = cedar_evaluation.determining_policies;
 
+  // Each result is made in place from its fields, not made empty and then assigned.
   const auto add_result = [&](const std::string& id, const AnalysisEntry* entry, bool applicable,
                               std::string_view reason, std::uint64_t time_ms) {
-    PolicyResult& result = evaluation.policy_results.emplace_back();
-    result.policy_id = id;
-    result.applicable = applicable;
-    result.decision = evaluation.decision;
-    result.reason = reason;
-    result.evaluation_time_ms = time_ms;
     if (entry != nullptr) {
-      result.policy_name = entry->policy_name;
-      result.enforcement_effect = entry->analysis.enforcement_effect;
-      result.attenuation = entry->analysis.attenuation;
-      if (applicable && allowed) result.obligations = entry->analysis.obligations;
-    } else if (const auto it = policies_.find(id); it != policies_.end()) {
-      result.policy_name = std::make_shared<const std::string>(it->second.name);
+      const PolicyAnalysis& analysis = entry->analysis;
+      evaluation.policy_results.emplace_back(
+          id, entry->policy_name, applicable, evaluation.decision, reason, time_ms, analysis.enforcement_effect,
+          applicable && allowed ? analysis.obligations : std::optional<Obligations>(), analysis.attenuation);
+      return;
     }
+    SharedPolicyName name;
+    if (const auto it = policies_.find(id); it != policies_.end()) {
+      name = std::make_shared<const std::string>(it->second.name);
+    }
+    evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, time_ms);
   };
   {
     std::shared_lock lock(analyses_mutex_);

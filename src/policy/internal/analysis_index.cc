@@ -24,10 +24,6 @@ bool ranks_before(const PolicyAnalysis& a, const PolicyAnalysis& b) {
   return a.policy_id < b.policy_id;
 }
 
-bool has_bit(const ContextKeys& keys, std::uint32_t id) {
-  return id / 64 < keys.present.size() && (keys.present[id / 64] >> (id % 64) & 1) != 0;
-}
-
 }  // namespace
 
 bool ReferenceTest::admits(std::string_view text) const {
@@ -40,12 +36,12 @@ bool AnalysisIndex::Entry::selected(const SelectionTexts& texts, const ContextKe
     return false;
   }
   if (required_attributes.empty()) return true;
-  return keys.is_object && std::ranges::all_of(required_attributes, [&](std::uint32_t id) { return has_bit(keys, id); });
+  return keys.is_object && std::ranges::all_of(required_attributes, [&](std::uint32_t id) { return keys.present(id); });
 }
 
 bool AnalysisIndex::Slot::kept(const SelectionTexts& texts, const ContextKeys& keys) const {
   if (!references_admit_every_text || attribute_count > 1) return entry->selected(texts, keys);
-  return attribute_count == 0 || (keys.is_object && has_bit(keys, first_attribute));
+  return attribute_count == 0 || (keys.is_object && keys.present(first_attribute));
 }
 
 const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) const {
@@ -97,12 +93,14 @@ ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   keys.interned = attribute_ids_.size();
   if (!context.is_object()) return keys;
   keys.is_object = true;
-  keys.present.assign((attribute_ids_.size() + 63) / 64, 0);
+  if (attribute_ids_.size() > 64) keys.more_present.assign((attribute_ids_.size() - 1) / 64, 0);
   if (attribute_ids_.empty()) return keys;
   for (const auto& [key, value] : context.as_object()) {
     if (!name_lengths_.may_hold(key.size())) continue;
     const auto it = find_text(attribute_ids_, key);
-    if (it != attribute_ids_.end()) keys.present[it->second / 64] |= std::uint64_t{1} << (it->second % 64);
+    if (it == attribute_ids_.end()) continue;
+    const std::uint32_t id = it->second;
+    (id < 64 ? keys.first_present : keys.more_present[id / 64 - 1]) |= std::uint64_t{1} << (id % 64);
   }
   return keys;
 }

@@ -38,8 +38,17 @@ struct ReferenceTest {
 // Which of the interned context attribute names a request context holds.
 struct ContextKeys {
   bool is_object = false;
-  std::vector<std::uint64_t> present;  // bit per attribute id
-  std::size_t interned = 0;            // how many names were interned when they were taken
+  // A bit per attribute id: the first 64 held here, so that the usual
+  // policy set's keys cost no allocation; the rest 64 to a word.
+  std::uint64_t first_present = 0;
+  std::vector<std::uint64_t> more_present;
+  std::size_t interned = 0;  // how many names were interned when they were taken
+
+  [[nodiscard]] bool present(std::uint32_t id) const {
+    if (id < 64) return (first_present >> id & 1) != 0;
+    const std::size_t word = id / 64 - 1;
+    return word < more_present.size() && (more_present[word] >> (id % 64) & 1) != 0;
+  }
 };
 
 // The three request texts a selection tests.
