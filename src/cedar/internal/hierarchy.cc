@@ -15,8 +15,14 @@ const Entity* Hierarchy::take(std::vector<Entity> entities) {
   entities_ = std::move(entities);
   if (entities_.empty()) return nullptr;
   // At most half full, so that probe sequences stay short.
-  slots_.assign(std::bit_ceil(entities_.size() * 2), 0);
-  mask_ = slots_.size() - 1;
+  const std::size_t slot_count = std::bit_ceil(entities_.size() * 2);
+  if (slot_count <= kInlineSlots) {
+    slots_ = inline_slots_.data();  // all zero: never filled before
+  } else {
+    heap_slots_.assign(slot_count, 0);
+    slots_ = heap_slots_.data();
+  }
+  mask_ = slot_count - 1;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < entities_.size(); ++i) {
     const EntityUid& uid = entities_[i].uid();

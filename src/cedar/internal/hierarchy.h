@@ -13,6 +13,7 @@
 // published atomically, so concurrent first questions are safe.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,7 @@ class Hierarchy {
   [[nodiscard]] std::uint32_t first_on_cycle() const;
 
   [[nodiscard]] std::uint32_t find(const EntityUid& uid) const {
-    if (slots_.empty()) return kAbsent;
+    if (slots_ == nullptr) return kAbsent;
     for (std::size_t slot = uid.hash() & mask_;; slot = (slot + 1) & mask_) {
       std::uint32_t entry = slots_[slot];
       if (entry == 0) return kAbsent;
@@ -75,8 +76,15 @@ class Hierarchy {
                                                    std::unique_ptr<AncestorSet>& scratch) const;
 
   std::vector<Entity> entities_;
-  std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
+  // The index by uid: position + 1 per slot, 0 for an empty one; null for
+  // an empty store. A store of up to kInlineSlots / 2 entities (a request's
+  // own) keeps it in inline_slots_, without an allocation; larger ones in
+  // heap_slots_. The hierarchy is never moved, so the pointer stays valid.
+  static constexpr std::size_t kInlineSlots = 8;
+  std::uint32_t* slots_ = nullptr;
   std::size_t mask_ = 0;
+  std::array<std::uint32_t, kInlineSlots> inline_slots_{};
+  std::vector<std::uint32_t> heap_slots_;
   std::vector<std::uint32_t> parent_begin_;      // per entity, into parent_positions_; one past the end last
   std::vector<std::uint32_t> parent_positions_;  // empty when no parent is in the store
   mutable std::unique_ptr<std::atomic<const AncestorSet*>[]> kept_;
