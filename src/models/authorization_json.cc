@@ -177,7 +177,7 @@ std::expected<std::string, std::string> begin_authorization_response(const Autho
   out += R"(,"request_id":)";
   json::append_string(out, response.request_id);
   out += R"(,"timestamp":)";
-  json::append_string(out, format_rfc3339_z(response.timestamp));
+  json::append_string(out, format_rfc3339_z_text(response.timestamp).view());
   out += R"(,"details":)";
   return out;
 }

@@ -8,7 +8,9 @@
 // over the full 64-bit range used here. Covered by tests/platform/time_test.cc.
 #include "platform/time.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace halvern {
@@ -192,64 +194,69 @@ UtcTime to_utc(const LocalDateTime& t) {
   return UtcTime{local - t.offset_seconds, t.nanos + (leap ? kNanosPerSecond : 0)};
 }
 
-// Writes `value` in exactly `width` decimal digits (value < 10^width).
-void append_digits(std::string& out, std::uint64_t value, int width) {
-  char buffer[20];
-  for (int i = width - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// "00" "01" ... "99": two digits per division, half the steps of one
+// digit at a time (a time has some two dozen digits).
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  out.append(buffer, static_cast<std::size_t>(width));
+  return pairs;
+}();
+
+// Writes the last `width` decimal digits of `value` (all of them when
+// value < 10^width) and returns the end.
+char* write_digits(char* to, std::uint64_t value, int width) {
+  int i = width;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(to + i - 2, &kDigitPairs[2 * (value % 100)], 2);
+    value /= 100;
+  }
+  if (i == 1) to[0] = static_cast<char>('0' + value % 10);
+  return to + width;
 }
 
 // Four digits within 0000..9999; otherwise a sign and at least four digits.
-void append_year(std::string& out, std::int64_t year) {
-  if (year >= 0 && year <= 9999) {
-    append_digits(out, static_cast<std::uint64_t>(year), 4);
-    return;
-  }
-  out.push_back(year < 0 ? '-' : '+');
+char* write_year(char* to, std::int64_t year) {
+  if (year >= 0 && year <= 9999) return write_digits(to, static_cast<std::uint64_t>(year), 4);
+  *to++ = year < 0 ? '-' : '+';
   const std::uint64_t magnitude = year < 0 ? 0 - static_cast<std::uint64_t>(year) : static_cast<std::uint64_t>(year);
   int width = 4;
   for (std::uint64_t limit = 10'000; width < 19 && magnitude >= limit; limit *= 10) ++width;
-  append_digits(out, magnitude, width);
+  return write_digits(to, magnitude, width);
 }
 
 // Nothing for 0, else ".mmm", ".uuuuuu" or ".nnnnnnnnn": the shortest of the
 // three that holds the value exactly.
-void append_fraction(std::string& out, std::uint32_t nanos) {
-  if (nanos == 0) return;
-  out.push_back('.');
-  if (nanos % 1'000'000 == 0) {
-    append_digits(out, nanos / 1'000'000, 3);
-  } else if (nanos % 1'000 == 0) {
-    append_digits(out, nanos / 1'000, 6);
-  } else {
-    append_digits(out, nanos, 9);
-  }
+char* write_fraction(char* to, std::uint32_t nanos) {
+  if (nanos == 0) return to;
+  *to++ = '.';
+  if (nanos % 1'000'000 == 0) return write_digits(to, nanos / 1'000'000, 3);
+  if (nanos % 1'000 == 0) return write_digits(to, nanos / 1'000, 6);
+  return write_digits(to, nanos, 9);
 }
 
-std::string format_with_suffix(UtcTime t, std::string_view suffix) {
+// The date and time without the offset: at most
+// Rfc3339Text::kCapacity - 1 bytes. Written through a raw pointer into a
+// fixed buffer, so a time costs its digit arithmetic and nothing else.
+char* write_date_time(char* to, UtcTime t) {
   const bool leap = t.nanos >= kNanosPerSecond;
   const std::int64_t days = floor_div(t.seconds, kSecondsPerDay);
   const auto second_of_day = static_cast<unsigned>(t.seconds - days * kSecondsPerDay);
   const CivilDate date = civil_from_days(days);
-  std::string out;
-  out.reserve(40);
-  append_year(out, date.year);
-  out.push_back('-');
-  append_digits(out, date.month, 2);
-  out.push_back('-');
-  append_digits(out, date.day, 2);
-  out.push_back('T');
-  append_digits(out, second_of_day / 3600, 2);
-  out.push_back(':');
-  append_digits(out, second_of_day / 60 % 60, 2);
-  out.push_back(':');
-  append_digits(out, second_of_day % 60 + (leap ? 1 : 0), 2);
-  append_fraction(out, leap ? t.nanos - kNanosPerSecond : t.nanos);
-  out.append(suffix);
-  return out;
+  to = write_year(to, date.year);
+  *to++ = '-';
+  to = write_digits(to, date.month, 2);
+  *to++ = '-';
+  to = write_digits(to, date.day, 2);
+  *to++ = 'T';
+  to = write_digits(to, second_of_day / 3600, 2);
+  *to++ = ':';
+  to = write_digits(to, second_of_day / 60 % 60, 2);
+  *to++ = ':';
+  to = write_digits(to, second_of_day % 60 + (leap ? 1 : 0), 2);
+  return write_fraction(to, leap ? t.nanos - kNanosPerSecond : t.nanos);
 }
 
 }  // namespace
@@ -260,7 +267,15 @@ std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text) {
   return to_utc(*local);
 }
 
-std::string format_rfc3339_z(UtcTime t) { return format_with_suffix(t, "Z"); }
+Rfc3339Text format_rfc3339_z_text(UtcTime t) {
+  Rfc3339Text text;
+  char* end = write_date_time(text.bytes.data(), t);
+  *end++ = 'Z';
+  text.size = static_cast<std::uint8_t>(end - text.bytes.data());
+  return text;
+}
+
+std::string format_rfc3339_z(UtcTime t) { return std::string(format_rfc3339_z_text(t).view()); }
 
 std::expected<void, std::string> check_writable_time(UtcTime t) {
   constexpr std::int64_t kEarliestYear = -262'143;
@@ -282,7 +297,13 @@ std::expected<void, std::string> check_writable_time(UtcTime t) {
   return {};
 }
 
-std::string format_rfc3339_offset(UtcTime t) { return format_with_suffix(t, "+00:00"); }
+std::string format_rfc3339_offset(UtcTime t) {
+  constexpr std::string_view kSuffix = "+00:00";
+  char text[Rfc3339Text::kCapacity - 1 + kSuffix.size()];
+  char* end = write_date_time(text, t);
+  end = std::copy(kSuffix.begin(), kSuffix.end(), end);
+  return std::string(text, end);
+}
 
 std::optional<UtcTime> add_seconds(UtcTime t, std::int64_t seconds) {
   if (seconds == 0) return t;

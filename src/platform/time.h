@@ -7,7 +7,9 @@
 // offset (so UTC years -0001..10000 occur).
 #pragma once
 
+#include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -44,6 +46,19 @@ struct UtcTime {
 // Record style ends in "Z"; message style ends in "+00:00".
 [[nodiscard]] std::string format_rfc3339_z(UtcTime t);
 [[nodiscard]] std::string format_rfc3339_offset(UtcTime t);
+
+// The record-style text held in place, for writers that copy it on: the
+// bytes of format_rfc3339_z without a heap allocation. Pure and thread-safe.
+struct Rfc3339Text {
+  // The longest text: a sign and nineteen year digits, "-MM-DDThh:mm:ss",
+  // a nine-digit fraction and "Z".
+  static constexpr std::size_t kCapacity = 20 + 15 + 10 + 1;
+  std::array<char, kCapacity> bytes;
+  std::uint8_t size = 0;
+
+  [[nodiscard]] std::string_view view() const noexcept { return {bytes.data(), size}; }
+};
+[[nodiscard]] Rfc3339Text format_rfc3339_z_text(UtcTime t);
 
 // The instants whose UTC form has a four-digit year, 0000-01-01T00:00:00Z to
 // 9999-12-31T23:59:60.999999999Z: the ones format_rfc3339_z writes in a form

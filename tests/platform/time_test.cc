@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -124,6 +125,43 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"SupportedMaximum", {kMaxSupportedSeconds, 999'999'999},
                    "+262143-12-31T23:59:59.999999999Z", "+262143-12-31T23:59:59.999999999+00:00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FormatTest, HoldsTheRecordStyleInPlace) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(format_rfc3339_z_text(c.time).view(), c.z_form);
+}
+
+// The in-place text at the edges of its digit writers: fractions whose
+// trailing zeros pick three, six or nine digits, year and day boundaries,
+// and the longest texts any instant gives.
+TEST(Rfc3339, InPlaceTextAtDigitBoundaries) {
+  const struct {
+    UtcTime time;
+    std::string_view text;
+  } cases[] = {
+      {{0, 0}, "1970-01-01T00:00:00Z"},
+      {{0, 1'000'000}, "1970-01-01T00:00:00.001Z"},
+      {{0, 10'000}, "1970-01-01T00:00:00.000010Z"},
+      {{0, 100}, "1970-01-01T00:00:00.000000100Z"},
+      {{0, 999'999'999}, "1970-01-01T00:00:00.999999999Z"},
+      {{k2025 - 1, 999'000'000}, "2024-12-31T23:59:59.999Z"},
+      {{k2025 - 1, 1'999'999'000}, "2024-12-31T23:59:60.999999Z"},
+      {{-1, 500'000'000}, "1969-12-31T23:59:59.500Z"},
+      {{-86'401, 0}, "1969-12-30T23:59:59Z"},
+      {{951'782'400, 0}, "2000-02-29T00:00:00Z"},
+      {{kFirstFourDigitYearSeconds, 0}, "0000-01-01T00:00:00Z"},
+      {{kFirstFourDigitYearSeconds - 1, 0}, "-0001-12-31T23:59:59Z"},
+      {{kLastFourDigitYearSeconds, 999'999'999}, "9999-12-31T23:59:59.999999999Z"},
+      {{kLastFourDigitYearSeconds + 1, 0}, "+10000-01-01T00:00:00Z"},
+      {{std::numeric_limits<std::int64_t>::max(), 999'999'999}, "+292277026596-12-04T15:30:07.999999999Z"},
+      {{std::numeric_limits<std::int64_t>::min(), 0}, "-292277022657-01-27T08:29:52Z"},
+  };
+  for (const auto& c : cases) {
+    const Rfc3339Text text = format_rfc3339_z_text(c.time);
+    EXPECT_EQ(text.view(), c.text) << c.time.seconds << "s " << c.time.nanos << "ns";
+    EXPECT_EQ(format_rfc3339_z(c.time), c.text);
+  }
+}
 
 struct AddCase {
   const char* name;

@@ -1,6 +1,6 @@
 // Member writers of ObjectWriter and the time writer of lineage payloads.
 //
-// Times: the text form comes from format_rfc3339_z, and which instants have
+// Times: the text form comes from format_rfc3339_z_text, and which instants have
 // one at all from check_writable_time (platform/time.h). Covered by
 // tests/lineage/payload_rendering_test.cc (TimeForms, UnwritableTimes).
 #include "lineage/internal/object_writer.h"
@@ -117,7 +117,7 @@ bool ObjectWriter::keep_first_failure(std::expected<void, RenderError> outcome) 
 // and serialize_lineage_payload discards the whole text.
 ObjectWriter& ObjectWriter::time(std::string_view name, UtcTime value) {
   key(name);
-  if (keep_first_failure(check_writable(value))) json::append_string(out_, format_rfc3339_z(value));
+  if (keep_first_failure(check_writable(value))) json::append_string(out_, format_rfc3339_z_text(value).view());
   return *this;
 }
 
