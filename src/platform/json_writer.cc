@@ -2,11 +2,13 @@
 //
 // Strings are copied sixteen bytes at a time, each block tested for bytes
 // that need an escape (json_scan.h) as it goes; a text with none, the usual
-// case, is written with its quotes in one pass. Values are written through a
-// raw cursor into the output's buffer (Cursor below), so that each piece
-// costs one check for room rather than the string's bookkeeping for every
-// character, and scalars inside containers are written in the loop over
-// their container without a call per value.
+// case, is written with its quotes in one pass. append_string copies a
+// short one (up to 32 bytes) into a buffer that already has room for it in
+// straight-line code, with one compare for room and no call. Values are
+// written through a raw cursor into the output's buffer (Cursor below), so
+// that each piece costs one check for room rather than the string's
+// bookkeeping for every character, and scalars inside containers are
+// written in the loop over their container without a call per value.
 //
 // Doubles: std::to_chars gives the shortest digits that read back to the
 // same double; they are laid out in plain notation for magnitudes in
@@ -192,6 +194,23 @@ class Cursor {
   return _mm_set1_epi32(static_cast<int>(first | middle << 8 | last << 16 | std::uint32_t{last} << 24));
 }
 
+// Texts of up to this many bytes, most of those in a document (names, ids,
+// decisions, times), are copied and scanned in straight-line code: one
+// short copy, or two overlapping blocks of sixteen.
+constexpr std::size_t kShortText = 32;
+
+// Copies `size` (at most kShortText) bytes from `from` to `to`, touching no
+// byte outside either range, and tells whether none of them needs an escape.
+[[gnu::always_inline]] inline bool copy_short_clean(const char* from, std::size_t size, char* to) {
+  constexpr auto kEscapes = detail::StopAt::Escapes;
+  if (size < 16) return detail::special_bytes<kEscapes>(copy_short(from, size, to)) == 0;
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - 16), tail);
+  return (detail::special_bytes<kEscapes>(head) | detail::special_bytes<kEscapes>(tail)) == 0;
+}
+
 // Writes the opening quote and copies the text after it in blocks of
 // sixteen (the last one overlapping the one before, or one short copy),
 // testing each block for bytes that need an escape. When none does, writes
@@ -199,7 +218,7 @@ class Cursor {
 // than the count of leading text bytes known to need none (at most the
 // offset of the first that does); bytes written after those are to be
 // overwritten. `to` has room for size + 2 bytes. Inlined into
-// append_string, where it is most of the work for each text; the value
+// append_any_string, where it is most of the work for each text; the value
 // writer calls it out of line (write_clean_quoted_apart), which keeps its
 // own loop's registers free.
 [[gnu::always_inline]] inline std::size_t write_clean_quoted(std::string_view text, char* to) {
@@ -413,9 +432,9 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   out += '"';
 }
 
-}  // namespace
-
-void append_string(std::string& out, std::string_view text) {
+// Any text, growing the buffer as needed. Out of line, so that the short
+// path of append_string stays a leaf with no registers to save.
+[[gnu::noinline]] void append_any_string(std::string& out, std::string_view text) {
   // One resize for the usual text, which needs no escape. The size handed
   // to the callback is not used: g++ 12's library passes the grown capacity
   // there, not the size asked for.
@@ -428,12 +447,43 @@ void append_string(std::string& out, std::string_view text) {
   if (written != text.size() + 2) [[unlikely]] append_escaped_rest(out, text, written - 1);
 }
 
+}  // namespace
+
+void append_string(std::string& out, std::string_view text) {
+  // The usual text: short, with nothing to escape, into a buffer with room
+  // for it (the writers reserve ahead). One check for room, then one copy
+  // and scan; the buffer is never grown here, so the resize below cannot
+  // allocate. Anything else goes the general way.
+  const std::size_t start = out.size();
+  const std::size_t size = text.size();
+  const std::size_t end = start + size + 2;
+  // Spelled as resize_and_overwrite's own test for growth, which the
+  // compiler then drops there.
+  if (size <= kShortText && end <= out.capacity()) [[likely]] {
+    bool clean = false;
+    out.resize_and_overwrite(end, [&](char* buffer, std::size_t) {
+      char* to = buffer + start;
+      clean = copy_short_clean(text.data(), size, to + 1);
+      to[0] = '"';
+      to[size + 1] = '"';
+      return clean ? end : start;
+    });
+    if (clean) return;
+  }
+  append_any_string(out, text);
+}
+
 void append_double(std::string& out, double value) {
   char text[kMaxNumberBytes];
   out.append(text, write_double(text, value));
 }
 
 void append_value(std::string& out, const Value& value) {
+  // A text on its own, the usual member value, needs no cursor.
+  if (value.is_string()) {
+    append_string(out, value.as_string());
+    return;
+  }
   Cursor cursor(out);
   cursor.finish(write_nested(cursor, cursor.start(), value, 0));
 }

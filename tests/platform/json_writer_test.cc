@@ -161,6 +161,28 @@ TEST(JsonWriter, SeveralEscapesAndLongRuns) {
   for (const Case& c : cases) expect_written_as_reference(c.text, c.name);
 }
 
+// A short text goes a way of its own when the buffer already has room for
+// it: every length up to past that way's limit, with an escape at every
+// place or none, into a buffer with room to spare, exactly enough room, and
+// one byte too little.
+TEST(JsonWriter, ShortTextsIntoABufferWithRoom) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {  // at == length: nothing to escape
+      for (const char special : {'"', '\x01', '\x7f'}) {
+        std::string text(length, 'm');
+        if (at < length) text[at] = special;
+        const std::string expected = "ab" + reference_quoted(text);
+        for (const std::size_t room : {std::size_t{64}, length + 4, length + 3}) {
+          std::string out(room, ' ');  // a capacity of exactly `room` when above the 15 held in place
+          out.assign("ab");
+          append_string(out, text);
+          EXPECT_EQ(out, expected) << "length " << length << ", " << int(special) << " at " << at << ", room " << room;
+        }
+      }
+    }
+  }
+}
+
 // Values are written ahead of a check for room per piece; a value many
 // times larger than any step of the buffer's growth comes out whole, after
 // what the buffer held before.
