@@ -447,6 +447,26 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   if (written != text.size() + 2) [[unlikely]] append_escaped_rest(out, text, written - 1);
 }
 
+// A short text found to need an escape: escaped whole in one pass, when
+// the buffer has room for its worst case, instead of copied clean again up
+// to the escape and then resized for the rest. Out of line, like the
+// general way it falls back to.
+[[gnu::noinline]] void append_short_escaped(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  const std::size_t worst_end = start + text.size() * kMaxEscapeBytes + 2;
+  if (worst_end > out.capacity()) {
+    append_any_string(out, text);
+    return;
+  }
+  out.resize_and_overwrite(worst_end, [&](char* buffer, std::size_t) {
+    char* to = buffer + start;
+    *to++ = '"';
+    to = write_escaped(to, text);
+    *to++ = '"';
+    return static_cast<std::size_t>(to - buffer);
+  });
+}
+
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
@@ -469,6 +489,8 @@ void append_string(std::string& out, std::string_view text) {
       return clean ? end : start;
     });
     if (clean) return;
+    append_short_escaped(out, text);
+    return;
   }
   append_any_string(out, text);
 }

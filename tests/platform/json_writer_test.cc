@@ -162,9 +162,10 @@ TEST(JsonWriter, SeveralEscapesAndLongRuns) {
 }
 
 // A short text goes a way of its own when the buffer already has room for
-// it: every length up to past that way's limit, with an escape at every
-// place or none, into a buffer with room to spare, exactly enough room, and
-// one byte too little.
+// it, and one that needs an escape another when the room would hold every
+// byte escaped: every length up to past those ways' limit, with an escape
+// at every place or none, into a buffer with room to spare, exactly enough
+// room for the text or its worst case, and one byte too little for either.
 TEST(JsonWriter, ShortTextsIntoABufferWithRoom) {
   for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {  // at == length: nothing to escape
@@ -172,7 +173,7 @@ TEST(JsonWriter, ShortTextsIntoABufferWithRoom) {
         std::string text(length, 'm');
         if (at < length) text[at] = special;
         const std::string expected = "ab" + reference_quoted(text);
-        for (const std::size_t room : {std::size_t{64}, length + 4, length + 3}) {
+        for (const std::size_t room : {std::size_t{256}, length + 4, length + 3, 6 * length + 4, 6 * length + 3}) {
           std::string out(room, ' ');  // a capacity of exactly `room` when above the 15 held in place
           out.assign("ab");
           append_string(out, text);
