@@ -217,6 +217,13 @@ char* write_digits(char* to, std::uint64_t value, int width) {
   return to + width;
 }
 
+// The two digits of a field below 100 (month, day, hour, minute, second),
+// with no division.
+char* write_two_digits(char* to, unsigned value) {
+  std::memcpy(to, &kDigitPairs[2 * value], 2);
+  return to + 2;
+}
+
 // Four digits within 0000..9999; otherwise a sign and at least four digits.
 char* write_year(char* to, std::int64_t year) {
   if (year >= 0 && year <= 9999) return write_digits(to, static_cast<std::uint64_t>(year), 4);
@@ -247,15 +254,15 @@ char* write_date_time(char* to, UtcTime t) {
   const CivilDate date = civil_from_days(days);
   to = write_year(to, date.year);
   *to++ = '-';
-  to = write_digits(to, date.month, 2);
+  to = write_two_digits(to, date.month);
   *to++ = '-';
-  to = write_digits(to, date.day, 2);
+  to = write_two_digits(to, date.day);
   *to++ = 'T';
-  to = write_digits(to, second_of_day / 3600, 2);
+  to = write_two_digits(to, second_of_day / 3600);
   *to++ = ':';
-  to = write_digits(to, second_of_day / 60 % 60, 2);
+  to = write_two_digits(to, second_of_day / 60 % 60);
   *to++ = ':';
-  to = write_digits(to, second_of_day % 60 + (leap ? 1 : 0), 2);
+  to = write_two_digits(to, second_of_day % 60 + (leap ? 1 : 0));
   return write_fraction(to, leap ? t.nanos - kNanosPerSecond : t.nanos);
 }
 
