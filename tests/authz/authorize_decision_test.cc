@@ -202,6 +202,32 @@ TEST(DecisionPath, TheTextsTheEventSharesStayWholeInTheResponse) {
             (std::vector<std::string>{"policy-with-a-long-identifier-0001", "policy-with-a-long-identifier-0002"}));
 }
 
+// The context's ids of sizes around what a JSON value holds in itself (32
+// bytes): a shorter one is copied for the event, a longer one lent to it
+// and given back; either way both the event and the details have it whole.
+TEST(DecisionPath, ContextIdsOfEverySizeReachTheEventAndTheDetails) {
+  for (const std::size_t size : {3U, 32U, 33U, 60U}) {
+    SCOPED_TRACE(size);
+    const std::string tenant(size, 't');
+    const std::string root(size, 'r');
+    const std::string chain(size, 'c');
+    TestService test;
+    test.add_policy("permit-all", "permit(principal, action, resource);");
+    const auto response = test.decide(request_from(
+        R"({"principal":"User::\"u1\"","action":"Action::\"read\"","resource":"Document::\"d1\"",)"
+        R"("context":{"tenant_id":")" + tenant + R"(","root_execution_id":")" + root +
+        R"(","delegation_chain_id":")" + chain + R"("}})"));
+    const json::Value& context = *response.details.find("context");
+    EXPECT_EQ(context.find("tenant_id")->as_string(), tenant);
+    EXPECT_EQ(context.find("root_execution_id")->as_string(), root);
+    EXPECT_EQ(context.find("delegation_chain_id")->as_string(), chain);
+    const lineage::LineageEvent event = test.events().at(0);
+    EXPECT_EQ(event.tenant_id, tenant);
+    EXPECT_EQ(event.root_execution_id, root);
+    EXPECT_EQ(decision_payload(event).delegation_chain_id, chain);
+  }
+}
+
 PolicyResult obliged(std::string id, Obligations obligations) {
   return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = "Allow",
                       .obligations = std::move(obligations)};
