@@ -4,6 +4,7 @@
 #include "policy/policy_evaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -36,34 +37,43 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
 
 using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
 
-// The analysis entries of the determining policies, so that each evaluated
-// policy is checked against them by address (a hash set for long lists).
+// The determining policies, so that each evaluated policy is checked
+// against them: a few by id (an entry is stored under its policy's id), more
+// by the address of their analysis entries (a hash set).
 class DeterminingEntries {
  public:
-  DeterminingEntries(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses) {
+  DeterminingEntries(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses)
+      : ids_(ids) {
+    if (ids.size() <= kFew) return;
     entries_.reserve(ids.size());
     for (const std::string& id : ids) entries_.push_back(Determining{analyses.find(id), false});
-    if (entries_.size() > 8) {
-      for (const Determining& determining : entries_) hashed_.insert(determining.entry);
-    }
+    for (const Determining& determining : entries_) hashed_.insert(determining.entry);
   }
   // Whether the (selected) entry is among them; marks it as listed.
   [[nodiscard]] bool mark(const AnalysisEntry& entry) {
-    if (!hashed_.empty() && !hashed_.contains(&entry)) return false;
+    if (ids_.size() <= kFew) {
+      const auto it = std::ranges::find(ids_, entry.analysis.policy_id);
+      if (it == ids_.end()) return false;
+      few_listed_[static_cast<std::size_t>(it - ids_.begin())] = true;
+      return true;
+    }
+    if (!hashed_.contains(&entry)) return false;
     const auto it = std::ranges::find(entries_, &entry, &Determining::entry);
-    if (it == entries_.end()) return false;
     it->listed = true;
     return true;
   }
   // Whether the i-th determining policy has been marked.
-  [[nodiscard]] bool listed(std::size_t i) const { return entries_[i].listed; }
+  [[nodiscard]] bool listed(std::size_t i) const { return ids_.size() <= kFew ? few_listed_[i] : entries_[i].listed; }
 
  private:
+  static constexpr std::size_t kFew = 8;
   // One list (one allocation) for the entries and their marks.
   struct Determining {
     const AnalysisEntry* entry;  // null for an id without an analysis
     bool listed;
   };
+  const std::vector<std::string>& ids_;
+  std::array<bool, kFew> few_listed_{};
   std::vector<Determining> entries_;
   std::unordered_set<const AnalysisEntry*> hashed_;
 };

@@ -277,6 +277,24 @@ TEST_F(PolicyEvaluatorTest, GrantingPermitOutsideThePreFilterIsAppended) {
   EXPECT_EQ(*outside.policy_name, "name of flagless");
 }
 
+TEST_F(PolicyEvaluatorTest, ManyGrantingPermitsInAndOutsideThePreFilter) {
+  // More granting permits than the evaluator checks by id: the selected ones
+  // are marked applicable, the others appended in insertion order.
+  for (int i = 0; i < 5; ++i) {
+    add("in-" + std::to_string(i), "permit(principal, action, resource);");
+    add("out-" + std::to_string(i), R"(permit(principal, action, resource) unless { context has flag && context.flag };)");
+  }
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->policies_evaluated,
+            (Texts{"in-0", "in-1", "in-2", "in-3", "in-4", "out-0", "out-1", "out-2", "out-3", "out-4"}));
+  for (const PolicyResult& result : evaluation->policy_results) {
+    EXPECT_TRUE(result.applicable) << result.policy_id;
+    EXPECT_EQ(result.reason, result.policy_id.starts_with("in") ? kPolicyEvaluatedReason : kOutsidePreFilterReason);
+  }
+}
+
 TEST_F(PolicyEvaluatorTest, DenyListsNothingOutsideThePreFilterAndDropsObligations) {
   add("flagless", R"(permit(principal, action, resource) unless { context has flag && context.flag };)");
   add("forbid-all", "forbid(principal, action, resource);");
