@@ -50,8 +50,16 @@ const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) cons
 }
 
 std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
-  name_lengths_.add(attribute.size());
   const auto [it, added] = attribute_ids_.try_emplace(attribute, static_cast<std::uint32_t>(attribute_ids_.size()));
+  if (added) {
+    cedar::ContextReads names;
+    names.attributes.reserve(attribute_ids_.size());
+    for (const auto& [name, id] : attribute_ids_) names.attributes.push_back(name);
+    std::ranges::sort(names.attributes);
+    id_by_rank_.clear();
+    for (const std::string& name : names.attributes) id_by_rank_.push_back(attribute_ids_.find(name)->second);
+    attribute_table_ = cedar::ContextReadTable(names);
+  }
   return it->second;
 }
 
@@ -96,10 +104,9 @@ ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   if (attribute_ids_.size() > 64) keys.more_present.assign((attribute_ids_.size() - 1) / 64, 0);
   if (attribute_ids_.empty()) return keys;
   for (const auto& [key, value] : context.as_object()) {
-    if (!name_lengths_.may_hold(key.size())) continue;
-    const auto it = find_text(attribute_ids_, key);
-    if (it == attribute_ids_.end()) continue;
-    const std::uint32_t id = it->second;
+    const std::size_t rank = attribute_table_.rank(key);
+    if (rank == cedar::ContextReadTable::kNotRead) continue;
+    const std::uint32_t id = id_by_rank_[rank];
     (id < 64 ? keys.first_present : keys.more_present[id / 64 - 1]) |= std::uint64_t{1} << (id % 64);
   }
   return keys;

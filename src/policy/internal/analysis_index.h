@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cedar/context_reads.h"
 #include "platform/json_value.h"
-#include "platform/length_set.h"
 #include "platform/text_map.h"
 #include "policy/policy_analysis.h"
 
@@ -112,10 +112,13 @@ class AnalysisIndex {
   // Every context attribute name some analysis has needed; ids are never
   // reused, so the table only grows with the distinct names policies read.
   TextMap<std::uint32_t> attribute_ids_;
-  // The lengths of the names in attribute_ids_: context_keys looks up only
-  // the keys whose length some name has, usually a fraction of a large
-  // context's keys.
-  LengthSet name_lengths_;
+  // The same names for context_keys, which looks up every key of every
+  // request's context: a ContextReadTable turns most keys away by their
+  // length alone and finds the others with a cheap hash of their bytes,
+  // giving their places in name order, and id_by_rank_ their ids. Rebuilt
+  // when a name is added.
+  cedar::ContextReadTable attribute_table_;
+  std::vector<std::uint32_t> id_by_rank_;
 };
 
 }  // namespace halvern::policy_internal
