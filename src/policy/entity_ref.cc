@@ -13,10 +13,15 @@ std::string_view strip_quotes(std::string_view text) {
 
 }  // namespace
 
-EntityRef parse_entity_ref(std::string_view text, std::string_view default_type) {
+EntityRefView split_entity_ref(std::string_view text, std::string_view default_type) {
   const std::size_t separator = text.find("::");
-  if (separator == std::string_view::npos) return {std::string(default_type), std::string(text)};
-  return {std::string(text.substr(0, separator)), std::string(strip_quotes(text.substr(separator + 2)))};
+  if (separator == std::string_view::npos) return {default_type, text};
+  return {text.substr(0, separator), strip_quotes(text.substr(separator + 2))};
+}
+
+EntityRef parse_entity_ref(std::string_view text, std::string_view default_type) {
+  const EntityRefView split = split_entity_ref(text, default_type);
+  return {std::string(split.entity_type), std::string(split.id)};
 }
 
 bool reference_admits_every_text(std::string_view reference) {

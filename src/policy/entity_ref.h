@@ -23,6 +23,14 @@ struct EntityRef {
 // (default_type, the whole text), quotes kept.
 [[nodiscard]] EntityRef parse_entity_ref(std::string_view text, std::string_view default_type);
 
+// The same as views of text (or of default_type), for a caller done with
+// them while both live.
+struct EntityRefView {
+  std::string_view entity_type;
+  std::string_view id;
+};
+[[nodiscard]] EntityRefView split_entity_ref(std::string_view text, std::string_view default_type);
+
 // Whether a policy's reference list admits the request text: an empty list
 // does; otherwise a reference does when it holds "." or " in ", or when it
 // splits at "::" into exactly two pieces whose first is "Group", "User" or

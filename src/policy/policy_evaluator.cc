@@ -90,27 +90,25 @@ bool operator==(const PolicyResult& a, const PolicyResult& b) {
          a.attenuation == b.attenuation;
 }
 
-// The request texts split into entity references.
+// The request texts split into entity references (views of the texts,
+// which outlive the call).
 struct PolicyEvaluator::SplitRequest {
   std::string_view principal_text;
   std::string_view action_text;
   std::string_view resource_text;
-  EntityRef principal;
-  EntityRef action;
-  EntityRef resource;
+  EntityRefView principal;
+  EntityRefView action;
+  EntityRefView resource;
 
   SplitRequest(std::string_view principal_text, std::string_view action_text, std::string_view resource_text)
       : principal_text(principal_text),
         action_text(action_text),
         resource_text(resource_text),
-        principal(parse_entity_ref(principal_text, "User")),
-        action(parse_entity_ref(action_text, "Action")),
-        resource(parse_entity_ref(resource_text, "Resource")) {}
+        principal(split_entity_ref(principal_text, "User")),
+        action(split_entity_ref(action_text, "Action")),
+        resource(split_entity_ref(resource_text, "Resource")) {}
 
   [[nodiscard]] policy_internal::SelectionTexts ids() const { return {principal.id, action.id, resource.id}; }
-  [[nodiscard]] ResolvedEntityTypes default_types() const {
-    return {principal.entity_type, action.entity_type, resource.entity_type};
-  }
 };
 
 PolicyEvaluator::PolicyEvaluator(cedar::Schema schema, const Clock& clock)
@@ -212,16 +210,24 @@ std::vector<std::string> PolicyEvaluator::select_applicable_policies(std::string
 
 namespace {
 
+// The default types per slot, as views.
+struct DefaultTypes {
+  std::string_view principal;
+  std::string_view action;
+  std::string_view resource;
+};
+
 ResolvedEntityTypes types_from(const PolicyAnalysis* first_selected, std::string_view principal,
-                               std::string_view action, std::string_view resource,
-                               const ResolvedEntityTypes& defaults) {
-  if (first_selected == nullptr) return defaults;
-  const auto pick = [](std::string_view text, const std::string& fallback, const std::string& guess) {
-    return text.find("::") != std::string_view::npos ? fallback : guess;
+                               std::string_view action, std::string_view resource, const DefaultTypes& defaults) {
+  if (first_selected == nullptr) {
+    return {std::string(defaults.principal), std::string(defaults.action), std::string(defaults.resource)};
+  }
+  const auto pick = [](std::string_view text, std::string_view fallback, const std::string& guess) {
+    return text.find("::") != std::string_view::npos ? std::string(fallback) : guess;
   };
-  return {pick(principal, defaults.principal_type, first_selected->principal_type),
-          pick(action, defaults.action_type, first_selected->action_type),
-          pick(resource, defaults.resource_type, first_selected->resource_type)};
+  return {pick(principal, defaults.principal, first_selected->principal_type),
+          pick(action, defaults.action, first_selected->action_type),
+          pick(resource, defaults.resource, first_selected->resource_type)};
 }
 
 }  // namespace
@@ -233,7 +239,8 @@ ResolvedEntityTypes PolicyEvaluator::resolve_entity_types(std::string_view princ
   if (selected.empty()) return defaults;
   std::shared_lock lock(analyses_mutex_);
   const auto* entry = analyses_.find(selected.front());
-  return types_from(entry ? &entry->analysis : nullptr, principal, action, resource, defaults);
+  return types_from(entry ? &entry->analysis : nullptr, principal, action, resource,
+                    {defaults.principal_type, defaults.action_type, defaults.resource_type});
 }
 
 
@@ -248,7 +255,7 @@ ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request, 
     return false;
   });
   return types_from(first, request.principal_text, request.action_text, request.resource_text,
-                    request.default_types());
+                    {request.principal.entity_type, request.action.entity_type, request.resource.entity_type});
 }
 
 // --- Cedar evaluation -------------------------------------------------------------
