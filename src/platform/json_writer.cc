@@ -228,7 +228,7 @@ constexpr std::size_t kShortText = 32;
   *to++ = '"';
   std::size_t clean = size;
   if (size < 16) {
-    if (detail::special_bytes<kEscapes>(copy_short(from, size, to)) != 0) clean = 0;
+    if (!copy_short_clean(from, size, to)) clean = 0;
   } else {
     const auto copy_block = [&](std::size_t at) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));

@@ -34,19 +34,6 @@ class TextHash {
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
-// Looks `text` up in `map` without building a std::string. A map of a few
-// texts is scanned rather than hashed, as the map's own find does when given
-// a std::string (its lookup by a view always hashes): under the keyed hash,
-// comparing a handful of texts costs less than hashing one.
-template <typename Value>
-typename TextMap<Value>::const_iterator find_text(const TextMap<Value>& map, std::string_view text) {
-  constexpr std::size_t kScanSize = 20;  // where the standard library's own find stops scanning
-  if (map.size() > kScanSize) return map.find(text);
-  auto it = map.begin();
-  while (it != map.end() && it->first != text) ++it;
-  return it;
-}
-
 // A set of texts; with std::string_view elements the texts must outlive it.
 template <typename Text = std::string>
 using TextSet = std::unordered_set<Text, TextHash, std::equal_to<>>;
