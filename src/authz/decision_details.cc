@@ -163,12 +163,7 @@ class ObjectWriter {
 
   void texts(const MemberName& name, const std::vector<std::string>& texts) {
     put_name(name);
-    out_ += '[';
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      if (i > 0) out_ += ',';
-      json::append_string(out_, texts[i]);
-    }
-    out_ += ']';
+    json::append_strings(out_, texts);
   }
 
   template <typename Fill>

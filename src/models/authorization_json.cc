@@ -69,12 +69,7 @@ void append_flag(std::string& out, std::string_view head, bool value) {
 
 void append_texts(std::string& out, std::string_view head, const std::vector<std::string>& texts) {
   out += head;
-  out += '[';
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ',';
-    json::append_string(out, texts[i]);
-  }
-  out += ']';
+  json::append_strings(out, texts);
 }
 
 // The usual request, an object of well-formed members, read whole by the

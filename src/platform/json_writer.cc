@@ -495,6 +495,15 @@ void append_string(std::string& out, std::string_view text) {
   append_any_string(out, text);
 }
 
+void append_strings(std::string& out, std::span<const std::string> texts) {
+  out += '[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ',';
+    append_string(out, texts[i]);
+  }
+  out += ']';
+}
+
 void append_double(std::string& out, double value) {
   char text[kMaxNumberBytes];
   out.append(text, write_double(text, value));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace halvern::json {
 
 void append_string(std::string& out, std::string_view text);  // with quotes
+void append_strings(std::string& out, std::span<const std::string> texts);  // an array of them
 void append_double(std::string& out, double value);
 void append_value(std::string& out, const Value& value);
 

@@ -65,12 +65,7 @@ ObjectWriter& ObjectWriter::text(std::string_view name, const std::optional<std:
 
 ObjectWriter& ObjectWriter::texts(std::string_view name, const std::vector<std::string>& values) {
   key(name);
-  out_.push_back('[');
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i != 0) out_.push_back(',');
-    json::append_string(out_, values[i]);
-  }
-  out_.push_back(']');
+  json::append_strings(out_, values);
   return *this;
 }
 
