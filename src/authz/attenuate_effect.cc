@@ -8,10 +8,9 @@
 #include "attenuation/scope_narrowing.h"
 #include "authz/effect_agent.h"
 #include "authz/effect_notices.h"
-#include "authz/entity_refs.h"
 #include "authz/internal/effect_events.h"
 #include "authz/lineage_emission.h"
-#include "authz/request_context.h"
+#include "authz/run_handle_gate.h"
 #include "authz/service.h"
 #include "platform/str_cat.h"
 #include "platform/text_map.h"
@@ -30,15 +29,6 @@ constexpr std::string_view kNothingRemoved = "attenuate narrowed scope removes n
 
 // The most tools a scope_attenuated event may list.
 constexpr std::size_t kNarrowedToolsMax = 256;
-
-std::optional<Uuid> uuid_text(std::optional<std::string_view> text) {
-  return text ? Uuid::parse(*text) : std::nullopt;
-}
-
-std::optional<Uuid> principal_agent_uuid(std::string_view principal) {
-  const std::optional<std::string> id = strip_agent_uid(principal);
-  return id ? Uuid::parse(*id) : std::nullopt;
-}
 
 GrantedScope narrowed_scope(GrantedScope scope, const ToolAttenuation& attenuation) {
   const bool keep_listed = attenuation.kind == ToolAttenuationKind::AllowTools;
@@ -160,8 +150,7 @@ std::vector<AttenuationOutcome> apply_attenuate(const AuthzService& service, std
     return result->policy_id;
   });
 
-  const Presented presented{uuid_text(context_string(request.context, "run_handle_id")),
-                            principal_agent_uuid(request.principal)};
+  const Presented presented{presented_run_handle_id(request.context), principal_agent_uuid(request.principal)};
   std::vector<AttenuationOutcome> outcomes;
   outcomes.reserve(candidates.size());
   for (const PolicyResult* candidate : candidates) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "authz/internal/object_of.h"
-#include "authz/request_context.h"
+#include "authz/run_handle_gate.h"
 
 namespace halvern {
 
@@ -19,9 +19,7 @@ json::Value text_array(const std::vector<std::string>& texts) {
 
 std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles, const json::Value& context) {
   if (run_handles == nullptr) return std::nullopt;
-  const std::optional<std::string_view> id_text = context_string(context, "run_handle_id");
-  if (!id_text) return std::nullopt;
-  const std::optional<Uuid> id = Uuid::parse(*id_text);
+  const std::optional<Uuid> id = presented_run_handle_id(context);
   if (!id) return std::nullopt;
   const RunHandleStatus status = run_handles->run_handle_status(*id);
   const RunHandle* handle = status.handle();

@@ -8,7 +8,7 @@
 #include "authz/effect_agent.h"
 #include "authz/internal/effect_events.h"
 #include "authz/lineage_emission.h"
-#include "authz/request_context.h"
+#include "authz/run_handle_gate.h"
 #include "authz/service.h"
 #include "platform/str_cat.h"
 
@@ -63,9 +63,7 @@ void emit_subtree_severed_event(const AuthzService& service, const EffectAgent& 
 
 TerminalEffectOutcome sever_subtree(const AuthzService& service, std::string policy_id, const json::Value& context,
                                     const AuthorizationRequest& request, std::string_view execution_id) {
-  const std::optional<std::string_view> handle_text = context_string(request.context, "run_handle_id");
-  const std::optional<Uuid> handle_id = handle_text ? Uuid::parse(*handle_text) : std::nullopt;
-  SeverDetail sever = sever_presented_subtree(service, handle_id);
+  SeverDetail sever = sever_presented_subtree(service, presented_run_handle_id(request.context));
   const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, request.principal);
   std::string reason =
       sever.severed
