@@ -204,7 +204,7 @@ namespace {
 
 // All of the completion but the details: the response without them, and in
 // `texts` what the details write of the request.
-AuthorizationResponse settle_decision(const AuthzService& service, const AuthorizationRequest& request,
+AuthorizationResponse response_without_details(const AuthzService& service, const AuthorizationRequest& request,
                                       PipelineRecord& record, AuthorizationRequest* owned_request,
                                       DecisionTexts& texts) {
   const EnforcementOutcome& outcome = record.outcome;
@@ -240,7 +240,7 @@ AuthorizationResponse settle_decision(const AuthzService& service, const Authori
 AuthorizationResponse complete_decision(const AuthzService& service, const AuthorizationRequest& request,
                                         PipelineRecord& record, AuthorizationRequest* owned_request) {
   DecisionTexts texts;
-  AuthorizationResponse response = settle_decision(service, request, record, owned_request, texts);
+  AuthorizationResponse response = response_without_details(service, request, record, owned_request, texts);
   response.details = decision_details(request, record, std::move(texts));
   return response;
 }
@@ -253,7 +253,7 @@ std::expected<std::string, std::string> complete_decision_text(const AuthzServic
                                                                 PipelineRecord& record,
                                                                 AuthorizationRequest* owned_request) {
   DecisionTexts texts;
-  const AuthorizationResponse response = settle_decision(service, request, record, owned_request, texts);
+  const AuthorizationResponse response = response_without_details(service, request, record, owned_request, texts);
   auto text = begin_authorization_response(response);
   if (!text) return text;
   append_decision_details(*text, request, record, std::move(texts));

@@ -52,6 +52,6 @@ inline constexpr std::string_view kGrantingPermitReason =
 // AuthzService::authorize_text). The event is the same.
 [[nodiscard]] std::expected<std::string, std::string> complete_decision_text(
     const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record,
-    AuthorizationRequest* owned_request = nullptr);
+    AuthorizationRequest* owned_request);
 
 }  // namespace halvern

@@ -291,15 +291,7 @@ TEST(OwnedRequest, IsDecidedAsOneTheCallerKeeps) {
         EXPECT_EQ(owned_response.error().message(), kept_response.error().message());
       }
       // Alike but for the fresh id and the wall-clock instant of each event.
-      std::vector<lineage::LineageEvent> kept_events = kept.events();
-      std::vector<lineage::LineageEvent> owned_events = owned.events();
-      for (auto* events : {&kept_events, &owned_events}) {
-        for (lineage::LineageEvent& event : *events) {
-          event.event_id.clear();
-          event.occurred_at = UtcTime{};
-        }
-      }
-      EXPECT_EQ(owned_events, kept_events);
+      EXPECT_EQ(owned.events_without_fresh_ids(), kept.events_without_fresh_ids());
       EXPECT_EQ(owned.metrics->total(kContextKeyStrippedCounter), kept.metrics->total(kContextKeyStrippedCounter));
     }
   }

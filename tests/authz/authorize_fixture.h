@@ -213,6 +213,16 @@ struct TestService {
   }
 
   [[nodiscard]] std::vector<lineage::LineageEvent> events() const { return publisher->events(); }
+  // The events as published, without their fresh ids and wall-clock
+  // instants: for comparing the events of two services.
+  [[nodiscard]] std::vector<lineage::LineageEvent> events_without_fresh_ids() const {
+    std::vector<lineage::LineageEvent> events = publisher->events();
+    for (lineage::LineageEvent& event : events) {
+      event.event_id.clear();
+      event.occurred_at = UtcTime{};
+    }
+    return events;
+  }
 
   const std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(kNow);
   const std::shared_ptr<lineage::CapturingPublisher> publisher = std::make_shared<lineage::CapturingPublisher>();

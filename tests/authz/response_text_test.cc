@@ -42,16 +42,6 @@ std::string without_approval_ids(std::string text) {
   return text;
 }
 
-// The events as published, without their fresh ids and instants.
-std::vector<lineage::LineageEvent> events_of(const TestService& test) {
-  std::vector<lineage::LineageEvent> events = test.events();
-  for (lineage::LineageEvent& event : events) {
-    event.event_id.clear();
-    event.occurred_at = UtcTime{};
-  }
-  return events;
-}
-
 void prepare(TestService& test, const RouteCase& c) {
   if (c.unwritable_now) test.clock->set(UtcTime{testing_support::kNow.seconds, 2'000'000'000});
   if (c.registered) {
@@ -150,12 +140,12 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
     EXPECT_EQ(expected.has_value(), !c.unwritable_now);
     if (!expected) {
       EXPECT_EQ(expected.error(), text->error());
-      EXPECT_EQ(events_of(built), events_of(written));
+      EXPECT_EQ(built.events_without_fresh_ids(), written.events_without_fresh_ids());
       continue;
     }
     EXPECT_EQ(without_approval_ids(**text), without_approval_ids(*expected));
     written_texts += **text;
-    EXPECT_EQ(events_of(built), events_of(written));
+    EXPECT_EQ(built.events_without_fresh_ids(), written.events_without_fresh_ids());
   }
   // The table reaches every part of a decided request's details.
   const std::initializer_list<std::string_view> parts = {
