@@ -6,15 +6,15 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/copy_bytes.h"
 
 namespace halvern {
 namespace {
@@ -175,7 +175,7 @@ Given given_members(const Table& table, const json::Value& attributes) {
     if (name.size() > kMaxKeyLength) continue;
     for (unsigned rows = table.rows_by_key_length[name.size()]; rows != 0; rows &= rows - 1) {
       const auto i = static_cast<std::size_t>(std::countr_zero(rows));
-      if (std::memcmp(table.rows[i].key.data(), name.data(), name.size()) != 0) continue;
+      if (!same_bytes(table.rows[i].key.data(), name.data(), name.size())) continue;
       // Keys are distinct in the table; the first member wins, as a lookup finds it.
       if (found[i] == nullptr) found[i] = &value;
       break;

@@ -50,17 +50,17 @@ const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) cons
 }
 
 std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
-  const auto [it, added] = attribute_ids_.try_emplace(attribute, static_cast<std::uint32_t>(attribute_ids_.size()));
-  if (added) {
-    cedar::ContextReads names;
-    names.attributes.reserve(attribute_ids_.size());
-    for (const auto& [name, id] : attribute_ids_) names.attributes.push_back(name);
-    std::ranges::sort(names.attributes);
-    id_by_rank_.clear();
-    for (const std::string& name : names.attributes) id_by_rank_.push_back(attribute_ids_.find(name)->second);
-    attribute_table_ = cedar::ContextReadTable(names);
-  }
-  return it->second;
+  return attribute_ids_.try_emplace(attribute, static_cast<std::uint32_t>(attribute_ids_.size())).first->second;
+}
+
+void AnalysisIndex::rebuild_attribute_table() {
+  cedar::ContextReads names;
+  names.attributes.reserve(attribute_ids_.size());
+  for (const auto& [name, id] : attribute_ids_) names.attributes.push_back(name);
+  std::ranges::sort(names.attributes);
+  id_by_rank_.clear();
+  for (const std::string& name : names.attributes) id_by_rank_.push_back(attribute_ids_.find(name)->second);
+  attribute_table_ = cedar::ContextReadTable(names);
 }
 
 void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
@@ -70,12 +70,14 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
   entry.references = {prepare(analysis.principal_refs), prepare(analysis.action_refs),
                       prepare(analysis.resource_refs)};
   if (!analysis.is_forbid) {
+    const std::size_t names_known = attribute_ids_.size();
     for (const std::string& attribute : analysis.context_attributes) {
       const std::uint32_t id = intern(attribute);
       if (std::ranges::find(entry.required_attributes, id) == entry.required_attributes.end()) {
         entry.required_attributes.push_back(id);
       }
     }
+    if (attribute_ids_.size() != names_known) rebuild_attribute_table();
   }
   entry.analysis = std::move(analysis);
   std::string key = entry.analysis.policy_id;

@@ -106,6 +106,7 @@ class AnalysisIndex {
   };
 
   [[nodiscard]] std::uint32_t intern(const std::string& attribute);
+  void rebuild_attribute_table();
 
   TextMap<Entry> entries_;
   std::vector<Slot> ranked_;
@@ -116,7 +117,7 @@ class AnalysisIndex {
   // request's context: a ContextReadTable turns most keys away by their
   // length alone and finds the others with a cheap hash of their bytes,
   // giving their places in name order, and id_by_rank_ their ids. Rebuilt
-  // when a name is added.
+  // once per added policy that brings new names.
   cedar::ContextReadTable attribute_table_;
   std::vector<std::uint32_t> id_by_rank_;
 };
