@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "deep_json.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 
@@ -295,24 +296,7 @@ TEST(JsonWriter, StreamingWriterInsertsSeparators) {
 // Writing takes no thread stack per level of nesting: 300,000 levels used
 // to overflow the stack.
 TEST(JsonWriter, DeepNestingNeedsNoStackPerLevel) {
-  constexpr std::size_t kLevels = 300'000;
-  Value value(7);
-  for (std::size_t level = 0; level < kLevels; ++level) {
-    if (level % 2 == 0) {
-      Array array;
-      array.push_back(std::move(value));
-      value = Value(std::move(array));
-    } else {
-      Object object;
-      object.set("k", std::move(value));
-      value = Value(std::move(object));
-    }
-  }
-  std::string expected;
-  for (std::size_t pair = 0; pair < kLevels / 2; ++pair) expected += "{\"k\":[";
-  expected += '7';
-  for (std::size_t pair = 0; pair < kLevels / 2; ++pair) expected += "]}";
-  EXPECT_EQ(to_string(value), expected);
+  EXPECT_EQ(to_string(testing_support::deep_value()), testing_support::deep_value_text());
 }
 
 TEST(JsonWriter, ReadBackGivesTheSameValue) {
