@@ -1,24 +1,43 @@
 // The approval fingerprint: which request a human approval was given for.
+// An approval admits only a request with the same fingerprint, so the
+// fingerprint takes in everything of a request that can change its
+// decision, or that the approver was shown.
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "models/authorization.h"
 
 namespace halvern {
 
-// SHA-256 over, for each of the five texts in order, its byte length as an
-// unsigned 64-bit little-endian number followed by its bytes (an absent
-// text counts as the empty one), as 64 lower-case hexadecimal digits.
-// Thread-safe.
-[[nodiscard]] std::string sha256_fields_hex(const std::array<std::optional<std::string_view>, 5>& fields);
+// The bytes the fingerprint hashes. Each field is one tag byte and what the
+// tag says follows, so no two requests give the same bytes:
+//   absent          0x00
+//   text            0x01, its byte length (unsigned 64-bit little-endian), its bytes
+//   list of texts   0x02, the count (same form), then each text as length and bytes
+// A JSON value is a text: its canonical form (platform/json_canonical.h).
+// The fields, in this order:
+//   1-3  principal, action, resource
+//   4    the request's tenant (request_tenant); absent when it names none
+//   5    the verified subject as the context shows it (subject_value), canonical; absent when none
+//   6    the server's enforcement point name; absent for none
+//   7-8  session_id, parent_execution_id; absent when not given
+//   9    the context, canonical, without the top-level keys only the server
+//        sets (kServerContextKeys); a request without one has null
+//   10-16 the intent's objective, category (display form), risk level (JSON
+//        name), justification, goal_id, expected_actions (list),
+//        expected_resources (list); without an intent, seven absent fields
+// Left out as naming or vouching for one attempt rather than describing
+// the request: request_id, timestamp, execution_id, and the intent's
+// approval_token, human_approved and approved_by. Left out as reaching no
+// decision an approval could carry: the intent's parent_intent_id and
+// expires_at (checked afresh on every request, and able only to refuse),
+// risk_acknowledgment and metadata. Thread-safe.
+[[nodiscard]] std::string approval_fingerprint_input(const AuthorizationRequest& request);
 
-// The request's fingerprint: sha256_fields_hex of its principal, action,
-// resource, declared intent's objective (empty without an intent) and the
-// context's "tenant_id" when that is a JSON string (else empty).
+// SHA-256 of approval_fingerprint_input, as 64 lower-case hexadecimal
+// digits. Computed only where an approval is filed or presented, never on
+// a request that needs none. Thread-safe.
 [[nodiscard]] std::string approval_fingerprint(const AuthorizationRequest& request);
 
 }  // namespace halvern

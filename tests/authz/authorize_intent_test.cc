@@ -1,7 +1,9 @@
 // The intent stage through AuthzService::authorize: validation, the approval
 // demand, and approvals honoured once.
 #include <string>
+#include <vector>
 
+#include "authz/approval_fingerprint.h"
 #include "authz/intent_stage.h"
 #include "authorize_fixture.h"
 
@@ -115,6 +117,103 @@ TEST_F(IntentStage, OtherIntentErrorsSurviveAnApproval) {
   EXPECT_EQ(response.reason, "Intent validation failed: Category 'financial_operation' requires justification");
   EXPECT_FALSE(response.intent_validation->valid);
   EXPECT_FALSE(response.intent_validation->requires_approval);
+}
+
+// A request's context and intent, as JSON texts.
+struct PaymentParts {
+  std::string context;
+  std::string intent;  // an object without its closing brace, so that a token can follow
+};
+
+AuthorizationRequest payment_request(const PaymentParts& parts, const std::string& token = "") {
+  const std::string intent = parts.intent + (token.empty() ? "" : R"(,"approval_token":")" + token + "\"") + "}";
+  return request_from(R"({"principal":"Agent::\"a1\"","action":"Action::\"pay\"","resource":"Document::\"invoice-17\"",)"
+                      R"("context":)" +
+                      parts.context + R"(,"intent":)" + intent + "}");
+}
+
+const PaymentParts kInvoice17{
+    .context = R"({"tenant_id":"t1","amount":50})",
+    .intent = R"({"objective":"pay invoice 17","category":"financial_operation","risk_level":"low",)"
+              R"("justification":"invoice due","expected_actions":["Action::\"pay\""],)"
+              R"("expected_resources":["Document::\"invoice-17\""])",
+};
+
+// The approval's fingerprint took only the principal, action, resource,
+// objective and tenant, an absent field counting as an empty one: approved
+// for {"amount": 50}, it admitted {"amount": 99, "payee": "attacker"} at
+// risk level critical.
+TEST(ApprovalBinding, AnApprovalAdmitsOnlyTheRequestItWasGivenFor) {
+  struct Case {
+    const char* name;
+    PaymentParts approved;
+    PaymentParts presented;
+    bool admitted;
+  };
+  const std::string& intent = kInvoice17.intent;
+  // The intent with one piece of its text replaced.
+  const auto intent_with = [&](std::string_view from, std::string_view to) {
+    std::string changed = intent;
+    changed.replace(changed.find(from), from.size(), to);
+    return PaymentParts{kInvoice17.context, std::move(changed)};
+  };
+  const std::string unjustified = R"({"objective":"pay invoice 17","category":"financial_operation")";
+  const std::vector<Case> cases = {
+      {"the same request", kInvoice17, kInvoice17, true},
+      {"its context keys in another order", kInvoice17, {R"({"amount":50,"tenant_id":"t1"})", intent}, true},
+      {"a server key added, which the pipeline strips", kInvoice17,
+       {R"({"tenant_id":"t1","amount":50,"trust_level":"high"})", intent}, true},
+      {"amount changed", kInvoice17, {R"({"tenant_id":"t1","amount":99})", intent}, false},
+      {"amount written 50.0", kInvoice17, {R"({"tenant_id":"t1","amount":50.0})", intent}, false},
+      {"extra key", kInvoice17, {R"({"tenant_id":"t1","amount":50,"payee":"attacker"})", intent}, false},
+      {"risk level critical", kInvoice17, intent_with(R"("low")", R"("critical")"), false},
+      {"all three at once", kInvoice17,
+       {R"({"tenant_id":"t1","amount":99,"payee":"attacker"})", intent_with(R"("low")", R"("critical")").intent},
+       false},
+      {"objective changed", kInvoice17, intent_with("invoice 17", "invoice 18"), false},
+      {"justification changed", kInvoice17, intent_with("invoice due", "urgent"), false},
+      {"expected actions changed", kInvoice17,
+       intent_with(R"(["Action::\"pay\""])", R"(["Action::\"pay\"","Action::\"refund\""])"), false},
+      {"expected resources changed", kInvoice17, intent_with("invoice-17", "invoice-18"), false},
+      {"an absent justification given empty", {kInvoice17.context, unjustified},
+       {kInvoice17.context, unjustified + R"(,"justification":"")"}, false},
+      {"an absent tenant given empty", {R"({"amount":50})", intent}, {R"({"amount":50,"tenant_id":""})", intent},
+       false},
+  };
+  for (const Case& c : cases) {
+    TestService test;
+    test.add_policy("allow", "permit(principal, action, resource);");
+    const auto filed = test.decide(payment_request(c.approved));
+    ASSERT_EQ(filed.reason, kIntentApprovalReason) << c.name;
+    const std::string approval_id(filed.details.find("approval_request_id")->as_string());
+    ASSERT_TRUE(test.service->approvals->approve(approval_id)) << c.name;
+
+    const auto presented = test.decide(payment_request(c.presented, approval_id));
+    EXPECT_EQ(test.service->approvals->get(approval_id)->consumed, c.admitted) << c.name;
+    if (c.admitted) {
+      EXPECT_EQ(presented.decision, "Allow") << c.name;
+    } else {
+      EXPECT_EQ(presented.decision, "Deny") << c.name;
+      EXPECT_EQ(presented.reason, kIntentApprovalReason) << c.name;
+    }
+  }
+}
+
+// A request given up by its caller lends its context to the evaluation; a
+// require_approval gate files the fingerprint of the context as the caller
+// sent it, the one a later request presenting the approval is matched with.
+TEST(ApprovalBinding, AGateFilesTheFingerprintOfTheRequestAsSent) {
+  TestService test;
+  test.add_policy("allow", "permit(principal, action, resource);");
+  test.add_policy("gate", R"(@enforcement_effect("require_approval") forbid(principal, action, resource);)");
+  AuthorizationRequest request = payment_request({R"({"tenant_id":"t1","amount":50,"trust_level":"high"})",
+                                                  R"({"objective":"pay invoice 17","category":"research")"});
+  const std::string expected = approval_fingerprint(request);
+  const auto response = test.service->authorize(std::move(request));
+  ASSERT_TRUE(response);
+  const auto filed = test.service->approvals->get(response->details.find("approval_request_id")->as_string());
+  ASSERT_TRUE(filed);
+  EXPECT_EQ(filed->fingerprint, expected);
 }
 
 TEST(DropApprovalNotices, RemovesEveryTextNamingTheDemand) {
