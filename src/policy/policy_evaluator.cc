@@ -374,18 +374,20 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
       selected.push_back(&entry);
       return true;
     });
-    evaluation.policy_results.reserve(selected.size() + (allowed ? determining.size() : 0));
+    evaluation.policy_results.reserve(selected.size() + determining.size());
     const std::uint64_t share = selected.empty() ? 0 : evaluation.evaluation_time_ms / selected.size();
     DeterminingEntries determining_entries(determining, analyses_);
     for (const AnalysisEntry* entry : selected) {
       add_result(entry->analysis.policy_id, entry, determining_entries.mark(*entry), kPolicyEvaluatedReason, share);
     }
-    if (allowed) {
-      // Granting permits the pre-filter did not select are reported too.
-      for (std::size_t i = 0; i < determining.size(); ++i) {
-        if (determining_entries.listed(i)) continue;
-        add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason, 0);
-      }
+    // The determining policies the pre-filter did not select are reported
+    // too, on a Deny as on an Allow: the pre-filter reads policy texts
+    // loosely (a comment or a string can hide a forbid from it), yet every
+    // forbid that denied must reach the enforcement effects, where it blocks
+    // a downgrade or has its own effect.
+    for (std::size_t i = 0; i < determining.size(); ++i) {
+      if (determining_entries.listed(i)) continue;
+      add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason, 0);
     }
   }
   evaluation.policies_evaluated.reserve(evaluation.policy_results.size());

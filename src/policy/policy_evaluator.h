@@ -11,7 +11,9 @@
 // Fail-closed: an Allow becomes Deny when a forbid policy, or a policy
 // without an analysis, fails to evaluate. On any Deny the erroring forbids
 // (and unanalysed policies) are reported in `erroring_forbids`, so that no
-// later step downgrades a Deny that a forbid might have caused.
+// later step downgrades a Deny that a forbid might have caused. Every
+// determining policy is among the results, whether the pre-filter selected
+// it or not, so that the enforcement effects see each forbid that denied.
 //
 // Locks: `policies`, `policy_set` and `analyses` are each a reader-writer
 // lock guarding its own store (platform/fair_shared_mutex.h: served in
@@ -96,8 +98,8 @@ inline constexpr std::string_view kDenyDecision = "Deny";
 struct PolicyEvaluation {
   std::string decision{};                         // "Allow" or "Deny"
   std::vector<std::string> policies_evaluated{};  // the policy_id of each result, in order
-  // The pre-selected policies in selection order, then (on an Allow) the
-  // determining policies the pre-filter had not selected.
+  // The pre-selected policies in selection order, then the determining
+  // policies the pre-filter had not selected (whatever the decision).
   std::vector<PolicyResult> policy_results{};
   std::uint64_t evaluation_time_ms = 0;  // from the start of evaluate to the end of the Cedar run
   UtcTime timestamp{};                   // when evaluate finished

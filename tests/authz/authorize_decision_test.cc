@@ -258,6 +258,44 @@ TEST(SettleObligations, AnAllowMergesThemAndAnythingElseStripsThem) {
   }
 }
 
+// User::"alice" reads Document::"d" with an empty context.
+AuthorizationRequest alice_reads() {
+  return request_from(
+      R"({"principal":"User::\"alice\"","action":"Action::\"read\"","resource":"Document::\"d\"","context":{}})");
+}
+
+std::string policies_evaluated(const AuthorizationResponse& response) {
+  return text_of(*response.details.find("policies_evaluated"));
+}
+
+// Regression: a Cedar Deny was downgraded to Allow by a monitor-mode forbid
+// while a plain forbid denied too. The pre-filter had not selected the plain
+// one (it reads "principal::x" in a comment, or a string naming a resource
+// or an action, as a reference no request matches), and only an Allow
+// reported the determining policies outside the selection.
+TEST(DecisionPath, AForbidThePreFilterMissedStillBlocksADowngrade) {
+  for (const char* plain : {"forbid(principal, action, resource) // principal::x\n;",
+                            R"(forbid(principal, action, resource) when { "resource::prod" != "" };)",
+                            R"(forbid(principal, action, resource) unless { "action::none" == "" };)"}) {
+    SCOPED_TRACE(plain);
+    TestService test;
+    test.add_policy("p0", "permit(principal, action, resource);");
+    test.add_policy("p1", R"(@enforcement_effect("observe") forbid(principal, action, resource);)");
+    test.add_policy("p2", plain);
+    const auto response = test.decide(alice_reads());
+    EXPECT_EQ(response.decision, "Deny");
+    EXPECT_EQ(response.reason, "Policy evaluation completed");
+    EXPECT_EQ(policies_evaluated(response), R"(["p0","p1","p2"])");
+    const json::Array& results = response.details.find("policy_results")->as_array();
+    ASSERT_EQ(results.size(), 3u);
+    const json::Value& hidden = results[2];
+    EXPECT_EQ(text_of(hidden),
+              R"j({"policy_id":"p2","policy_name":"p2","applicable":true,"decision":"Deny",)j"
+              R"j("reason":"Policy evaluated (matched outside the selection pre-filter)","evaluation_time_ms":0})j");
+    EXPECT_EQ(decision_payload(test.events().back()).policies_matched, (std::vector<std::string>{"p1", "p2"}));
+  }
+}
+
 TEST(DecisionPath, PermitsBringTheirObligationsToAnAllow) {
   TestService test;
   test.add_policy("p1", R"(@obligate_redact("ssn, email") @obligate_max_items("10")

@@ -48,6 +48,15 @@ const std::string kBrokenObserve = kObserve + " " + kBroken;
 
 std::string forbid(const std::string& annotations) { return forbid_with(annotations); }
 
+// A forbid that fires on every request but that the selection pre-filter
+// leaves out: it reads the comment's "principal::x" as a reference that no
+// request matches.
+std::string hidden_forbid(const std::string& annotations, const std::string& condition = "") {
+  return annotations + " forbid(principal, action, resource) " + condition + " // principal::x\n;";
+}
+// The same, failing to evaluate (agents have no "department").
+const std::string kHiddenBroken = hidden_forbid("", R"(when { principal["department"] == "x" })");
+
 const DispatchCase kCases[] = {
     {"NoPolicyAtAll", {}, {}, false, "", {}, "Deny"},
     {"PlainForbidAlone", {{"f", forbid("")}}, {}, false, "", {}, "Deny"},
@@ -104,6 +113,32 @@ const DispatchCase kCases[] = {
     {"ErroringForbidBlocksTheGate", {{"broken", kBroken}, {"r1", forbid(kApproval)}}, {}, false, "", {}, "Deny"},
     {"ErroringForbidLeavesTheTerminalEffect", {{"broken", kBroken}, {"t1", forbid(kTerminate)}}, {}, false,
      "terminal:Terminate:t1", {}, "Terminate"},
+    // Forbids the pre-filter did not select decide like any other.
+    {"HiddenForbidBlocksTheDowngrade", {{"o1", forbid(kObserve)}, {"hidden", hidden_forbid("")}, {"p", kPermit}},
+     {}, false, "permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
+    {"ForbidHiddenByAStringBlocksTheDowngrade",
+     {{"o1", forbid(kObserve)},
+      {"hidden", R"(forbid(principal, action, resource) when { "resource::prod" != "action::none" };)"},
+      {"p", kPermit}},
+     {}, false, "permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
+    {"HiddenForbidBlocksTheGate", {{"hidden", hidden_forbid("")}, {"r1", forbid(kApproval)}}, {}, false, "", {},
+     "Deny"},
+    {"HiddenObserveForbidDowngrades", {{"hidden", hidden_forbid(kObserve)}, {"p", kPermit}}, {}, false,
+     "downgrade:observe:hidden permits:[p] obs:[hidden]", {"governance_policy_observed:hidden"}, "Allow"},
+    {"HiddenTerminateActs", {{"o1", forbid(kObserve)}, {"hidden", hidden_forbid(kTerminate)}, {"p", kPermit}}, {},
+     false, "terminal:Terminate:hidden permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Terminate"},
+    {"HiddenQuarantineActs", {{"o1", forbid(kObserve)}, {"hidden", hidden_forbid(kQuarantine)}, {"p", kPermit}},
+     {false, true}, false, "terminal:Quarantine:hidden permits:[p] obs:[o1]", {"governance_policy_observed:o1"},
+     "Quarantine"},
+    {"HiddenRevokeActs", {{"o1", forbid(kObserve)}, {"hidden", hidden_forbid(kRevoke)}, {"p", kPermit}},
+     {true, false}, true, "terminal:Revoke:hidden permits:[p] obs:[o1]",
+     {"governance_policy_observed:o1", "agent_trust_revoke_requested:hidden"}, "Revoke"},
+    {"HiddenErroringForbidBlocksTheDowngrade", {{"o1", forbid(kObserve)}, {"hidden", kHiddenBroken}, {"p", kPermit}},
+     {}, false, "permits:[p] obs:[o1]", {"governance_policy_observed:o1"}, "Deny"},
+    // The permit's Allow turned into Deny by a broken forbid that declares observe.
+    {"HiddenErroringObserveForbidIsNeverDowngraded",
+     {{"hidden", hidden_forbid(kObserve, R"(when { principal["department"] == "x" })")}, {"p", kPermit}}, {}, false,
+     "permits:[p] obs:[hidden]", {"governance_policy_observed:hidden"}, "Deny"},
     // Attenuate.
     {"AttenuateWithoutStoreFailsAndBlocks", {{"a1", forbid(kDropWrite)}, {"p", kPermit}}, {}, false,
      "permits:[p] att:[a1-]", {}, "Deny"},

@@ -79,6 +79,11 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
         {"flagless", R"(@obligate_max_items("2")
                         permit(principal, action, resource) unless { context has flag && context.flag };)"}},
        context},
+      {"a terminal effect of a forbid outside the pre-filter, beside a monitor-mode forbid",
+       {{"watch", R"(@enforcement_effect("observe") forbid(principal, action, resource);)"},
+        {"hidden", "@enforcement_effect(\"terminate\") forbid(principal, action, resource) // principal::x\n;"},
+        {"allow", "permit(principal, action, resource);"}},
+       context},
       {"a refused downgrade", {{"watch", R"(@enforcement_effect("observe") forbid(principal, action, resource);)"}},
        context},
       {"an approval gate",

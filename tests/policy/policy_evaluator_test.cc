@@ -295,7 +295,51 @@ TEST_F(PolicyEvaluatorTest, ManyGrantingPermitsInAndOutsideThePreFilter) {
   }
 }
 
-TEST_F(PolicyEvaluatorTest, DenyListsNothingOutsideThePreFilterAndDropsObligations) {
+// Regression: a forbid the pre-filter did not select went unreported on the
+// Deny it caused (only an Allow's determining policies were added), so the
+// enforcement effects never saw it. The text analysis takes a comment's or
+// a string's "principal::x" for a reference that no request matches.
+TEST_F(PolicyEvaluatorTest, ForbidOutsideThePreFilterIsReportedOnItsDeny) {
+  struct Case {
+    const char* name;
+    std::string code;
+    EnforcementEffect effect;
+  };
+  const std::vector<Case> cases = {
+      {"PrincipalInAComment", "forbid(principal, action, resource) // principal::x\n;", EnforcementEffect::None},
+      {"ResourceInAString", R"(forbid(principal, action, resource) when { "resource::prod" != "" };)",
+       EnforcementEffect::None},
+      {"ActionInAString", R"(forbid(principal, action, resource) unless { "action::none" == "" };)",
+       EnforcementEffect::None},
+      {"Quarantine", "@enforcement_effect(\"quarantine\") forbid(principal, action, resource) // principal::x\n;",
+       EnforcementEffect::Quarantine},
+      // Errors (the principal has no attribute "missing"): the fail-closed
+      // rule turns the permit's Allow into Deny because of it.
+      {"Erroring", "forbid(principal, action, resource) when { principal[\"missing\"] == 1 } // principal::x\n;",
+       EnforcementEffect::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();  // a fresh evaluator
+    add("permit", kPermitAll);
+    add("hidden", c.code);
+    ASSERT_EQ(evaluator->select_applicable_policies(kAgent, kInvoke, kTool, parse_json("{}")), Texts{"permit"});
+    const auto evaluation = evaluate();
+    ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+    EXPECT_EQ(evaluation->decision, "Deny");
+    ASSERT_EQ(evaluation->policies_evaluated, (Texts{"permit", "hidden"}));
+    const PolicyResult reported{.policy_id = "hidden",
+                                .policy_name = std::make_shared<const std::string>("name of hidden"),
+                                .applicable = true,
+                                .decision = "Deny",
+                                .reason = kOutsidePreFilterReason,
+                                .evaluation_time_ms = 0,
+                                .enforcement_effect = c.effect};
+    EXPECT_EQ(evaluation->policy_results[1], reported);
+  }
+}
+
+TEST_F(PolicyEvaluatorTest, DenyListsNoPermitOutsideThePreFilterAndDropsObligations) {
   add("flagless", R"(permit(principal, action, resource) unless { context has flag && context.flag };)");
   add("forbid-all", "forbid(principal, action, resource);");
   add("obliging", R"(@obligate_log_values("true") permit(principal, action, resource);)");

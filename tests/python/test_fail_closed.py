@@ -1,0 +1,67 @@
+"""Requests that must stay denied however the policies are written or
+switched off, and facts a caller may not set for the policies."""
+
+import json
+
+import pytest
+
+from halvern_engine import PolicyEngine
+
+PERMIT = "permit(principal, action, resource);"
+OBSERVE = '@enforcement_effect("observe") forbid(principal, action, resource);'
+OUTSIDE = "Policy evaluated (matched outside the selection pre-filter)"
+
+
+def alice_reads(**members):
+    body = {"principal": 'User::"alice"', "action": 'Action::"read"', "resource": 'Document::"d"', "context": {}}
+    body.update(members)
+    return json.dumps(body)
+
+
+def engine_with(*policies):
+    engine = PolicyEngine()
+    for policy_id, code, *active in policies:
+        policy = {"id": policy_id, "name": policy_id, "code": code}
+        if active:
+            policy["active"] = active[0]
+        engine.add_policy(json.dumps(policy))
+    return engine
+
+
+def decide(engine, text):
+    return json.loads(engine.authorize(text))
+
+
+# Regression: the pre-filter reads "principal::x" in a comment (or a string
+# naming a resource or an action) as a reference no request matches, so it
+# did not select the plain forbid; Cedar still denied because of it, but the
+# monitor-mode forbid downgraded the Deny to Allow.
+@pytest.mark.parametrize(
+    "plain",
+    [
+        "forbid(principal, action, resource) // principal::x\n;",
+        'forbid(principal, action, resource) when { "resource::prod" != "" };',
+        'forbid(principal, action, resource) unless { "action::none" == "" };',
+    ],
+    ids=["comment", "resource-string", "action-string"],
+)
+def test_a_forbid_the_pre_filter_missed_blocks_the_downgrade(plain):
+    answer = decide(engine_with(("p0", PERMIT), ("p1", OBSERVE), ("p2", plain)), alice_reads())
+    assert (answer["decision"], answer["reason"]) == ("Deny", "Policy evaluation completed")
+    hidden = answer["details"]["policy_results"][-1]
+    assert (hidden["policy_id"], hidden["applicable"], hidden["reason"]) == ("p2", True, OUTSIDE)
+
+
+@pytest.mark.parametrize(
+    "effect, decision, reason",
+    [
+        ("terminate", "Terminate", "Execution terminated by policy hidden"),
+        ("quarantine", "Quarantine", "Agent quarantined by policy hidden (anomaly_score=0.000)"),
+        ("revoke", "Revoke", "Agent trust revoked by policy hidden (enforcement_effect=revoke)"),
+    ],
+)
+def test_a_terminal_forbid_the_pre_filter_missed_has_its_effect(effect, decision, reason):
+    hidden = f'@enforcement_effect("{effect}") forbid(principal, action, resource) // principal::x\n;'
+    answer = decide(engine_with(("p0", PERMIT), ("p1", OBSERVE), ("hidden", hidden)), alice_reads())
+    assert (answer["decision"], answer["reason"]) == (decision, reason)
+    assert answer["details"]["enforcement"]["policy_id"] == "hidden"
