@@ -132,10 +132,19 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
 
   std::lock_guard change(change_mutex_);
   {
-    std::shared_lock lock(policy_set_mutex_);
-    if (policy_set_.all.find(policy.id) != nullptr) {
+    // Every loaded policy, active or not, has its record.
+    std::shared_lock lock(policies_mutex_);
+    if (policies_.contains(policy.id)) {
       return std::unexpected(policy_syntax("Failed to add policy to set: ", duplicate_id_error(*parsed)));
     }
+  }
+  if (!policy.active) {
+    // Kept as a record only, in one step: no analysis, no Cedar policy, so it
+    // takes no part in any decision, and no reader sees it half loaded.
+    std::unique_lock lock(policies_mutex_);
+    const std::string id = policy.id;
+    policies_.emplace(id, std::move(policy));
+    return {};
   }
   // The id is in none of the stores (changes are serialized), so undoing an
   // insertion restores the earlier state exactly.
@@ -334,12 +343,15 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
 
   CedarEvaluation cedar_evaluation{std::string(kDenyDecision), {}, {}};
   std::optional<policy_internal::ContextKeys> keys;  // taken with the types, reused by the selection below
-  if (!policies_.empty()) {
-    const ResolvedEntityTypes types = request_types(request, context, keys.emplace());
+  {
+    // Without an active policy Cedar has nothing to decide by: Deny.
     std::shared_lock set_lock(policy_set_mutex_);
-    auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
-    if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-    cedar_evaluation = std::move(*evaluated);
+    if (!policy_set_.all.empty()) {
+      const ResolvedEntityTypes types = request_types(request, context, keys.emplace());
+      auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
+      if (!evaluated) return std::unexpected(std::move(evaluated.error()));
+      cedar_evaluation = std::move(*evaluated);
+    }
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
@@ -400,12 +412,10 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
     std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
     const json::Value& principal_attributes) const {
   const SplitRequest request(principal, action, resource);
-  std::shared_lock policies_lock(policies_mutex_);
-  if (policies_.empty()) return std::vector<std::string>();
+  std::shared_lock set_lock(policy_set_mutex_);
+  if (policy_set_.all.empty()) return std::vector<std::string>();
   policy_internal::ContextKeys keys;
   const ResolvedEntityTypes types = request_types(request, context, keys);
-  std::shared_lock set_lock(policy_set_mutex_);
-  policies_lock.unlock();
   auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   if (evaluated->decision != kAllowDecision) return std::vector<std::string>();

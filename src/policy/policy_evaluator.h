@@ -137,8 +137,12 @@ class PolicyEvaluator {
   // with AuthzErrorKind::PolicySyntax, leaving every store unchanged:
   // "Policy syntax error: {engine text}" for text that is not one static
   // Cedar policy; the analysis errors (annotations.h); "Failed to add policy
-  // to set: {engine text}" for an id that is already loaded. Inactive
-  // policies are loaded like active ones.
+  // to set: {engine text}" for an id that is already loaded, active or not.
+  // An inactive policy (`active` false) is checked alike but kept only as a
+  // record (get_policy): it has no analysis and no Cedar policy, so it takes
+  // no part in any decision, neither granting nor denying. Its record goes
+  // in with one write, so no evaluation meets it half loaded; to switch it
+  // on, remove it and add it again with `active` true.
   [[nodiscard]] AuthzResult<void> add_policy(Policy policy);
 
   // Takes the policy out of the analyses, the Cedar policy set and the
@@ -149,8 +153,8 @@ class PolicyEvaluator {
 
   // --- Queries ------------------------------------------------------------
 
-  // Decides the request against the whole policy set. With no policy loaded
-  // the answer is Deny and Cedar does not run. Fails with the Cedar
+  // Decides the request against the whole policy set. With no active policy
+  // loaded the answer is Deny and Cedar does not run. Fails with the Cedar
   // evaluation errors (AuthzErrorKind::CedarEntity or CedarEvaluation), for
   // example when the context is not a JSON object or an entity does not
   // conform to the vocabulary schema.
@@ -159,21 +163,21 @@ class PolicyEvaluator {
                                                        const json::Value& principal_attributes) const;
 
   // The permits that grant the request when it is decided against the permit
-  // policies alone (every loaded permit, no forbid): the determining policies
+  // policies alone (every active permit, no forbid): the determining policies
   // of that Allow, else empty. Same arguments and errors as evaluate; empty
-  // when no policy is loaded. The fail-closed rule applies: an erroring
+  // when no active policy is loaded. The fail-closed rule applies: an erroring
   // permit without an analysis makes the answer empty.
   [[nodiscard]] AuthzResult<std::vector<std::string>> permit_only_policy_set(
       std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
       const json::Value& principal_attributes) const;
 
-  // A copy of the loaded policy record.
+  // A copy of the loaded policy record, active or not.
   [[nodiscard]] std::optional<Policy> get_policy(std::string_view policy_id) const;
   // A copy of the policy's obligations; none without an analysis or obligations.
   [[nodiscard]] std::optional<Obligations> get_obligations(std::string_view policy_id) const;
-  // A copy of the policy's analysis.
+  // A copy of the policy's analysis; none for an inactive policy.
   [[nodiscard]] std::optional<PolicyAnalysis> get_analysis(std::string_view policy_id) const;
-  // The ids in the Cedar policy set, in insertion order.
+  // The ids in the Cedar policy set (the active policies), in insertion order.
   [[nodiscard]] std::vector<std::string> policy_set_ids() const;
 
   // --- Selection pre-filter -----------------------------------------------
@@ -225,7 +229,8 @@ class PolicyEvaluator {
                                                             const json::Value& principal_attributes,
                                                             const cedar::PolicySet& policy_set) const;
 
-  // Guarded by policies_mutex_.
+  // Every loaded policy's record, active or not (the other stores hold the
+  // active ones only); guarded by policies_mutex_.
   mutable FairSharedMutex policies_mutex_;
   TextMap<Policy> policies_;
   // Guarded by policy_set_mutex_.

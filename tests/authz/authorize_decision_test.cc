@@ -296,6 +296,62 @@ TEST(DecisionPath, AForbidThePreFilterMissedStillBlocksADowngrade) {
   }
 }
 
+struct InactiveCase {
+  const char* name;
+  std::vector<Policy> policies;
+  const char* decision;
+  std::string reason;
+  const char* evaluated;
+};
+
+Policy policy(std::string id, std::string code, bool active = true) {
+  return Policy{.id = id, .name = id, .code = std::move(code), .active = active};
+}
+
+// Regression: an inactive permit granted. The flag was carried but never
+// read; through the Python module it is a policy's only off switch.
+TEST(DecisionPath, AnInactivePolicyTakesNoPartInTheDecision) {
+  const std::string permit = "permit(principal, action, resource);";
+  const std::string observe = R"(@enforcement_effect("observe") forbid(principal, action, resource);)";
+  const std::string terminate = R"(@enforcement_effect("terminate") forbid(principal, action, resource);)";
+  // Users have no attribute "department" here: the forbid fails to evaluate.
+  const std::string broken = R"(forbid(principal, action, resource) when { principal.department == "x" };)";
+  const std::string completed = "Policy evaluation completed";
+  const std::vector<InactiveCase> cases = {
+      {"InactivePermitAlone", {policy("p1", permit, false)}, "Deny", completed, "[]"},
+      {"InactiveForbidsBesideAPermit",
+       {policy("p", permit), policy("stop", terminate, false), policy("broken", broken, false)},
+       "Allow",
+       completed,
+       R"(["p"])"},
+      {"InactivePermitIsNoGrantingPermit",
+       {policy("watch", observe), policy("p", permit, false)},
+       "Deny",
+       "Downgrade to Allow refused (no_granting_permit): no permit grants this request, so policy watch is not the "
+       "sole reason for the Cedar Deny; downgrade to Allow refused (fail-closed)",
+       R"(["watch"])"},
+      {"InactiveObserveForbidNeitherDowngradesNorObserves",
+       {policy("watch", observe, false), policy("deny", "forbid(principal, action, resource);"), policy("p", permit)},
+       "Deny",
+       completed,
+       R"(["p","deny"])"},
+  };
+  for (const InactiveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestService test;
+    for (const Policy& loaded : c.policies) ASSERT_TRUE(test.service->add_policy(loaded));
+    const auto response = test.decide(alice_reads());
+    EXPECT_EQ(response.decision, c.decision);
+    EXPECT_EQ(response.reason, c.reason);
+    EXPECT_EQ(policies_evaluated(response), c.evaluated);
+    if (std::string_view(c.decision) == "Allow" || c.reason == completed) {
+      EXPECT_EQ(response.details.find("enforcement"), nullptr);
+    }
+    // Loaded and listed all the same.
+    EXPECT_EQ(test.service->storage.policy_store->list()->size(), c.policies.size());
+  }
+}
+
 TEST(DecisionPath, PermitsBringTheirObligationsToAnAllow) {
   TestService test;
   test.add_policy("p1", R"(@obligate_redact("ssn, email") @obligate_max_items("10")

@@ -4,6 +4,7 @@
 // (README) to check for data races.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -67,6 +68,53 @@ TEST_F(EvaluatorConcurrencyTest, EvaluateWhilePoliciesComeAndGo) {
   EXPECT_EQ(failures.load(), 0);
   EXPECT_GT(evaluations.load(), 0);
   EXPECT_EQ(evaluator->policy_set_ids(), (std::vector<std::string>{"base-permit", "base-forbid"}));
+}
+
+// A forbid switched on and off (taken out and loaded again with `active`
+// flipped) while others evaluate: a Deny is always the forbid's, an Allow
+// never is, and the inactive forbid never decides.
+TEST_F(EvaluatorConcurrencyTest, SwitchingAForbidOnAndOff) {
+  add("base-permit", "permit(principal, action, resource);");
+  const json::Value context = parse_json("{}");
+  const json::Value attributes = parse_json("{}");
+
+  std::atomic<bool> switching_done{false};
+  std::atomic<int> failures{0};
+  std::atomic<long> evaluations{0};
+  const auto evaluate_until_done = [&] {
+    while (!switching_done.load()) {
+      const auto evaluation =
+          evaluator->evaluate(R"(Agent::"a")", R"(Action::"invoke")", R"(Tool::"t")", context, attributes);
+      if (!evaluation) {
+        failures.fetch_add(1);
+        continue;
+      }
+      const bool forbid_decided = std::ranges::any_of(evaluation->policy_results, [](const PolicyResult& result) {
+        return result.policy_id == "switch" && result.applicable;
+      });
+      if (forbid_decided != (evaluation->decision == "Deny")) failures.fetch_add(1);
+      evaluations.fetch_add(1);
+    }
+  };
+
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) readers.emplace_back(evaluate_until_done);
+  std::thread switcher([&] {
+    while (evaluations.load() < 3) std::this_thread::yield();  // the readers are running
+    for (int round = 0; round < 60; ++round) {
+      Policy policy = make_policy("switch", "forbid(principal, action, resource);");
+      policy.active = round % 2 == 0;
+      if (!evaluator->remove_policy("switch")) failures.fetch_add(1);
+      if (!evaluator->add_policy(policy)) failures.fetch_add(1);
+    }
+    switching_done.store(true);
+  });
+  switcher.join();
+  for (std::thread& reader : readers) reader.join();
+
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(evaluator->policy_set_ids(), std::vector<std::string>{"base-permit"});  // left inactive
+  EXPECT_FALSE(evaluator->get_policy("switch")->active);
 }
 
 }  // namespace

@@ -378,18 +378,67 @@ TEST_F(PolicyEvaluatorTest, AttenuationAndEffectAreCopied) {
   EXPECT_TRUE(evaluation->policy_results[0].applicable);
 }
 
-TEST_F(PolicyEvaluatorTest, InactivePolicyIsEvaluated) {
-  Policy inactive = make_policy("inactive", "forbid(principal, action, resource);");
-  inactive.active = false;
-  ASSERT_TRUE(evaluator->add_policy(inactive).has_value());
-  add("permit", kPermitAll);
-  const auto evaluation = evaluate();
-  ASSERT_TRUE(evaluation.has_value());
+// Regression: an inactive permit granted. `active` false was carried but
+// never read, and an inactive policy was evaluated like any other.
+TEST_F(PolicyEvaluatorTest, InactivePolicyTakesNoPartInADecision) {
+  struct Loaded {
+    const char* id;
+    std::string code;
+    bool active;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Loaded> policies;
+    const char* decision;
+    Texts evaluated;
+    Texts granting;
+  };
+  const std::string terminate_forbid = R"(@enforcement_effect("terminate") forbid(principal, action, resource);)";
+  const std::vector<Case> cases = {
+      {"InactivePermitAlone", {{"off", kPermitAll, false}}, "Deny", {}, {}},
+      {"InactiveForbidBesideAPermit",
+       {{"on", kPermitAll, true}, {"off", terminate_forbid, false}},
+       "Allow",
+       {"on"},
+       {"on"}},
+      {"InactivePermitBesideAForbid",
+       {{"off", kPermitAll, false}, {"on", "forbid(principal, action, resource);", true}},
+       "Deny",
+       {"on"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();  // a fresh evaluator
+    for (const Loaded& loaded : c.policies) {
+      Policy policy = make_policy(loaded.id, loaded.code);
+      policy.active = loaded.active;
+      ASSERT_TRUE(evaluator->add_policy(policy).has_value());
+    }
+    const auto evaluation = evaluate();
+    ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+    EXPECT_EQ(evaluation->decision, c.decision);
+    EXPECT_EQ(evaluation->policies_evaluated, c.evaluated);
+    EXPECT_EQ(evaluator->select_applicable_policies(kAgent, kInvoke, kTool, parse_json("{}")), c.evaluated);
+    const auto permits = granting();
+    ASSERT_TRUE(permits.has_value()) << permits.error().message();
+    EXPECT_EQ(*permits, c.granting);
+  }
+}
+
+TEST_F(PolicyEvaluatorTest, OnlyInactivePoliciesDecideAsNoPolicy) {
+  Policy policy = make_policy("off", kPermitAll);
+  policy.active = false;
+  ASSERT_TRUE(evaluator->add_policy(policy).has_value());
+  // JSON null would fail Cedar's context conversion: Cedar does not run.
+  const auto evaluation = evaluate("null");
+  ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
   EXPECT_EQ(evaluation->decision, "Deny");
-  EXPECT_EQ(evaluation->policies_evaluated, (Texts{"permit", "inactive"}));  // selected like any other
-  const auto permits = granting();
-  ASSERT_TRUE(permits.has_value());
-  EXPECT_EQ(*permits, Texts{"permit"});
+  EXPECT_TRUE(evaluation->policy_results.empty());
+  const auto permits = granting("null");
+  ASSERT_TRUE(permits.has_value()) << permits.error().message();
+  EXPECT_TRUE(permits->empty());
+  EXPECT_EQ(evaluator->get_policy("off"), policy);
 }
 
 TEST_F(PolicyEvaluatorTest, NothingPreSelectedStillRunsTheWholeSet) {

@@ -53,11 +53,16 @@ class PolicyRefusalTest : public PolicyLoadingTest, public testing::WithParamInt
 TEST_P(PolicyRefusalTest, NothingIsStored) {
   add("other", "permit(principal, action, resource);");
   const Snapshot before = snapshot("p1");
-  const auto added = evaluator->add_policy(make_policy("p1", GetParam().code));
-  ASSERT_FALSE(added.has_value());
-  EXPECT_EQ(added.error().kind(), AuthzErrorKind::PolicySyntax);
-  EXPECT_TRUE(added.error().message().starts_with(GetParam().message_start)) << added.error().message();
-  EXPECT_EQ(snapshot("p1"), before);
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active" : "inactive");
+    Policy policy = make_policy("p1", GetParam().code);
+    policy.active = active;
+    const auto added = evaluator->add_policy(policy);
+    ASSERT_FALSE(added.has_value());
+    EXPECT_EQ(added.error().kind(), AuthzErrorKind::PolicySyntax);
+    EXPECT_TRUE(added.error().message().starts_with(GetParam().message_start)) << added.error().message();
+    EXPECT_EQ(snapshot("p1"), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +92,53 @@ TEST_F(PolicyLoadingTest, DuplicateIdIsRefusedBeforeAnyStoreIsTouched) {
   EXPECT_EQ(before.analysis->enforcement_effect, EnforcementEffect::Observe);
   // The store was not called: it still holds the first record.
   EXPECT_EQ(store.get("p1")->value().code, before.policy->code);
+}
+
+// An inactive policy is a record alone; switching it on or off is a remove
+// and an add, each applied whole, and its id stays taken while it is loaded.
+TEST_F(PolicyLoadingTest, InactivePolicyIsARecordAloneUntilLoadedActive) {
+  const std::string code = R"(@enforcement_effect("observe") forbid(principal, action, resource);)";
+  add("other", "permit(principal, action, resource);");
+  Policy inactive = make_policy("p1", code);
+  inactive.active = false;
+  Policy active = make_policy("p1", code);
+
+  ASSERT_TRUE(load(inactive).has_value());
+  EXPECT_EQ(snapshot("p1"), (Snapshot{inactive, std::nullopt, Texts{"other"}}));
+  EXPECT_EQ(store.get("p1")->value(), inactive);  // listed by the store as loaded
+
+  for (const Policy& again : {active, inactive}) {
+    const auto refused = evaluator->add_policy(again);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().message().starts_with("Policy syntax error: Failed to add policy to set: "))
+        << refused.error().message();
+    EXPECT_EQ(snapshot("p1"), (Snapshot{inactive, std::nullopt, Texts{"other"}}));
+  }
+
+  // Switched on.
+  ASSERT_TRUE(evaluator->remove_policy("p1").has_value());
+  EXPECT_EQ(snapshot("p1"), (Snapshot{std::nullopt, std::nullopt, Texts{"other"}}));
+  ASSERT_TRUE(evaluator->add_policy(active).has_value());
+  const Snapshot on = snapshot("p1");
+  EXPECT_EQ(on.policy, active);
+  ASSERT_TRUE(on.analysis.has_value());
+  EXPECT_EQ(on.analysis->enforcement_effect, EnforcementEffect::Observe);
+  EXPECT_EQ(on.set_ids, (Texts{"other", "p1"}));
+
+  // And off again.
+  ASSERT_TRUE(evaluator->remove_policy("p1").has_value());
+  ASSERT_TRUE(evaluator->add_policy(inactive).has_value());
+  EXPECT_EQ(snapshot("p1"), (Snapshot{inactive, std::nullopt, Texts{"other"}}));
+}
+
+TEST_F(PolicyLoadingTest, StoreRefusalOfAnInactivePolicyRollsItBack) {
+  ASSERT_TRUE(store.create(make_policy("c", "permit(principal, action, resource);")).has_value());
+  Policy inactive = make_policy("c", "forbid(principal, action, resource);");
+  inactive.active = false;
+  const auto refused = load(inactive);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "Entity already exists: Policy 'c' already exists");
+  EXPECT_EQ(snapshot("c"), (Snapshot{std::nullopt, std::nullopt, Texts{}}));
 }
 
 TEST_F(PolicyLoadingTest, StoreRefusalRollsTheEvaluatorBack) {

@@ -65,3 +65,30 @@ def test_a_terminal_forbid_the_pre_filter_missed_has_its_effect(effect, decision
     answer = decide(engine_with(("p0", PERMIT), ("p1", OBSERVE), ("hidden", hidden)), alice_reads())
     assert (answer["decision"], answer["reason"]) == (decision, reason)
     assert answer["details"]["enforcement"]["policy_id"] == "hidden"
+
+
+# Regression: an inactive permit granted; the module cannot remove a policy,
+# so `active` is a policy's only off switch.
+@pytest.mark.parametrize(
+    "policies, decision",
+    [
+        ([("p1", PERMIT, False)], "Deny"),
+        ([("p1", PERMIT), ("stop", '@enforcement_effect("terminate") forbid(principal, action, resource);', False)],
+         "Allow"),
+        ([("watch", OBSERVE), ("p1", PERMIT, False)], "Deny"),
+    ],
+    ids=["inactive-permit", "inactive-terminate-forbid", "inactive-permit-grants-no-downgrade"],
+)
+def test_an_inactive_policy_takes_no_part(policies, decision):
+    engine = engine_with(*policies)
+    answer = decide(engine, alice_reads())
+    assert answer["decision"] == decision
+    inactive = {policy[0] for policy in policies if policy[2:] == (False,)}
+    assert not inactive & set(answer["details"]["policies_evaluated"])
+
+
+def test_an_inactive_policy_still_holds_its_id():
+    engine = engine_with(("p1", PERMIT, False))
+    with pytest.raises(RuntimeError, match="^add_policy failed: .*Failed to add policy to set: "):
+        engine.add_policy(json.dumps({"id": "p1", "name": "p1", "code": PERMIT}))
+    assert decide(engine, alice_reads())["decision"] == "Deny"
