@@ -191,7 +191,7 @@ void append_server_facts(const AuthzService& service, const AuthorizationRequest
 // The server's facts under keys that are no server keys: a caller's entry
 // the removal left may hold one of them. Every other fact is under a server
 // key (checked where assertions are).
-constexpr std::array<std::string_view, 2> kFactsACallerMayHold{"enforcement_point", "intent_category"};
+constexpr std::array<std::string_view, 1> kFactsACallerMayHold{"enforcement_point"};
 static_assert(std::ranges::none_of(kFactsACallerMayHold, [](std::string_view key) { return is_server_key(key); }));
 
 // Calls `replaced` with each of the caller's entries (the first

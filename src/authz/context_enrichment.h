@@ -20,12 +20,14 @@ namespace halvern {
 class AuthzService;
 
 // The context keys only the server may set, in the order they are removed.
-inline constexpr std::array<std::string_view, 21> kServerContextKeys{
+// "intent_category" is the declared intent's, written by the server; a
+// caller's own would otherwise reach the policies when none is declared.
+inline constexpr std::array<std::string_view, 22> kServerContextKeys{
     "trust_level", "trust_state", "execution_id", "parent_execution_id", "execution_depth",
     "session_id", "context_enriched_by", "agent_trust_state", "agent_trust_level",
     "authority_class", "intent_enforcement_mode", "proxy_enforced", "agent", "execution",
     "goal_action_count", "goal_max_actions", "allowed_intent_categories", "intent_aligned",
-    "delegation_scope", "subject", "app",
+    "delegation_scope", "subject", "app", "intent_category",
 };
 
 inline constexpr std::string_view kContextEnrichmentMarker = "ve-dera";

@@ -166,14 +166,53 @@ TEST(ContextEnrichment, WritesTheServersKeysInTheirOrder) {
       test, request_with(R"({"tenant_id":"t1","intent_category":"x","a":1})",
                          R"(,"parent_execution_id":"pe","session_id":"s9",)"
                          R"("intent":{"objective":"look up","category":"research"})"));
+  // The caller's "intent_category" is removed like every server key (its
+  // hole taking the last entry); the declared intent's is written in order.
   EXPECT_EQ(text_of(context),
-            R"({"tenant_id":"t1","intent_category":"research","a":1,"execution_id":"exec-1",)"
+            R"({"tenant_id":"t1","a":1,"execution_id":"exec-1",)"
             R"("parent_execution_id":"pe","execution_depth":1,"session_id":"s9","authority_class":"Delegated",)"
             R"("intent_enforcement_mode":"greenfield","agent":{"anomaly_score":0,"quarantined":false,)"
             R"("last_anomaly_at":"1970-01-01T00:00:00+00:00","anomaly_override":false,)"
             R"("authority_class":"Delegated","intent_enforcement_mode":"greenfield"},"execution":)"
             R"({"intent_objective":"look up","intent_provenance":"declared","intent_declared":true},)"
-            R"("intent_aligned":true,"context_enriched_by":"ve-dera"})");
+            R"("intent_category":"research","intent_aligned":true,"context_enriched_by":"ve-dera"})");
+}
+
+// Regression: a caller's "intent_category" reached the policies when no
+// intent was declared; only the server's, from the declared intent, may.
+TEST(ContextEnrichment, TheIntentCategoryIsTheDeclaredIntentsOnly) {
+  struct Case {
+    const char* name;
+    const char* intent;  // appended to the request
+    const char* category;  // in the evaluation context; null: absent
+    const char* decision;  // with a permit that reads it
+  };
+  const std::vector<Case> cases = {
+      {"NoIntent", "", nullptr, "Deny"},
+      {"DeclaredResearch", R"(,"intent":{"objective":"look up","category":"research"})", "research", "Allow"},
+      {"DeclaredOther", R"(,"intent":{"objective":"look up","category":"data_analysis"})", "data_analysis", "Deny"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestService test;
+    const AuthorizationRequest request = request_with(R"({"intent_category":"research","a":1})", c.intent);
+    const json::Value context = context_of(test, request);
+    const json::Value* category = context.find("intent_category");
+    if (c.category == nullptr) {
+      EXPECT_EQ(category, nullptr) << text_of(context);
+    } else {
+      ASSERT_NE(category, nullptr);
+      EXPECT_EQ(category->as_string(), c.category);
+    }
+    EXPECT_EQ(test.metrics->count(kContextKeyStrippedCounter, {{"key", "intent_category"}}), 1u);
+    EXPECT_EQ(test.metrics->total(kContextKeyStrippedCounter), 1u);
+
+    test.add_policy("research", R"(permit(principal, action, resource)
+        when { context has intent_category && context.intent_category == "research" };)");
+    const auto response = test.authorize(request);
+    ASSERT_TRUE(response) << response.error().message();
+    EXPECT_EQ(response->decision, c.decision);
+  }
 }
 
 struct StripCase {

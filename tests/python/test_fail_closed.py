@@ -92,3 +92,24 @@ def test_an_inactive_policy_still_holds_its_id():
     with pytest.raises(RuntimeError, match="^add_policy failed: .*Failed to add policy to set: "):
         engine.add_policy(json.dumps({"id": "p1", "name": "p1", "code": PERMIT}))
     assert decide(engine, alice_reads())["decision"] == "Deny"
+
+
+# Regression: a caller's intent_category reached the policies when no intent
+# was declared.
+@pytest.mark.parametrize(
+    "intent, decision, category",
+    [
+        (None, "Deny", None),
+        ({"objective": "look up", "category": "research"}, "Allow", "research"),
+    ],
+    ids=["no-intent", "declared-intent"],
+)
+def test_only_a_declared_intent_sets_the_intent_category(intent, decision, category):
+    engine = engine_with(("research", "permit(principal, action, resource) "
+                                      'when { context has intent_category && context.intent_category == "research" };'))
+    members = {"context": {"intent_category": "research"}}
+    if intent:
+        members["intent"] = intent
+    answer = decide(engine, alice_reads(**members))
+    assert answer["decision"] == decision
+    assert answer["details"]["context"].get("intent_category") == category
