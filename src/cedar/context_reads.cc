@@ -40,12 +40,18 @@ bool ContextReads::covers(std::string_view attribute) const {
 
 ContextReadTable::ContextReadTable(const ContextReads& reads)
     : whole_record_(reads.whole_record),
-      size_(reads.whole_record ? 0 : reads.attributes.size()),
-      // NameTable finds each name at its position: sorted names, so the rank.
       names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {
   if (whole_record_) return;
   for (const std::string& attribute : reads.attributes) lengths_.add(attribute.size());
 }
+
+std::size_t ContextReadTable::add(std::string_view attribute) {
+  if (const std::size_t known = position(attribute); known != kNotRead) return known;
+  lengths_.add(attribute.size());
+  return names_.add(std::string(attribute));
+}
+
+void ContextReadTable::remove(std::string_view attribute) { names_.remove(attribute); }
 
 ContextReads context_reads(const Policy& policy) {
   ContextReads reads;

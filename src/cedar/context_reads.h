@@ -38,10 +38,12 @@ struct ContextReads {
 // ContextReads prepared for a reader that asks about every attribute of
 // every request's context: a lookup hashes the name with a few word loads
 // and compares it once, where ContextReads::covers searches strings. It
-// also gives the attribute's place in name order, so that the reader can
-// keep the attributes it builds sorted as it goes.
+// also gives each name read by name a position (a small id), so that a
+// reader can keep one bit per name.
 //
-// Immutable once built; safe to share across threads.
+// Built from ContextReads, or grown and shrunk name by name with add() and
+// remove() in amortised constant time (a caller that follows a changing
+// set of policies), then read-only: the const members may run concurrently.
 class ContextReadTable {
  public:
   static constexpr std::size_t kNotRead = internal::NameTable::kAbsent;
@@ -49,27 +51,37 @@ class ContextReadTable {
   // Reads nothing.
   ContextReadTable() = default;
   // Implicit, so that a caller holding ContextReads for one context passes
-  // them as they are.
+  // them as they are. Each attribute's position is its place in their
+  // (sorted) list.
   ContextReadTable(const ContextReads& reads);  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] bool whole_record() const { return whole_record_; }
   // How many attributes are read by name (none when whole_record()).
-  [[nodiscard]] std::size_t size() const { return size_; }
-  // The attribute's position among the attributes read by name, which is
-  // its place in name order; kNotRead for one not read by name. Most keys
-  // of a large context have a length that no read name has: one bit test
-  // turns them away before any hashing.
-  [[nodiscard]] std::size_t rank(std::string_view attribute) const {
+  [[nodiscard]] std::size_t size() const { return names_.size(); }
+  // One past the largest position given so far (positions are not reused).
+  [[nodiscard]] std::size_t end_position() const { return names_.end_position(); }
+  // The attribute's position among the attributes read by name; kNotRead
+  // for one not read by name. Most keys of a large context have a length
+  // that no read name has: one bit test turns them away before any hashing.
+  [[nodiscard]] std::size_t position(std::string_view attribute) const {
     if (!lengths_.may_hold(attribute.size())) return kNotRead;
     return names_.find(attribute);
   }
   // As ContextReads::covers.
-  [[nodiscard]] bool covers(std::string_view attribute) const { return whole_record_ || rank(attribute) != kNotRead; }
+  [[nodiscard]] bool covers(std::string_view attribute) const {
+    return whole_record_ || position(attribute) != kNotRead;
+  }
+
+  // Reads the attribute by name from now on, at the next position (its
+  // position when it is read already), which is given. Not for a table
+  // that reads the whole record.
+  std::size_t add(std::string_view attribute);
+  // No longer reads the attribute by name; its position is not given again.
+  void remove(std::string_view attribute);
 
  private:
   bool whole_record_ = false;
-  std::size_t size_ = 0;
-  LengthSet lengths_;  // of every name read
+  LengthSet lengths_;  // of every name added (a removed one's length may stay)
   internal::NameTable names_;
 };
 

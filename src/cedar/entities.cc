@@ -8,6 +8,7 @@
 #include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/hierarchy.h"
 #include "cedar/internal/json_values.h"
+#include "cedar/schema/name_table.h"
 #include "platform/json_reader.h"
 #include "platform/json_view.h"
 
@@ -110,16 +111,16 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
   internal::JsonValueReader reader(ErrorKind::ContextData, limits);
   std::vector<Record::Entry> entries;
   entries.reserve(std::min(json.as_object().size(), reads.size()));
-  // The kept entries are placed in name order as they come (by their ranks,
-  // held here for the first kPlaced), so that the Record finds them sorted;
-  // any further ones are appended and the Record sorts them. A repeated key
-  // goes after its equal, keeping text order: the Record keeps the last.
+  // The kept entries are placed in name order as they come (by their order
+  // keys, held here for the first kPlaced), so that the Record finds them
+  // sorted; any further ones are appended and the Record sorts them. A
+  // repeated key goes after its equal, keeping text order: the Record keeps
+  // the last.
   constexpr std::size_t kPlaced = 32;
-  std::array<std::size_t, kPlaced> ranks;
+  std::array<std::uint64_t, kPlaced> order_keys;
   for (const auto& [key, member] : json.as_object()) {
     const internal::JsonLocation where{"attribute", key, nullptr};
-    const std::size_t rank = reads.rank(key);
-    if (rank == ContextReadTable::kNotRead) {
+    if (reads.position(key) == ContextReadTable::kNotRead) {
       CEDAR_RETURN_IF_ERROR(reader.check(member, where, 1));
       continue;
     }
@@ -127,8 +128,11 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
     if (!converted) return std::unexpected(std::move(converted.error()));
     std::size_t at = entries.size();
     if (at < kPlaced) {
-      for (; at > 0 && ranks[at - 1] > rank; --at) ranks[at] = ranks[at - 1];
-      ranks[at] = rank;
+      const std::uint64_t order_key = internal::order_key(key);
+      for (; at > 0 && internal::compare_names(order_keys[at - 1], entries[at - 1].first, order_key, key) > 0; --at) {
+        order_keys[at] = order_keys[at - 1];
+      }
+      order_keys[at] = order_key;
     }
     entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(at), key, std::move(*converted));
   }

@@ -131,9 +131,9 @@ TEST(ContextFromJsonCut, KeepsManyAttributesInNameOrder) {
     }
   }
   const ContextReadTable table(named({"a", "b", "d"}));
-  EXPECT_EQ(table.rank("a"), 0u);
-  EXPECT_EQ(table.rank("d"), 2u);
-  EXPECT_EQ(table.rank("c"), ContextReadTable::kNotRead);
+  EXPECT_EQ(table.position("a"), 0u);
+  EXPECT_EQ(table.position("d"), 2u);
+  EXPECT_EQ(table.position("c"), ContextReadTable::kNotRead);
   EXPECT_TRUE(table.covers("b"));
   EXPECT_FALSE(table.covers("c"));
   EXPECT_TRUE(ContextReadTable(ContextReads::everything()).covers("c"));
@@ -141,11 +141,57 @@ TEST(ContextFromJsonCut, KeepsManyAttributesInNameOrder) {
   // Lengths from 63 on share one bit of the length filter: the lookup decides.
   const std::string long_name(70, 'n');
   const ContextReadTable long_names(named({long_name, "x"}));
-  EXPECT_EQ(long_names.rank(long_name), 0u);
-  EXPECT_EQ(long_names.rank(std::string(63, 'n')), ContextReadTable::kNotRead);
-  EXPECT_EQ(long_names.rank(std::string(80, 'n')), ContextReadTable::kNotRead);
-  EXPECT_EQ(long_names.rank("y"), ContextReadTable::kNotRead);
-  EXPECT_EQ(long_names.rank("x"), 1u);
+  EXPECT_EQ(long_names.position(long_name), 0u);
+  EXPECT_EQ(long_names.position(std::string(63, 'n')), ContextReadTable::kNotRead);
+  EXPECT_EQ(long_names.position(std::string(80, 'n')), ContextReadTable::kNotRead);
+  EXPECT_EQ(long_names.position("y"), ContextReadTable::kNotRead);
+  EXPECT_EQ(long_names.position("x"), 1u);
+}
+
+// A table grown name by name gives each name the next position, keeps it
+// through later additions, and forgets a removed name without giving its
+// position again.
+TEST(ContextReadTable, GrowsAndShrinksNameByName) {
+  ContextReadTable table(named({"b", "d"}));
+  EXPECT_EQ(table.add("a"), 2u);
+  EXPECT_EQ(table.add("d"), 1u);  // read already
+  EXPECT_EQ(table.add(std::string(70, 'n')), 3u);
+  table.remove("b");
+  table.remove("not read");
+  EXPECT_EQ(table.add("c"), 4u);
+  EXPECT_EQ(table.size(), 4u);
+  EXPECT_EQ(table.end_position(), 5u);
+  EXPECT_EQ(table.position("a"), 2u);
+  EXPECT_EQ(table.position("b"), ContextReadTable::kNotRead);
+  EXPECT_EQ(table.position(std::string(70, 'n')), 3u);
+  EXPECT_EQ(table.position(std::string(71, 'n')), ContextReadTable::kNotRead);
+  EXPECT_FALSE(table.whole_record());
+}
+
+// The cut reading places the attributes it keeps by their names, not by
+// their positions, which a grown table hands out in the order names came.
+TEST(ContextFromJsonCut, AgreesWithATableGrownOutOfNameOrder) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 70; ++i) names.push_back("session_" + std::to_string(100 - i));
+  json::Object context;
+  for (const std::string& name : names) context.set(name, json::Value(name));
+  const json::Value json(std::move(context));
+  ContextReadTable grown;
+  std::vector<std::string> read;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    (void)grown.add(names[i]);
+    if (i % 3 == 0) {
+      grown.remove(names[i]);
+    } else {
+      read.push_back(names[i]);
+    }
+  }
+  std::ranges::sort(read);
+  auto from_grown = context_from_json(json, grown);
+  auto from_reads = context_from_json(json, named(read));
+  ASSERT_TRUE(from_grown && from_reads);
+  EXPECT_EQ(*from_grown, *from_reads);
+  EXPECT_EQ(from_grown->as_record().entries().size(), read.size());
 }
 
 // A random attribute value: mostly plain, sometimes an escape (read or

@@ -3,6 +3,7 @@
 // seeded random ones.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +77,43 @@ TEST(NameTable, FindsEachNameAtItsPositionAndNothingElse) {
     EXPECT_EQ(table.find(absent), NameTable::kAbsent) << testing::PrintToString(absent);
   }
   EXPECT_EQ(NameTable().find("User"), NameTable::kAbsent);
+}
+
+// Grown and shrunk name by name, the table answers as a map from name to
+// the position add() gave: through every doubling of its slots, and with
+// removals that shift later names of a probe run back (random names of a
+// four-letter alphabet collide often).
+TEST(NameTable, GrowsAndShrinksAsAMapDoes) {
+  std::mt19937 random(20261214);
+  for (const bool built_first : {false, true}) {
+    std::vector<std::string> initial;
+    if (built_first) initial = {"User", "Agent", "Tool"};
+    NameTable table(initial);
+    std::map<std::string, std::size_t> expected;
+    for (std::size_t i = 0; i < initial.size(); ++i) expected[initial[i]] = i;
+    std::vector<std::string> seen(initial);
+    std::size_t next_position = initial.size();
+    for (int step = 0; step < 3'000; ++step) {
+      const std::string name = random() % 3 == 0 && !seen.empty() ? seen[random() % seen.size()] : random_name(random);
+      const auto known = expected.find(name);
+      if (known == expected.end() && random() % 4 != 0) {
+        ASSERT_EQ(table.add(name), next_position) << testing::PrintToString(name);
+        expected[name] = next_position++;
+        seen.push_back(name);
+      } else {
+        table.remove(name);  // an absent name is ignored
+        if (known != expected.end()) expected.erase(known);
+      }
+      ASSERT_EQ(table.size(), expected.size());
+      ASSERT_EQ(table.end_position(), next_position);
+      if (step % 50 != 49) continue;  // the last step too
+      for (const std::string& probe : seen) {
+        const auto it = expected.find(probe);
+        ASSERT_EQ(table.find(probe), it == expected.end() ? NameTable::kAbsent : it->second)
+            << testing::PrintToString(probe) << " at step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace

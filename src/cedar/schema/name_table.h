@@ -4,7 +4,9 @@
 // - NameTable finds a name's position through an open-addressing hash table;
 // - order_key() and compare_names() order names, for merging sorted lists.
 //
-// Thread-safety: immutable once built. A NameTable owns copies of its names.
+// Thread-safety: built whole, or grown with add() and remove(), then
+// read-only; the const members may run concurrently. A NameTable owns
+// copies of its names.
 #pragma once
 
 #include <cstddef>
@@ -104,6 +106,17 @@ class NameTable {
   // names must be distinct; each is found at its position.
   explicit NameTable(std::vector<std::string> names);
 
+  // Adds a name that is not in the table at the next position, and gives
+  // it. Amortised constant time: the slots double when half full.
+  std::size_t add(std::string name);
+  // Takes the name out, in constant expected time; its position is not
+  // given again. A name not in the table is ignored.
+  void remove(std::string_view name);
+  // The names in the table.
+  [[nodiscard]] std::size_t size() const { return size_; }
+  // One past the largest position given so far.
+  [[nodiscard]] std::size_t end_position() const { return names_.size(); }
+
   // The name's position, or kAbsent.
   [[nodiscard]] std::size_t find(std::string_view name) const {
     if (slots_.empty()) return kAbsent;
@@ -115,9 +128,16 @@ class NameTable {
   }
 
  private:
-  std::vector<std::string> names_;
+  [[nodiscard]] std::size_t home_slot(std::string_view name) const { return name_hash(name) & mask_; }
+  // Puts the entry (position + 1) into the first free slot of its probe run.
+  void place(std::uint32_t entry);
+  // Enough slots for `names` names, holding the names placed so far.
+  void resize_slots(std::size_t names);
+
+  std::vector<std::string> names_;    // by position; a removed name's entry is left empty
   std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
   std::size_t mask_ = 0;
+  std::size_t size_ = 0;
 };
 
 }  // namespace halvern::cedar::internal
