@@ -14,7 +14,10 @@
 // - pipeline_json/N: what the Python method does: read the request text,
 //   authorize, write the response text;
 // - evaluate/N: PolicyEvaluator::evaluate with the evaluation context and
-//   principal attributes the pipeline built for the same request.
+//   principal attributes the pipeline built for the same request;
+// - load_distinct_attributes/N: AuthzService::add_policy of N policies that
+//   each read a context attribute of their own, into a fresh service (the
+//   time of all N): loading must stay near-linear in the names policies read.
 // At the end the program prints pipeline / evaluate per size (medians with
 // --benchmark_repetitions=N).
 #include <benchmark/benchmark.h>
@@ -169,10 +172,46 @@ void BM_Evaluate(benchmark::State& state) {
   }
 }
 
+// `permit ... when { context.attr_I == I };` for I below count.
+std::vector<Policy> distinct_attribute_policies(std::int64_t count) {
+  std::vector<Policy> policies;
+  policies.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::string index = std::to_string(i);
+    policies.push_back(Policy{.id = "policy-" + index, .name = "Attribute policy " + index,
+                              .code = "permit(principal, action, resource) when { context.attr_" + index +
+                                      " == " + index + " };"});
+  }
+  return policies;
+}
+
+void BM_LoadDistinctAttributes(benchmark::State& state) {
+  const std::vector<Policy> policies = distinct_attribute_policies(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<AuthzService> service = AuthzService::new_in_memory().value();
+    state.ResumeTiming();
+    for (const Policy& policy : policies) {
+      if (!service->add_policy(policy)) fail("attribute policy refused: " + policy.code);
+    }
+    state.PauseTiming();
+    service.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Pipeline)->Name("pipeline")->Arg(10)->Arg(100);
 BENCHMARK(BM_PipelineWithIds)->Name("pipeline_with_ids")->Arg(10)->Arg(100);
 BENCHMARK(BM_PipelineJson)->Name("pipeline_json")->Arg(10)->Arg(100);
 BENCHMARK(BM_Evaluate)->Name("evaluate")->Arg(10)->Arg(100);
+BENCHMARK(BM_LoadDistinctAttributes)
+    ->Name("load_distinct_attributes")
+    ->Arg(1'000)
+    ->Arg(2'000)
+    ->Arg(4'000)
+    ->Arg(8'000)
+    ->Arg(16'000)
+    ->Unit(benchmark::kMillisecond);
 
 // After the usual report: the pipeline's time over the bare evaluation's.
 class PipelineRatioReporter : public benchmark::ConsoleReporter {

@@ -2,6 +2,9 @@
 // load that the policy store refuses is rolled back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,75 @@ TEST_F(PolicyLoadingTest, StoredRecordIsACopyOfTheGivenOne) {
   ASSERT_TRUE(evaluator->add_policy(policy).has_value());
   EXPECT_EQ(evaluator->get_policy("p"), policy);
   EXPECT_EQ(evaluator->get_policy("missing"), std::nullopt);
+}
+
+// Loads rolled back and loaded again, in any order, leave the evaluator
+// selecting and deciding as one that loaded the same policies once each:
+// the pre-filter's index and what the set reads of the context are kept in
+// step with every change, not rebuilt.
+TEST(PolicyLoadingOrderTest, RollbacksInAnyOrderDecideAsAFreshLoad) {
+  std::mt19937 random(20261214);
+  // A permit errors on an attribute the context lacks; a forbid mostly
+  // asks first, and holds seldom, so that some requests are allowed.
+  const auto condition = [&](bool guarded) {
+    const std::string attribute = "a" + std::to_string(random() % 30);
+    return (guarded ? "context has " + attribute + " && " : "") + "context." + attribute +
+           " == " + std::to_string(random() % 3);
+  };
+  std::vector<Policy> policies;
+  for (int i = 0; i < 300; ++i) {
+    const bool forbid = random() % 10 == 0;
+    const std::string code = std::string(forbid ? "forbid" : "permit") + "(principal, action, resource) when { " +
+                             condition(forbid && random() % 4 != 0) + " && " + condition(forbid) +
+                             (forbid ? " && " + condition(true) : "") + " };";
+    policies.push_back(make_policy("p" + std::to_string(i), code));
+  }
+  auto changed = PolicyEvaluator::create().value();
+  std::deque<const Policy*> pending;
+  for (const Policy& policy : policies) pending.push_back(&policy);
+  std::ranges::shuffle(pending, random);
+  while (!pending.empty()) {
+    const Policy& policy = *pending.front();
+    pending.pop_front();
+    ASSERT_TRUE(changed->add_policy(policy).has_value()) << policy.id;
+    if (random() % 4 != 0) continue;
+    // The store refused it: rolled back, and loaded again later.
+    ASSERT_TRUE(changed->remove_policy(policy.id).has_value());
+    pending.push_back(&policy);
+  }
+  auto fresh = PolicyEvaluator::create().value();
+  const Texts order = changed->policy_set_ids();  // Cedar reports its reasons in this order
+  ASSERT_EQ(order.size(), policies.size());
+  for (const std::string& id : order) {
+    const auto it = std::ranges::find(policies, id, &Policy::id);
+    ASSERT_TRUE(fresh->add_policy(*it).has_value()) << id;
+  }
+
+  for (int request = 0; request < 40; ++request) {
+    json::Object members;
+    for (int a = 0; a < 30; ++a) {
+      if (request % 2 != 0 && random() % 3 == 0) continue;  // every other context lacks some
+      members.set("a" + std::to_string(a), json::Value(static_cast<std::int64_t>(random() % 3)));
+    }
+    const json::Value context(std::move(members));
+    const json::Value attributes(json::Object{});
+    EXPECT_EQ(changed->select_applicable_policies("alice", "read", "doc", context),
+              fresh->select_applicable_policies("alice", "read", "doc", context));
+    auto from_changed = changed->evaluate(R"(User::"alice")", R"(Action::"read")", R"(Resource::"doc")", context,
+                                          attributes);
+    auto from_fresh = fresh->evaluate(R"(User::"alice")", R"(Action::"read")", R"(Resource::"doc")", context,
+                                      attributes);
+    ASSERT_TRUE(from_changed.has_value() && from_fresh.has_value());
+    EXPECT_EQ(from_changed->decision, from_fresh->decision) << "request " << request;
+    EXPECT_EQ(from_changed->policies_evaluated, from_fresh->policies_evaluated) << "request " << request;
+    EXPECT_EQ(from_changed->erroring_forbids, from_fresh->erroring_forbids) << "request " << request;
+    const auto applicable = [](const PolicyEvaluation& evaluation) {
+      std::vector<bool> flags;
+      for (const PolicyResult& result : evaluation.policy_results) flags.push_back(result.applicable);
+      return flags;
+    };
+    EXPECT_EQ(applicable(*from_changed), applicable(*from_fresh)) << "request " << request;
+  }
 }
 
 }  // namespace

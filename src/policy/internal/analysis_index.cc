@@ -50,17 +50,7 @@ const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) cons
 }
 
 std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
-  return attribute_ids_.try_emplace(attribute, static_cast<std::uint32_t>(attribute_ids_.size())).first->second;
-}
-
-void AnalysisIndex::rebuild_attribute_table() {
-  cedar::ContextReads names;
-  names.attributes.reserve(attribute_ids_.size());
-  for (const auto& [name, id] : attribute_ids_) names.attributes.push_back(name);
-  std::ranges::sort(names.attributes);
-  id_by_rank_.clear();
-  for (const std::string& name : names.attributes) id_by_rank_.push_back(attribute_ids_.find(name)->second);
-  attribute_table_ = cedar::ContextReadTable(names);
+  return static_cast<std::uint32_t>(attribute_ids_.add(attribute));
 }
 
 void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
@@ -70,45 +60,69 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
   entry.references = {prepare(analysis.principal_refs), prepare(analysis.action_refs),
                       prepare(analysis.resource_refs)};
   if (!analysis.is_forbid) {
-    const std::size_t names_known = attribute_ids_.size();
+    // Each name once, however often the text reads it.
     for (const std::string& attribute : analysis.context_attributes) {
-      const std::uint32_t id = intern(attribute);
-      if (std::ranges::find(entry.required_attributes, id) == entry.required_attributes.end()) {
-        entry.required_attributes.push_back(id);
-      }
+      entry.required_attributes.push_back(intern(attribute));
     }
-    if (attribute_ids_.size() != names_known) rebuild_attribute_table();
+    std::ranges::sort(entry.required_attributes);
+    const auto repeats = std::ranges::unique(entry.required_attributes);
+    entry.required_attributes.erase(repeats.begin(), repeats.end());
   }
   entry.analysis = std::move(analysis);
   std::string key = entry.analysis.policy_id;
   const Entry& stored = entries_.emplace(std::move(key), std::move(entry)).first->second;
-  const Slot slot{&stored, stored.required_attributes.empty() ? 0 : stored.required_attributes.front(),
-                  static_cast<std::uint32_t>(stored.required_attributes.size()),
-                  std::ranges::all_of(stored.references, &ReferenceTest::admits_every_text)};
-  const auto position = std::ranges::upper_bound(ranked_, stored.analysis, ranks_before,
-                                                 [](const Slot& s) -> const PolicyAnalysis& { return s.entry->analysis; });
-  ranked_.insert(position, slot);
+  insert_ranked(Slot{&stored, stored.required_attributes.empty() ? 0 : stored.required_attributes.front(),
+                     static_cast<std::uint32_t>(stored.required_attributes.size()),
+                     std::ranges::all_of(stored.references, &ReferenceTest::admits_every_text)});
 }
 
 void AnalysisIndex::erase(std::string_view policy_id) {
   const auto it = entries_.find(policy_id);
   if (it == entries_.end()) return;
-  const Entry* stored = &it->second;
-  ranked_.erase(std::ranges::find(ranked_, stored, &Slot::entry));
+  erase_ranked(it->second);
   entries_.erase(it);
+}
+
+const PolicyAnalysis& AnalysisIndex::Slot::analysis() const { return entry->analysis; }
+
+const PolicyAnalysis& AnalysisIndex::last_analysis(const std::vector<Slot>& chunk) { return chunk.back().analysis(); }
+
+void AnalysisIndex::insert_ranked(const Slot& slot) {
+  const PolicyAnalysis& analysis = slot.analysis();
+  if (ranked_.empty()) {
+    ranked_.push_back({slot});
+    return;
+  }
+  // The first chunk whose last slot ranks after the new one, else the last.
+  auto chunk = std::ranges::upper_bound(ranked_, analysis, ranks_before, last_analysis);
+  if (chunk == ranked_.end()) --chunk;
+  chunk->insert(std::ranges::upper_bound(*chunk, analysis, ranks_before, &Slot::analysis), slot);
+  if (chunk->size() < 2 * kChunkSlots) return;
+  std::vector<Slot> upper_half(chunk->begin() + kChunkSlots, chunk->end());
+  chunk->resize(kChunkSlots);
+  ranked_.insert(chunk + 1, std::move(upper_half));
+}
+
+void AnalysisIndex::erase_ranked(const Entry& entry) {
+  // Ids are unique: the first chunk whose last slot does not rank before
+  // the entry holds it.
+  const auto chunk = std::ranges::lower_bound(ranked_, entry.analysis, ranks_before, last_analysis);
+  chunk->erase(std::ranges::lower_bound(*chunk, entry.analysis, ranks_before, &Slot::analysis));
+  if (chunk->empty()) ranked_.erase(chunk);
 }
 
 ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   ContextKeys keys;
-  keys.interned = attribute_ids_.size();
+  const std::size_t ids = attribute_ids_.end_position();
+  keys.interned = ids;
   if (!context.is_object()) return keys;
   keys.is_object = true;
-  if (attribute_ids_.size() > 64) keys.more_present.assign((attribute_ids_.size() - 1) / 64, 0);
-  if (attribute_ids_.empty()) return keys;
+  if (ids > 64) keys.more_present.assign((ids - 1) / 64, 0);
+  if (ids == 0) return keys;
   for (const auto& [key, value] : context.as_object()) {
-    const std::size_t rank = attribute_table_.rank(key);
-    if (rank == cedar::ContextReadTable::kNotRead) continue;
-    const std::uint32_t id = id_by_rank_[rank];
+    const std::size_t position = attribute_ids_.position(key);
+    if (position == cedar::ContextReadTable::kNotRead) continue;
+    const auto id = static_cast<std::uint32_t>(position);
     (id < 64 ? keys.first_present : keys.more_present[id / 64 - 1]) |= std::uint64_t{1} << (id % 64);
   }
   return keys;

@@ -82,14 +82,18 @@ class AnalysisIndex {
   // Whether keys taken from a context earlier still say what context_keys
   // would: names are only ever added, each with a new id, so they do while
   // no name has been added since.
-  [[nodiscard]] bool still_current(const ContextKeys& keys) const { return keys.interned == attribute_ids_.size(); }
+  [[nodiscard]] bool still_current(const ContextKeys& keys) const {
+    return keys.interned == attribute_ids_.end_position();
+  }
 
   // Calls visit(const Entry&) for each entry the selection keeps, by
   // complexity, then id (byte order); stops early when visit returns false.
   template <typename Visit>
   void select(const SelectionTexts& texts, const ContextKeys& keys, Visit visit) const {
-    for (const Slot& slot : ranked_) {
-      if (slot.kept(texts, keys) && !visit(*slot.entry)) return;
+    for (const std::vector<Slot>& chunk : ranked_) {
+      for (const Slot& slot : chunk) {
+        if (slot.kept(texts, keys) && !visit(*slot.entry)) return;
+      }
     }
   }
 
@@ -103,23 +107,29 @@ class AnalysisIndex {
     bool references_admit_every_text;
 
     [[nodiscard]] bool kept(const SelectionTexts& texts, const ContextKeys& keys) const;
+    [[nodiscard]] const PolicyAnalysis& analysis() const;
   };
 
   [[nodiscard]] std::uint32_t intern(const std::string& attribute);
-  void rebuild_attribute_table();
+  [[nodiscard]] static const PolicyAnalysis& last_analysis(const std::vector<Slot>& chunk);
+  void insert_ranked(const Slot& slot);
+  void erase_ranked(const Entry& entry);
+
+  // A chunk that reaches twice this many slots is split in two.
+  static constexpr std::size_t kChunkSlots = 128;
 
   TextMap<Entry> entries_;
-  std::vector<Slot> ranked_;
-  // Every context attribute name some analysis has needed; ids are never
-  // reused, so the table only grows with the distinct names policies read.
-  TextMap<std::uint32_t> attribute_ids_;
-  // The same names for context_keys, which looks up every key of every
-  // request's context: a ContextReadTable turns most keys away by their
-  // length alone and finds the others with a cheap hash of their bytes,
-  // giving their places in name order, and id_by_rank_ their ids. Rebuilt
-  // once per added policy that brings new names.
-  cedar::ContextReadTable attribute_table_;
-  std::vector<std::uint32_t> id_by_rank_;
+  // The slots by complexity, then id, in chunks of fewer than 2 *
+  // kChunkSlots (none empty): adding or erasing an entry moves the slots of
+  // one chunk, not all of them, and a selection still walks dense arrays.
+  std::vector<std::vector<Slot>> ranked_;
+  // Every context attribute name some analysis has needed, each at its id
+  // (its position). context_keys looks up every key of every request's
+  // context here: most keys are turned away by their length alone, the
+  // others found with a cheap hash of their bytes. Names are never taken
+  // out, so ids are never reused, and adding one costs the same however
+  // many there are.
+  cedar::ContextReadTable attribute_ids_;
 };
 
 }  // namespace halvern::policy_internal

@@ -1,16 +1,16 @@
 // The context attributes that some loaded policy can read
 // (cedar/context_reads.h), kept in step as policies are added and removed,
 // so that a request builds only those attributes of its Cedar context.
+// Adding or removing a policy costs what it reads, not what the others do.
 //
 // Not thread-safe: the evaluator guards it with its `policy_set` lock.
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <map>
 #include <string>
 
 #include "cedar/context_reads.h"
+#include "platform/text_map.h"
 
 namespace halvern::policy_internal {
 
@@ -20,14 +20,15 @@ class ContextReadUnion {
   // Takes back what add() counted for the same reads.
   void remove(const cedar::ContextReads& reads);
   // What the policies added and not removed read, together.
-  [[nodiscard]] const cedar::ContextReadTable& reads() const { return union_; }
+  [[nodiscard]] const cedar::ContextReadTable& reads() const {
+    return whole_record_readers_ > 0 ? whole_record_ : by_name_;
+  }
 
  private:
-  void rebuild();
-
   std::size_t whole_record_readers_ = 0;
-  std::map<std::string, std::size_t, std::less<>> readers_;  // attribute -> policies reading it by name
-  cedar::ContextReadTable union_;
+  TextMap<std::size_t> readers_;  // attribute -> policies reading it by name
+  cedar::ContextReadTable by_name_;  // the attributes of readers_
+  cedar::ContextReadTable whole_record_{cedar::ContextReads::everything()};
 };
 
 }  // namespace halvern::policy_internal
