@@ -42,12 +42,17 @@ ContextReadTable::ContextReadTable(const ContextReads& reads)
     : whole_record_(reads.whole_record),
       names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {
   if (whole_record_) return;
-  for (const std::string& attribute : reads.attributes) lengths_.add(attribute.size());
+  order_keys_.reserve(reads.attributes.size());
+  for (const std::string& attribute : reads.attributes) {
+    lengths_.add(attribute.size());
+    order_keys_.push_back(internal::order_key(attribute));
+  }
 }
 
 std::size_t ContextReadTable::add(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
   lengths_.add(attribute.size());
+  order_keys_.push_back(internal::order_key(attribute));
   return names_.add(std::string(attribute));
 }
 

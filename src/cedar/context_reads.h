@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,10 @@ class ContextReadTable {
   [[nodiscard]] bool covers(std::string_view attribute) const {
     return whole_record_ || position(attribute) != kNotRead;
   }
+  // The order key (internal::order_key) of the name at a position that
+  // position() gave, kept so that a reader ordering the names it finds
+  // need not compute it.
+  [[nodiscard]] std::uint64_t order_key(std::size_t position) const { return order_keys_[position]; }
 
   // Reads the attribute by name from now on, at the next position (its
   // position when it is read already), which is given. Not for a table
@@ -83,6 +88,7 @@ class ContextReadTable {
   bool whole_record_ = false;
   LengthSet lengths_;  // of every name added (a removed one's length may stay)
   internal::NameTable names_;
+  std::vector<std::uint64_t> order_keys_;  // by position
 };
 
 // What the policy's conditions read of the context (its scope reads none).

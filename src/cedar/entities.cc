@@ -120,7 +120,8 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
   std::array<std::uint64_t, kPlaced> order_keys;
   for (const auto& [key, member] : json.as_object()) {
     const internal::JsonLocation where{"attribute", key, nullptr};
-    if (reads.position(key) == ContextReadTable::kNotRead) {
+    const std::size_t position = reads.position(key);
+    if (position == ContextReadTable::kNotRead) {
       CEDAR_RETURN_IF_ERROR(reader.check(member, where, 1));
       continue;
     }
@@ -128,8 +129,10 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
     if (!converted) return std::unexpected(std::move(converted.error()));
     std::size_t at = entries.size();
     if (at < kPlaced) {
-      const std::uint64_t order_key = internal::order_key(key);
-      for (; at > 0 && internal::compare_names(order_keys[at - 1], entries[at - 1].first, order_key, key) > 0; --at) {
+      const std::uint64_t order_key = reads.order_key(position);
+      for (; at > 0 && order_keys[at - 1] > order_key; --at) order_keys[at] = order_keys[at - 1];
+      // Names that share their first eight bytes (rare) are ordered by the rest.
+      for (; at > 0 && order_keys[at - 1] == order_key && key < entries[at - 1].first; --at) {
         order_keys[at] = order_keys[at - 1];
       }
       order_keys[at] = order_key;
