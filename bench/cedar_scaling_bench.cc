@@ -10,7 +10,10 @@
 //   ("message_bytes" stays bounded);
 // - deciding 1,000 `principal in` policies for a principal with 1,000 to
 //   30,000 parents; containsAll/containsAny on a 100,000-element set;
-//   removing 1,000 of 10,000 policies one by one.
+//   removing 1,000 of 10,000 policies one by one;
+// - deciding 200 `G::"i" in G::"j"` policies, another i each, against one
+//   store of a chain or a two-parent DAG reused across requests, once the
+//   store keeps no more ancestor sets.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -170,6 +173,44 @@ void BM_PrincipalInGroups(benchmark::State& state) {
   state.SetLabel(response.decision == Decision::Allow ? "allow" : "deny");
 }
 BENCHMARK(BM_PrincipalInGroups)->Arg(1'000)->Arg(30'000)->Unit(benchmark::kMicrosecond);
+
+// 200 permits asking whether G::"i" (another i each) is in the top entity
+// of the hierarchy, or in the one a quarter of the way up from it, against
+// one store of state.range(0) entities: the first requests spend the store's
+// bound on kept ancestor sets, the timed ones answer past it.
+void measure_in_past_kept_sets(benchmark::State& state, std::string (*shape)(std::size_t count)) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  constexpr std::size_t kPolicies = 200;
+  std::string text;
+  for (std::size_t k = 0; k < kPolicies; ++k) {
+    const std::size_t member = k * (count / kPolicies);
+    const std::size_t container = k % 2 == 0 ? count - 1 : std::min(count - 1, member + count / 4);
+    text += "permit(principal, action, resource) when { G::\"" + std::to_string(member) + "\" in G::\"" +
+            std::to_string(container) + "\" };\n";
+  }
+  auto policies = PolicySet::parse(text);
+  auto entities = entities_from_json(shape(count));
+  if (!policies || !entities) {
+    state.SkipWithError("the workload was refused");
+    return;
+  }
+  Request request = agent_request();
+  Response response;
+  for (int warm = 0; warm < 3; ++warm) response = is_authorized(request, *policies, *entities);
+  for (auto _ : state) {
+    response = is_authorized(request, *policies, *entities);
+    benchmark::DoNotOptimize(response);
+  }
+  state.SetLabel(std::to_string(response.reasons.size()) + " hold");
+}
+
+void BM_InPastKeptSetsChain(benchmark::State& state) { measure_in_past_kept_sets(state, shapes::chain_json); }
+BENCHMARK(BM_InPastKeptSetsChain)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMicrosecond);
+
+void BM_InPastKeptSetsTwoParentDag(benchmark::State& state) {
+  measure_in_past_kept_sets(state, shapes::two_parent_dag_json);
+}
+BENCHMARK(BM_InPastKeptSetsTwoParentDag)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMicrosecond);
 
 // containsAll and containsAny of three elements on a set of state.range(0).
 void BM_ContainsAllAny(benchmark::State& state) {

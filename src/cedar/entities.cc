@@ -59,8 +59,8 @@ std::vector<EntityUid> Entities::ancestors(const EntityUid& uid) const {
 }
 
 bool Entities::is_descendant_of(const EntityUid& uid, const EntityUid& ancestor) const {
-  std::unique_ptr<internal::AncestorSet> scratch;
-  return ancestor_set(uid, scratch).contains(ancestor);
+  std::uint32_t position = hierarchy_->find(uid);
+  return position != internal::Hierarchy::kAbsent && hierarchy_->has_ancestor(position, ancestor);
 }
 
 std::size_t Entities::size() const { return hierarchy_->size(); }

@@ -218,6 +218,22 @@ def set_queries():
             'when { principal.labels.containsAny(["x-1", "x-2", "x-3"]) };\n']
 
 
+def group_chain(depth):
+    """The request's entities and a chain of `depth` groups: g-I is in g-(I+1), g-(depth-1) in
+    none."""
+    chain = [{"uid": {"type": "Group", "id": "g-%d" % i}, "attrs": {},
+              "parents": [{"type": "Group", "id": "g-%d" % (i + 1)}] if i + 1 < depth else []}
+             for i in range(depth)]
+    return ENTITIES + chain
+
+
+def chain_members(count, depth):
+    """`count` permits, each asking whether another group of the chain is in its top group."""
+    return ['@id("policy-%d")\npermit (principal, action, resource)\n'
+            'when { Group::"g-%d" in Group::"g-%d" };\n' % (i, i * (depth // count), depth - 1)
+            for i in range(count)]
+
+
 # name: (policies, entities, how it is measured: see README.md)
 WORKLOADS = {
     "typical_10": (lambda: typical(10, 10), lambda: ENTITIES, None),
@@ -228,6 +244,7 @@ WORKLOADS = {
     "principal_in_1000_parents_30000": (lambda: principal_in_groups(1000, 30000), lambda: agent_in_groups(30000),
                                         {"measure": "decision"}),
     "contains_all_any_100000": (set_queries, lambda: labelled_agent(100000), {"measure": "decision"}),
+    "chain_2000_in_200": (lambda: chain_members(200, 2000), lambda: group_chain(2000), {"measure": "decision"}),
     "remove_1000_of_10000": (lambda: typical(10000, 10000), lambda: ENTITIES,
                              {"measure": "remove", "remove": ["policy%d" % i for i in range(0, 10000, 10)]}),
 }

@@ -6,6 +6,9 @@
 
 namespace halvern::cedar::internal {
 
+// The numbering takes the parents' positions as they are kept here.
+static_assert(Reachability::kNotInStore == Hierarchy::kAbsent);
+
 Hierarchy::~Hierarchy() {
   if (!kept_) return;
   for (std::size_t i = 0; i < entities_.size(); ++i) delete kept_[i].load(std::memory_order_relaxed);
@@ -158,6 +161,7 @@ const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, std::uniqu
   if (keep_budget_.fetch_sub(cost, std::memory_order_relaxed) < cost) {
     // Past the bound: answer from scratch, keep nothing.
     keep_budget_.fetch_add(cost, std::memory_order_relaxed);
+    keeping_stopped_.store(true, std::memory_order_relaxed);
     scratch = std::move(computed);
     return *scratch;
   }
@@ -169,6 +173,23 @@ const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, std::uniqu
   // Another thread kept its set first.
   keep_budget_.fetch_add(cost, std::memory_order_relaxed);
   return *published;
+}
+
+bool Hierarchy::has_ancestor(std::uint32_t position, const EntityUid& ancestor) const {
+  if (!kept_) return false;  // no entity lists a parent
+  if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return kept->contains(ancestor);
+  if (entities_[position].parents().empty()) return false;
+  if (!keeping_stopped_.load(std::memory_order_relaxed)) {
+    std::unique_ptr<AncestorSet> scratch;
+    return first_ancestors(position, scratch).contains(ancestor);
+  }
+  return reachability().reaches(position, find(ancestor), ancestor);
+}
+
+const Reachability& Hierarchy::reachability() const {
+  std::call_once(reachability_built_,
+                 [&] { reachability_ = std::make_unique<const Reachability>(entities_, parent_positions_); });
+  return *reachability_;
 }
 
 }  // namespace halvern::cedar::internal

@@ -7,10 +7,15 @@
 // asked for and kept, so that the entities a store is asked about again (the
 // request's) answer `in` in constant time; what is kept is bounded by
 // kKeptAncestorsPerLink times the store's entities and parent links (plus a
-// floor), and past that bound each question walks again.
+// floor). Past that bound, a whole ancestor set (a request entity's, for
+// the scope index) is walked again each time it is asked for, while whether
+// one entity is in another is answered by a numbering of the hierarchy
+// built once (reachability.h), in memory linear in the store, without
+// walking the ancestors.
 //
 // Thread-safety: built once, then read concurrently; kept ancestor sets are
-// published atomically, so concurrent first questions are safe.
+// published atomically and the numbering is built under std::call_once, so
+// concurrent first questions are safe.
 #pragma once
 
 #include <array>
@@ -19,10 +24,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "cedar/entities.h"
 #include "cedar/internal/ancestor_set.h"
+#include "cedar/internal/reachability.h"
 
 namespace halvern::cedar::internal {
 
@@ -63,6 +70,10 @@ class Hierarchy {
     if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return *kept;
     return first_ancestors(position, scratch);
   }
+  // Whether `ancestor` is a transitive ancestor of the entity at position:
+  // from its kept set, or one kept now; once the bound on kept sets is
+  // reached, from the numbering, without building a set.
+  [[nodiscard]] bool has_ancestor(std::uint32_t position, const EntityUid& ancestor) const;
 
  private:
   // Parents of the entity at position, as positions (kAbsent for a parent
@@ -74,6 +85,8 @@ class Hierarchy {
   // ancestors() when none are kept for position yet.
   [[nodiscard]] const AncestorSet& first_ancestors(std::uint32_t position,
                                                    std::unique_ptr<AncestorSet>& scratch) const;
+  // Built on first use.
+  [[nodiscard]] const Reachability& reachability() const;
 
   std::vector<Entity> entities_;
   // The index by uid: position + 1 per slot, 0 for an empty one; null for
@@ -89,6 +102,10 @@ class Hierarchy {
   std::vector<std::uint32_t> parent_positions_;  // empty when no parent is in the store
   mutable std::unique_ptr<std::atomic<const AncestorSet*>[]> kept_;
   mutable std::atomic<std::int64_t> keep_budget_{0};
+  // Set once a set did not fit in the budget: has_ancestor builds no more.
+  mutable std::atomic<bool> keeping_stopped_{false};
+  mutable std::once_flag reachability_built_;
+  mutable std::unique_ptr<const Reachability> reachability_;
 };
 
 }  // namespace halvern::cedar::internal
