@@ -19,6 +19,13 @@ namespace halvern {
 // lineage events carry.
 using lineage::ContributingFeature;
 
+// How long a bounded record keeps what it holds of an agent. A registered
+// agent's entry is kept; an entry of a principal no registry vouches for,
+// whose key any caller could choose, may be evicted (oldest first) to make
+// room, so that such principals can neither fill the record nor push out a
+// registered agent's entry.
+enum class Retention : std::uint8_t { Evictable = 0, Kept = 1 };
+
 // An agent within its tenant.
 struct AnomalyKey {
   Uuid tenant_id{};

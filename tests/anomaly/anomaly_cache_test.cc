@@ -115,6 +115,47 @@ TEST(AnomalyCacheLimit, AFullCacheRefusesNewKeysButKeepsServingItsOwn) {
   EXPECT_EQ(cache.size(), 3u);
 }
 
+// Regression: unregistered agents' marks filled the cache for good (never
+// evicted), after which every quarantine mark failed; now they make room
+// for each other, oldest first, and kept entries are never evicted.
+TEST(AnomalyCacheLimit, EvictableMarksMakeRoomOldestFirstAndKeptEntriesStay) {
+  auto clock = std::make_shared<ManualClock>(kStart);
+  AnomalyCache cache(clock, 3);
+  cache.set_ready(true);
+  ASSERT_TRUE(cache.put(scored_entry(agent(1), 0.1)));                           // the scorer's: kept
+  ASSERT_TRUE(cache.mark_quarantined(kTenant, agent(2), "m", "p", Retention::Kept));  // a registered agent
+  for (std::uint64_t n = 10; n <= 200; ++n) {
+    ASSERT_TRUE(cache.mark_quarantined(kTenant, agent(n), "m", "p", Retention::Evictable)) << n;
+  }
+  EXPECT_EQ(cache.size(), 3u);
+  EXPECT_NE(cache.lookup({kTenant, agent(1)}), nullptr);
+  EXPECT_TRUE(cache.lookup({kTenant, agent(2)})->quarantined);
+  EXPECT_NE(cache.lookup({kTenant, agent(200)}), nullptr);
+  EXPECT_EQ(cache.lookup({kTenant, agent(199)}), nullptr);
+
+  // A registered agent's mark takes the last evictable place for good.
+  ASSERT_TRUE(cache.mark_quarantined(kTenant, agent(200), "m", "p", Retention::Kept));
+  EXPECT_FALSE(cache.mark_quarantined(kTenant, agent(301), "m", "p", Retention::Evictable));
+  EXPECT_FALSE(cache.put(scored_entry(agent(302), 0.1)));
+  EXPECT_EQ(cache.size(), 3u);
+}
+
+TEST_F(AnomalyCacheTest, ALiftClearsTheQuarantineAndKeepsTheScore) {
+  ASSERT_TRUE(cache.put(scored_entry(agent(1), 0.5)));
+  ASSERT_TRUE(cache.mark_quarantined(kTenant, agent(1), "marked", "p1"));
+  const auto marked = cache.lookup({kTenant, agent(1)});
+  ASSERT_TRUE(cache.lift_quarantine({kTenant, agent(1)}));
+  AnomalyEntry expected = *marked;
+  expected.quarantined = false;
+  EXPECT_EQ(*cache.lookup({kTenant, agent(1)}), expected);
+  EXPECT_TRUE(marked->quarantined);  // what a reader held is unchanged
+  EXPECT_FALSE(cache.lift_quarantine({kTenant, agent(1)}));
+  EXPECT_FALSE(cache.lift_quarantine({kTenant, agent(2)}));
+  // Marked again after the lift.
+  EXPECT_TRUE(cache.mark_quarantined(kTenant, agent(1), "again", "p2"));
+  EXPECT_EQ(cache.lookup({kTenant, agent(1)})->policy_id, "p2");
+}
+
 TEST(AnomalyCacheConcurrency, MarksWritesAndLookupsFromManyThreads) {
   auto clock = std::make_shared<ManualClock>(kStart);
   constexpr std::size_t kCapacity = 150;
@@ -157,6 +198,32 @@ TEST(AnomalyCacheConcurrency, MarksWritesAndLookupsFromManyThreads) {
     }
   }
   EXPECT_EQ(found, kCapacity);
+}
+
+// Evictable marks, kept marks and lifts racing: the count of keys always
+// matches what the map holds, and never passes the capacity.
+TEST(AnomalyCacheConcurrency, EvictionsKeepTheCountExact) {
+  auto clock = std::make_shared<ManualClock>(kStart);
+  constexpr std::size_t kCapacity = 40;
+  constexpr std::uint64_t kAgents = 300;
+  AnomalyCache cache(clock, kCapacity);
+  cache.set_ready(true);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::uint64_t n = 0; n < 2'000; ++n) {
+        const Uuid id = agent((n * 11 + static_cast<std::uint64_t>(t) * 17) % kAgents);
+        const Retention retention = (n % 50 == 0 && t == 0) ? Retention::Kept : Retention::Evictable;
+        (void)cache.mark_quarantined(kTenant, id, "marked", "p1", retention);
+        if (n % 7 == 0) (void)cache.lift_quarantine({kTenant, id});
+        EXPECT_LE(cache.size(), kCapacity);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::size_t found = 0;
+  for (std::uint64_t n = 0; n < kAgents; ++n) found += cache.lookup({kTenant, agent(n)}) != nullptr ? 1 : 0;
+  EXPECT_EQ(found, cache.size());
 }
 
 }  // namespace
