@@ -92,6 +92,11 @@ void check_deadline(ViolationCollector& found, const GrantedScope& granted, UtcT
   }
 }
 
+std::optional<ScopeViolation> violation_of(const ViolationCollector& found) {
+  if (found.empty()) return std::nullopt;
+  return found.build(ScopeViolationCode::Violation);
+}
+
 }  // namespace
 
 std::optional<ScopeViolation> validate_call_in_scope(const GrantedScope& granted, UtcTime now,
@@ -113,8 +118,13 @@ std::optional<ScopeViolation> validate_call_in_scope(const GrantedScope& granted
                       ") not in granted.allowed_intents"));
   }
   check_deadline(found, granted, now);
-  if (found.empty()) return std::nullopt;
-  return found.build(ScopeViolationCode::Violation);
+  return violation_of(found);
+}
+
+std::optional<ScopeViolation> validate_call_deadline(const GrantedScope& granted, UtcTime now) {
+  ViolationCollector found;
+  check_deadline(found, granted, now);
+  return violation_of(found);
 }
 
 }  // namespace halvern

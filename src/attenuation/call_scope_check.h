@@ -32,4 +32,8 @@ namespace halvern {
                                                                    std::optional<std::string_view> objective,
                                                                    std::optional<std::string_view> category);
 
+// Step 4 alone, for a run whose tools, resources and intents are not
+// checked (an unnarrowed root handle): its time still ends at its deadline.
+[[nodiscard]] std::optional<ScopeViolation> validate_call_deadline(const GrantedScope& granted, UtcTime now);
+
 }  // namespace halvern

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "authz/agent_identity.h"
 #include "authz/agent_resolution.h"
 #include "authz/entity_refs.h"
 #include "authz/request_guards.h"
@@ -60,7 +61,8 @@ GateResult resolve_plain_agent(const AuthzService& service, const AuthorizationR
   return judge_trust(std::move(*found));
 }
 
-// Tolerant mode only: Agent::"<anything>" outside the strict form.
+// Tolerant mode only: an agent-like principal outside the strict form, by the
+// agent id the policy evaluator reads from it.
 GateResult resolve_loose_agent(const AuthzService& service, const AuthorizationRequest& request,
                                std::string_view loose_id) {
   std::optional<Uuid> tenant;
@@ -78,8 +80,9 @@ std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthzService& servic
   if (const auto agent_id = plain_agent_id(request.principal)) return resolve_plain_agent(service, request, *agent_id);
   const bool strict = !service.allow_unregistered_agents;
   if (strict && is_agent_principal(request.principal)) return refuse_unresolved(request.principal);
-  const std::optional<std::string> loose_id = strip_agent_uid(request.principal);
-  if (!loose_id || strict) return PrincipalAgent{};
+  if (strict) return PrincipalAgent{};
+  const std::optional<std::string_view> loose_id = principal_agent_reading(request.principal);
+  if (!loose_id) return PrincipalAgent{};
   return resolve_loose_agent(service, request, *loose_id);
 }
 

@@ -48,9 +48,13 @@ struct PrincipalAgent {
 //    strict mode and ignored otherwise. No agent found: refused in strict
 //    mode, Unregistered otherwise.
 //  - another agent-like principal (is_agent_principal): refused in strict
-//    mode; otherwise the loose form Agent::"<anything>" is looked up by its
-//    text (in the request tenant when one parses) without comparing tenants,
-//    and any other text is NotAnAgent.
+//    mode; otherwise the agent id the policy evaluator reads from it
+//    (principal_agent_reading: Agent::"<anything>", Agent::<id>, a bare
+//    text) is looked up (in the request tenant when one parses) without
+//    comparing tenants, and any other text is NotAnAgent. Without this, an
+//    agent written without quotes would reach the policies unchecked.
+//  - an id that holds a UUID in another spelling (upper case, braces,
+//    urn:uuid:) resolves to the agent stored under its canonical text.
 //  - a resolved agent that is not trusted: agent_not_trusted.
 // Every other refusal is agent_not_resolved, also when the agent store
 // fails (fail closed). Unresolved principals are noted in the agent warning

@@ -14,7 +14,9 @@
 namespace halvern {
 
 // The agent behind `agent_id`, tried in this order:
-//  1. the store's agent with that id;
+//  1. the store's agent with that id, else, when the id holds a UUID in
+//     another spelling (agent_identity.h), the one under the UUID's
+//     canonical text;
 //  2. with a tenant: the store's agent of that tenant whose lookup_name is
 //     the text (AgentStore::find_in_tenant); the cache is not consulted;
 //  3. without a tenant: the one agent remembered in `cache` under that

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "attenuation/call_scope_check.h"
+#include "authz/agent_identity.h"
 #include "authz/denial_events.h"
 #include "authz/deny_response.h"
-#include "authz/entity_refs.h"
 #include "authz/internal/object_of.h"
 #include "authz/pipeline_ids.h"
 #include "authz/request_context.h"
@@ -85,13 +85,17 @@ std::optional<PipelineRefusal> check_call(const AuthzService& service, const Aut
   return refuse_violation(service, request, handle, *violation);
 }
 
-// A live root handle held by the principal and never narrowed needs no
-// per-call check.
-bool is_unnarrowed_own_root(const RunHandleStore& store, const Uuid& handle_id, const std::optional<Uuid>& agent_id) {
-  if (!store.run_handle_index_contains(handle_id) || store.run_handle_map_contains(handle_id)) return false;
+// A live root handle held by the principal and never narrowed: its run is
+// checked against its deadline only. Null for any other handle.
+std::optional<RunHandle> unnarrowed_own_root(const RunHandleStore& store, const Uuid& handle_id,
+                                             const std::optional<Uuid>& agent_id) {
+  if (!agent_id || !store.run_handle_index_contains(handle_id) || store.run_handle_map_contains(handle_id)) {
+    return std::nullopt;
+  }
   const RunHandleStatus status = store.run_handle_status(handle_id);
   const RunHandle* handle = status.handle();
-  return handle != nullptr && agent_id && handle->agent_id == *agent_id;
+  if (handle == nullptr || handle->agent_id != *agent_id) return std::nullopt;
+  return *handle;
 }
 
 }  // namespace
@@ -102,8 +106,8 @@ std::optional<Uuid> presented_run_handle_id(const json::Value& context) {
 }
 
 std::optional<Uuid> principal_agent_uuid(std::string_view principal) {
-  const std::optional<std::string> id = strip_agent_uid(principal);
-  return id ? Uuid::parse(*id) : std::nullopt;
+  const std::optional<std::string_view> id = principal_agent_reading(principal);
+  return id ? agent_uuid(*id) : std::nullopt;
 }
 
 std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service, const AuthorizationRequest& request) {
@@ -119,7 +123,11 @@ std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service, cons
   if (store.get_run_handle(*handle_id).kind() == RunHandleStatus::Kind::Unavailable) {
     return refused("run_handle_unavailable");
   }
-  if (is_unnarrowed_own_root(store, *handle_id, agent_id)) return std::nullopt;
+  if (const std::optional<RunHandle> root = unnarrowed_own_root(store, *handle_id, agent_id)) {
+    const auto late = validate_call_deadline(root->scope, service.clock->now());
+    if (!late) return std::nullopt;
+    return refuse_violation(service, request, *root, *late);
+  }
   return check_call(service, request, *handle_id, agent_id);
 }
 

@@ -34,7 +34,8 @@ struct PipelineRefusal {
 // JSON string that parses as a UUID.
 [[nodiscard]] std::optional<Uuid> presented_run_handle_id(const json::Value& context);
 
-// The agent id of a principal Agent::"<uuid>" (strip_agent_uid, parsed).
+// The agent UUID of a principal: the agent id the evaluator reads from it
+// (principal_agent_reading) holding a UUID in any spelling (agent_uuid).
 [[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal);
 
 // Passes every request of a service without a run-handle store. Otherwise,
@@ -44,7 +45,8 @@ struct PipelineRefusal {
 // with time_budget_exceeded when the deadline alone was missed, else
 // out_of_scope_tool_call, and the scope_violation_observed event is
 // published). A live root handle held by the principal and never narrowed
-// skips the per-call check. Without a presented handle, an agent the store
+// skips the per-call check, all but its deadline: a root run past its
+// deadline (or without one) is refused and invalidated like any other. Without a presented handle, an agent the store
 // knows as a sub-agent is refused. Never fails.
 [[nodiscard]] std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service,
                                                              const AuthorizationRequest& request);

@@ -8,7 +8,9 @@
 namespace halvern {
 namespace {
 
-using testing_support::kNow;
+using testing_support::agent_uid;
+using testing_support::denial_reason;
+using testing_support::read_run;
 using testing_support::request_from;
 using testing_support::response_text;
 using testing_support::ServiceOptions;
@@ -25,17 +27,10 @@ AuthorizationRequest request_by(std::string principal, std::string context = "{}
   return request;
 }
 
-std::string agent_uid(std::string_view id) { return "Agent::\"" + std::string(id) + "\""; }
-
 Agent agent(std::string_view id, AgentTrustState state = AgentTrustState::Trusted,
             std::optional<std::string> tenant = "default") {
   return Agent{.id = std::string(id), .name = "agent " + std::string(id), .tenant_id = std::move(tenant),
                .trust_state = state};
-}
-
-std::string denial_reason(const AuthorizationResponse& response) {
-  const json::Value* code = response.details.find("denial_reason");
-  return code ? std::string(code->as_string()) : std::string("(decided: ") + response.decision + ")";
 }
 
 class AgentGate : public ::testing::Test {
@@ -96,6 +91,49 @@ TEST_F(AgentGate, ResolvesPrincipalsAsTheModeAllows) {
   }
 }
 
+// Regression: the agent store is keyed byte for byte and a miss counted as
+// unregistered, so a revoked or quarantined agent whose UUID was written in
+// another spelling (or without quotes, which the evaluator reads alike) was
+// tolerated as unregistered and allowed.
+TEST(AgentGateSpellings, EverySpellingOfARegisteredAgentMeetsItsTrustState) {
+  constexpr std::string_view kLettered = "abcdef01-2345-4678-89ab-cdef01234567";
+  struct Spelling {
+    std::string principal;
+    std::string tolerant;  // denial_reason, or "(decided: ...)"
+    std::string strict;
+  };
+  const std::string untrusted = "agent_not_trusted";
+  const std::string unresolved = "agent_not_resolved";
+  const std::vector<Spelling> spellings = {
+      {agent_uid(kLettered), untrusted, untrusted},
+      {agent_uid("ABCDEF01-2345-4678-89AB-CDEF01234567"), untrusted, untrusted},
+      {agent_uid("{abcdef01-2345-4678-89ab-cdef01234567}"), untrusted, untrusted},
+      {agent_uid("urn:uuid:abcdef01-2345-4678-89ab-cdef01234567"), untrusted, untrusted},
+      {agent_uid("abcdef012345467889abcdef01234567"), untrusted, untrusted},
+      // Forms strict mode refuses outright, and tolerant mode now resolves.
+      {agent_uid("URN:UUID:ABCDEF01-2345-4678-89AB-CDEF01234567"), untrusted, unresolved},
+      {agent_uid(" abcdef01-2345-4678-89ab-cdef01234567 "), untrusted, unresolved},
+      {"Agent::abcdef01-2345-4678-89ab-cdef01234567", untrusted, unresolved},
+      {R"(Agent::""abcdef01-2345-4678-89ab-cdef01234567"")", untrusted, unresolved},
+      {"abcdef01-2345-4678-89ab-cdef01234567", untrusted, unresolved},
+      // No UUID form at all: another agent, unregistered.
+      {agent_uid("abcdef0123454678-89abcdef01234567"), "(decided: Allow)", unresolved},
+  };
+  for (const AgentTrustState state : {AgentTrustState::Revoked, AgentTrustState::Quarantined}) {
+    TestService tolerant;
+    TestService strict{ServiceOptions{.allow_unregistered_agents = false}};
+    for (TestService* test : {&tolerant, &strict}) {
+      test->add_policy("allow", "permit(principal, action, resource);");
+      test->add_agent(agent(kLettered, state));
+    }
+    for (const Spelling& spelling : spellings) {
+      SCOPED_TRACE(spelling.principal + " " + std::string(agent_trust_state_name(state)));
+      EXPECT_EQ(denial_reason(tolerant.decide(request_by(spelling.principal))), spelling.tolerant);
+      EXPECT_EQ(denial_reason(strict.decide(request_by(spelling.principal))), spelling.strict);
+    }
+  }
+}
+
 TEST_F(AgentGate, AFailingAgentStoreRefusesInBothModes) {
   for (TestService* test : {&tolerant, &strict}) {
     test->agents->failing = true;
@@ -114,15 +152,6 @@ const Uuid kGrandparent = Uuid::parse("55555555-5555-4555-8555-555555555555").va
 const Uuid kHandle = Uuid::parse("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa").value();
 const Uuid kParentHandle = Uuid::parse("bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb").value();
 
-RunHandle run(const Uuid& id, const Uuid& agent, const Uuid& parent_agent, const Uuid& parent_handle) {
-  return RunHandle{.tenant_id = "default",
-                   .scope = GrantedScope{.allowed_tools = {"read"}, .deadline = UtcTime{kNow.seconds + 60, 0}},
-                   .run_handle_id = id,
-                   .agent_id = agent,
-                   .parent_agent_id = parent_agent,
-                   .parent_run_handle_id = parent_handle};
-}
-
 class DelegationChain : public ::testing::Test {
  protected:
   void SetUp() override { register_chain(test); }
@@ -131,8 +160,8 @@ class DelegationChain : public ::testing::Test {
     service.add_policy("allow", "permit(principal, action, resource);");
     // The child runs under kHandle, spawned by kParent, which runs under
     // kParentHandle, spawned by kGrandparent; kParentHandle names itself.
-    ASSERT_TRUE(service.run_handles->register_handle(run(kParentHandle, kParent, kGrandparent, kParentHandle)));
-    ASSERT_TRUE(service.run_handles->register_handle(run(kHandle, kChild, kParent, kParentHandle)));
+    ASSERT_TRUE(service.run_handles->register_handle(read_run(kParentHandle, kParent, kGrandparent, kParentHandle)));
+    ASSERT_TRUE(service.run_handles->register_handle(read_run(kHandle, kChild, kParent, kParentHandle)));
   }
 
   std::string decide(TestService& service) {
@@ -189,7 +218,7 @@ TEST(DelegationChainWalk, LooksAtTheFirstSixtyFourHandlesOnly) {
     TestService test{ServiceOptions{.run_handles = true}};
     test.add_policy("allow", "permit(principal, action, resource);");
     for (std::size_t i = kDepth; i-- > 0;) {
-      ASSERT_TRUE(test.run_handles->register_handle(run(handles[i], agents[i], agents[i + 1], handles[i + 1])));
+      ASSERT_TRUE(test.run_handles->register_handle(read_run(handles[i], agents[i], agents[i + 1], handles[i + 1])));
     }
     test.add_agent(agent(agents[revoked].to_string(), AgentTrustState::Revoked));
     const auto response = test.decide(request_by(agent_uid(agents[0].to_string()),
@@ -230,7 +259,7 @@ TEST(AnomalyKeyCheck, TakesThePresentedRunHandlesTenant) {
   TestService test{ServiceOptions{.anomaly_cache = true, .run_handles = true}};
   test.add_policy("allow", "permit(principal, action, resource);");
   test.add_agent(agent(kAgentId, AgentTrustState::Trusted, std::nullopt));
-  RunHandle handle = run(kHandle, kChild, kParent, kHandle);
+  RunHandle handle = read_run(kHandle, kChild, kParent, kHandle);
   handle.tenant_uuid = Uuid::parse("99999999-9999-4999-8999-999999999999").value();
   ASSERT_TRUE(test.run_handles->register_handle(handle));
   const auto response =

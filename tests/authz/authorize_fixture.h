@@ -250,6 +250,26 @@ inline std::string response_text(const AuthorizationResponse& response) {
   return write_authorization_response(response).value();
 }
 
+inline std::string agent_uid(std::string_view id) { return "Agent::\"" + std::string(id) + "\""; }
+
+// The details' denial_reason of a gate's refusal, else "(decided: <decision>)".
+inline std::string denial_reason(const AuthorizationResponse& response) {
+  const json::Value* code = response.details.find("denial_reason");
+  return code ? std::string(code->as_string()) : std::string("(decided: ") + response.decision + ")";
+}
+
+// The live run handle `id` of `agent`, spawned by `parent_agent` under
+// `parent_handle` in the default tenant, granting the tool "read" until a
+// minute after kNow.
+inline RunHandle read_run(const Uuid& id, const Uuid& agent, const Uuid& parent_agent, const Uuid& parent_handle) {
+  return RunHandle{.tenant_id = "default",
+                   .scope = GrantedScope{.allowed_tools = {"read"}, .deadline = UtcTime{kNow.seconds + 60, 0}},
+                   .run_handle_id = id,
+                   .agent_id = agent,
+                   .parent_agent_id = parent_agent,
+                   .parent_run_handle_id = parent_handle};
+}
+
 // A copy of the policy_decision_made payload of an event.
 inline lineage::PolicyDecisionMade decision_payload(const lineage::LineageEvent& event) {
   return std::get<lineage::PolicyDecisionMade>(event.payload);

@@ -190,6 +190,32 @@ TEST_F(RunHandleGate, AnUnnarrowedRootHandleOfItsOwnAgentSkipsTheCallCheck) {
                   .reason.starts_with("scope_attenuation_violation"));
 }
 
+// Regression: the root-handle shortcut skipped the whole per-call check,
+// the deadline included, so a root run was accepted after its deadline.
+TEST_F(RunHandleGate, AnUnnarrowedRootHandleStillEndsAtItsDeadline) {
+  test.run_handles->mark_root_handle(kHandle);
+  test.clock->advance_nanos(61'000'000'000);
+  const auto late = test.decide(call(agent_principal(kAgent), handle_json(), "Action::\\\"delete\\\""));
+  EXPECT_TRUE(late.reason.starts_with("scope_attenuation_violation (granted deadline")) << late.reason;
+  // The deadline is the only thing checked: no tool violation is reported.
+  EXPECT_EQ(testing_support::text_of(*late.details.find("scope_violation")),
+            R"({"violations":["time_budget"],"invalidated":true})");
+  EXPECT_EQ(test.run_handles->run_handle_status(kHandle).invalidation()->reason,
+            InvalidationReason::TimeBudgetExceeded);
+  EXPECT_EQ(test.decide(call(agent_principal(kAgent), handle_json())).reason,
+            "run_handle_invalidated (time_budget_exceeded)");
+}
+
+TEST_F(RunHandleGate, AnUnnarrowedRootHandleWithoutADeadlineIsRefused) {
+  RunHandle root = handle_for(kAgent);
+  root.run_handle_id = kParentHandle;
+  root.scope.deadline.reset();
+  ASSERT_TRUE(test.run_handles->register_handle(root));
+  test.run_handles->mark_root_handle(kParentHandle);
+  const auto response = test.decide(call(agent_principal(kAgent), "\"" + kParentHandle.to_string() + "\""));
+  EXPECT_EQ(response.reason, "scope_attenuation_violation (granted scope missing canonical deadline)");
+}
+
 TEST_F(RunHandleGate, TheAttemptedScopeNamesLongResourcesOnlyByTheirSize) {
   for (const std::size_t size : {128u, 129u}) {
     (void)test.publisher->take();

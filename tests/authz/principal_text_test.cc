@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authz/agent_identity.h"
 #include "authz/entity_refs.h"
 #include "authz/request_guards.h"
 #include "models/agent.h"
@@ -27,6 +28,64 @@ TEST(EntityRefs, StripAgentUid) {
       {"", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(strip_agent_uid(text), expected) << text;
+}
+
+TEST(AgentIdentity, PrincipalAgentReading) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {R"(Agent::"a1")", "a1"},
+      {"Agent::a1", "a1"},                       // the evaluator reads it as Agent::"a1"
+      {R"(Agent::""a1"")", "a1"},
+      {R"(Agent::"a\"b")", R"(a\"b)"},
+      {R"(Agent::"")", ""},
+      {"a1", "a1"},                              // bare: the evaluator may read an agent
+      {R"(User::"a1")", std::nullopt},
+      {R"(agent::"a1")", std::nullopt},
+      {R"(Agent ::"a1")", std::nullopt},
+      {R"(App::Agent::"a1")", std::nullopt},
+  };
+  for (const auto& [principal, expected] : cases) EXPECT_EQ(principal_agent_reading(principal), expected) << principal;
+}
+
+TEST(AgentIdentity, AgentUuidReadsEverySpellingOfOneUuid) {
+  const Uuid id = Uuid::parse("abcdef01-2345-4678-89ab-cdef01234567").value();
+  const std::pair<std::string_view, std::optional<Uuid>> cases[] = {
+      {"abcdef01-2345-4678-89ab-cdef01234567", id},
+      {"ABCDEF01-2345-4678-89AB-CDEF01234567", id},
+      {"{abcdef01-2345-4678-89ab-cdef01234567}", id},
+      {"urn:uuid:abcdef01-2345-4678-89ab-cdef01234567", id},
+      {"URN:UUID:ABCDEF01-2345-4678-89AB-CDEF01234567", id},
+      {"abcdef012345467889abcdef01234567", id},
+      {" \t abcdef01-2345-4678-89ab-cdef01234567 ", id},
+      {"urn:uuid:{abcdef01-2345-4678-89ab-cdef01234567}", std::nullopt},
+      {"urn:uuid:abcdef012345467889abcdef01234567", std::nullopt},
+      {"abcdef01-2345-4678-89ab-cdef0123456", std::nullopt},
+      {"agent-7", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(agent_uuid(text), expected) << text;
+  EXPECT_EQ(canonical_agent_id("{ABCDEF01-2345-4678-89AB-CDEF01234567}"), "abcdef01-2345-4678-89ab-cdef01234567");
+  EXPECT_EQ(canonical_agent_id("Agent-7"), "Agent-7");
+}
+
+TEST(AgentIdentity, PrincipalBarKey) {
+  const Agent registered{.id = "ABCDEF01-2345-4678-89AB-CDEF01234567", .lookup_name = "planner"};
+  const std::string canonical = R"(Agent::"abcdef01-2345-4678-89ab-cdef01234567")";
+  struct Case {
+    std::string_view principal;
+    const Agent* agent;
+    std::string_view key;
+  };
+  const Case cases[] = {
+      {R"(Agent::"planner")", &registered, canonical},
+      {"Agent::{abcdef01-2345-4678-89ab-cdef01234567}", nullptr, canonical},
+      {"abcdef01-2345-4678-89ab-cdef01234567", nullptr, canonical},
+      {R"(Agent::"worker-1")", nullptr, R"(Agent::"worker-1")"},
+      {"worker-1", nullptr, R"(Agent::"worker-1")"},
+      {R"(User::"u1")", nullptr, R"(User::"u1")"},
+      {"User::u1", nullptr, R"(User::"u1")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(principal_bar_key(c.principal, c.agent), c.key) << c.principal;
+  EXPECT_EQ(agent_bar_key(Uuid::parse("abcdef01-2345-4678-89ab-cdef01234567").value()), canonical);
 }
 
 TEST(EntityRefs, StripActionUid) {

@@ -1,0 +1,50 @@
+// One agent, however a request spells it. Agents are looked up and marked in
+// several places: the agent gate and the agent store, the run-handle and
+// delegation-chain gates, the anomaly key, the effects' resolution and the
+// barred-agents record. Each reads a principal through these functions, so
+// an agent whose UUID is written in upper case, in braces, as urn:uuid: or
+// with blanks around it is the same agent everywhere, and a principal the
+// policy evaluator reads as an agent is one to the gates as well.
+//
+// Pure and thread-safe.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "models/agent.h"
+#include "platform/uuid.h"
+
+namespace halvern {
+
+// The agent id an agent-like principal names, as the policy evaluator reads
+// the principal (split_entity_ref, policy/entity_ref.h): for a text whose
+// part before the first "::" is exactly "Agent", the rest without its
+// surrounding double quotes (Agent::"a1", Agent::a1 and Agent::""a1"" all
+// name a1); for a text without "::", the whole text, which the evaluator may
+// read as an agent. None for any other principal. A view into `principal`.
+[[nodiscard]] std::optional<std::string_view> principal_agent_reading(std::string_view principal);
+
+// The UUID an agent id holds: the id trimmed of Unicode white space, in one
+// of the standard forms (Uuid::parse), the "urn:uuid:" prefix in any letter
+// case. None when it holds none.
+[[nodiscard]] std::optional<Uuid> agent_uuid(std::string_view agent_id);
+
+// The id a registered agent with a UUID id is stored under: the UUID's
+// lower-case hyphenated text; the id itself when it holds no UUID.
+[[nodiscard]] std::string canonical_agent_id(std::string_view agent_id);
+
+// The key of a principal in the barred-agents record (anomaly/barred_agents.h):
+//  - the registered agent the principal resolved to (`registered`, may be
+//    null): Agent::"<canonical id of the agent's own id>", so that its id
+//    and its lookup name meet one bar;
+//  - else an agent-like principal: Agent::"<canonical id of its reading>";
+//  - else the principal as the evaluator reads it, <type>::"<id>".
+[[nodiscard]] std::string principal_bar_key(std::string_view principal, const Agent* registered);
+
+// The barred-agents key of an agent known by its UUID, as a delegation
+// chain knows its agents.
+[[nodiscard]] std::string agent_bar_key(const Uuid& agent_id);
+
+}  // namespace halvern
