@@ -1,6 +1,7 @@
 // Tests: tests/authz/authorize_agent_gates_test.cc.
 #include "authz/anomaly_key_check.h"
 
+#include "authz/agent_identity.h"
 #include "authz/run_handle_gate.h"
 #include "authz/service.h"
 #include "authz/tenant_id.h"
@@ -21,24 +22,24 @@ std::optional<Uuid> run_handle_tenant(const AuthzService& service, const Authori
   return handle->tenant_uuid ? handle->tenant_uuid : parse_tenant_id(handle->tenant_id);
 }
 
-std::optional<Uuid> agent_tenant(const AuthzService& service, const AuthorizationRequest& request,
-                                 const Agent& agent, const Uuid& agent_id) {
+}  // namespace
+
+std::optional<Uuid> server_tenant_of(const AuthzService& service, const AuthorizationRequest& request,
+                                     const Uuid& agent_id, const Agent* agent) {
   if (request.request_tenant) return parse_tenant_id(*request.request_tenant);
   if (auto tenant = run_handle_tenant(service, request, agent_id)) return tenant;
-  if (!agent.tenant_id) return std::nullopt;
-  return parse_tenant_id(*agent.tenant_id);
+  if (agent == nullptr || !agent->tenant_id) return std::nullopt;
+  return parse_tenant_id(*agent->tenant_id);
 }
-
-}  // namespace
 
 std::expected<std::optional<AnomalyKey>, GateRefusal> anomaly_key_check(const AuthzService& service,
                                                                          const AuthorizationRequest& request,
                                                                          const PrincipalAgent& principal_agent) {
   if (!service.anomaly_cache || principal_agent.kind != PrincipalAgentKind::Trusted) return std::nullopt;
   const Agent& agent = *principal_agent.agent;
-  const std::optional<Uuid> agent_id = Uuid::parse(agent.id);
+  const std::optional<Uuid> agent_id = agent_uuid(agent.id);
   if (!agent_id) return std::unexpected(governance_state_unavailable());
-  const std::optional<Uuid> tenant = agent_tenant(service, request, agent, *agent_id);
+  const std::optional<Uuid> tenant = server_tenant_of(service, request, *agent_id, &agent);
   if (!tenant) return std::unexpected(governance_state_unavailable());
   return AnomalyKey{*tenant, *agent_id};
 }

@@ -58,7 +58,7 @@ void emit_scope_attenuated_event(const AuthzService& service, const json::Value&
                                  const AuthorizationRequest& request, std::string_view execution_id,
                                  const std::string& policy_id, const Uuid& handle_id, const GrantedScope& scope,
                                  const std::string& reason) {
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, request.principal);
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
   if (!agent || !authz_internal::publishable(policy_id, reason) ||
       scope.allowed_tools.size() > kNarrowedToolsMax) {
     return;

@@ -4,8 +4,8 @@
 //     published.
 //  2. Trust gates, each refusal a Deny announced by a policy_decision_made
 //     event: governance (governance_gate.h), run handle (run_handle_gate.h),
-//     agent (agent_gate.h), delegation chain (delegation_chain_gate.h),
-//     anomaly key (anomaly_key_check.h).
+//     agent (agent_gate.h), agent bar (agent_bar.h), delegation chain
+//     (delegation_chain_gate.h), anomaly key (anomaly_key_check.h).
 //  3. The intent stage (intent_stage.h), which may refuse for approval.
 //  4. The execution id, the execution facts (execution_facts.h), the
 //     evaluation context (context_enrichment.h) and the principal
@@ -24,6 +24,7 @@
 #include <string>
 #include <utility>
 
+#include "authz/agent_bar.h"
 #include "authz/agent_gate.h"
 #include "authz/anomaly_key_check.h"
 #include "authz/context_enrichment.h"
@@ -93,6 +94,9 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, con
   }
   auto principal_agent = agent_gate(service, request);
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
+  if (auto refusal = agent_bar_gate(*service.barred_agents, request, *principal_agent)) {
+    return refuse(std::move(*refusal));
+  }
   if (auto refusal = delegation_chain_gate(service, request)) return refuse(std::move(*refusal));
   auto anomaly_key = anomaly_key_check(service, request, *principal_agent);
   if (!anomaly_key) return refuse(std::move(anomaly_key.error()));

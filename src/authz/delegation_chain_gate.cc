@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "authz/agent_identity.h"
 #include "authz/agent_resolution.h"
 #include "authz/run_handle_gate.h"
 #include "authz/service.h"
@@ -51,7 +52,12 @@ bool quarantined_or_unknown(const AnomalyCache& cache, const DelegationLink& lin
   return entry && entry->quarantined;
 }
 
+bool barred(const BarredAgents& record, const DelegationLink& link) {
+  return !record.empty() && record.find(agent_bar_key(link.agent_id)).has_value();
+}
+
 bool link_trusted(const AuthzService& service, const DelegationLink& link) {
+  if (barred(*service.barred_agents, link)) return false;
   auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache,
                                         link.agent_id.to_string(), std::nullopt);
   if (!found) return false;

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxDelegationHops = 64;
 // that handle (at most kMaxDelegationHops lookups; a parent seen before, an
 // invalidated or unknown handle, or a root handle ends the walk, and a
 // lookup the store cannot answer refuses), collecting each live handle's
-// spawning agent once. Each such agent must be known (unless unregistered
+// spawning agent once. Each such agent must be unbarred (no quarantine or
+// revocation stands against it, agent_bar.h), known (unless unregistered
 // agents are allowed), trusted, and, with an anomaly cache, not quarantined
 // in its tenant; a cache that is not ready, or a handle whose tenant names no
 // tenant, refuses too, as does a failing agent store. Every refusal is

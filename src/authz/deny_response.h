@@ -24,7 +24,16 @@ inline constexpr std::string_view kAgentNotTrusted = "agent_not_trusted";
 inline constexpr std::string_view kDelegationChainNotTrusted = "delegation_chain_not_trusted";
 inline constexpr std::string_view kDelegationChainNotTrustedReason =
     "Delegated authority withdrawn: an agent in this run's delegation chain is not trusted";
-// The agent_trust_state of every refusal but agent_not_trusted.
+// A quarantine or a revocation bars the agent until an operator lifts it
+// (anomaly/barred_agents.h); these refusals carry the trust state
+// "quarantined" or "revoked".
+inline constexpr std::string_view kAgentQuarantined = "agent_quarantined";
+inline constexpr std::string_view kAgentQuarantinedReason =
+    "Authorization denied: the agent is quarantined until an operator lifts the quarantine";
+inline constexpr std::string_view kAgentTrustRevoked = "agent_trust_revoked";
+inline constexpr std::string_view kAgentTrustRevokedReason =
+    "Authorization denied: the agent's trust has been revoked until an operator lifts the revocation";
+// The agent_trust_state of every other refusal but agent_not_trusted.
 inline constexpr std::string_view kNotTrusted = "not_trusted";
 
 // "Agent '{agent_id}' has trust state '{state}' — only trusted agents may be

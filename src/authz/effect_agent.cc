@@ -1,43 +1,51 @@
+// Tests: tests/authz/effect_agent_test.cc.
 #include "authz/effect_agent.h"
 
+#include "authz/agent_identity.h"
+#include "authz/agent_resolution.h"
+#include "authz/anomaly_key_check.h"
 #include "authz/entity_refs.h"
-#include "authz/request_context.h"
 #include "authz/service.h"
 #include "authz/tenant_id.h"
-#include "platform/unicode.h"
 
 namespace halvern {
 
-namespace {
-
-// The agent object's tenant text when it is a string, else the top-level one.
-std::optional<std::string_view> tenant_text(const json::Value& context) {
-  if (const json::Value* agent = context.find("agent")) {
-    if (const auto text = context_string(*agent, "tenant_id")) return text;
-  }
-  return context_string(context, "tenant_id");
+std::optional<EffectAgent> EffectPrincipal::agent() const {
+  if (!agent_id || !tenant_id) return std::nullopt;
+  return EffectAgent{*tenant_id, *agent_id};
 }
 
-}  // namespace
+AuthzResult<std::shared_ptr<const Agent>> registered_principal_agent(const AuthzService& service,
+                                                                     std::string_view principal,
+                                                                     const std::optional<std::string>& request_tenant) {
+  const std::optional<std::string_view> agent_id = principal_agent_reading(principal);
+  if (!agent_id) return std::shared_ptr<const Agent>();
+  const std::optional<Uuid> tenant = request_tenant ? parse_tenant_id(*request_tenant) : std::nullopt;
+  return load_shared_agent_record(*service.storage.agent_store, *service.agent_cache, *agent_id, tenant);
+}
 
-std::optional<EffectAgent> resolve_agent_for_principal(const AuthzService& service, const json::Value& context,
-                                                       std::string_view principal) {
-  const std::optional<std::string> quoted_id = strip_agent_uid(principal);
-  if (!quoted_id) return std::nullopt;
-  const std::optional<std::string_view> tenant = tenant_text(context);
-  if (!tenant) return std::nullopt;
-  const std::optional<Uuid> tenant_id = parse_tenant_id(*tenant);
-  if (!tenant_id) return std::nullopt;
-  const std::string_view id = unicode::trim(*quoted_id);
-  if (id.empty()) return std::nullopt;
-  if (const std::optional<Uuid> agent_id = Uuid::parse(id)) return EffectAgent{*tenant_id, *agent_id};
+std::optional<EffectPrincipal> resolve_effect_principal(const AuthzService& service,
+                                                        const AuthorizationRequest& request) {
+  const auto registered = registered_principal_agent(service, request.principal, request.request_tenant);
+  if (!registered) return std::nullopt;
+  const Agent* agent = registered->get();
 
-  auto found = service.storage.agent_store->find_in_tenant(id, *tenant_id);
-  if (!found || !*found) return std::nullopt;
-  service.agent_cache->remember(**found);
-  const std::optional<Uuid> agent_id = Uuid::parse(unicode::trim((*found)->id));
-  if (!agent_id) return std::nullopt;
-  return EffectAgent{*tenant_id, *agent_id};
+  EffectPrincipal principal;
+  principal.bar_key = principal_bar_key(request.principal, agent);
+  if (agent != nullptr) {
+    principal.agent_id = agent_uuid(agent->id);
+    principal.retention = Retention::Kept;
+  } else if (const auto agent_id = principal_agent_reading(request.principal)) {
+    principal.agent_id = agent_uuid(*agent_id);
+  }
+  if (principal.agent_id) principal.tenant_id = server_tenant_of(service, request, *principal.agent_id, agent);
+  return principal;
+}
+
+std::optional<EffectAgent> resolve_agent_for_principal(const AuthzService& service,
+                                                       const AuthorizationRequest& request) {
+  const std::optional<EffectPrincipal> principal = resolve_effect_principal(service, request);
+  return principal ? principal->agent() : std::nullopt;
 }
 
 std::string principal_agent_text(std::string_view principal) {

@@ -1,13 +1,22 @@
-// Which registered agent, in which tenant, stands behind a request's
-// principal: what the enforcement effects need to address the anomaly
-// cache, fill their lineage events and find the run handles an agent owns.
+// Which agent, in which tenant, stands behind a request's principal: what
+// the enforcement effects need to bar the agent, address the anomaly cache,
+// fill their lineage events and find the run handles the agent owns.
+//
+// Only the server's facts decide it: the agent store, the request's
+// server-set tenant and the run-handle store. A caller's context never
+// does, so a caller can neither steer an effect to another tenant nor, by
+// leaving its tenant out, keep an effect from acting.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/json_value.h"
+#include "anomaly/anomaly_entry.h"
+#include "models/agent.h"
+#include "models/authorization.h"
+#include "models/authz_error.h"
 #include "platform/uuid.h"
 
 namespace halvern {
@@ -22,23 +31,42 @@ struct EffectAgent {
   friend bool operator==(const EffectAgent&, const EffectAgent&) = default;
 };
 
-// The (tenant, agent) pair behind an Agent::"<id>" principal, or none:
-//  1. the principal must be Agent::"<id>" (strip_agent_uid); the id is taken
-//     as written, then trimmed of white space; an empty id gives none;
-//  2. the tenant text is the context's "agent" object's "tenant_id" when
-//     that is a string (a string that does not parse does not fall back),
-//     else the context's top-level "tenant_id" string; it must parse with
-//     parse_tenant_id ("default" or a UUID);
-//  3. an id that parses as a UUID is the agent at once, unchecked against
-//     the agent store;
-//  4. any other id is an agent's lookup name within the tenant
-//     (AgentStore::find_in_tenant): a found agent is remembered in the
-//     service's agent cache, and its own id must parse as a UUID.
-// A store error, like every other way of not finding the pair, gives none.
-// Thread-safe; no lock is held across the store call.
+// The principal as the effects that act on an agent know it.
+struct EffectPrincipal {
+  std::string bar_key{};                        // its key in the barred-agents record
+  std::optional<Uuid> agent_id{};               // the registered agent's UUID, else the principal's own
+  std::optional<Uuid> tenant_id{};              // server_tenant_of (anomaly_key_check.h)
+  Retention retention = Retention::Evictable;   // Kept for a registered agent
+
+  // Both ids, when both are known.
+  [[nodiscard]] std::optional<EffectAgent> agent() const;
+
+  friend bool operator==(const EffectPrincipal&, const EffectPrincipal&) = default;
+};
+
+// The registered agent the principal names, as the agent gate finds it: the
+// agent id the evaluator reads from an agent-like principal
+// (principal_agent_reading), looked up with load_agent_record in the
+// tenant `request_tenant` names (none when it names none). Null for a
+// principal that names no registered agent; the store's error when it fails.
+// Remembers a found agent in the agent cache.
+[[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> registered_principal_agent(
+    const AuthzService& service, std::string_view principal, const std::optional<std::string>& request_tenant);
+
+// The request's principal: its registered agent (registered_principal_agent)
+// gives the bar key, the agent id and Kept; otherwise the principal's own
+// reading gives the bar key (principal_bar_key) and, when it holds a UUID,
+// the agent id. The tenant is looked for only with an agent id. None when
+// the agent store fails: who the principal is cannot be told then, and an
+// effect must not act on a guess. Thread-safe; no lock held across a store
+// call.
+[[nodiscard]] std::optional<EffectPrincipal> resolve_effect_principal(const AuthzService& service,
+                                                                      const AuthorizationRequest& request);
+
+// resolve_effect_principal's agent(): none unless the agent id and a tenant
+// are both known.
 [[nodiscard]] std::optional<EffectAgent> resolve_agent_for_principal(const AuthzService& service,
-                                                                     const json::Value& context,
-                                                                     std::string_view principal);
+                                                                     const AuthorizationRequest& request);
 
 // The agent id lineage events of the effects carry: the id inside
 // Agent::"<id>", else the whole principal.

@@ -31,7 +31,7 @@ constexpr NoticeKind kObserve{EnforcementEffect::Observe, "Agent action observed
 
 void announce(const AuthzService& service, const NoticeKind& kind, std::string_view execution_id,
               const EffectNotice& notice, const json::Value& context, const AuthorizationRequest& request) {
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, request.principal);
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
   if (!agent || !authz_internal::publishable(notice.policy_id, notice.reason)) return;
   lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), notice.policy_id,
                                     notice.reason};

@@ -25,6 +25,17 @@ GateRefusal delegation_chain_not_trusted() {
   return {std::string(kDelegationChainNotTrustedReason), std::string(kNotTrusted), kDelegationChainNotTrusted};
 }
 
+GateRefusal agent_barred(BarKind kind) {
+  switch (kind) {
+    case BarKind::Quarantined:
+      return {std::string(kAgentQuarantinedReason), std::string(agent_trust_state_name(AgentTrustState::Quarantined)),
+              kAgentQuarantined};
+    case BarKind::Revoked: break;
+  }
+  return {std::string(kAgentTrustRevokedReason), std::string(agent_trust_state_name(AgentTrustState::Revoked)),
+          kAgentTrustRevoked};
+}
+
 AuthorizationResponse answer_gate_refusal(const AuthzService& service, const AuthorizationRequest& request,
                                           std::int64_t started_at_nanos, GateRefusal refusal) {
   AuthorizationResponse response =

@@ -1,12 +1,13 @@
-// GateRefusal: why a trust gate refused a request (the governance, agent and
-// delegation-chain gates and the anomaly-key check), and the Deny answer
-// every such refusal gets.
+// GateRefusal: why a trust gate refused a request (the governance, agent,
+// agent-bar and delegation-chain gates and the anomaly-key check), and the
+// Deny answer every such refusal gets.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "anomaly/barred_agents.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 
@@ -27,6 +28,8 @@ struct GateRefusal {
 [[nodiscard]] GateRefusal agent_not_resolved();
 [[nodiscard]] GateRefusal agent_not_trusted(std::string_view agent_id, AgentTrustState state);
 [[nodiscard]] GateRefusal delegation_chain_not_trusted();
+// agent_quarantined or agent_trust_revoked.
+[[nodiscard]] GateRefusal agent_barred(BarKind kind);
 
 // build_deny_response with the refusal, then its policy_decision_made event
 // under the request's execution id, else a fresh "exec_" id that goes into

@@ -1,11 +1,12 @@
-// The quarantine branch of the terminal effects: it ends the run and marks
-// the agent quarantined in the anomaly cache, so that later requests of the
-// agent (and delegation chains through it) stay barred.
+// The quarantine branch of the terminal effects: it ends the run and bars
+// the agent, so that its later requests are refused until an operator lifts
+// the bar; with an anomaly cache it also marks the agent quarantined there.
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <utility>
 
+#include "authz/agent_bar.h"
 #include "authz/effect_agent.h"
 #include "authz/service.h"
 #include "authz/terminal_effects.h"
@@ -26,21 +27,21 @@ std::string score_text(double score) {
   return std::string(buffer, end);
 }
 
-// The agent's anomaly entry before the mark; null without a cache or agent.
-std::shared_ptr<const AnomalyEntry> current_anomaly_entry(const AuthzService& service, const json::Value& context,
-                                                          std::string_view principal) {
-  if (!service.anomaly_cache) return nullptr;
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, principal);
-  if (!agent) return nullptr;
-  return service.anomaly_cache->lookup(AnomalyKey{agent->tenant_id, agent->agent_id});
-}
-
 }  // namespace
 
+// The bar is what keeps the agent out (agent_bar.h); the anomaly cache's
+// mark, where the service has a cache and the agent's tenant is known,
+// tells the cache's readers the same (policies reading
+// context.agent.quarantined, delegation chains through the agent). The
+// outcome reports the bar: with it, the agent is barred and an operator has
+// it to lift, whatever became of the cache's mark.
 TerminalEffectOutcome apply_quarantine(const AuthzService& service, std::string policy_id,
-                                       const json::Value& context, const AuthorizationRequest& request) {
-  const std::shared_ptr<const AnomalyEntry> prior = current_anomaly_entry(service, context, request.principal);
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, request.principal);
+                                       const AuthorizationRequest& request) {
+  const std::optional<EffectPrincipal> principal = resolve_effect_principal(service, request);
+  const std::optional<EffectAgent> agent = principal ? principal->agent() : std::nullopt;
+  std::optional<AnomalyKey> anomaly_key;
+  if (agent && service.anomaly_cache) anomaly_key = AnomalyKey{agent->tenant_id, agent->agent_id};
+  const std::shared_ptr<const AnomalyEntry> prior = anomaly_key ? service.anomaly_cache->lookup(*anomaly_key) : nullptr;
 
   QuarantineDetail detail;
   detail.reason = str_cat("Quarantine forbid policy ", policy_id, " fired");
@@ -52,22 +53,21 @@ TerminalEffectOutcome apply_quarantine(const AuthzService& service, std::string 
   }
   const std::string score = score_text(detail.anomaly_score);
 
-  // Without a cache there is nothing to write, and nothing failed.
-  bool durable = true;
-  if (service.anomaly_cache) {
-    durable = agent.has_value() &&
-              service.anomaly_cache->mark_quarantined(
-                  agent->tenant_id, agent->agent_id,
-                  str_cat("Cedar policy ", policy_id, " fired forbid (anomaly_score=", score, ")"), policy_id);
+  const bool barred = principal && bar_principal(service, *principal, BarKind::Quarantined, policy_id, anomaly_key);
+  if (barred && anomaly_key) {
+    (void)service.anomaly_cache->mark_quarantined(
+        anomaly_key->tenant_id, anomaly_key->agent_id,
+        str_cat("Cedar policy ", policy_id, " fired forbid (anomaly_score=", score, ")"), policy_id,
+        principal->retention);
   }
 
   std::string reason = str_cat("Agent quarantined by policy ", policy_id, " (anomaly_score=", score, ")");
-  if (!durable) {
+  if (!barred) {
     reason += " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT bagged and there is "
               "nothing for an operator to lift";
   }
   return TerminalEffectOutcome{std::move(policy_id), "Quarantine", std::move(reason), std::move(detail),
-                               std::nullopt, "quarantine", durable, EnforcementEffect::Quarantine};
+                               std::nullopt, "quarantine", barred, EnforcementEffect::Quarantine};
 }
 
 }  // namespace halvern

@@ -1,6 +1,6 @@
 // Construction follows a fixed order: stores, publisher, policy evaluator,
 // intent policy and caches, run mode, approvals, run-end registry, start
-// instant, grace seconds, optional components. The evaluator is the only
+// instant, grace seconds, optional components, barred agents. The evaluator is the only
 // step that can fail; everything made before it is released with the
 // builder's locals.
 //
@@ -72,6 +72,7 @@ AuthzService::~AuthzService() {
   approvals.reset();
   anomaly_cache.reset();
   run_handles.reset();
+  barred_agents.reset();
   run_ends.reset();
 }
 
@@ -119,6 +120,11 @@ AuthzServiceBuilder& AuthzServiceBuilder::run_handles(std::shared_ptr<RunHandleS
   return *this;
 }
 
+AuthzServiceBuilder& AuthzServiceBuilder::barred_agents(std::shared_ptr<BarredAgents> record) {
+  barred_agents_ = std::move(record);
+  return *this;
+}
+
 AuthzServiceBuilder& AuthzServiceBuilder::run_ends(std::shared_ptr<RunEndStore> registry) {
   run_ends_ = std::move(registry);
   return *this;
@@ -162,6 +168,7 @@ AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
   service->run_ends_ready_grace_secs = parse_run_ends_ready_grace_secs(environment(kRunEndsReadyGraceVariable));
   service->anomaly_cache = anomaly_cache_;
   service->run_handles = run_handles_;
+  service->barred_agents = barred_agents_ ? barred_agents_ : std::make_shared<BarredAgents>(clock);
   service->allow_unregistered_agents = allow_unregistered_agents_;
   service->metrics = MetricsSink(metrics_);
   return service;

@@ -16,8 +16,10 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "anomaly/anomaly_cache.h"
+#include "anomaly/barred_agents.h"
 #include "approvals/approval_map.h"
 #include "attenuation/run_handle_store.h"
 #include "authz/agent_cache.h"
@@ -48,8 +50,9 @@ struct AuthorizeOptions {
 class AuthzService {
  public:
   // A service over fresh in-memory stores, with a LogPublisher, the system
-  // clock, the process environment and metrics facade, no anomaly cache, no
-  // run-handle store, and unregistered agents allowed. Fails only when the
+  // clock, the process environment and metrics facade, an empty record of
+  // barred agents, no anomaly cache, no run-handle store, and unregistered
+  // agents allowed. Fails only when the
   // policy evaluator cannot build its schema (AuthzErrorKind::CedarEvaluation).
   [[nodiscard]] static AuthzResult<std::shared_ptr<AuthzService>> new_in_memory();
 
@@ -92,6 +95,15 @@ class AuthzService {
   [[nodiscard]] AuthzResult<std::expected<std::string, std::string>> authorize_text(
       AuthorizationRequest&& request, AuthorizeOptions options = {}) const;
 
+  // An operator's lift of the quarantine or revocation that bars the
+  // principal (barred_agents): the bar goes, and so does the anomaly cache's
+  // quarantine mark that the same quarantine wrote. The principal is named
+  // as a request names it, any spelling; a registered agent is found as the
+  // agent gate finds it without a request tenant. False when no bar was
+  // found (or the agent store failed, so the key could not be told).
+  // Thread-safe.
+  bool lift_agent_bar(std::string_view principal) const;
+
   // --- Fields, in their fixed order ------------------------------------------
 
   std::shared_ptr<PolicyEvaluator> policy_evaluator;
@@ -107,6 +119,10 @@ class AuthzService {
   // makes the pipeline deny every agent request.
   std::shared_ptr<AnomalyCache> anomaly_cache;
   std::shared_ptr<RunHandleStore> run_handles;
+  // What the quarantine and revoke effects decided: the agents barred until
+  // an operator lifts the bar (lift_agent_bar). Always present and ready;
+  // the pipeline refuses a barred agent after the agent gate.
+  std::shared_ptr<BarredAgents> barred_agents;
   // The run-end registry; kept, not called by any operation.
   std::shared_ptr<RunEndStore> run_ends;
   std::int64_t started_at_nanos = 0;  // the clock's monotonic reading at construction
@@ -147,6 +163,9 @@ class AuthzServiceBuilder {
   // its clock by reference).
   AuthzServiceBuilder& anomaly_cache(std::shared_ptr<AnomalyCache> cache);
   AuthzServiceBuilder& run_handles(std::shared_ptr<RunHandleStore> store);
+  // Default: a new, empty record on the builder's clock. Give one to share
+  // it between services, or to size it.
+  AuthzServiceBuilder& barred_agents(std::shared_ptr<BarredAgents> record);
   // Default: a new MemoryRunEndStore.
   AuthzServiceBuilder& run_ends(std::shared_ptr<RunEndStore> registry);
   // Default: true.
@@ -167,6 +186,7 @@ class AuthzServiceBuilder {
   std::shared_ptr<metrics::Recorder> metrics_;
   std::shared_ptr<AnomalyCache> anomaly_cache_;
   std::shared_ptr<RunHandleStore> run_handles_;
+  std::shared_ptr<BarredAgents> barred_agents_;
   std::shared_ptr<RunEndStore> run_ends_;
   bool allow_unregistered_agents_ = true;
   ApprovalLimits approval_limits_;

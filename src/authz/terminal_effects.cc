@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/agent_bar.h"
 #include "authz/effect_agent.h"
 #include "authz/internal/effect_events.h"
 #include "authz/lineage_emission.h"
@@ -63,8 +64,10 @@ void emit_subtree_severed_event(const AuthzService& service, const EffectAgent& 
 
 TerminalEffectOutcome sever_subtree(const AuthzService& service, std::string policy_id, const json::Value& context,
                                     const AuthorizationRequest& request, std::string_view execution_id) {
+  // The agent first: its tenant may be the presented handle's, which the
+  // sever takes out of the live map.
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
   SeverDetail sever = sever_presented_subtree(service, presented_run_handle_id(request.context));
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, request.principal);
   std::string reason =
       sever.severed
           ? str_cat("Sub-agent spawn tree severed by policy ", policy_id, " (", sever.descendants_severed,
@@ -76,21 +79,34 @@ TerminalEffectOutcome sever_subtree(const AuthzService& service, std::string pol
                                std::move(sever), "sever_subtree", false, EnforcementEffect::SeverSubtree};
 }
 
-TerminalEffectOutcome revoke(const AuthzService& service, std::string policy_id, const json::Value& context,
-                             const AuthorizationRequest& request, std::string_view execution_id) {
-  std::string reason = str_cat("Agent trust revoked by policy ", policy_id, " (enforcement_effect=revoke)");
-  if (const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, context, request.principal)) {
-    // The revocation is announced before any run is severed.
-    lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id, reason};
-    auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
-                                                          execution_id, principal_agent_text(request.principal),
-                                                          std::move(payload));
-    authz_internal::set_effect_envelope(event, *agent, request, request.context, lineage::EventSource::Revoke);
-    emit_lineage_event(*service.publisher, event);
-    if (service.run_handles) (void)sever_agent_subtrees(*service.run_handles, agent->agent_id);
+// The revocation is the bar (agent_bar.h); the sweep of the agent's run
+// trees needs only its id, so it runs whether or not a tenant is known.
+TerminalEffectOutcome revoke(const AuthzService& service, std::string policy_id, const AuthorizationRequest& request,
+                             std::string_view execution_id) {
+  const std::optional<EffectPrincipal> principal = resolve_effect_principal(service, request);
+  const bool barred = principal && bar_principal(service, *principal, BarKind::Revoked, policy_id);
+  std::string reason =
+      barred ? str_cat("Agent trust revoked by policy ", policy_id, " (enforcement_effect=revoke)")
+             : str_cat("Agent trust revocation requested by policy ", policy_id,
+                       " (enforcement_effect=revoke) \u2014 run ended, but the revocation could NOT be recorded: the "
+                       "agent is NOT barred and there is nothing for an operator to lift");
+  if (principal) {
+    if (const std::optional<EffectAgent> agent = principal->agent()) {
+      // The revocation is announced before any run is severed.
+      lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id,
+                                        reason};
+      auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
+                                                            execution_id, principal_agent_text(request.principal),
+                                                            std::move(payload));
+      authz_internal::set_effect_envelope(event, *agent, request, request.context, lineage::EventSource::Revoke);
+      emit_lineage_event(*service.publisher, event);
+    }
+    if (service.run_handles && principal->agent_id) {
+      (void)sever_agent_subtrees(*service.run_handles, *principal->agent_id);
+    }
   }
   return TerminalEffectOutcome{std::move(policy_id), "Revoke", std::move(reason), std::nullopt, std::nullopt,
-                               "revoke", true, EnforcementEffect::Revoke};
+                               "revoke", barred, EnforcementEffect::Revoke};
 }
 
 }  // namespace
@@ -113,10 +129,10 @@ std::optional<TerminalEffectOutcome> apply_terminal_effect(const AuthzService& s
                                                            std::string_view execution_id) {
   switch (effect) {
     case EnforcementEffect::Terminate: return terminate(std::move(policy_id));
-    case EnforcementEffect::Quarantine: return apply_quarantine(service, std::move(policy_id), context, request);
+    case EnforcementEffect::Quarantine: return apply_quarantine(service, std::move(policy_id), request);
     case EnforcementEffect::SeverSubtree:
       return sever_subtree(service, std::move(policy_id), context, request, execution_id);
-    case EnforcementEffect::Revoke: return revoke(service, std::move(policy_id), context, request, execution_id);
+    case EnforcementEffect::Revoke: return revoke(service, std::move(policy_id), request, execution_id);
     case EnforcementEffect::Escalate:
     case EnforcementEffect::RequireApproval:
     case EnforcementEffect::Observe:

@@ -176,9 +176,11 @@ TEST_F(AttenuateEffect, LaterPoliciesStartFromTheNarrowedScope) {
 
 TEST_F(AttenuateEffect, TheNarrowingStandsWithoutAnEvent) {
   world.register_handles();
-  // Agent not resolvable: no tenant in the evaluation context.
+  // No tenant for the agent: the request's own tenant names none.
+  AuthorizationRequest untenanted = world.request();
+  untenanted.request_tenant = "acme";
   const auto outcomes = apply_attenuate(*world.service, std::vector<PolicyResult>{drop("a1", {"write"})},
-                                        parse_json("{}"), world.request(), "exec-1");
+                                        parse_json("{}"), untenanted, "exec-1");
   ASSERT_EQ(outcomes.size(), 1U);
   EXPECT_TRUE(outcomes[0].narrowed);
   EXPECT_EQ(world.publisher->size(), 0U);

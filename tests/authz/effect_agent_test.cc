@@ -1,7 +1,9 @@
-// The agent behind a principal, as the enforcement effects resolve it.
+// The agent behind a principal, as the enforcement effects resolve it: from
+// the server's facts only.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "authz/effect_agent.h"
@@ -17,86 +19,127 @@ using namespace effects_test;
 const Uuid kDefault = uuid(kTenantId);
 const Uuid kAgent = uuid(kAgentId);
 const std::string kTenantB = "6f1c2a3e-8b7d-4c1a-9e2f-0a1b2c3d4e5f";
+const std::string kAgentKey = "Agent::\"" + std::string(kAgentId) + "\"";
+
+AuthorizationRequest request_of(std::string principal, std::optional<std::string> request_tenant,
+                                std::string_view context = R"({"tenant_id": "default"})") {
+  AuthorizationRequest request;
+  request.principal = std::move(principal);
+  request.request_tenant = std::move(request_tenant);
+  request.context = parse_json(context);
+  return request;
+}
+
+}  // namespace
+
+void PrintTo(const EffectPrincipal& principal, std::ostream* out) {
+  *out << "{" << principal.bar_key << ", agent " << (principal.agent_id ? principal.agent_id->to_string() : "-")
+       << ", tenant " << (principal.tenant_id ? principal.tenant_id->to_string() : "-") << ", "
+       << (principal.retention == Retention::Kept ? "kept" : "evictable") << "}";
+}
+
+namespace {
 
 struct ResolveCase {
-  std::string principal;
-  std::string context;
-  std::optional<EffectAgent> expected;
+  std::string name;
+  AuthorizationRequest request;
+  std::optional<EffectPrincipal> expected;
 };
 
-TEST(ResolveAgentForPrincipal, ReadsThePrincipalAndTheTenant) {
+EffectPrincipal unregistered(std::string key, std::optional<Uuid> agent, std::optional<Uuid> tenant) {
+  return EffectPrincipal{std::move(key), agent, tenant, Retention::Evictable};
+}
+
+TEST(ResolveEffectPrincipal, TakesTheTenantFromTheServersFactsOnly) {
   EffectsWorld world;
   const std::string agent = agent_principal();
-  const std::string padded_upper = R"(Agent::" 0A6E1700-0000-4000-8000-000000000001 ")";
   const ResolveCase cases[] = {
-      {agent, R"({"tenant_id": "default"})", EffectAgent{kDefault, kAgent}},
-      {padded_upper, R"({"tenant_id": "default"})", EffectAgent{kDefault, kAgent}},
-      {R"(Agent::"{0a6e1700-0000-4000-8000-000000000001}")", R"({"tenant_id": "default"})",
-       EffectAgent{kDefault, kAgent}},
-      {agent, R"({"tenant_id": ")" + kTenantB + R"("})", EffectAgent{uuid(kTenantB), kAgent}},
-      // The agent object's tenant comes first; only a non-string one falls back.
-      {agent, R"({"agent": {"tenant_id": ")" + kTenantB + R"("}, "tenant_id": "default"})",
-       EffectAgent{uuid(kTenantB), kAgent}},
-      {agent, R"({"agent": {"tenant_id": 7}, "tenant_id": "default"})", EffectAgent{kDefault, kAgent}},
-      {agent, R"({"agent": {"tenant_id": "acme"}, "tenant_id": "default"})", std::nullopt},
-      {agent, R"({"agent": "x", "tenant_id": "default"})", EffectAgent{kDefault, kAgent}},
-      // No usable tenant.
-      {agent, R"({})", std::nullopt},
-      {agent, R"({"tenant_id": "DEFAULT"})", std::nullopt},
-      {agent, R"({"tenant_id": ""})", std::nullopt},
-      {agent, "null", std::nullopt},
-      {agent, R"(["default"])", std::nullopt},
-      // Not an agent principal.
-      {R"(User::"0a6e1700-0000-4000-8000-000000000001")", R"({"tenant_id": "default"})", std::nullopt},
-      {R"(agent::"0a6e1700-0000-4000-8000-000000000001")", R"({"tenant_id": "default"})", std::nullopt},
-      {R"(Agent::"0a6e1700-0000-4000-8000-000000000001)", R"({"tenant_id": "default"})", std::nullopt},
-      {R"(Agent::")", R"({"tenant_id": "default"})", std::nullopt},
-      {R"(Agent::"")", R"({"tenant_id": "default"})", std::nullopt},
-      {R"(Agent::"   ")", R"({"tenant_id": "default"})", std::nullopt},
-      // A name that no registered agent has.
-      {R"(Agent::"nobody")", R"({"tenant_id": "default"})", std::nullopt},
+      // The request's own tenant_id is the caller's: never the effects' tenant.
+      {"caller tenant ignored", request_of(agent, std::nullopt), unregistered(kAgentKey, kAgent, std::nullopt)},
+      {"agent object ignored",
+       request_of(agent, std::nullopt, R"({"agent": {"tenant_id": "default"}, "tenant_id": "default"})"),
+       unregistered(kAgentKey, kAgent, std::nullopt)},
+      {"request tenant", request_of(agent, "default"), unregistered(kAgentKey, kAgent, kDefault)},
+      {"request tenant B", request_of(agent, kTenantB), unregistered(kAgentKey, kAgent, uuid(kTenantB))},
+      {"request tenant that names none", request_of(agent, "acme"), unregistered(kAgentKey, kAgent, std::nullopt)},
+      // Every spelling of the UUID is one agent under one key.
+      {"padded upper", request_of(R"(Agent::" 0A6E1700-0000-4000-8000-000000000001 ")", "default"),
+       unregistered(kAgentKey, kAgent, kDefault)},
+      {"braces", request_of(R"(Agent::"{0a6e1700-0000-4000-8000-000000000001}")", "default"),
+       unregistered(kAgentKey, kAgent, kDefault)},
+      {"urn upper", request_of(R"(Agent::"URN:UUID:0a6e1700-0000-4000-8000-000000000001")", "default"),
+       unregistered(kAgentKey, kAgent, kDefault)},
+      {"unquoted", request_of("Agent::0a6e1700-0000-4000-8000-000000000001", "default"),
+       unregistered(kAgentKey, kAgent, kDefault)},
+      {"bare", request_of("0a6e1700000040008000000000000001", "default"), unregistered(kAgentKey, kAgent, kDefault)},
+      // Principals without an agent id: a key, nothing else.
+      {"name", request_of(R"(Agent::"nobody")", "default"),
+       unregistered(R"(Agent::"nobody")", std::nullopt, std::nullopt)},
+      {"user", request_of(R"(User::"0a6e1700-0000-4000-8000-000000000001")", "default"),
+       unregistered(R"(User::"0a6e1700-0000-4000-8000-000000000001")", std::nullopt, std::nullopt)},
+      {"lower-case type", request_of(R"(agent::"x")", "default"),
+       unregistered(R"(agent::"x")", std::nullopt, std::nullopt)},
   };
   for (const ResolveCase& test : cases) {
-    EXPECT_EQ(resolve_agent_for_principal(*world.service, parse_json(test.context), test.principal), test.expected)
-        << test.principal << " " << test.context;
+    EXPECT_EQ(resolve_effect_principal(*world.service, test.request), test.expected) << test.name;
   }
   EXPECT_EQ(world.service->agent_cache->size(), 0U);
 }
 
-TEST(ResolveAgentForPrincipal, NamesResolveThroughTheAgentStoreOfTheTenant) {
+TEST(ResolveEffectPrincipal, ARegisteredAgentGivesItsOwnIdAndTenant) {
   EffectsWorld world;
   AgentStore& store = *world.service->storage.agent_store;
-  ASSERT_TRUE(store.create(Agent{.id = std::string(kAgentId), .lookup_name = "planner", .tenant_id = "default"}));
+  ASSERT_TRUE(store.create(Agent{.id = std::string(kAgentId), .lookup_name = "planner", .tenant_id = kTenantB}));
   ASSERT_TRUE(store.create(Agent{.id = "not-a-uuid", .lookup_name = "odd", .tenant_id = "default"}));
-  const json::Value in_default = parse_json(R"({"tenant_id": "default"})");
-
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, R"(Agent::" planner ")"),
-            (EffectAgent{kDefault, kAgent}));
+  const EffectPrincipal planner{kAgentKey, kAgent, uuid(kTenantB), Retention::Kept};
+  const ResolveCase cases[] = {
+      {"by id", request_of(agent_principal(), std::nullopt), planner},
+      {"by id in upper case", request_of(R"(Agent::"0A6E1700-0000-4000-8000-000000000001")", std::nullopt), planner},
+      {"by lookup name in its tenant", request_of(R"(Agent::"planner")", kTenantB), planner},
+      // Without a tenant a name is found through the agent cache, which now knows it.
+      {"by lookup name", request_of(R"(Agent::"planner")", std::nullopt), planner},
+      {"by lookup name in another tenant", request_of(R"(Agent::"planner")", "default"),
+       unregistered(R"(Agent::"planner")", std::nullopt, std::nullopt)},
+      // The request's tenant comes before the agent's own.
+      {"request tenant first", request_of(agent_principal(), "default"),
+       EffectPrincipal{kAgentKey, kAgent, kDefault, Retention::Kept}},
+      // An agent whose id is no UUID: barred under its id, no agent id.
+      {"id not a UUID", request_of(R"(Agent::"odd")", "default"),
+       EffectPrincipal{R"(Agent::"not-a-uuid")", std::nullopt, std::nullopt, Retention::Kept}},
+  };
+  for (const ResolveCase& test : cases) {
+    EXPECT_EQ(resolve_effect_principal(*world.service, test.request), test.expected) << test.name;
+  }
   EXPECT_TRUE(world.service->agent_cache->contains(kAgentId));
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, parse_json(R"({"tenant_id": ")" + kTenantB + R"("})"),
-                                        R"(Agent::"planner")"),
-            std::nullopt);
-  // A record whose id is no UUID resolves to nothing, but is remembered.
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, R"(Agent::"odd")"), std::nullopt);
-  EXPECT_TRUE(world.service->agent_cache->contains("not-a-uuid"));
+  EXPECT_EQ(resolve_agent_for_principal(*world.service, request_of(R"(Agent::"planner")", kTenantB)),
+            (EffectAgent{uuid(kTenantB), kAgent}));
 }
 
-TEST(ResolveAgentForPrincipal, AFailingAgentStoreGivesNone) {
+TEST(ResolveEffectPrincipal, ThePresentedRunHandleOfTheAgentNamesTheTenant) {
+  EffectsWorld world({.run_handles = true});
+  world.register_handles();
+  const std::string presented = R"({"run_handle_id": ")" + std::string(kHandleId) + R"("})";
+  EXPECT_EQ(resolve_agent_for_principal(*world.service, request_of(agent_principal(), std::nullopt, presented)),
+            (EffectAgent{kDefault, kAgent}));
+  // Another agent's handle names nothing for this one.
+  EXPECT_EQ(resolve_agent_for_principal(*world.service,
+                                        request_of(agent_principal(kOtherAgentId), std::nullopt, presented)),
+            std::nullopt);
+}
+
+TEST(ResolveEffectPrincipal, AFailingAgentStoreGivesNone) {
   EffectsWorld world;
   auto failing = std::make_shared<testing_support::SwitchableAgentStore>();
   ASSERT_TRUE(
       failing->inner.create(Agent{.id = std::string(kAgentId), .lookup_name = "planner", .tenant_id = "default"}));
   failing->failing = true;
   world.service->storage.agent_store = failing;
-  const json::Value in_default = parse_json(R"({"tenant_id": "default"})");
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, R"(Agent::"planner")"), std::nullopt);
+  EXPECT_EQ(resolve_effect_principal(*world.service, request_of(R"(Agent::"planner")", "default")), std::nullopt);
+  EXPECT_EQ(resolve_effect_principal(*world.service, request_of(agent_principal(), "default")), std::nullopt);
   EXPECT_FALSE(world.service->agent_cache->contains(kAgentId));
-  // A UUID id never reaches the store.
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, in_default, agent_principal()),
-            (EffectAgent{kDefault, kAgent}));
 }
 
-TEST(ResolveAgentForPrincipal, PrincipalAgentText) {
+TEST(ResolveEffectPrincipal, PrincipalAgentText) {
   EXPECT_EQ(principal_agent_text(R"(Agent::"a1")"), "a1");
   EXPECT_EQ(principal_agent_text(R"(Agent::"")"), "");
   EXPECT_EQ(principal_agent_text(R"(Agent::")"), R"(Agent::")");

@@ -80,11 +80,14 @@ TEST(EffectNotices, EventsNeedAResolvedAgentAndAReasonWithinTheLimit) {
   EXPECT_EQ(notices[1].reason.size(), 2049U);
   EXPECT_EQ(event_summary(*world.publisher), (std::vector<std::string>{"governance_escalation_raised:" + longest}));
 
-  // A principal that is not an agent, or a context without a tenant: notices only.
+  // A principal that is not an agent, or an agent without a tenant the
+  // server vouches for (a caller's "tenant_id" is not one): notices only.
   AuthorizationRequest user = world.request();
   user.principal = R"(User::"u1")";
   EXPECT_EQ(emit_escalate_notices(*world.service, "exec-1", results, kContext, user).size(), 2U);
-  EXPECT_EQ(emit_escalate_notices(*world.service, "exec-1", results, parse_json("{}"), world.request()).size(), 2U);
+  AuthorizationRequest untenanted = world.request();
+  untenanted.request_tenant.reset();
+  EXPECT_EQ(emit_escalate_notices(*world.service, "exec-1", results, kContext, untenanted).size(), 2U);
   EXPECT_EQ(world.publisher->size(), 1U);
 }
 

@@ -97,9 +97,12 @@ class EffectsWorld {
   }
 
   // The default request: the agent calls a tool, presenting its run handle.
+  // The server names the request's tenant; the effects take it from there
+  // (the caller's "tenant_id" is never theirs to follow).
   AuthorizationRequest request() const {
     AuthorizationRequest request;
     request.principal = agent_principal();
+    request.request_tenant = "default";
     request.action = R"(Action::"invoke")";
     request.resource = R"(Tool::"search")";
     request.context = parse_json(R"({"run_handle_id": ")" + std::string(kHandleId) +

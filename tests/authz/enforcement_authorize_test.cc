@@ -99,7 +99,7 @@ TEST(EnforcementThroughAuthorize, SeverWithoutAStoreReportsItsFailure) {
             R"j("root_run_handle_id":"0b0b0b0b-0000-4000-8000-000000000001","sever_failure":"no_run_handle_store"})j");
 }
 
-TEST(EnforcementThroughAuthorize, AQuarantinedAgentCarriesTheMarkIntoItsNextRequest) {
+TEST(EnforcementThroughAuthorize, AQuarantinedAgentIsBarredUntilTheQuarantineIsLifted) {
   EffectsWorld world({.anomaly_cache = true});
   ASSERT_TRUE(world.service->storage.agent_store->create(Agent{.id = std::string(kAgentId),
                                                                .lookup_name = "planner",
@@ -116,11 +116,24 @@ TEST(EnforcementThroughAuthorize, AQuarantinedAgentCarriesTheMarkIntoItsNextRequ
   EXPECT_EQ(text_of(response.details.find("enforcement")),
             R"j({"effect":"quarantine","severity":2,"reason":"quarantine","lift_required":true,"policy_id":"bag"})j");
 
+  // The agent's next request is refused before any policy sees it.
+  response = world.authorize();
+  EXPECT_EQ(response.decision, "Deny");
+  EXPECT_EQ(response.reason, "Authorization denied: the agent is quarantined until an operator lifts the quarantine");
+  EXPECT_EQ(text_of(response.details.find("denial_reason")), R"("agent_quarantined")");
+  EXPECT_EQ(text_of(response.details.find("agent_trust_state")), R"("quarantined")");
+  const AnomalyKey key{uuid(kTenantId), uuid(kAgentId)};
+  EXPECT_TRUE(world.anomalies->lookup(key)->quarantined);
+
+  // Lifted, the bar and the cache's mark go together, and the request is
+  // decided again (the forbid fires anew).
+  EXPECT_TRUE(world.service->lift_agent_bar(R"(Agent::"planner")"));
+  EXPECT_FALSE(world.anomalies->lookup(key)->quarantined);
   response = world.authorize();
   const json::Value* agent = response.details.find("context")->find("agent");
   ASSERT_NE(agent, nullptr);
-  EXPECT_EQ(text_of(agent->find("quarantined")), "true");
-  EXPECT_EQ(response.reason, "Agent quarantined by policy bag (anomaly_score=0.000)");  // already marked
+  EXPECT_EQ(text_of(agent->find("quarantined")), "false");
+  EXPECT_EQ(response.decision, "Quarantine");
 }
 
 TEST(EnforcementThroughAuthorize, RevokeIsAnnouncedBeforeTheDecision) {

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "authz/terminal_effects.h"
+#include "authorize_fixture.h"
 #include "effects_test_support.h"
 
 namespace halvern {
@@ -268,19 +270,63 @@ TEST(QuarantineEffect, ReportsThePriorEntry) {
   EXPECT_EQ(world.anomalies->lookup(prior.key())->policy_id, "q1");
 }
 
-TEST(QuarantineEffect, AFailedMarkSaysSo) {
-  EffectsWorld not_ready({.anomaly_cache = true});
-  not_ready.anomalies->set_ready(false);
-  auto outcome = apply(not_ready, "q1", EnforcementEffect::Quarantine);
-  EXPECT_EQ(outcome->reason, "Agent quarantined by policy q1 (anomaly_score=0.000)" + kFailed);
-  EXPECT_FALSE(outcome->lift_required);
-  EXPECT_EQ(not_ready.anomalies->size(), 0U);
+// The bar is the quarantine's durable mark: the outcome claims it, with
+// lift_required, exactly when it was written; the anomaly cache's mark
+// follows it where it can.
+TEST(QuarantineEffect, TheOutcomeClaimsTheBarOnlyWhenItWasWritten) {
+  const std::string marked = "Agent quarantined by policy q1 (anomaly_score=0.000)";
+  struct Case {
+    std::string name;
+    std::function<void(EffectsWorld&, AuthorizationRequest&)> arrange;
+    bool barred;
+    std::size_t cache_entries;
+  };
+  const Case cases[] = {
+      {"cache ready", [](EffectsWorld&, AuthorizationRequest&) {}, true, 1},
+      // A cache that cannot be written still leaves the agent barred.
+      {"cache not ready", [](EffectsWorld& world, AuthorizationRequest&) { world.anomalies->set_ready(false); },
+       true, 0},
+      // No tenant the server vouches for: no cache key, but the bar holds.
+      {"no tenant", [](EffectsWorld&, AuthorizationRequest& request) { request.request_tenant.reset(); }, true, 0},
+      // Any principal is barred under its own key.
+      {"user", [](EffectsWorld&, AuthorizationRequest& request) { request.principal = R"(User::"u1")"; }, true, 0},
+      // A record with no room for the bar: the quarantine says it failed.
+      {"record full",
+       [](EffectsWorld& world, AuthorizationRequest&) {
+         world.service->barred_agents = std::make_shared<BarredAgents>(std::make_shared<SystemClock>(), 0);
+       },
+       false, 0},
+      // A failing agent store: who the principal is cannot be told.
+      {"store down",
+       [](EffectsWorld& world, AuthorizationRequest&) {
+         auto failing = std::make_shared<testing_support::SwitchableAgentStore>();
+         failing->failing = true;
+         world.service->storage.agent_store = failing;
+       },
+       false, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EffectsWorld world({.anomaly_cache = true});
+    AuthorizationRequest request = world.request();
+    test.arrange(world, request);
+    const auto outcome = apply(world, "q1", EnforcementEffect::Quarantine, request);
+    EXPECT_EQ(outcome->reason, test.barred ? marked : marked + kFailed);
+    EXPECT_EQ(outcome->lift_required, test.barred);
+    EXPECT_EQ(world.service->barred_agents->size(), test.barred ? 1U : 0U);
+    EXPECT_EQ(world.anomalies->size(), test.cache_entries);
+  }
+}
 
-  EffectsWorld unresolved({.anomaly_cache = true});
-  AuthorizationRequest user = unresolved.request();
-  user.principal = R"(User::"u1")";
-  outcome = apply(unresolved, "q1", EnforcementEffect::Quarantine, user);
-  EXPECT_EQ(outcome->reason, "Agent quarantined by policy q1 (anomaly_score=0.000)" + kFailed);
+// A revocation too: its message claims the revocation only when the bar
+// was written.
+TEST(TerminalEffects, ARevocationThatCannotBeRecordedSaysSo) {
+  EffectsWorld world;
+  world.service->barred_agents = std::make_shared<BarredAgents>(std::make_shared<SystemClock>(), 0);
+  const auto outcome = apply(world, "v1", EnforcementEffect::Revoke);
+  EXPECT_EQ(outcome->reason,
+            "Agent trust revocation requested by policy v1 (enforcement_effect=revoke) \u2014 run ended, but the "
+            "revocation could NOT be recorded: the agent is NOT barred and there is nothing for an operator to lift");
   EXPECT_FALSE(outcome->lift_required);
 }
 

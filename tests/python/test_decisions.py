@@ -208,6 +208,48 @@ def test_enforcement_outcome_in_the_response(policies, context, decision, reason
     assert compact(answer["details"]["enforcement"]) == compact(enforcement)
 
 
+BARS = [
+    ("quarantine", "agent_quarantined",
+     "Authorization denied: the agent is quarantined until an operator lifts the quarantine"),
+    ("revoke", "agent_trust_revoked",
+     "Authorization denied: the agent's trust has been revoked until an operator lifts the revocation"),
+]
+
+
+def tripped_by(effect):
+    return {"id": "trip", "name": "n",
+            "code": f'@enforcement_effect("{effect}") '
+                    'forbid (principal, action, resource) when { context has trip };'}
+
+
+@pytest.mark.parametrize("effect, code, reason", BARS, ids=["quarantine", "revoke"])
+@pytest.mark.parametrize(
+    "barred, spellings",
+    [
+        ('Agent::"agent-7"', ['Agent::"agent-7"', "Agent::agent-7", 'Agent::""agent-7""', "agent-7"]),
+        ('Agent::"abcdef01-2345-4678-89ab-cdef01234567"',
+         ['Agent::"ABCDEF01-2345-4678-89AB-CDEF01234567"', 'Agent::"{abcdef01-2345-4678-89ab-cdef01234567}"',
+          'Agent::"urn:uuid:abcdef01-2345-4678-89ab-cdef01234567"', "Agent::abcdef012345467889abcdef01234567"]),
+    ],
+    ids=["name", "uuid"],
+)
+def test_a_quarantined_or_revoked_agent_stays_barred(effect, code, reason, barred, spellings):
+    """Regression: the first request answered Quarantine or Revoke with
+    lift_required, and the same agent's next request was allowed."""
+    engine = engine_with(ALLOW_EXECUTE, tripped_by(effect))
+    first = decide(engine, request(principal=barred, context={"trip": 1}))
+    assert first["decision"] == effect.capitalize()
+    assert first["details"]["enforcement"]["lift_required"] is True
+    for principal in spellings:
+        answer = decide(engine, request(principal=principal))
+        assert (answer["decision"], answer["reason"]) == ("Deny", reason), principal
+        assert answer["details"]["denial_reason"] == code
+        assert answer["details"]["agent_trust_state"] == ("quarantined" if effect == "quarantine" else "revoked")
+    # Another agent is not touched; a new engine knows nothing of the bar.
+    assert decide(engine, request(principal='Agent::"agent-8"'))["decision"] == "Allow"
+    assert decide(engine_with(ALLOW_EXECUTE), request(principal=barred))["decision"] == "Allow"
+
+
 def test_quarantine_without_an_anomaly_cache():
     answer = decide(engine_with(forbid_as("q", "quarantine")), request())
     assert (answer["decision"], answer["reason"]) == ("Quarantine", "Agent quarantined by policy q (anomaly_score=0.000)")
