@@ -3,7 +3,6 @@
 #include "authz/agent_identity.h"
 
 #include "platform/str_cat.h"
-#include "platform/unicode.h"
 #include "policy/entity_ref.h"
 
 namespace halvern {
@@ -11,8 +10,6 @@ namespace halvern {
 namespace {
 
 constexpr std::string_view kAgentType = "Agent";
-constexpr std::string_view kUrnPrefix = "urn:uuid:";
-constexpr std::size_t kHyphenatedLength = 36;
 
 std::string entity_key(std::string_view type, std::string_view id) { return str_cat(type, "::\"", id, "\""); }
 
@@ -22,15 +19,6 @@ std::optional<std::string_view> principal_agent_reading(std::string_view princip
   const EntityRefView reading = split_entity_ref(principal, kAgentType);
   if (reading.entity_type != kAgentType) return std::nullopt;
   return reading.id;
-}
-
-std::optional<Uuid> agent_uuid(std::string_view agent_id) {
-  std::string_view id = unicode::trim(agent_id);
-  if (id.size() == kUrnPrefix.size() + kHyphenatedLength &&
-      unicode::ascii_lower(id.substr(0, kUrnPrefix.size())) == kUrnPrefix) {
-    id.remove_prefix(kUrnPrefix.size());  // the hyphenated form, as Uuid::parse reads it after the prefix
-  }
-  return Uuid::parse(id);
 }
 
 std::string canonical_agent_id(std::string_view agent_id) {

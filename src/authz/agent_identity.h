@@ -15,6 +15,7 @@
 
 #include "models/agent.h"
 #include "platform/uuid.h"
+#include "policy/entity_ref.h"  // agent_uuid
 
 namespace halvern {
 
@@ -25,11 +26,6 @@ namespace halvern {
 // name a1); for a text without "::", the whole text, which the evaluator may
 // read as an agent. None for any other principal. A view into `principal`.
 [[nodiscard]] std::optional<std::string_view> principal_agent_reading(std::string_view principal);
-
-// The UUID an agent id holds: the id trimmed of Unicode white space, in one
-// of the standard forms (Uuid::parse), the "urn:uuid:" prefix in any letter
-// case. None when it holds none.
-[[nodiscard]] std::optional<Uuid> agent_uuid(std::string_view agent_id);
 
 // The id a registered agent with a UUID id is stored under: the UUID's
 // lower-case hyphenated text; the id itself when it holds no UUID.

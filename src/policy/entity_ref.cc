@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/unicode.h"
+
 namespace halvern {
 namespace {
+
+constexpr std::string_view kUrnPrefix = "urn:uuid:";
+constexpr std::size_t kHyphenatedLength = 36;
 
 std::string_view strip_quotes(std::string_view text) {
   const std::size_t first = text.find_first_not_of('"');
@@ -22,6 +27,25 @@ EntityRefView split_entity_ref(std::string_view text, std::string_view default_t
 EntityRef parse_entity_ref(std::string_view text, std::string_view default_type) {
   const EntityRefView split = split_entity_ref(text, default_type);
   return {std::string(split.entity_type), std::string(split.id)};
+}
+
+std::optional<Uuid> agent_uuid(std::string_view agent_id) {
+  std::string_view id = unicode::trim(agent_id);
+  if (id.size() == kUrnPrefix.size() + kHyphenatedLength &&
+      unicode::ascii_lower(id.substr(0, kUrnPrefix.size())) == kUrnPrefix) {
+    id.remove_prefix(kUrnPrefix.size());  // the hyphenated form, as Uuid::parse reads it after the prefix
+  }
+  return Uuid::parse(id);
+}
+
+// The usual id is already canonical: 36 bytes that parse, none upper case.
+std::optional<std::string> respelled_agent_id(std::string_view agent_id) {
+  const std::optional<Uuid> uuid = agent_uuid(agent_id);
+  if (!uuid) return std::nullopt;
+  const bool canonical = agent_id.size() == kHyphenatedLength &&
+                         std::ranges::none_of(agent_id, [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (canonical) return std::nullopt;
+  return uuid->to_string();
 }
 
 bool reference_admits_every_text(std::string_view reference) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/uuid.h"
+
 namespace halvern {
 
 struct EntityRef {
@@ -30,6 +32,19 @@ struct EntityRefView {
   std::string_view id;
 };
 [[nodiscard]] EntityRefView split_entity_ref(std::string_view text, std::string_view default_type);
+
+// The UUID an agent id holds: the id trimmed of Unicode white space, in one
+// of the standard forms (Uuid::parse), the "urn:uuid:" prefix in any letter
+// case. None when it holds none.
+[[nodiscard]] std::optional<Uuid> agent_uuid(std::string_view agent_id);
+
+// The id an agent entity goes by when policies are asked about it: an id
+// that holds a UUID in another spelling (upper case, braces, urn:uuid:,
+// blanks around it) becomes the UUID's lower-case hyphenated text, so a
+// policy naming Agent::"<uuid>" applies to the agent however a request
+// spells it. None when the id needs no respelling (no UUID, or already
+// canonical).
+[[nodiscard]] std::optional<std::string> respelled_agent_id(std::string_view agent_id);
 
 // Whether a policy's reference list admits the request text: an empty list
 // does; otherwise a reference does when it holds "." or " in ", or when it

@@ -226,6 +226,14 @@ struct DefaultTypes {
   std::string_view resource;
 };
 
+// An agent is one agent however a request spells its UUID: policies are
+// asked about it under the canonical text (respelled_agent_id). None when the
+// id stands as written.
+std::optional<std::string> policy_facing_id(std::string_view id, std::string_view entity_type) {
+  if (entity_type != "Agent") return std::nullopt;
+  return respelled_agent_id(id);
+}
+
 ResolvedEntityTypes types_from(const PolicyAnalysis* first_selected, std::string_view principal,
                                std::string_view action, std::string_view resource, const DefaultTypes& defaults) {
   if (first_selected == nullptr) {
@@ -277,9 +285,12 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   const auto nested = [](std::string_view detail, const AuthzError& inner) {
     return AuthzError(AuthzErrorKind::CedarEntity, std::string(detail) + inner.message());
   };
-  auto principal = build_entity(request.principal.id, types.principal_type, principal_attributes);
+  const std::optional<std::string> principal_id = policy_facing_id(request.principal.id, types.principal_type);
+  auto principal = build_entity(principal_id ? *principal_id : request.principal.id, types.principal_type,
+                                principal_attributes);
   if (!principal) return std::unexpected(nested("Principal entity creation failed: ", principal.error()));
-  auto resource = build_entity(request.resource.id, types.resource_type, context);
+  const std::optional<std::string> resource_id = policy_facing_id(request.resource.id, types.resource_type);
+  auto resource = build_entity(resource_id ? *resource_id : request.resource.id, types.resource_type, context);
   if (!resource) return std::unexpected(nested("Resource entity creation failed: ", resource.error()));
   // As in build_entity: a type refused as EntityType::parse refuses it, a uid made before reused.
   auto action = cedar::EntityUid::make(types.action_type, request.action.id);

@@ -250,6 +250,38 @@ TEST_F(PolicyEvaluatorTest, BareIdsTakeTheFirstSelectedPolicysTypes) {
   EXPECT_EQ(as_user->decision, "Deny");
 }
 
+// Regression: a forbid naming an agent by its UUID missed the same agent
+// whose request spelled the UUID another way (Cedar compares ids byte for
+// byte), so the permit beside it allowed.
+TEST_F(PolicyEvaluatorTest, AnAgentIsOneAgentHoweverItsUuidIsSpelled) {
+  add("all", "permit(principal, action, resource);");
+  add("bar", R"(forbid(principal == Agent::"0a6e1700-0000-4000-8000-00000000abcd", action, resource);)");
+  struct Case {
+    std::string_view name;
+    std::string_view principal;
+    std::string_view decision;
+  };
+  const Case cases[] = {
+      {"canonical", R"(Agent::"0a6e1700-0000-4000-8000-00000000abcd")", "Deny"},
+      {"upper case", R"(Agent::"0A6E1700-0000-4000-8000-00000000ABCD")", "Deny"},
+      {"braces", R"(Agent::"{0a6e1700-0000-4000-8000-00000000abcd}")", "Deny"},
+      {"urn", R"(Agent::"urn:uuid:0a6e1700-0000-4000-8000-00000000abcd")", "Deny"},
+      {"blanks", R"(Agent::" 0a6e1700-0000-4000-8000-00000000abcd ")", "Deny"},
+      {"another agent", R"(Agent::"0a6e1700-0000-4000-8000-00000000abce")", "Allow"},
+      {"not a uuid", R"(Agent::"0a6e1700")", "Allow"},
+      {"a user of that id", R"(User::"0A6E1700-0000-4000-8000-00000000ABCD")", "Allow"},
+  };
+  for (const Case& c : cases) {
+    const auto evaluation = evaluate("{}", c.principal);
+    ASSERT_TRUE(evaluation.has_value()) << c.name << ": " << evaluation.error().message();
+    EXPECT_EQ(evaluation->decision, c.decision) << c.name;
+    const auto permits = evaluator->permit_only_policy_set(c.principal, kInvoke, kTool, parse_json("{}"),
+                                                           principal_attributes);
+    ASSERT_TRUE(permits.has_value()) << c.name;
+    EXPECT_EQ(*permits, Texts{"all"}) << c.name;
+  }
+}
+
 TEST_F(PolicyEvaluatorTest, ResourceAttributesComeFromTheContext) {
   add("tunnel", R"(permit(principal, action == Action::"tunnel", resource)
       when { resource.host == "gw" && resource.port == 443 && context.tool_name == "x" };)");

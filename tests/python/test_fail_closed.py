@@ -113,3 +113,21 @@ def test_only_a_declared_intent_sets_the_intent_category(intent, decision, categ
     answer = decide(engine, alice_reads(**members))
     assert answer["decision"] == decision
     assert answer["details"]["context"].get("intent_category") == category
+
+
+# Regression: a forbid naming an agent by its UUID missed the same agent when
+# the request spelled the UUID another way, so the permit beside it allowed.
+@pytest.mark.parametrize(
+    "spelling",
+    [
+        "0A6E1700-0000-4000-8000-00000000ABCD",
+        "{0a6e1700-0000-4000-8000-00000000abcd}",
+        "urn:uuid:0a6e1700-0000-4000-8000-00000000abcd",
+    ],
+    ids=["upper-case", "braces", "urn"],
+)
+def test_a_forbid_naming_an_agent_applies_however_its_uuid_is_spelled(spelling):
+    forbid = 'forbid(principal == Agent::"0a6e1700-0000-4000-8000-00000000abcd", action, resource);'
+    engine = engine_with(("p0", PERMIT), ("p1", forbid))
+    answer = decide(engine, alice_reads(principal=f'Agent::"{spelling}"'))
+    assert answer["decision"] == "Deny"
