@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "cedar/authorizer.h"
@@ -39,7 +39,9 @@ using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
 
 // The determining policies, so that each evaluated policy is checked
 // against them: a few by id (an entry is stored under its policy's id), more
-// by the address of their analysis entries (a hash set).
+// by the address of their analysis entries (a hash map to their places, so
+// marking one costs one lookup however many determine: a Deny of thousands
+// of erroring forbids stays linear).
 class DeterminingEntries {
  public:
   DeterminingEntries(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses)
@@ -47,7 +49,8 @@ class DeterminingEntries {
     if (ids.size() <= kFew) return;
     entries_.reserve(ids.size());
     for (const std::string& id : ids) entries_.push_back(Determining{analyses.find(id), false});
-    for (const Determining& determining : entries_) hashed_.insert(determining.entry);
+    places_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) places_.emplace(entries_[i].entry, i);
   }
   // Whether the (selected) entry is among them; marks it as listed.
   [[nodiscard]] bool mark(const AnalysisEntry& entry) {
@@ -57,9 +60,9 @@ class DeterminingEntries {
       few_listed_[static_cast<std::size_t>(it - ids_.begin())] = true;
       return true;
     }
-    if (!hashed_.contains(&entry)) return false;
-    const auto it = std::ranges::find(entries_, &entry, &Determining::entry);
-    it->listed = true;
+    const auto place = places_.find(&entry);
+    if (place == places_.end()) return false;
+    entries_[place->second].listed = true;
     return true;
   }
   // Whether the i-th determining policy has been marked.
@@ -75,7 +78,7 @@ class DeterminingEntries {
   const std::vector<std::string>& ids_;
   std::array<bool, kFew> few_listed_{};
   std::vector<Determining> entries_;
-  std::unordered_set<const AnalysisEntry*> hashed_;
+  std::unordered_map<const AnalysisEntry*, std::size_t> places_;
 };
 
 }  // namespace
