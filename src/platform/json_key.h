@@ -30,6 +30,7 @@ namespace halvern::json {
 class Key {
  public:
   static constexpr std::size_t kInlineSize = 23;
+  static_assert(kInlineSize <= kShortBytes, "an inline key is copied as a short run");
 
   Key() noexcept = default;  // empty
   // Implicit, as strings are: a key is built wherever its text is given.
@@ -118,7 +119,7 @@ class Key {
   // This holds nothing (all bytes zero).
   void assign(std::string_view text) {
     if (text.size() <= kInlineSize) {
-      copy_bytes(bytes_, text.data(), text.size());
+      copy_short_bytes(bytes_, text.data(), text.size());
       bytes_[kInlineSize] = static_cast<char>(text.size());
       return;
     }

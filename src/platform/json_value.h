@@ -15,6 +15,7 @@
 // Thread-safety: a Value is a plain value type; concurrent reads are safe.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -115,11 +116,11 @@ class Value {
   Value() noexcept {}  // null
   Value(std::nullptr_t) noexcept {}
   Value(bool b) noexcept : kind_(Kind::Bool), bool_(b) {}
-  Value(int v) noexcept : kind_(Kind::Int), int_(v) {}
-  Value(std::int64_t v) noexcept : kind_(Kind::Int), int_(v) {}
-  Value(std::uint64_t v) noexcept : kind_(Kind::UInt), uint_(v) {}
-  Value(std::uint32_t v) noexcept : kind_(Kind::UInt), uint_(v) {}
-  Value(double v) noexcept : kind_(Kind::Double), double_(v) {}
+  Value(int v) noexcept : Value(std::int64_t{v}) {}
+  Value(std::int64_t v) noexcept : kind_(Kind::Int), number_(std::bit_cast<std::uint64_t>(v)) {}
+  Value(std::uint64_t v) noexcept : kind_(Kind::UInt), number_(v) {}
+  Value(std::uint32_t v) noexcept : kind_(Kind::UInt), number_(v) {}
+  Value(double v) noexcept : kind_(Kind::Double), number_(std::bit_cast<std::uint64_t>(v)) {}
   Value(const char* s) : Value(std::string_view(s)) {}
   Value(std::string s) noexcept { make_string(std::move(s)); }
   Value(std::string_view s) { make_string(s); }
@@ -147,9 +148,9 @@ class Value {
   // Accessors: call only after checking the kind (another kind throws
   // std::bad_variant_access).
   [[nodiscard]] bool as_bool() const { return expect(Kind::Bool).bool_; }
-  [[nodiscard]] std::int64_t as_int() const { return expect(Kind::Int).int_; }
-  [[nodiscard]] std::uint64_t as_uint() const { return expect(Kind::UInt).uint_; }
-  [[nodiscard]] double as_double() const { return expect(Kind::Double).double_; }
+  [[nodiscard]] std::int64_t as_int() const { return std::bit_cast<std::int64_t>(expect(Kind::Int).number_); }
+  [[nodiscard]] std::uint64_t as_uint() const { return expect(Kind::UInt).number_; }
+  [[nodiscard]] double as_double() const { return std::bit_cast<double>(expect(Kind::Double).number_); }
   // A short text is viewed in the value itself: the view is valid while the
   // value is not changed, moved from or destroyed.
   [[nodiscard]] std::string_view as_string() const {
@@ -212,14 +213,16 @@ class Value {
   // held in string_. Meaningless for other kinds.
   static constexpr std::uint8_t kTextOnHeap = 0xFF;
   static_assert(kInlineTextSize < kTextOnHeap);
+  static_assert(kInlineTextSize <= kShortBytes, "an inline text is copied as a short run");
 
   Kind kind_ = Kind::Null;
   std::uint8_t text_tag_ = 0;
   union {
     bool bool_;
-    std::int64_t int_;
-    std::uint64_t uint_;
-    double double_;
+    // The bits of an Int, UInt or Double, read through std::bit_cast: one
+    // member for all three, so a copy moves the same eight bytes whatever
+    // the number's kind and reads only the member that was written.
+    std::uint64_t number_;
     char text_[kInlineTextSize];
     std::string string_;
     Array array_;
@@ -261,7 +264,7 @@ inline void Value::copy_scalar(const Value& other) noexcept {
     case Kind::Bool: bool_ = other.bool_; return;
     case Kind::Int:
     case Kind::UInt:
-    case Kind::Double: uint_ = other.uint_; return;  // the same eight bytes for all three
+    case Kind::Double: number_ = other.number_; return;
     case Kind::Null:
     case Kind::String:
     case Kind::Array:
@@ -271,7 +274,7 @@ inline void Value::copy_scalar(const Value& other) noexcept {
 
 // Copied without a library call: the usual short texts of a document.
 inline void Value::make_inline_string(std::string_view text) noexcept {
-  copy_bytes(text_, text.data(), text.size());
+  copy_short_bytes(text_, text.data(), text.size());
   text_tag_ = static_cast<std::uint8_t>(text.size());
   kind_ = Kind::String;
 }
