@@ -1,7 +1,7 @@
 // The default nesting limits are safe on small thread stacks: the deepest
 // input each limit accepts is parsed, evaluated, compared, printed and
-// destroyed on a thread with a 256 KiB stack, and one level deeper is
-// refused there. A stack overflow would crash this test.
+// destroyed on a thread with a 256 KiB stack (1 MiB under sanitizers), and
+// one level deeper is refused there. A stack overflow would crash this test.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -18,8 +18,18 @@
 namespace halvern::cedar {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kSmallStack = 1024 * 1024;  // sanitizers enlarge every frame
+// AddressSanitizer and ThreadSanitizer enlarge every frame (g++ names them
+// with __SANITIZE_*__, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HALVERN_SANITIZED_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define HALVERN_SANITIZED_FRAMES 1
+#endif
+#endif
+
+#if defined(HALVERN_SANITIZED_FRAMES)
+constexpr std::size_t kSmallStack = 1024 * 1024;
 #else
 constexpr std::size_t kSmallStack = 256 * 1024;
 #endif
