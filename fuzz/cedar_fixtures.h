@@ -5,9 +5,11 @@
 // dictionaries use the same names, so mutations keep meeting them.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -185,14 +187,44 @@ inline std::vector<cedar::EntityUid> listed_uids(std::string_view entities_json,
   return uids;
 }
 
-// What a store says of an entity's ancestors agrees with itself: sorted,
-// without repeats, each one found by is_descendant_of, never the entity.
+// The transitive ancestors of `entity` found by walking up the parents the
+// store lists, sorted: what the store's own ancestors() must say. A parent
+// that is not in the store is an ancestor with no parents of its own.
+inline std::vector<cedar::EntityUid> walked_ancestors(const cedar::Entities& entities,
+                                                      const cedar::EntityUid& entity) {
+  std::set<cedar::EntityUid> found;
+  std::vector<const cedar::Entity*> to_walk{entities.find(entity)};
+  while (!to_walk.empty()) {
+    const cedar::Entity* current = to_walk.back();
+    to_walk.pop_back();
+    if (current == nullptr) continue;
+    for (const cedar::EntityUid& parent : current->parents()) {
+      if (found.insert(parent).second) to_walk.push_back(entities.find(parent));
+    }
+  }
+  return {found.begin(), found.end()};
+}
+
+// What a store says of an entity's ancestors agrees with itself and with the
+// parents it lists: sorted, without repeats, never the entity, the set a walk
+// up the parents finds, and each of a sample found by is_descendant_of.
+// Linear in the ancestors: is_descendant_of may walk the hierarchy, so asking
+// it about every ancestor of a deep chain would cost the chain's square.
 inline void check_ancestors(const cedar::Entities& entities, const cedar::EntityUid& entity) {
+  constexpr std::size_t kSampledAncestors = 8;
   const auto ancestors = entities.ancestors(entity);
   for (std::size_t i = 0; i < ancestors.size(); ++i) {
     check(i == 0 || ancestors[i - 1] < ancestors[i], "ancestors are sorted and unique");
-    check(entities.is_descendant_of(entity, ancestors[i]), "every ancestor is found by is_descendant_of");
     check(!(ancestors[i] == entity), "an entity is not its own ancestor");
+  }
+  check(ancestors == walked_ancestors(entities, entity), "the ancestors are those its parents lead to");
+  // About kSampledAncestors of them, spread over the list, and the last.
+  const std::size_t step = std::max<std::size_t>(1, ancestors.size() / kSampledAncestors);
+  for (std::size_t i = 0; i < ancestors.size(); i += step) {
+    check(entities.is_descendant_of(entity, ancestors[i]), "every ancestor is found by is_descendant_of");
+  }
+  if (!ancestors.empty()) {
+    check(entities.is_descendant_of(entity, ancestors.back()), "every ancestor is found by is_descendant_of");
   }
 }
 

@@ -33,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ActionSchema& action : schema->actions()) {
     if (used++ == kMaxActionsUsed) break;
     fuzz::check_ancestors(*action_entities, action.uid);
-    for (const EntityUid& group : schema->action_ancestors(action.uid)) {
-      fuzz::check(action_entities->is_descendant_of(action.uid, group), "an action is in each of its groups");
-    }
+    // Compared whole: asking is_descendant_of about each group of a deep
+    // chain would cost the chain's square.
+    fuzz::check(action_entities->ancestors(action.uid) == schema->action_ancestors(action.uid),
+                "an action's entity is in each of its groups and no other");
     const auto context = context_from_json(fuzz::kContextJson, *schema, action.uid);
     if (!context) continue;
     const auto& world = fuzz::cedar_world();
