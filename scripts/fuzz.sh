@@ -30,9 +30,18 @@ case "$target" in
   json_reader) dict=json ;;
   cedar_policy) dict=cedar ;;
   cedar_*) dict=cedar_json ;;
+  authorization_request | authorize) dict=requests ;;
   *) dict=records ;;
 esac
+# Inputs long enough for nesting thousands of levels deep; the policy target
+# ignores inputs above its own bound, so it is not offered longer ones.
+case "$target" in
+  cedar_policy) max_len=16384 ;;
+  *) max_len=65536 ;;
+esac
 mkdir -p "$build/corpus/$target" "$build/findings/$target"
+# Every input is decided in well under a second, so one that takes longer is
+# a finding (timeout-*), as a crash is.
 exec "$build/fuzz/fuzz_$target" "$build/corpus/$target" "$root/fuzz/corpus/$target" \
-  -dict="$root/fuzz/dict/$dict.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/findings/$target/" -print_final_stats=1 "$@"
+  -dict="$root/fuzz/dict/$dict.dict" -max_total_time="$seconds" -timeout=1 -max_len="$max_len" \
+  -rss_limit_mb=2048 -artifact_prefix="$build/findings/$target/" -print_final_stats=1 "$@"
