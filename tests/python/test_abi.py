@@ -68,6 +68,9 @@ def test_one_file_imports_into_every_cpython_from_3_11():
     if not others:
         pytest.skip("no other CPython >= 3.11 on this machine")
     env = {"PATH": os.environ.get("PATH", ""), "PYTHONPATH": MODULE_DIR}
+    # A sanitized build's module needs the sanitizer's runtime preloaded.
+    preload = ("LD_PRELOAD", "ASAN_OPTIONS", "TSAN_OPTIONS")
+    env.update({name: os.environ[name] for name in preload if name in os.environ})
     versions = []
     for executable in others:
         done = subprocess.run([executable, "-s", "-c", IMPORT_CHECK], capture_output=True, text=True, env=env,

@@ -185,6 +185,8 @@ FAULT_SCRIPT = textwrap.dedent(
 )
 
 
+@pytest.mark.skipif("HALVERN_SANITIZER" in os.environ,
+                    reason="a sanitizer's allocator ends the process on a failed allocation instead of throwing")
 def test_internal_fault_becomes_engine_fault():
     script = FAULT_SCRIPT.format(path=list(sys.path))
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120, env=os.environ)
