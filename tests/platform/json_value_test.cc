@@ -1,11 +1,13 @@
 // JSON values: object order and the repeated-key rule, the lookup index of
-// large objects, integer views, equality, and strings on both sides of the
-// inline room.
+// large objects, integer views, numbers through copies, equality, and
+// strings on both sides of the inline room.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/json_reader.h"
@@ -139,6 +141,51 @@ TEST(JsonValue, IntegerViews) {
   EXPECT_FALSE(Value(std::int64_t{-1}).get_uint64(u));
   EXPECT_FALSE(Value(5.0).get_int64(i));
   EXPECT_FALSE(Value("5").get_uint64(u));
+}
+
+// Regression: copies of an Int or a Double were read back through a union
+// member other than the one written (every number was copied as uint_).
+TEST(JsonValue, NumbersKeepTheirKindAndBitsThroughCopiesAndMoves) {
+  struct Case {
+    const char* name;
+    Value value;
+  };
+  const Case cases[] = {
+      {"smallest Int", Value(std::numeric_limits<std::int64_t>::min())},
+      {"negative Int", Value(-1)},
+      {"largest UInt", Value(std::numeric_limits<std::uint64_t>::max())},
+      {"negative zero", Value(-0.0)},
+      {"NaN", Value(std::numeric_limits<double>::quiet_NaN())},
+      {"smallest subnormal", Value(std::numeric_limits<double>::denorm_min())},
+      {"largest Double", Value(std::numeric_limits<double>::max())},
+  };
+  // The number's kind and its exact bits (NaN compares unequal to itself).
+  const auto bits = [](const Value& value) -> std::pair<Kind, std::uint64_t> {
+    switch (value.kind()) {
+      case Kind::Int: return {Kind::Int, std::bit_cast<std::uint64_t>(value.as_int())};
+      case Kind::UInt: return {Kind::UInt, value.as_uint()};
+      case Kind::Double: return {Kind::Double, std::bit_cast<std::uint64_t>(value.as_double())};
+      default: return {value.kind(), 0};
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = bits(c.value);
+    const Value copied(c.value);
+    EXPECT_EQ(bits(copied), expected);
+    Value assigned("text");
+    assigned = c.value;
+    EXPECT_EQ(bits(assigned), expected);
+    Value source(c.value);
+    Value moved(std::move(source));
+    EXPECT_EQ(bits(moved), expected);
+    Value move_assigned;
+    move_assigned = std::move(moved);
+    EXPECT_EQ(bits(move_assigned), expected);
+    const Value in_array(Array{c.value});
+    const Value array_copy(in_array);
+    EXPECT_EQ(bits(array_copy.as_array()[0]), expected);
+  }
 }
 
 TEST(JsonValue, Equality) {
