@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cedar/nested_values.h"
 #include "policy/policy_analysis.h"
 #include "policy_test_support.h"
 
@@ -143,6 +144,27 @@ TEST(EvaluatorRobustnessTest, DeeplyNestedContextIsRefused) {
   ASSERT_FALSE(evaluation.has_value());
   EXPECT_TRUE(evaluation.error().message().starts_with("Cedar policy evaluation error: Context creation error: "))
       << evaluation.error().message();
+}
+
+TEST(EvaluatorRobustnessTest, ContextAndAttributesAHundredThousandLevelsDeep) {
+  auto evaluator = std::move(*PolicyEvaluator::create());
+  ASSERT_TRUE(evaluator->add_policy(make_policy("p", "permit(principal, action, resource);")).has_value());
+  json::Object attributes;
+  attributes.set("deep", cedar::nested::built_in_code(100'000));
+  const json::Value principal_attributes(std::move(attributes));
+  // Attributes outside the principal's table are not read.
+  const auto decided = evaluator->evaluate(R"(Agent::"a")", R"(Action::"read")", R"(Tool::"t")",
+                                           json::Value(json::Object{}), principal_attributes);
+  ASSERT_TRUE(decided.has_value()) << decided.error().message();
+  EXPECT_EQ(decided->decision, "Allow");
+
+  const json::Value& context = principal_attributes;
+  const auto refused =
+      evaluator->evaluate(R"(Agent::"a")", R"(Action::"read")", R"(Tool::"t")", context, principal_attributes);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(),
+            "Cedar policy evaluation error: Context creation error: in attribute `deep` on the context, values nest "
+            "deeper than the limit");
 }
 
 }  // namespace

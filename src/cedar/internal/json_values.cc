@@ -1,5 +1,6 @@
 #include "cedar/internal/json_values.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -63,9 +64,12 @@ Result<Record> BasicJsonValueReader<Json>::record(const Json& json, std::string_
 // A small object's members are converted in name order, so that the Record
 // finds its entries sorted and has nothing to move (moving an entry costs
 // more than comparing two names' order keys). A member that fails there may
-// not be the first to fail in the text, which is the one reported: then the
-// members are read again in text order. Equal names (a JSON tree may hold
-// them) keep their text order, as the Record keeps the last.
+// not be the first to fail in the text, which is the one reported: then
+// earliest_failure looks, in text order, at the members before it that were
+// not converted yet. Every conversion reports its own text's first error, so
+// no member is read twice, and a failure deep in nested records costs what
+// converting them would. Equal names (a JSON tree may hold them) keep their
+// text order, as the Record keeps the last.
 template <typename Json>
 template <typename Locate>
 Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size_t depth, Locate locate) const {
@@ -74,15 +78,13 @@ Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size
   const auto& members = object.as_object();
   std::vector<Record::Entry> entries;
   entries.reserve(members.size());
-  auto in_text_order = [&]() -> Result<Record> {
-    entries.clear();
+  if (members.size() > kSmallObject) {
     for (const auto& [key, member] : members) {
       CEDAR_ASSIGN_OR_RETURN(Value converted, value(member, locate(key), depth));
       entries.emplace_back(key, std::move(converted));
     }
     return Record(std::move(entries));
-  };
-  if (members.size() > kSmallObject) return in_text_order();
+  }
   // An insertion sort by order key (optional: a view's iterator has no empty state).
   struct Sorted {
     std::uint64_t key;
@@ -103,10 +105,33 @@ Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size
   for (std::size_t i = 0; i < count; ++i) {
     const auto& [key, member] = **order[i].member;
     auto converted = value(member, locate(key), depth);
-    if (!converted) return in_text_order();
+    if (!converted) [[unlikely]] {
+      const auto converted_before = [&](const auto& it) {
+        return std::any_of(order.begin(), order.begin() + i, [&](const Sorted& done) { return *done.member == it; });
+      };
+      return std::unexpected(earliest_failure(members.begin(), *order[i].member, converted_before,
+                                              std::move(converted).error(), depth, locate));
+    }
     entries.emplace_back(key, std::move(*converted));
   }
   return Record(std::move(entries));
+}
+
+// The text's first error among a small object's members, once the member at
+// `failed` failed with `failure`: the first failure among the members before
+// it in the text that were not `converted` already, else `failure`. Each
+// member is compared with the few converted ones: work in proportion to the
+// members, and none is read twice.
+template <typename Json>
+template <typename Iterator, typename Converted, typename Locate>
+Error BasicJsonValueReader<Json>::earliest_failure(Iterator first, Iterator failed, Converted converted, Error failure,
+                                                   std::size_t depth, Locate locate) const {
+  for (Iterator it = first; it != failed; ++it) {
+    if (converted(it)) continue;
+    const auto& [key, member] = *it;
+    if (auto checked = check(member, locate(key), depth); !checked) return std::move(checked.error());
+  }
+  return failure;
 }
 
 template <typename Json>

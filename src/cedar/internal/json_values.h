@@ -80,6 +80,11 @@ class BasicJsonValueReader {
   // value(member, locate(key), depth).
   template <typename Locate>
   [[nodiscard]] Result<Record> members(const Json& object, std::size_t depth, Locate locate) const;
+  // The error members() reports once a member of a small object failed:
+  // the members from `first` up to `failed` are checked unless `converted(it)`.
+  template <typename Iterator, typename Converted, typename Locate>
+  [[nodiscard, gnu::cold]] Error earliest_failure(Iterator first, Iterator failed, Converted converted, Error failure,
+                                                  std::size_t depth, Locate locate) const;
 
   ErrorKind kind_;
   JsonLimits limits_;
