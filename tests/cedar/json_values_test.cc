@@ -136,5 +136,56 @@ TEST_F(NestedFailingValues, AValueBuiltInCodeAHundredThousandLevelsDeepIsRefused
             "error during entity deserialization: in attribute `x` on `U::\"u\"`, values nest deeper than the limit");
 }
 
+// `calls` calls of offset nested in one another, around a datetime.
+std::string offsets_of_a_datetime(int calls) {
+  std::string value = R"({"__extn": {"fn": "datetime", "arg": "2024-01-01"}})";
+  for (int call = 0; call < calls; ++call) {
+    value = str_cat(R"({"__extn": {"fn": "offset", "args": [)", value,
+                    R"(, {"__extn": {"fn": "duration", "arg": "1h"}}]}})");
+  }
+  return value;
+}
+
+// `levels` decimal calls, each the argument of the next (in a list of
+// arguments when `listed`), around a decimal text: built in code.
+json::Value decimals_in_decimals(std::size_t levels, bool listed) {
+  json::Value value("1.5");
+  for (std::size_t level = 0; level < levels; ++level) {
+    json::Object call;
+    call.set("fn", "decimal");
+    if (listed) {
+      json::Array arguments;
+      arguments.push_back(std::move(value));
+      call.set("args", json::Value(std::move(arguments)));
+    } else {
+      call.set("arg", std::move(value));
+    }
+    json::Object escape;
+    escape.set("__extn", std::move(call));
+    value = json::Value(std::move(escape));
+  }
+  json::Object context;
+  context.set("x", std::move(value));
+  return json::Value(std::move(context));
+}
+
+// A call's argument is a level below it, but only sets and records were held
+// to the limit: calls nested in calls built in code overflowed the stack.
+TEST_F(NestedFailingValues, CallsInCallsOverflowedTheStackPastTheLimit) {
+  const JsonLimits three{.max_value_depth = 3};
+  EXPECT_EQ(message_of(context_from_json(context_text(offsets_of_a_datetime(2)), three)), "");
+  EXPECT_EQ(message_of(context_from_json(context_text(offsets_of_a_datetime(3)), three)),
+            "in attribute `x` on the context, values nest deeper than the limit");
+  for (const bool listed : {false, true}) {
+    EXPECT_EQ(message_of(context_from_json(decimals_in_decimals(2, listed))),
+              "in attribute `x` on the context, type error: expected string, got decimal");
+    EXPECT_EQ(message_of(context_from_json(decimals_in_decimals(100'000, listed))),
+              "in attribute `x` on the context, values nest deeper than the limit");
+    EXPECT_EQ(message_of(context_from_json(decimals_in_decimals(100'000, listed), *schema_,
+                                           *EntityUid::make("Action", "act"))),
+              "while parsing context, values nest deeper than the limit");
+  }
+}
+
 }  // namespace
 }  // namespace halvern::cedar

@@ -163,7 +163,16 @@ Result<Value> BasicJsonValueReader<Json>::value(const Json& json, const JsonLoca
       CEDAR_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(escaped, where));
       return Value::of_entity(std::move(uid));
     }
-    if (key == "__extn") return extension_call(escaped, where, depth);
+    if (key == "__extn") {
+      // A call's arguments lie a level below it, and only calls reach past
+      // the limit (a set or record there is refused below): so a call in
+      // the argument of one at the limit is refused too, which bounds the
+      // recursion through calls nested in calls.
+      if (depth > limits_.max_value_depth) {
+        return std::unexpected(error(where, "values nest deeper than the limit"));
+      }
+      return extension_call(escaped, where, depth);
+    }
   }
   if (depth >= limits_.max_value_depth) return std::unexpected(error(where, "values nest deeper than the limit"));
   if (json.is_array()) {
