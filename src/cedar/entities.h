@@ -54,7 +54,8 @@ class Entity {
 
 // Limits of the JSON readers.
 struct JsonLimits {
-  // Nesting of sets and records inside one value.
+  // Nesting of sets and records inside one value; an extension call's
+  // arguments count a level below the call.
   std::size_t max_value_depth = 128;
 };
 

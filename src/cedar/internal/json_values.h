@@ -82,6 +82,7 @@ class BasicJsonValueReader {
   [[nodiscard]] Result<Record> members(const Json& object, std::size_t depth, Locate locate) const;
   // The error members() reports once a member of a small object failed:
   // the members from `first` up to `failed` are checked unless `converted(it)`.
+  // Cold, so that members()' loop is laid out for the usual success.
   template <typename Iterator, typename Converted, typename Locate>
   [[nodiscard, gnu::cold]] Error earliest_failure(Iterator first, Iterator failed, Converted converted, Error failure,
                                                   std::size_t depth, Locate locate) const;
