@@ -15,6 +15,10 @@ cmake -S "$root" -B "$build-clang-libs" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19
   -DHALVERN_BUILD_TESTS=OFF -DHALVERN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build-clang-libs" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# Every reader and the service's paths at growing sizes (scripts/growth.sh), in
+# the quick form that only an exponential growth (8x per doubling) or a call
+# over two seconds fails, which a busy machine's noise does not come near.
+"$build/bench/growth_bench" --quick
 # The Python module as users install it (pip install . into a virtual
 # environment), with the pytest suite run against that installation (the
 # million-decision leak run is CTest's; a shorter one suffices here).

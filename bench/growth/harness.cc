@@ -1,0 +1,448 @@
+// Runs growth shapes (harness.h): one child process per size, measured there,
+// judged here.
+#include "growth/harness.h"
+
+#include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvern::growth {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The CPU time this thread has used, in milliseconds. Calls are timed by it,
+// not by the wall clock: on a busy machine the time a process waits for a
+// CPU would otherwise count, and that is most of the noise.
+double cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// What the child reports for one size: a plain record written whole into a
+// pipe.
+struct Sample {
+  enum class Status : int { Measured, Threw, Crashed, TimedOut, OverBudget };
+  Status status = Status::Crashed;
+  bool accepted = false;
+  double fastest_ms = 0;  // per call
+  char message[240] = {};  // what went wrong, for Threw and Crashed
+};
+
+void set_message(Sample& sample, std::string_view text) {
+  const std::size_t length = std::min(text.size(), sizeof sample.message - 1);
+  std::memcpy(sample.message, text.data(), length);
+  sample.message[length] = '\0';
+}
+
+// One call of the trial, prepared untimed; its time in milliseconds.
+double timed_call(const Trial& trial, bool& accepted) {
+  if (trial.prepare) trial.prepare();
+  const double start = cpu_ms();
+  accepted = trial.run();
+  return cpu_ms() - start;
+}
+
+// A run of calls; its time in milliseconds. Without anything to prepare, the
+// run is timed whole, so that reading the clock (a system call) does not
+// weigh on quick calls.
+double timed_run(const Trial& trial, int calls) {
+  bool accepted = false;
+  if (trial.prepare) {
+    double total = 0;
+    for (int call = 0; call < calls; ++call) total += timed_call(trial, accepted);
+    return total;
+  }
+  const double start = cpu_ms();
+  for (int call = 0; call < calls; ++call) accepted = trial.run();
+  return cpu_ms() - start;
+}
+
+// The child's answer when its first call runs over the size budget: written
+// by the CPU-time alarm's handler, which then ends the child (a call cannot
+// be stopped any other way). Set before the alarm is armed.
+int answer_fd = -1;
+Sample over_budget_answer;
+
+extern "C" void answer_over_budget(int) {
+  const ssize_t written = write(answer_fd, &over_budget_answer, sizeof over_budget_answer);
+  _exit(written == static_cast<ssize_t>(sizeof over_budget_answer) ? 0 : 1);
+}
+
+// Arms (or, with 0, disarms) the alarm after ms of the process's CPU time.
+void set_cpu_alarm(double ms) {
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(std::fmod(ms, 1000.0) * 1000);
+  setitimer(ITIMER_PROF, &timer, nullptr);
+}
+
+// Every block comes from the heap and freed memory stays with the process,
+// so that every call after the first reuses memory already touched. Left to
+// glibc, blocks over its mapping threshold (32 MiB at most) are mapped and
+// faulted in afresh on every call: the sizes whose buffers cross it would pay
+// page faults the smaller ones do not, a jump in growth that says nothing of
+// the code measured.
+void keep_memory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+// In the child: builds the trial and times its runs. The first call, which
+// the CPU-time alarm stops at the size budget, sets how many calls a run
+// makes (enough for the run to take Settings::run_ms).
+Sample measure(const Shape& shape, std::size_t size, const Settings& settings) {
+  keep_memory();
+  Sample sample;
+  try {
+    const Trial trial = shape.make(size);
+    over_budget_answer.status = Sample::Status::OverBudget;
+    signal(SIGPROF, answer_over_budget);
+    set_cpu_alarm(settings.size_budget_ms);
+    const double first_ms = timed_call(trial, sample.accepted);
+    set_cpu_alarm(0);
+    sample.fastest_ms = first_ms;
+    sample.status = Sample::Status::Measured;
+    const int calls_per_run =
+        static_cast<int>(std::clamp(std::ceil(settings.run_ms / std::max(first_ms, 1e-4)), 1.0, 1e6));
+    double spent = first_ms;
+    for (int run = 0; run < settings.max_repetitions; ++run) {
+      if (run >= settings.repetitions && spent >= settings.repeat_ms) break;
+      const double run_ms = timed_run(trial, calls_per_run);
+      sample.fastest_ms = std::min(sample.fastest_ms, run_ms / calls_per_run);
+      spent += run_ms;
+      if (spent > 2 * settings.size_budget_ms) break;
+    }
+  } catch (const std::exception& error) {
+    sample.status = Sample::Status::Threw;
+    set_message(sample, error.what());
+  }
+  return sample;
+}
+
+bool read_whole(int fd, Sample& sample) {
+  auto* bytes = reinterpret_cast<char*>(&sample);
+  std::size_t got = 0;
+  while (got < sizeof sample) {
+    const ssize_t n = read(fd, bytes + got, sizeof sample - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Measures one size in a child process, killed after timeout_ms.
+Sample measure_in_child(const Shape& shape, std::size_t size, const Settings& settings, double timeout_ms) {
+  int pipe_fds[2];
+  Sample failed;
+  if (pipe(pipe_fds) != 0) {
+    set_message(failed, "pipe failed");
+    return failed;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {
+    set_message(failed, "fork failed");
+    return failed;
+  }
+  if (child == 0) {
+    close(pipe_fds[0]);
+    answer_fd = pipe_fds[1];
+    const Sample sample = measure(shape, size, settings);
+    const ssize_t written = write(pipe_fds[1], &sample, sizeof sample);
+    // Skip the destructors of what the size built: they can take as long
+    // as building it, and the process ends here anyway.
+    _exit(written == static_cast<ssize_t>(sizeof sample) ? 0 : 1);
+  }
+  close(pipe_fds[1]);
+  pollfd waiting{.fd = pipe_fds[0], .events = POLLIN, .revents = 0};
+  const int timeout = static_cast<int>(std::clamp(timeout_ms, 1.0, 1e9));
+  Sample sample;
+  int ready;
+  do {
+    ready = poll(&waiting, 1, timeout);
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0) {
+    kill(child, SIGKILL);
+    sample.status = Sample::Status::TimedOut;
+  } else if (!read_whole(pipe_fds[0], sample)) {
+    sample = Sample{};
+    set_message(sample, "the measuring process ended without an answer");
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (sample.status == Sample::Status::Crashed && WIFSIGNALED(status)) {
+    set_message(sample, std::string("the measuring process died of signal ") + strsignal(WTERMSIG(status)));
+  }
+  return sample;
+}
+
+struct Point {
+  std::size_t size;
+  double ms;
+};
+
+double doublings(std::size_t from, std::size_t to) {
+  return std::log2(static_cast<double>(to) / static_cast<double>(from));
+}
+
+double growth_per_doubling(const Point& from, const Point& to) {
+  return std::pow(to.ms / from.ms, 1.0 / doublings(from.size, to.size));
+}
+
+// The growth per doubling judged for a shape: over the last three sizes that
+// each have a size of half theirs measured, t(n) / t(n / 2) for each, and
+// their median (with two, their geometric mean). One doubling that crosses
+// a cache size, or a noisy run, moves one of the three, while a cost that
+// grows faster than the size shows in all of them. The growth shown per row
+// is between neighbouring sizes, turned into a per-doubling figure.
+struct Judgement {
+  bool judged = false;
+  double growth = 0;
+  double last_step = 0;          // t(n) / t(n / 2) for the last size
+  std::size_t from = 0, to = 0;  // the sizes the steps span
+};
+
+Judgement judge(const std::vector<Point>& points) {
+  std::vector<double> steps;
+  Judgement judgement;
+  for (auto point = points.rbegin(); point != points.rend() && steps.size() < 3; ++point) {
+    const auto half = std::find_if(points.begin(), points.end(),
+                                   [&](const Point& other) { return other.size * 2 == point->size; });
+    if (half == points.end()) continue;
+    steps.push_back(point->ms / half->ms);
+    if (judgement.to == 0) judgement.to = point->size;
+    judgement.from = half->size;
+  }
+  if (steps.empty()) return judgement;
+  judgement.last_step = steps.front();
+  std::sort(steps.begin(), steps.end());
+  judgement.judged = true;
+  judgement.growth = steps.size() == 2 ? std::sqrt(steps[0] * steps[1]) : steps[steps.size() / 2];
+  return judgement;
+}
+
+std::string format(const char* pattern, auto... values) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern, values...);
+  return buffer;
+}
+
+std::string size_text(const Shape& shape, std::size_t size) {
+  return shape.size_unit + " " + std::to_string(size);
+}
+
+// Milliseconds from 1 ms on, microseconds below.
+std::string time_text(double ms) { return ms >= 1 ? format("%.3f ms", ms) : format("%.2f us", ms * 1000); }
+
+const char* outcome_name(bool accepted) { return accepted ? "accepted" : "refused"; }
+
+// What one pass over a shape's sizes found.
+struct Pass {
+  std::vector<Point> points;           // the sizes measured, in order
+  std::optional<std::string> failure;  // a failure that ends the shape whatever its growth
+  std::string last_time;               // the time column of a size that failed ("timed out", "failed")
+  std::size_t last_size = 0;           // that size
+};
+
+// Measures the shape's sizes in order until one call takes
+// Settings::enough_ms over two judged doublings, the growth passes
+// Settings::stop_growth, a size fails, or the shape's budget is spent.
+Pass measure_sizes(const Shape& shape, const Settings& settings) {
+  const auto started = Clock::now();
+  Pass pass;
+  for (const std::size_t size : shape.sizes) {
+    const double left_ms = settings.shape_budget_ms - ms_since(started);
+    if (left_ms <= 0) {
+      if (!judge(pass.points).judged) {
+        pass.failure = format("the shape's budget of %.0f s ran out before %s", settings.shape_budget_ms / 1000,
+                              size_text(shape, size).c_str());
+      }
+      break;
+    }
+    const Sample sample = measure_in_child(shape, size, settings, left_ms);
+    const std::string at = size_text(shape, size);
+    if (sample.status != Sample::Status::Measured) {
+      pass.last_size = size;
+      switch (sample.status) {
+        case Sample::Status::TimedOut:
+          pass.last_time = "timed out";
+          pass.failure = format("still running when the shape's budget of %.0f s ran out, at %s",
+                                settings.shape_budget_ms / 1000, at.c_str());
+          break;
+        case Sample::Status::OverBudget:
+          pass.last_time = format("> %.0f ms", settings.size_budget_ms);
+          pass.failure = format("one call ran over the budget of %.0f ms at %s (stopped)", settings.size_budget_ms,
+                                at.c_str());
+          break;
+        case Sample::Status::Measured:
+        case Sample::Status::Threw:
+        case Sample::Status::Crashed:
+          pass.last_time = "failed";
+          pass.failure = format("%s at %s", sample.message, at.c_str());
+      }
+      break;
+    }
+    pass.points.push_back(Point{size, sample.fastest_ms});
+    if ((shape.expected == Outcome::Accepted && !sample.accepted) ||
+        (shape.expected == Outcome::Refused && sample.accepted)) {
+      pass.failure = format("expected the input to be %s, it was %s at %s",
+                            outcome_name(shape.expected == Outcome::Accepted), outcome_name(sample.accepted),
+                            at.c_str());
+      break;
+    }
+    const Judgement judgement = judge(pass.points);
+    if (judgement.judged && judgement.growth >= settings.stop_growth) break;
+    // Long enough, unless the last doubling alone grew too fast: then the
+    // next size tells a cost that starts to dominate from a noisy step.
+    const bool last_step_fast = judgement.judged && judgement.last_step > settings.max_growth &&
+                                judgement.growth <= settings.max_growth;
+    if (judgement.judged && sample.fastest_ms >= settings.enough_ms && !last_step_fast &&
+        doublings(judgement.from, judgement.to) >= 2.0 - 1e-9) {
+      break;
+    }
+  }
+  return pass;
+}
+
+// Measures the sizes of a first pass again and keeps the faster time of
+// each, so that a burst of load on the machine during one pass is not
+// taken for growth.
+void confirm(const Shape& shape, const Settings& settings, Pass& pass) {
+  const auto started = Clock::now();
+  for (Point& point : pass.points) {
+    const double left_ms = settings.shape_budget_ms - ms_since(started);
+    if (left_ms <= 0) return;
+    const Sample sample = measure_in_child(shape, point.size, settings, left_ms);
+    if (sample.status == Sample::Status::Measured) point.ms = std::min(point.ms, sample.fastest_ms);
+  }
+}
+
+// Prints one row: the shape's name on its first row only.
+void print_row(const Shape& shape, bool first, const std::string& size, const std::string& time,
+               const std::string& growth, const std::string& verdict) {
+  std::printf("%-44s %-18s %12s %10s   %s\n", first ? shape.name.c_str() : "", size.c_str(), time.c_str(),
+              growth.c_str(), verdict.c_str());
+}
+
+void print_shape(const Shape& shape, const Pass& pass, const std::string& verdict) {
+  const std::size_t rows = pass.points.size() + (pass.last_time.empty() ? 0 : 1);
+  for (std::size_t i = 0; i < pass.points.size(); ++i) {
+    const Point& point = pass.points[i];
+    const std::string growth = i == 0 ? "" : format("%.2fx", growth_per_doubling(pass.points[i - 1], point));
+    print_row(shape, i == 0, size_text(shape, point.size), time_text(point.ms), growth,
+              i + 1 == rows ? verdict : "");
+  }
+  if (!pass.last_time.empty()) {
+    print_row(shape, pass.points.empty(), size_text(shape, pass.last_size), pass.last_time, "", verdict);
+  }
+  if (rows == 0) print_row(shape, true, "-", "-", "", verdict);
+  std::fflush(stdout);
+}
+
+// Runs one shape and prints its rows; returns the failure's text, or
+// nothing when it passes. A growth over the limit (short of the stopping
+// growth) is confirmed by a second pass before it fails the shape.
+std::optional<std::string> run_shape(const Shape& shape, const Settings& settings) {
+  Pass pass = measure_sizes(shape, settings);
+  Judgement judgement = judge(pass.points);
+  std::optional<std::string> failure = pass.failure;
+  if (!failure && judgement.judged && judgement.growth > settings.max_growth &&
+      judgement.growth < settings.stop_growth) {
+    confirm(shape, settings, pass);
+    judgement = judge(pass.points);
+  }
+  if (!failure) {
+    if (judgement.judged && judgement.growth > settings.max_growth) {
+      failure = format("grows %.2fx per doubling from %s to %s (limit %.1fx)", judgement.growth,
+                       size_text(shape, judgement.from).c_str(), size_text(shape, judgement.to).c_str(),
+                       settings.max_growth);
+    } else if (!judgement.judged && settings.require_judgement) {
+      failure = "not judged: no two sizes a doubling apart";
+    }
+  }
+  std::string verdict;
+  if (failure) {
+    verdict = "FAIL: " + *failure;
+  } else if (judgement.judged) {
+    verdict = format("ok, %.2fx per doubling", judgement.growth);
+  } else {
+    verdict = "ok (not judged)";
+  }
+  print_shape(shape, pass, verdict);
+  return failure;
+}
+
+}  // namespace
+
+std::vector<std::size_t> doubling(std::size_t first, std::size_t last) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = first; size <= last; size *= 2) sizes.push_back(size);
+  return sizes;
+}
+
+std::vector<std::size_t> depths(std::size_t deepest) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t power = 8; power <= deepest; power *= 2) {
+    sizes.push_back(power);
+    if (power + power / 2 <= deepest) sizes.push_back(power + power / 2);
+  }
+  return sizes;
+}
+
+void repeat_shape(const Shape& shape, std::size_t size, double seconds) {
+  keep_memory();
+  const auto building = Clock::now();
+  const Trial trial = shape.make(size);
+  std::printf("%s at %s: built in %.0f ms\n", shape.name.c_str(), size_text(shape, size).c_str(), ms_since(building));
+  std::fflush(stdout);
+  const auto started = Clock::now();
+  double fastest = std::numeric_limits<double>::infinity();
+  long calls = 0;
+  bool accepted = false;
+  while (calls == 0 || ms_since(started) < seconds * 1000) {
+    fastest = std::min(fastest, timed_call(trial, accepted));
+    ++calls;
+  }
+  std::printf("%s at %s: %ld calls, fastest %.3f ms, %s\n", shape.name.c_str(), size_text(shape, size).c_str(), calls,
+              fastest, outcome_name(accepted));
+}
+
+int run_shapes(const std::vector<Shape>& shapes, const Settings& settings) {
+  std::printf("%-44s %-18s %12s %10s   %s\n", "shape", "size", "fastest", "growth", "verdict");
+  std::vector<std::string> failures;
+  for (const Shape& shape : shapes) {
+    if (const auto failure = run_shape(shape, settings)) failures.push_back(shape.name + ": " + *failure);
+  }
+  std::printf("\nshapes: %zu, failed: %zu (a shape fails over %.1fx per doubling over its last doublings, each size "
+              "timed as the fastest of at least %d runs of at least %.1f ms, or when a call takes over %.0f ms)\n",
+              shapes.size(), failures.size(), settings.max_growth, settings.repetitions, settings.run_ms,
+              settings.size_budget_ms);
+  for (const std::string& failure : failures) std::printf("  FAIL %s\n", failure.c_str());
+  return static_cast<int>(failures.size());
+}
+
+}  // namespace halvern::growth

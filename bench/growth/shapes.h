@@ -1,0 +1,96 @@
+// The growth shapes, by the part of the engine they drive, and what they
+// share: failing leaves, trial builders.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "growth/harness.h"
+#include "growth/texts.h"
+
+namespace halvern::growth {
+
+// The authorization request, intent, scope and policy JSON readers.
+[[nodiscard]] std::vector<Shape> record_reader_shapes();
+// The Cedar engine: context, entities (without and with a schema), schema and
+// policy text readers; `in` over hierarchies; evaluation.
+[[nodiscard]] std::vector<Shape> cedar_shapes();
+// AuthzService: add_policy, authorize, and the text route of the Python module.
+[[nodiscard]] std::vector<Shape> service_shapes();
+
+// The largest sizes. The judgement is about the code's growth, not the
+// caches': once a working set outgrows a cache, each of its random accesses
+// costs more, which on its own makes a linear cost grow 2.5-3x per doubling.
+// Texts read front to back are little affected; stores asked in random
+// order (entities, policies, hashed keys) the most.
+inline constexpr std::size_t kMostBytes = std::size_t{1} << 24;    // the length of one text
+inline constexpr std::size_t kMostItems = std::size_t{1} << 17;    // keys, elements, annotations of one text
+inline constexpr std::size_t kMostEntries = std::size_t{1} << 13;  // entities, policies, groups of a store
+
+// Depth shapes pad their one nest to this many (texts.h, nests): a linear
+// reader then takes milliseconds at the judged depths.
+inline constexpr std::size_t kNestCopies = 256;
+// The deepest nest of the JSON shapes: the JSON readers refuse nesting past
+// 127 levels, and a nest's wrapping and leaf take some.
+inline constexpr std::size_t kDeepestJson = 96;
+
+// A Cedar JSON value that fails to read, put at the bottom of a nest.
+struct BadLeaf {
+  std::string_view name;
+  std::string_view json;
+};
+inline constexpr BadLeaf kBadCedarLeaves[] = {
+    {"bad_decimal", R"({"__extn":{"fn":"decimal","arg":"1.2.3"}})"},
+    {"unknown_extension", R"({"__extn":{"fn":"unknown","arg":"x"}})"},
+    {"bad_entity", R"({"__entity":{"type":"User"}})"},
+};
+inline constexpr std::string_view kGoodCedarLeaf = R"({"__extn":{"fn":"decimal","arg":"1.5"}})";
+
+// An authorization request's text: agent-7 invokes the search tool, with the
+// member `name` set to value (JSON).
+inline std::string request_text(std::string_view name, std::string_view value) {
+  return R"({"principal":"Agent::\"agent-7\"","action":"Action::\"invoke\"","resource":"Tool::\"search\"",")" +
+         std::string(name) + "\":" + std::string(value) + "}";
+}
+
+// The same with value(size).
+inline TextOf request_with(std::string name, TextOf value) {
+  return [name = std::move(name), value = std::move(value)](std::size_t size) {
+    return request_text(name, value(size));
+  };
+}
+
+// Reads a text; true when the reader accepted it, false when it refused it.
+using Reader = std::function<bool(const std::string& text)>;
+
+// A reader from a function that returns a std::expected.
+template <typename Read>
+Reader accepting(Read read) {
+  return [read](const std::string& text) { return read(text).has_value(); };
+}
+
+// Makes the shapes of one reader, named "<reader>.<shape>": each trial reads
+// text_of(size) with read (the text is made before the timing).
+struct ReaderShapes {
+  std::string reader;
+  Reader read;
+
+  [[nodiscard]] Shape operator()(const std::string& shape, std::string size_unit, Outcome expected,
+                                 std::vector<std::size_t> sizes, TextOf text_of) const {
+    return Shape{.name = reader + "." + shape,
+                 .size_unit = std::move(size_unit),
+                 .expected = expected,
+                 .sizes = std::move(sizes),
+                 .make = [text_of = std::move(text_of), read = read](std::size_t size) {
+                   auto text = std::make_shared<const std::string>(text_of(size));
+                   return Trial{.prepare = {}, .run = [text, read] { return read(*text); }};
+                 }};
+  }
+};
+
+}  // namespace halvern::growth
