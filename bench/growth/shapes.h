@@ -29,7 +29,7 @@ namespace halvern::growth {
 // Texts read front to back are little affected; stores asked in random
 // order (entities, policies, hashed keys) the most.
 inline constexpr std::size_t kMostBytes = std::size_t{1} << 24;    // the length of one text
-inline constexpr std::size_t kMostItems = std::size_t{1} << 17;    // keys, elements, annotations of one text
+inline constexpr std::size_t kMostItems = std::size_t{1} << 16;    // keys, elements, annotations of one text
 inline constexpr std::size_t kMostEntries = std::size_t{1} << 13;  // entities, policies, groups of a store
 
 // Depth shapes pad their one nest to this many (texts.h, nests): a linear
