@@ -313,6 +313,15 @@ std::vector<Shape> schema_shapes() {
                               parent + R"("]}}}})";
                      }) + "}";
             }),
+      // One action for many principal and resource types.
+      shape("applies_to_types", "types", Outcome::Accepted, doubling(256, kMostEntries),
+            [](std::size_t count) {
+              const std::string types =
+                  "[" + joined(count, ",", [](std::size_t i) { return "\"k" + std::to_string(i) + "\""; }) + "]";
+              return schema_of("{}", object_of_size([](std::size_t) { return std::string("{}"); })(count),
+                               R"({"act":{"appliesTo":{"principalTypes":)" + types + R"(,"resourceTypes":)" + types +
+                                   "}}}");
+            }),
       shape("long_names", "bytes", Outcome::Accepted, doubling(1 << 16, kMostBytes),
             [](std::size_t bytes) {
               const std::string name = long_identifier(bytes);
@@ -544,6 +553,16 @@ std::vector<Shape> evaluation_shapes() {
                      [](std::size_t bytes) {
                        return World{.policies = permit_when("!(context.s like \"ab*ba*abc\")"),
                                     .context_json = R"({"s":"ab)" + std::string(bytes, 'a') + "abc\"}"};
+                     }),
+      // `in` a set of many groups, the principal in every eighth.
+      deciding_shape("cedar_evaluate.in_set", "groups", doubling(1024, kMostEntries),
+                     [](std::size_t count) {
+                       std::vector<EntityUid> groups;
+                       for (std::size_t i = 0; i < count; i += 8) {
+                         groups.push_back(uid("Group", "g" + std::to_string(i)));
+                       }
+                       return World{.policies = permit_when("principal in [" + joined(count, ", ", group) + "]"),
+                                    .entities = {Entity(uid("User", "u"), Record(), std::move(groups))}};
                      }),
       deciding_shape("cedar_evaluate.set_contains_all", "elements", doubling(1024, kMostItems),
                      [element](std::size_t count) {

@@ -26,18 +26,22 @@ const UtcTime kNow{1738324800, 0};  // 2025-01-31T12:00:00Z
 // Cedar code of the i-th of many policies.
 using CodeOf = std::function<std::string(std::size_t i)>;
 
-// A service over fresh in-memory stores with agent-7 registered and trusted.
-std::shared_ptr<AuthzService> new_service() {
+// The agent the requests name, trusted.
+Agent agent_7() {
+  return Agent{.id = "agent-7",
+               .lookup_name = "agent-7",
+               .name = "analyst",
+               .trust_level = 3,
+               .tenant_id = "default",
+               .allowed_tools = {"search"},
+               .trust_state = AgentTrustState::Trusted};
+}
+
+// A service over fresh in-memory stores with the agent registered.
+std::shared_ptr<AuthzService> new_service(const Agent& agent = agent_7()) {
   auto service = AuthzService::new_in_memory();
   if (!service) throw std::runtime_error("the service does not build: " + service.error().message());
-  const Agent agent{.id = "agent-7",
-                    .lookup_name = "agent-7",
-                    .name = "analyst",
-                    .trust_level = 3,
-                    .tenant_id = "default",
-                    .allowed_tools = {"search"},
-                    .trust_state = AgentTrustState::Trusted};
-  if (!(*service)->storage.agent_store->create(agent)) throw std::runtime_error("agent-7 was refused");
+  if (!(*service)->storage.agent_store->create(agent)) throw std::runtime_error("the agent was refused");
   return std::move(*service);
 }
 
@@ -66,8 +70,8 @@ std::vector<Policy> standing_policies() {
 }
 
 // A service with the standing policies and these loaded.
-std::shared_ptr<AuthzService> service_with(std::vector<Policy> policies) {
-  auto service = new_service();
+std::shared_ptr<AuthzService> service_with(std::vector<Policy> policies, const Agent& agent = agent_7()) {
+  auto service = new_service(agent);
   std::vector<Policy> all = standing_policies();
   all.insert(all.end(), std::make_move_iterator(policies.begin()), std::make_move_iterator(policies.end()));
   for (Policy& policy : all) {
@@ -203,10 +207,11 @@ Shape loading_texts_shape() {
 // --- authorize ---------------------------------------------------------------------
 
 // What one authorize shape decides at a size: the policies loaded besides the
-// standing ones, and the request's context.
+// standing ones, the request's context, and the agent it names.
 struct Case {
-  std::vector<Policy> policies;
-  std::string context_json;
+  std::vector<Policy> policies{};
+  std::string context_json = "{}";
+  Agent agent = agent_7();
 };
 
 AuthorizationRequest request_of(const std::string& context_json) {
@@ -225,7 +230,7 @@ Shape authorizing_shape(const std::string& name, std::string unit, Outcome expec
                .sizes = std::move(sizes),
                .make = [case_of = std::move(case_of)](std::size_t size) {
                  Case decided = case_of(size);
-                 auto service = service_with(std::move(decided.policies));
+                 auto service = service_with(std::move(decided.policies), decided.agent);
                  auto request = std::make_shared<const AuthorizationRequest>(request_of(decided.context_json));
                  return Trial{.prepare = {},
                               .run = [service, request] { return service->authorize(*request).has_value(); }};
@@ -286,8 +291,21 @@ std::vector<Shape> authorize_shapes() {
                                       .context_json = R"({"last":false,)" + joined(count, ",", context_member) + "}"};
                         }),
       authorizing_shape("context_keys", "keys", Outcome::Accepted, doubling(1024, kMostEntries),
-                        [](std::size_t keys) {
-                          return Case{.policies = {}, .context_json = object_of(keys, string_item)};
+                        [](std::size_t keys) { return Case{.context_json = object_of(keys, string_item)}; }),
+      // An agent record of many tools and capabilities, which the principal's
+      // attributes carry.
+      authorizing_shape("agent_tools", "tools", Outcome::Accepted, doubling(1024, kMostItems),
+                        [](std::size_t count) {
+                          Agent agent = agent_7();
+                          for (std::size_t i = 0; i < count; ++i) {
+                            agent.allowed_tools.push_back("tool_" + std::to_string(i));
+                            agent.capabilities.push_back("capability_" + std::to_string(i));
+                          }
+                          const auto code = [](std::size_t) {
+                            return std::string(R"(forbid(principal, action, resource) when {
+                                principal has allowed_tools && principal.allowed_tools.contains("shell") };)");
+                          };
+                          return Case{.policies = policies_of(1, code), .agent = std::move(agent)};
                         }),
   };
 
@@ -327,6 +345,24 @@ std::vector<Shape> authorize_shapes() {
                                           })));
   shapes.push_back(authorizing_text_shape("long_escapes", "bytes", Outcome::Accepted, doubling(1 << 16, kMostBytes),
                                           member("s", escaped_string())));
+  // An intent that lists many expected actions, the request's last.
+  shapes.push_back(Shape{.name = "service_text.intent_expected_actions",
+                         .size_unit = "actions",
+                         .expected = Outcome::Accepted,
+                         .sizes = doubling(1024, kMostItems),
+                         .make = [](std::size_t count) {
+                           auto service = service_with({});
+                           const auto action = [count](std::size_t i) {
+                             return i + 1 == count ? std::string(R"("Action::\"invoke\"")") : string_item(i);
+                           };
+                           auto text = std::make_shared<const std::string>(request_with_members(
+                               R"("context":{},"intent":{"objective":"o","category":"research","expected_actions":[)" +
+                               joined(count, ",", action) + "]}"));
+                           return Trial{.prepare = {}, .run = [service, text] {
+                                          auto request = parse_authorization_request(*text);
+                                          return request && service->authorize_text(std::move(*request)).has_value();
+                                        }};
+                         }});
   shapes.push_back(loading_texts_shape());
   return shapes;
 }

@@ -51,11 +51,16 @@ inline constexpr BadLeaf kBadCedarLeaves[] = {
 };
 inline constexpr std::string_view kGoodCedarLeaf = R"({"__extn":{"fn":"decimal","arg":"1.5"}})";
 
-// An authorization request's text: agent-7 invokes the search tool, with the
-// member `name` set to value (JSON).
+// An authorization request's text: agent-7 invokes the search tool, with
+// more members (their text).
+inline std::string request_with_members(std::string_view members) {
+  return R"({"principal":"Agent::\"agent-7\"","action":"Action::\"invoke\"","resource":"Tool::\"search\"",)" +
+         std::string(members) + "}";
+}
+
+// The same with one more member, `name` set to value (JSON).
 inline std::string request_text(std::string_view name, std::string_view value) {
-  return R"({"principal":"Agent::\"agent-7\"","action":"Action::\"invoke\"","resource":"Tool::\"search\"",")" +
-         std::string(name) + "\":" + std::string(value) + "}";
+  return request_with_members("\"" + std::string(name) + "\":" + std::string(value));
 }
 
 // The same with value(size).
