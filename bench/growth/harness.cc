@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace halvern::growth {
@@ -363,37 +364,34 @@ void print_shape(const Shape& shape, const Pass& pass, const std::string& verdic
   std::fflush(stdout);
 }
 
-// Runs one shape and prints its rows; returns the failure's text, or
-// nothing when it passes. A growth over the limit (short of the stopping
-// growth) is confirmed by a second pass before it fails the shape.
-std::optional<std::string> run_shape(const Shape& shape, const Settings& settings) {
-  Pass pass = measure_sizes(shape, settings);
-  Judgement judgement = judge(pass.points);
+// A shape's verdict: its failure, if any, and the text of its last row.
+struct Verdict {
+  std::optional<std::string> failure;
+  std::string text;
+};
+
+Verdict verdict_of(const Shape& shape, const Pass& pass, const Settings& settings) {
+  const Judgement judgement = judge(pass.points);
   std::optional<std::string> failure = pass.failure;
-  if (!failure && judgement.judged && judgement.growth > settings.max_growth &&
-      judgement.growth < settings.stop_growth) {
-    confirm(shape, settings, pass);
-    judgement = judge(pass.points);
+  if (!failure && judgement.judged && judgement.growth > settings.max_growth) {
+    failure = format("grows %.2fx per doubling from %s to %s (limit %.1fx)", judgement.growth,
+                     size_text(shape, judgement.from).c_str(), size_text(shape, judgement.to).c_str(),
+                     settings.max_growth);
+  } else if (!failure && !judgement.judged && settings.require_judgement) {
+    failure = "not judged: no two sizes a doubling apart";
   }
-  if (!failure) {
-    if (judgement.judged && judgement.growth > settings.max_growth) {
-      failure = format("grows %.2fx per doubling from %s to %s (limit %.1fx)", judgement.growth,
-                       size_text(shape, judgement.from).c_str(), size_text(shape, judgement.to).c_str(),
-                       settings.max_growth);
-    } else if (!judgement.judged && settings.require_judgement) {
-      failure = "not judged: no two sizes a doubling apart";
-    }
-  }
-  std::string verdict;
-  if (failure) {
-    verdict = "FAIL: " + *failure;
-  } else if (judgement.judged) {
-    verdict = format("ok, %.2fx per doubling", judgement.growth);
-  } else {
-    verdict = "ok (not judged)";
-  }
-  print_shape(shape, pass, verdict);
-  return failure;
+  if (failure) return Verdict{failure, "FAIL: " + *failure};
+  return Verdict{std::nullopt,
+                 judgement.judged ? format("ok, %.2fx per doubling", judgement.growth) : "ok (not judged)"};
+}
+
+// Whether the pass grew over the limit, but short of the stopping growth
+// and without any other failure: such a shape is measured again before it
+// fails.
+bool worth_confirming(const Pass& pass, const Settings& settings) {
+  const Judgement judgement = judge(pass.points);
+  return !pass.failure && judgement.judged && judgement.growth > settings.max_growth &&
+         judgement.growth < settings.stop_growth;
 }
 
 }  // namespace
@@ -434,8 +432,26 @@ void repeat_shape(const Shape& shape, std::size_t size, double seconds) {
 int run_shapes(const std::vector<Shape>& shapes, const Settings& settings) {
   std::printf("%-44s %-18s %12s %10s   %s\n", "shape", "size", "fastest", "growth", "verdict");
   std::vector<std::string> failures;
+  std::vector<std::pair<const Shape*, Pass>> to_confirm;
   for (const Shape& shape : shapes) {
-    if (const auto failure = run_shape(shape, settings)) failures.push_back(shape.name + ": " + *failure);
+    Pass pass = measure_sizes(shape, settings);
+    if (worth_confirming(pass, settings)) {
+      print_shape(shape, pass, "over the limit: measured again at the end");
+      to_confirm.emplace_back(&shape, std::move(pass));
+      continue;
+    }
+    const Verdict verdict = verdict_of(shape, pass, settings);
+    print_shape(shape, pass, verdict.text);
+    if (verdict.failure) failures.push_back(shape.name + ": " + *verdict.failure);
+  }
+  // Measured again once the others are done, so that a burst of load on
+  // the machine while a shape was measured is not taken for its growth.
+  if (!to_confirm.empty()) std::printf("\nmeasured again (the faster time of both passes per size):\n");
+  for (auto& [shape, pass] : to_confirm) {
+    confirm(*shape, settings, pass);
+    const Verdict verdict = verdict_of(*shape, pass, settings);
+    print_shape(*shape, pass, verdict.text);
+    if (verdict.failure) failures.push_back(shape->name + ": " + *verdict.failure);
   }
   std::printf("\nshapes: %zu, failed: %zu (a shape fails over %.1fx per doubling over its last doublings, each size "
               "timed as the fastest of at least %d runs of at least %.1f ms, or when a call takes over %.0f ms)\n",

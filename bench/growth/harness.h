@@ -16,8 +16,9 @@
 // shape's sizes end. For each of the last three sizes whose half was
 // measured, t(n) / t(n / 2) is one step; the shape's growth per doubling is
 // their median. Linear time gives 2, n log n a little more, a quadratic cost
-// 4. A growth over the limit is measured once more before it fails the shape;
-// a call over the size budget or a shape out of time fails it outright.
+// 4. A growth over the limit is measured once more, after the other shapes,
+// before it fails the shape; a call over the size budget or a shape out of
+// time fails it outright.
 #pragma once
 
 #include <cstddef>
@@ -69,8 +70,8 @@ struct Settings {
   bool require_judgement = true;   // a shape with no two sizes a doubling apart fails
 };
 
-// Runs the shapes in order, printing one table row per size as it is
-// measured and a verdict per shape, then a summary. Returns the number of
+// Runs the shapes in order, printing their rows (one per size) and verdicts,
+// then the shapes measured again, then a summary. Returns the number of
 // shapes that failed.
 [[nodiscard]] int run_shapes(const std::vector<Shape>& shapes, const Settings& settings);
 
