@@ -26,9 +26,11 @@ namespace halvern::growth {
 // The largest sizes. The judgement is about the code's growth, not the
 // caches': once a working set outgrows a cache, each of its random accesses
 // costs more, which on its own makes a linear cost grow 2.5-3x per doubling.
-// Texts read front to back are little affected; stores asked in random
-// order (entities, policies, hashed keys) the most.
-inline constexpr std::size_t kMostBytes = std::size_t{1} << 24;    // the length of one text
+// Texts read front to back are little affected, yet a text of 8 MiB and
+// the copies a reader makes of it outgrow the last cache too (seen: a linear
+// scope reader at 3.2x from 4 to 8 MiB); stores asked in random order
+// (entities, policies, hashed keys) the most.
+inline constexpr std::size_t kMostBytes = std::size_t{1} << 22;    // the length of one text
 inline constexpr std::size_t kMostItems = std::size_t{1} << 16;    // keys, elements, annotations of one text
 inline constexpr std::size_t kMostEntries = std::size_t{1} << 13;  // entities, policies, groups of a store
 
