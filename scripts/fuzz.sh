@@ -31,6 +31,7 @@ case "$target" in
   cedar_policy) dict=cedar ;;
   cedar_*) dict=cedar_json ;;
   authorization_request | authorize) dict=requests ;;
+  service_program) dict=service_program ;;
   *) dict=records ;;
 esac
 # Inputs long enough for nesting thousands of levels deep; the policy target
