@@ -148,6 +148,7 @@ constexpr PrincipalChoice kPrincipals[] = {
     {R"(User::"bob")", kNoAgent, false},
     {R"(Agent::"0A6E1700-0000-4000-8000-000000000002")", kA2, false},
     {R"(Agent::"worker")", kA2, true},
+    {R"(Agent::"revoked-one")", kA3, true},
 };
 
 constexpr std::string_view kActions[] = {R"(Action::"read")", R"(Action::"write")", R"(Action::"delete")"};
@@ -927,9 +928,7 @@ class World {
     const RunHandle* handle = before->handle();
     expect(handle != nullptr, "live_handle_required", "Allow presenting a run handle that was not live");
     if (handle == nullptr) return;
-    const std::optional<Uuid> principal_id = agent != kNoAgent && !kPrincipals[spec.principal].by_name
-                                                 ? Uuid::parse(kAgents[agent].id)
-                                                 : std::nullopt;
+    const std::optional<Uuid> principal_id = agent != kNoAgent ? Uuid::parse(kAgents[agent].id) : std::nullopt;
     expect(principal_id == handle->agent_id, "own_handle_required",
            "Allow presenting a run handle of another agent");
     expect(handle->scope.deadline && *handle->scope.deadline >= service_->clock->now(), "handle_deadline_holds",
