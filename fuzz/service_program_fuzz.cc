@@ -5,7 +5,7 @@
 // The input is a program. Its first symbol picks the service: the builder's
 // (registered agents, live run handles, a ready anomaly cache), the plain
 // in-memory one the Python module runs (answered as text, as Python gets it),
-// the builder's without an anomaly cache, or with an anomaly cache of three
+// the builder's without an anomaly cache, or with an anomaly cache of two
 // entries; the builder's may refuse unregistered agents. Then, up to
 // kMaxOperations operations:
 //   + F S A      load a policy from the palette: family F (0 a permit, 1-10 a
@@ -35,7 +35,8 @@
 //      the strongest terminal forbid Cedar applies, when one does.
 //  (b) an agent registered as revoked or quarantined, and any principal after
 //      a Quarantine or Revoke answered with lift_required, is never allowed
-//      again (nothing here lifts), however its id is written.
+//      again (nothing here lifts), however its id is written; but an
+//      unregistered agent's quarantine mark may make room in a full cache.
 //  (c) an effect the answer reports is visible in state: the quarantine mark
 //      in the anomaly cache, a revoked agent's run handles invalidated, a
 //      severed handle no longer live, a narrowed handle's narrowed scope.
@@ -96,7 +97,7 @@ namespace {
 
 constexpr std::size_t kMaxOperations = 64;
 constexpr std::size_t kMaxPolicies = 24;
-constexpr std::size_t kSmallAnomalyCacheCapacity = 3;
+constexpr std::size_t kSmallAnomalyCacheCapacity = 2;
 
 // --- The fixed world ---------------------------------------------------------
 
@@ -204,7 +205,8 @@ constexpr std::string_view kPermits[] = {
     R"(permit(principal is User, action, resource);)",
     R"(permit(principal == Agent::"0a6e1700-0000-4000-8000-000000000001", action, resource);)",
     // Reads what only the server may say: the declared intent's category.
-    R"(permit(principal, action, resource) when { context has intent_category && context.intent_category == "data_analysis" };)",
+    R"(permit(principal, action, resource)
+       when { context has intent_category && context.intent_category == "data_analysis" };)",
     // Reads a server-owned key, which a caller's copy must never fill.
     R"(permit(principal, action, resource) when { context has trust_level };)",
     R"(permit(principal, action, resource) when { context has allow || "principal::nobody" == "" };)",
@@ -966,6 +968,16 @@ class World {
     return false;
   }
 
+  // Registered agents other than `agent` whose quarantine mark the cache holds:
+  // marks no flood of unregistered ones may push out.
+  [[nodiscard]] std::size_t other_registered_marks(int agent) const {
+    std::size_t marks = 0;
+    for (int other = 0; other < static_cast<int>(std::size(kAgents)); ++other) {
+      if (other != agent && is_registered(other) && quarantine_mark_visible(other)) ++marks;
+    }
+    return marks;
+  }
+
   [[nodiscard]] bool handle_live(int handle) const {
     return service_->run_handles->run_handle_status(uuid(handle_fixtures()[handle].id)).kind() ==
            RunHandleStatus::Kind::Live;
@@ -983,8 +995,11 @@ class World {
       const bool canonical_registered =
           is_registered(agent) && !kPrincipals[spec.principal].by_name &&
           kPrincipals[spec.principal].text == str_cat("Agent::\"", kAgents[agent].id, "\"");
-      if (service_->anomaly_cache && canonical_registered) {
-        expect(lift_required, "registered_mark_durable", "the quarantine mark of a registered agent failed");
+      const bool cache_has_room =
+          service_->anomaly_cache && other_registered_marks(agent) < service_->anomaly_cache->capacity();
+      if (canonical_registered && cache_has_room) {
+        expect(lift_required, "registered_mark_durable",
+               "the quarantine mark of a registered agent failed while the cache had room for it");
       }
     }
     if (answer.decision == "Revoke" && service_->run_handles && agent != kNoAgent) {
@@ -1007,9 +1022,16 @@ class World {
     }
   }
 
+  // A full anomaly cache may evict an unregistered agent's quarantine mark to
+  // keep a registered agent's, so in the small cache such a bar may lapse.
+  [[nodiscard]] bool bar_may_lapse(const RequestSpec& spec, const Answer& answer) const {
+    return answer.decision == "Quarantine" && shape_.variant == Variant::SmallAnomalyCache &&
+           !is_registered(named_agent(spec));
+  }
+
   void remember(const RequestSpec& spec, const Answer& answer) {
     if ((answer.decision == "Quarantine" || answer.decision == "Revoke") &&
-        enforcement_flag(answer, "lift_required")) {
+        enforcement_flag(answer, "lift_required") && !bar_may_lapse(spec, answer)) {
       barred_.emplace(bar_key(spec), "effect_bars_agent");
     }
     const json::Value* approval = answer.details.find("approval_request_id");
