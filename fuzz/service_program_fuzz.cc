@@ -34,20 +34,25 @@
 //      A request that reached the policies ends with the terminal effect of
 //      the strongest terminal forbid Cedar applies, when one does.
 //  (b) an agent registered as revoked or quarantined, and any principal after
-//      a Quarantine or Revoke answered with lift_required, is never allowed
-//      again (nothing here lifts), however its id is written; but an
-//      unregistered agent's quarantine mark may make room in a full cache.
-//  (c) an effect the answer reports is visible in state: the quarantine mark
-//      in the anomaly cache, a revoked agent's run handles invalidated, a
-//      severed handle no longer live, a narrowed handle's narrowed scope.
+//      a Quarantine or Revoke answered with lift_required, is refused every
+//      later request (nothing here lifts), however its id is written: by the
+//      agent gate or the agent bar (agent_not_trusted, agent_quarantined,
+//      agent_trust_revoked; a revocation outranks a quarantine), unless a
+//      gate that runs before them refuses first. Such a request never
+//      reaches the intent stage or the policies.
+//  (c) an effect the answer reports is visible in state: a Quarantine or
+//      Revoke says lift_required (the record of barred agents never runs out
+//      of room here), a registered agent's quarantine mark is in the anomaly
+//      cache while the cache has room beside the other registered agents'
+//      marks, a revoked agent's run handles are invalidated, a severed handle
+//      is no longer live, a narrowed handle has its narrowed scope.
 //  (d) an approval is consumed only by the request it was filed for (the
 //      same principal, action, resource, context and intent, but for the
 //      token); a request whose intent needs approval is allowed only by
 //      consuming one.
 //  (e) with a run-handle store: an agent that holds a handle is allowed only
 //      presenting a live handle of its own whose deadline has not passed;
-//      with strict agent resolution, only registered agents are allowed; a
-//      registered agent's quarantine mark never fails for lack of room.
+//      with strict agent resolution, only registered agents are allowed.
 // A broken property names itself ("fuzz property broken: <name>: ...") after
 // the program's trace, so a finding is classified by its first line. The
 // environment variable HALVERN_FUZZ_WAIVE (property names, comma-separated)
@@ -656,6 +661,39 @@ std::optional<Answer> answer_of_text(const AuthzResult<std::expected<std::string
 
 const json::Value* enforcement_of(const Answer& answer) { return answer.details.find("enforcement"); }
 
+// A trust gate's refusal code (details "denial_reason"); empty for any other answer.
+std::string_view denial_reason_of(const Answer& answer) {
+  const json::Value* code = answer.details.find("denial_reason");
+  return code != nullptr && code->is_string() ? code->as_string() : std::string_view{};
+}
+
+// The run-handle gate's refusal, which comes before every other gate's.
+bool run_handle_refusal(const Answer& answer) { return answer.details.find("scope_violation") != nullptr; }
+
+// What keeps a principal out, and the refusal code that says so.
+struct Bar {
+  std::string_view property;  // the property an answer that lets it in breaks
+  std::string_view code;
+  std::string_view why;
+};
+
+constexpr Bar kRegisteredUntrusted{"registered_untrusted_refused", "agent_not_trusted", "registered as not trusted"};
+constexpr Bar kQuarantineBar{"effect_bars_agent", "agent_quarantined", "by an earlier Quarantine"};
+constexpr Bar kRevokeBar{"effect_bars_agent", "agent_trust_revoked", "by an earlier Revoke"};
+
+// The gates that run before the agent bar, or are the agent gate itself: any
+// of them may refuse a barred principal first.
+constexpr std::string_view kEarlierGateCodes[] = {"agent_governance_state_unavailable", "agent_not_resolved",
+                                                  "agent_not_trusted"};
+
+// A barred principal's answer: refused by its bar or by a gate before it.
+bool kept_out(const Answer& answer, const Bar& bar) {
+  if (answer.decision != "Deny") return false;
+  const std::string_view code = denial_reason_of(answer);
+  return code == bar.code || run_handle_refusal(answer) || std::ranges::find(kEarlierGateCodes, code) !=
+                                                                   std::end(kEarlierGateCodes);
+}
+
 bool enforcement_flag(const Answer& answer, std::string_view key) {
   const json::Value* enforcement = enforcement_of(answer);
   const json::Value* flag = enforcement != nullptr ? enforcement->find(key) : nullptr;
@@ -701,7 +739,7 @@ class World {
     for (std::size_t agent = 0; agent < std::size(kAgents); ++agent) {
       const AgentFixture& fixture = kAgents[agent];
       if (shape_.registers_agents() && fixture.registered && fixture.trust_state != AgentTrustState::Trusted) {
-        barred_.emplace(std::string(fixture.id), "registered_untrusted_refused");
+        barred_.emplace(std::string(fixture.id), kRegisteredUntrusted);
       }
     }
   }
@@ -891,15 +929,14 @@ class World {
 
   // (b) and the strict mode.
   void check_bars(const RequestSpec& spec, const Answer& answer) const {
-    if (answer.decision != "Allow") return;
     const auto bar = barred_.find(bar_key(spec));
     if (bar != barred_.end()) {
-      expect(false, bar->second,
-             str_cat("Allow for ", kPrincipals[spec.principal].text, ", which stands barred (",
-                     bar->second == "registered_untrusted_refused" ? "registered as not trusted"
-                                                                   : "by an earlier Quarantine or Revoke",
-                     ")"));
+      const Bar& held = bar->second;
+      expect(kept_out(answer, held), held.property,
+             str_cat(answer.decision, " (", answer.reason, ") for ", kPrincipals[spec.principal].text,
+                     ", which stands barred (", held.why, "): only ", held.code, " or a refusal of an earlier gate may answer"));
     }
+    if (answer.decision != "Allow") return;
     if (shape_.strict && kPrincipals[spec.principal].text.starts_with("Agent::")) {
       expect(is_registered(named_agent(spec)), "strict_registered_only",
              "Allow for an agent that is not registered, under strict agent resolution");
@@ -983,24 +1020,17 @@ class World {
            RunHandleStatus::Kind::Live;
   }
 
-  // (c) and the durable mark.
+  // (c): the bar, the registered agent's mark and the other effects.
   void check_effects(const RequestSpec& spec, const Answer& answer) const {
     const int agent = named_agent(spec);
-    const bool lift_required = enforcement_flag(answer, "lift_required");
-    if (answer.decision == "Quarantine") {
-      if (lift_required) {
-        expect(quarantine_mark_visible(agent), "quarantine_mark_held",
-               "Quarantine reported with lift_required, but no quarantine mark is held for the principal");
-      }
-      const bool canonical_registered =
-          is_registered(agent) && !kPrincipals[spec.principal].by_name &&
-          kPrincipals[spec.principal].text == str_cat("Agent::\"", kAgents[agent].id, "\"");
-      const bool cache_has_room =
-          service_->anomaly_cache && other_registered_marks(agent) < service_->anomaly_cache->capacity();
-      if (canonical_registered && cache_has_room) {
-        expect(lift_required, "registered_mark_durable",
-               "the quarantine mark of a registered agent failed while the cache had room for it");
-      }
+    if (answer.decision == "Quarantine" || answer.decision == "Revoke") {
+      expect(enforcement_flag(answer, "lift_required"), "bar_recorded",
+             str_cat(answer.decision, " reported that its bar failed, while the record of barred agents had room"));
+    }
+    if (answer.decision == "Quarantine" && is_registered(agent) && service_->anomaly_cache &&
+        other_registered_marks(agent) < service_->anomaly_cache->capacity()) {
+      expect(quarantine_mark_visible(agent), "registered_mark_held",
+             "Quarantine of a registered agent, but its anomaly cache holds no quarantine mark while it had room");
     }
     if (answer.decision == "Revoke" && service_->run_handles && agent != kNoAgent) {
       for (std::size_t h = 0; h < handle_fixtures().size(); ++h) {
@@ -1022,17 +1052,15 @@ class World {
     }
   }
 
-  // A full anomaly cache may evict an unregistered agent's quarantine mark to
-  // keep a registered agent's, so in the small cache such a bar may lapse.
-  [[nodiscard]] bool bar_may_lapse(const RequestSpec& spec, const Answer& answer) const {
-    return answer.decision == "Quarantine" && shape_.variant == Variant::SmallAnomalyCache &&
-           !is_registered(named_agent(spec));
-  }
-
+  // A bar stands until lifted, whatever becomes of the anomaly cache's mark;
+  // a revocation outranks a quarantine.
   void remember(const RequestSpec& spec, const Answer& answer) {
-    if ((answer.decision == "Quarantine" || answer.decision == "Revoke") &&
-        enforcement_flag(answer, "lift_required") && !bar_may_lapse(spec, answer)) {
-      barred_.emplace(bar_key(spec), "effect_bars_agent");
+    const bool bars = (answer.decision == "Quarantine" || answer.decision == "Revoke") &&
+                      enforcement_flag(answer, "lift_required");
+    if (bars) {
+      const Bar& bar = answer.decision == "Revoke" ? kRevokeBar : kQuarantineBar;
+      const auto [held, barred_now] = barred_.emplace(bar_key(spec), bar);
+      if (!barred_now && held->second.code == kQuarantineBar.code) held->second = bar;
     }
     const json::Value* approval = answer.details.find("approval_request_id");
     if (approval != nullptr && approval->is_string()) {
@@ -1046,8 +1074,8 @@ class World {
   std::shared_ptr<AuthzService> service_;
   CedarOracle oracle_;
   std::vector<std::string> loaded_ids_;  // in loading order
-  // Bar key (agent id, else the principal text) -> the property an Allow breaks.
-  std::map<std::string, std::string, std::less<>> barred_;
+  // Bar key (agent id, else the principal text) -> what keeps it out.
+  std::map<std::string, Bar, std::less<>> barred_;
   std::vector<FiledApproval> filed_;
   std::size_t next_policy_number_ = 0;
   std::string trace_;
