@@ -55,12 +55,11 @@ BENCHMARK(BM_ApprovalFingerprint);
 
 void BM_LoadAgentRecordById(benchmark::State& state) {
   MemoryAgentStore store;
-  AgentCache cache;
   Agent agent;
   agent.id = "6f1c2a8e-3b7d-4c55-9a0e-1d2f3a4b5c6d";
   agent.lookup_name = "researcher";
   (void)store.create(agent);
-  for (auto _ : state) benchmark::DoNotOptimize(load_agent_record(store, cache, agent.id, std::nullopt));
+  for (auto _ : state) benchmark::DoNotOptimize(load_agent_record(store, agent.id, std::nullopt));
 }
 BENCHMARK(BM_LoadAgentRecordById);
 

@@ -54,7 +54,7 @@ GateResult resolve_plain_agent(const AuthzService& service, const AuthorizationR
   } else if (strict && !Uuid::parse(agent_id)) {
     return refuse_unresolved(request.principal);
   }
-  auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache, agent_id, tenant);
+  auto found = load_shared_agent_record(*service.storage.agent_store, agent_id, tenant);
   if (!found) return refuse_unresolved(request.principal);
   if (!*found) return strict ? refuse_unresolved(request.principal) : unregistered(agent_id);
   if (tenant && !belongs_to(**found, *tenant)) return refuse_unresolved(request.principal);
@@ -67,7 +67,7 @@ GateResult resolve_loose_agent(const AuthzService& service, const AuthorizationR
                                std::string_view loose_id) {
   std::optional<Uuid> tenant;
   if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
-  auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache, loose_id, tenant);
+  auto found = load_shared_agent_record(*service.storage.agent_store, loose_id, tenant);
   if (!found) return refuse_unresolved(request.principal);
   if (!*found) return unregistered(loose_id);
   return judge_trust(std::move(*found));

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "authz/agent_identity.h"
+#include "platform/str_cat.h"
 
 namespace halvern {
 
@@ -21,33 +23,47 @@ AuthzResult<std::shared_ptr<const Agent>> get_by_canonical_uuid(const AgentStore
   return store.get_shared(canonical);
 }
 
-AuthzResult<std::shared_ptr<const Agent>> find_agent(const AgentStore& store, const AgentCache& cache,
-                                                     std::string_view agent_id, const std::optional<Uuid>& tenant) {
-  auto found = store.get_shared(agent_id);
-  if (!found || *found) return found;
-  found = get_by_canonical_uuid(store, agent_id);
-  if (!found || *found) return found;
-  if (tenant) {
-    found = share_agent(store.find_in_tenant(agent_id, *tenant));
-  } else if (const std::optional<std::string> cached_id = cache.id_for_lookup_name(agent_id)) {
-    found = store.get_shared(*cached_id);
+// The one agent of the tenant, or of any tenant without one, that has the
+// lookup name; an error when two or more have it, since nothing tells which
+// is meant.
+AuthzResult<std::shared_ptr<const Agent>> only_agent_named(const AgentStore& store, std::string_view name,
+                                                           const std::optional<Uuid>& tenant) {
+  auto named = store.find_by_lookup_name(name, tenant, 2);
+  if (!named) return std::unexpected(std::move(named.error()));
+  if (named->size() > 1) {
+    return std::unexpected(
+        AuthzError(AuthzErrorKind::Conflict, str_cat("Agent lookup name '", name, "' names more than one agent")));
   }
-  return found;
+  return named->empty() ? std::shared_ptr<const Agent>() : std::move(named->front());
+}
+
+// The agent a lookup name names: the tenant's, else any tenant's. An empty
+// text names no agent: it is the lookup name of every agent registered
+// without one.
+AuthzResult<std::shared_ptr<const Agent>> find_by_name(const AgentStore& store, std::string_view name,
+                                                       const std::optional<Uuid>& tenant) {
+  if (name.empty()) return std::shared_ptr<const Agent>();
+  if (tenant) {
+    auto in_tenant = only_agent_named(store, name, tenant);
+    if (!in_tenant || *in_tenant) return in_tenant;
+  }
+  return only_agent_named(store, name, std::nullopt);
 }
 
 }  // namespace
 
-AuthzResult<std::shared_ptr<const Agent>> load_shared_agent_record(const AgentStore& store, AgentCache& cache,
-                                                                   std::string_view agent_id,
+AuthzResult<std::shared_ptr<const Agent>> load_shared_agent_record(const AgentStore& store, std::string_view agent_id,
                                                                    std::optional<Uuid> tenant) {
-  auto found = find_agent(store, cache, agent_id, tenant);
-  if (found && *found) cache.remember(**found);
-  return found;
+  auto found = store.get_shared(agent_id);
+  if (!found || *found) return found;
+  found = get_by_canonical_uuid(store, agent_id);
+  if (!found || *found) return found;
+  return find_by_name(store, agent_id, tenant);
 }
 
-AuthzResult<std::optional<Agent>> load_agent_record(const AgentStore& store, AgentCache& cache,
-                                                    std::string_view agent_id, std::optional<Uuid> tenant) {
-  auto found = load_shared_agent_record(store, cache, agent_id, tenant);
+AuthzResult<std::optional<Agent>> load_agent_record(const AgentStore& store, std::string_view agent_id,
+                                                    std::optional<Uuid> tenant) {
+  auto found = load_shared_agent_record(store, agent_id, tenant);
   if (!found) return std::unexpected(std::move(found.error()));
   if (!*found) return std::optional<Agent>();
   return std::optional<Agent>(**found);

@@ -58,8 +58,7 @@ bool barred(const BarredAgents& record, const DelegationLink& link) {
 
 bool link_trusted(const AuthzService& service, const DelegationLink& link) {
   if (barred(*service.barred_agents, link)) return false;
-  auto found = load_shared_agent_record(*service.storage.agent_store, *service.agent_cache,
-                                        link.agent_id.to_string(), std::nullopt);
+  auto found = load_shared_agent_record(*service.storage.agent_store, link.agent_id.to_string(), std::nullopt);
   if (!found) return false;
   if (!*found) {
     if (!service.allow_unregistered_agents) return false;

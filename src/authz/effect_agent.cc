@@ -21,7 +21,7 @@ AuthzResult<std::shared_ptr<const Agent>> registered_principal_agent(const Authz
   const std::optional<std::string_view> agent_id = principal_agent_reading(principal);
   if (!agent_id) return std::shared_ptr<const Agent>();
   const std::optional<Uuid> tenant = request_tenant ? parse_tenant_id(*request_tenant) : std::nullopt;
-  return load_shared_agent_record(*service.storage.agent_store, *service.agent_cache, *agent_id, tenant);
+  return load_shared_agent_record(*service.storage.agent_store, *agent_id, tenant);
 }
 
 std::optional<EffectPrincipal> resolve_effect_principal(const AuthzService& service,

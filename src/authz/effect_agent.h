@@ -48,8 +48,8 @@ struct EffectPrincipal {
 // agent id the evaluator reads from an agent-like principal
 // (principal_agent_reading), looked up with load_agent_record in the
 // tenant `request_tenant` names (none when it names none). Null for a
-// principal that names no registered agent; the store's error when it fails.
-// Remembers a found agent in the agent cache.
+// principal that names no registered agent; the lookup's error (a failing
+// store, an ambiguous lookup name) when it fails.
 [[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> registered_principal_agent(
     const AuthzService& service, std::string_view principal, const std::optional<std::string>& request_tenant);
 

@@ -54,7 +54,6 @@ AuthzResult<std::shared_ptr<AuthzService>> AuthzService::new_in_memory() { retur
 // service lists them, and every part goes before the clock it may read.
 AuthzService::~AuthzService() {
   policy_evaluator.reset();
-  agent_cache.reset();
   user_cache.reset();
   goal_cache.reset();
   storage.policy_store.reset();
@@ -158,7 +157,6 @@ AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
   service->policy_evaluator = holding_clock(std::move(*evaluator), clock);
 
   service->intent_policy = IntentPolicy{};
-  service->agent_cache = std::make_shared<AgentCache>();
   service->user_cache = std::make_shared<UserCache>(clock);
   service->goal_cache = std::make_shared<GoalCache>();
   service->unattributed_run_mode = parse_unattributed_run_mode(environment(kUnattributedRunModeVariable));

@@ -22,7 +22,6 @@
 #include "anomaly/barred_agents.h"
 #include "approvals/approval_map.h"
 #include "attenuation/run_handle_store.h"
-#include "authz/agent_cache.h"
 #include "authz/goal_cache.h"
 #include "authz/intent_validation.h"
 #include "authz/metrics_sink.h"
@@ -108,8 +107,6 @@ class AuthzService {
 
   std::shared_ptr<PolicyEvaluator> policy_evaluator;
   IntentPolicy intent_policy;
-  // The agents load_agent_record (and the effects' agent resolution) found.
-  std::shared_ptr<AgentCache> agent_cache;
   std::shared_ptr<UserCache> user_cache;
   std::shared_ptr<GoalCache> goal_cache;
   StorageBundle storage;  // every store present except the optional further one

@@ -11,15 +11,20 @@
 //   (storage/record_tenant.h). An agent whose tenant text is unreadable is
 //   skipped, never reported. When several agents match, which one is
 //   returned is unspecified.
+// - find_by_lookup_name matches as find_in_tenant does, but any tenant's
+//   agent when no tenant is given, and returns at most `limit` of the
+//   agents that match (which ones, when more match, is unspecified): a
+//   caller that must tell one agent from several asks for two.
 // - The filtered lists compare an optional field as text, byte for byte; an
 //   agent whose field is absent never matches, not even the empty text.
 // - get_shared is get for a caller that only reads the record and may keep
 //   it a while: the record comes shared and read-only. A store that keeps its
 //   records so can hand out its own; the default wraps a copy from get().
-// - Thread-safe. The default operations (exists, get_shared) are written
-//   once here.
+// - Thread-safe. The default operations (exists, get_shared,
+//   find_by_lookup_name) are written once here.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -50,7 +55,16 @@ class AgentStore {
   // The agent get() finds, shared; null when it finds none. Default: a copy
   // of get()'s record.
   [[nodiscard]] virtual AuthzResult<std::shared_ptr<const Agent>> get_shared(std::string_view id) const;
+  // Default: the first `limit` matches of list(), in its order.
+  [[nodiscard]] virtual AuthzResult<std::vector<std::shared_ptr<const Agent>>> find_by_lookup_name(
+      std::string_view lookup_name, const std::optional<Uuid>& tenant, std::size_t limit) const;
 };
+
+// Whether `agent` has that lookup name and, when `tenant` is given, belongs
+// to it (resolve_record_tenant): the match of find_in_tenant and
+// find_by_lookup_name.
+[[nodiscard]] bool named_in_tenant(const Agent& agent, std::string_view lookup_name,
+                                   const std::optional<Uuid>& tenant);
 
 // The agent of a by-value answer (get, find_in_tenant), moved into a shared
 // record; null when the answer holds none. An error passes unchanged.

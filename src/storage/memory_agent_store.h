@@ -7,8 +7,16 @@
 // out the stored record itself: every authorization of an agent principal
 // reads its agent, a large record, without copying it. An update stores a
 // new record and leaves one handed out unchanged.
+//
+// The ids are also kept under their agents' lookup names, so that
+// find_in_tenant and find_by_lookup_name visit only the agents of that name,
+// not every agent: a request may name its agent by lookup name.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "platform/text_map.h"
 #include "storage/agent_store.h"
 #include "storage/internal/record_map.h"
 
@@ -30,9 +38,25 @@ class MemoryAgentStore final : public AgentStore {
   [[nodiscard]] AuthzResult<std::vector<Agent>> list_by_owner(std::string_view owner) const override;
   [[nodiscard]] AuthzResult<std::vector<Agent>> list_by_tenant(std::string_view tenant) const override;
   [[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> get_shared(std::string_view id) const override;
+  [[nodiscard]] AuthzResult<std::vector<std::shared_ptr<const Agent>>> find_by_lookup_name(
+      std::string_view lookup_name, const std::optional<Uuid>& tenant, std::size_t limit) const override;
 
  private:
-  storage_internal::RecordMap<Agent, storage_internal::RecordHolding::Shared> agents_;
+  using Records = storage_internal::RecordMap<Agent, storage_internal::RecordHolding::Shared>;
+
+  // Runs visit(agent) on each agent named `lookup_name` until it returns
+  // true. Under the records' lock.
+  template <typename Visit>
+  void visit_named(const Records::Map& records, std::string_view lookup_name, Visit visit) const;
+  // Enters or takes out one id under a lookup name. Under the records'
+  // exclusive lock; index_id changes nothing when it throws.
+  void index_id(const std::string& lookup_name, const std::string& id);
+  void unindex_id(std::string_view lookup_name, std::string_view id) noexcept;
+
+  Records agents_;
+  // lookup_name -> the ids of the agents that have it. Read and written
+  // only under agents_' lock, so it changes in step with the records.
+  TextMap<TextSet<>> ids_by_lookup_name_;
 };
 
 }  // namespace halvern

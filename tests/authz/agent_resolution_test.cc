@@ -1,5 +1,5 @@
 // Tenant texts, and finding the registered agent behind an agent id text
-// through the agent store and the agent cache.
+// through the agent store.
 #include <atomic>
 #include <optional>
 #include <string>
@@ -8,12 +8,15 @@
 
 #include "authz/agent_resolution.h"
 #include "authz/tenant_id.h"
+#include "platform/str_cat.h"
 #include "storage/memory_agent_store.h"
 
 namespace halvern {
 namespace {
 
-const Uuid kTenantA = Uuid::parse("6f1c2a3e-8b7d-4c1a-9e2f-0a1b2c3d4e5f").value();
+constexpr std::string_view kTenantAText = "6f1c2a3e-8b7d-4c1a-9e2f-0a1b2c3d4e5f";
+const Uuid kTenantA = Uuid::parse(kTenantAText).value();
+const Uuid kTenantB = Uuid::parse("11111111-2222-4333-8444-555555555555").value();
 
 TEST(ParseTenantId, ReadsUuidsAndTheWordDefault) {
   const std::pair<std::string_view, std::optional<Uuid>> cases[] = {
@@ -69,93 +72,87 @@ Agent agent(std::string id, std::string lookup_name, std::optional<std::string> 
   return record;
 }
 
+// One store for every lookup: its answers never depend on what was asked
+// before.
 class LoadAgentRecordTest : public ::testing::Test {
  protected:
-  std::optional<Agent> load(std::string_view text, std::optional<Uuid> tenant = std::nullopt) {
-    auto result = load_agent_record(store, cache, text, tenant);
-    EXPECT_TRUE(result) << text;
-    return result ? *result : std::nullopt;
+  void SetUp() override {
+    for (Agent record : {agent("a1", "worker", std::string(kTenantAText)), agent("a2", "helper", "default"),
+                         agent("b1", "twin", "default"), agent("b2", "twin", std::string(kTenantAText)),
+                         agent("b3", "twin", std::string(kTenantAText)), agent("c1", "", "default"),
+                         agent("0a6e1700-0000-4000-8000-000000000001", "planner", "default")}) {
+      ASSERT_TRUE(store.create(std::move(record)));
+    }
   }
 
   MemoryAgentStore store;
-  AgentCache cache;
 };
 
-TEST_F(LoadAgentRecordTest, AnAgentFoundByIdMakesItsLookupNameKnownWithoutATenant) {
-  ASSERT_TRUE(store.create(agent("a1", "worker")));
-  EXPECT_FALSE(load("worker"));  // not yet found once: the store has no id "worker"
+constexpr std::string_view kAmbiguous = "ambiguous";
 
-  EXPECT_EQ(load("a1")->id, "a1");
-  EXPECT_TRUE(cache.contains("a1"));
+TEST_F(LoadAgentRecordTest, FindsByIdThenByLookupNameFromTheStoreAlone) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::optional<Uuid> tenant;
+    std::optional<std::string_view> expected;  // the agent's id; kAmbiguous for the error
+  };
+  const Case cases[] = {
+      {"by id", "a1", std::nullopt, "a1"},
+      {"by id, whatever the tenant", "a2", kTenantA, "a2"},
+      {"by id in upper case", "0A6E1700-0000-4000-8000-000000000001", std::nullopt,
+       "0a6e1700-0000-4000-8000-000000000001"},
+      // Regression: a name resolved only once its agent had been found by id,
+      // so a registered agent named first passed for an unregistered one.
+      {"by lookup name, never asked before", "planner", std::nullopt, "0a6e1700-0000-4000-8000-000000000001"},
+      {"by lookup name in its tenant", "worker", kTenantA, "a1"},
+      {"by lookup name in another tenant", "worker", kDefaultTenant, "a1"},
+      {"by lookup name of the tenant's own", "twin", kDefaultTenant, "b1"},
+      {"shared without a tenant", "twin", std::nullopt, kAmbiguous},
+      {"shared within the tenant", "twin", kTenantA, kAmbiguous},
+      {"shared, none in the tenant", "twin", kTenantB, kAmbiguous},
+      {"the display name", "display name", std::nullopt, std::nullopt},
+      {"unknown", "nobody", std::nullopt, std::nullopt},
+      {"the empty text", "", std::nullopt, std::nullopt},
+  };
+  for (const Case& test : cases) {
+    const auto found = load_agent_record(store, test.text, test.tenant);
+    if (test.expected == kAmbiguous) {
+      ASSERT_FALSE(found) << test.name;
+      EXPECT_EQ(found.error(), AuthzError(AuthzErrorKind::Conflict, str_cat("Agent lookup name '", test.text,
+                                                                              "' names more than one agent")))
+          << test.name;
+      continue;
+    }
+    ASSERT_TRUE(found) << test.name << ": " << found.error().message();
+    EXPECT_EQ(*found ? std::optional<std::string_view>((*found)->id) : std::nullopt, test.expected) << test.name;
+  }
+}
 
-  // The name now resolves, and to the store's current record.
-  Agent revoked = agent("a1", "worker");
+TEST_F(LoadAgentRecordTest, ANameFindsTheStoresCurrentRecord) {
+  Agent revoked = agent("a1", "worker", std::string(kTenantAText));
   revoked.trust_state = AgentTrustState::Revoked;
   ASSERT_TRUE(store.update(revoked));
-  EXPECT_EQ(load("worker")->trust_state, AgentTrustState::Revoked);
-  // The display name is never used for lookups.
-  EXPECT_FALSE(load("display name"));
-}
+  EXPECT_EQ(load_agent_record(store, "worker", std::nullopt).value()->trust_state, AgentTrustState::Revoked);
 
-TEST_F(LoadAgentRecordTest, ANameTwoCachedAgentsShareResolvesToNothing) {
-  ASSERT_TRUE(store.create(agent("a1", "worker")));
-  ASSERT_TRUE(store.create(agent("a2", "worker")));
-  ASSERT_TRUE(load("a1"));
-  EXPECT_EQ(load("worker")->id, "a1");
-  ASSERT_TRUE(load("a2"));
-  EXPECT_FALSE(load("worker"));
-}
+  ASSERT_TRUE(store.update(agent("a1", "renamed", std::string(kTenantAText))));
+  EXPECT_FALSE(load_agent_record(store, "worker", std::nullopt).value());
+  EXPECT_EQ(load_agent_record(store, "renamed", std::nullopt).value()->id, "a1");
 
-TEST_F(LoadAgentRecordTest, WithATenantTheStoreIsSearchedByNameAndTheCacheNeverConsulted) {
-  ASSERT_TRUE(store.create(agent("a1", "worker", "6f1c2a3e-8b7d-4c1a-9e2f-0a1b2c3d4e5f")));
-  ASSERT_TRUE(store.create(agent("a2", "helper", "default")));
-  ASSERT_TRUE(load("a2"));  // cached, in the default tenant
-
-  EXPECT_EQ(load("worker", kTenantA)->id, "a1");
-  EXPECT_TRUE(cache.contains("a1"));  // found by name, remembered
-  EXPECT_FALSE(load("helper", kTenantA));  // the cache knows "helper", but a tenant was given
-  EXPECT_EQ(load("helper", kDefaultTenant)->id, "a2");
-  // An agent found by id comes back whatever its tenant.
-  EXPECT_EQ(load("a2", kTenantA)->id, "a2");
+  ASSERT_TRUE(store.remove("b1").value());
+  EXPECT_FALSE(load_agent_record(store, "twin", kDefaultTenant));  // b2 and b3 remain, both elsewhere
+  ASSERT_TRUE(store.remove("b2").value());
+  EXPECT_EQ(load_agent_record(store, "twin", std::nullopt).value()->id, "b3");
 }
 
 TEST(LoadAgentRecordFailure, AFailingStoreIsAnErrorNotAnAbsentAgent) {
   FailingAgentStore store;
-  AgentCache cache;
   for (const std::optional<Uuid>& tenant : {std::optional<Uuid>{}, std::optional<Uuid>{kTenantA}}) {
-    const auto result = load_agent_record(store, cache, "a1", tenant);
+    const auto result = load_agent_record(store, "a1", tenant);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), FailingAgentStore::failure());
   }
   EXPECT_EQ(store.calls.load(), 2);  // each stopped at its first failure
-  EXPECT_EQ(cache.size(), 0u);
-}
-
-TEST(AgentCacheBound, ForgetsTheAgentRememberedFirst) {
-  AgentCache cache(3);
-  for (const char* id : {"a1", "a2", "a3"}) cache.remember(agent(id, std::string("name-") + id));
-  cache.remember(agent("a1", "renamed"));  // a refresh keeps its place in line
-  EXPECT_EQ(cache.id_for_lookup_name("renamed"), "a1");
-  EXPECT_FALSE(cache.id_for_lookup_name("name-a1"));
-
-  cache.remember(agent("a4", "name-a4"));
-  EXPECT_EQ(cache.size(), 3u);
-  EXPECT_FALSE(cache.contains("a1"));
-  EXPECT_FALSE(cache.id_for_lookup_name("renamed"));
-  EXPECT_EQ(cache.id_for_lookup_name("name-a4"), "a4");
-
-  // Forgetting one of two agents that share a name makes the name unique again.
-  AgentCache pair(2);
-  pair.remember(agent("b1", "twin"));
-  pair.remember(agent("b2", "twin"));
-  EXPECT_FALSE(pair.id_for_lookup_name("twin"));
-  pair.remember(agent("b3", "other"));
-  EXPECT_EQ(pair.id_for_lookup_name("twin"), "b2");
-
-  AgentCache none(0);
-  none.remember(agent("c1", "x"));
-  EXPECT_EQ(none.size(), 0u);
-  EXPECT_FALSE(none.id_for_lookup_name("x"));
 }
 
 }  // namespace

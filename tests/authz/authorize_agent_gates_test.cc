@@ -33,6 +33,25 @@ Agent agent(std::string_view id, AgentTrustState state = AgentTrustState::Truste
                .trust_state = state};
 }
 
+// A principal with its request tenant, and the outcome in each mode: the
+// denial_reason, or "(decided: ...)".
+struct ModeCase {
+  std::string principal;
+  std::optional<std::string> tenant;
+  std::string tolerant;
+  std::string strict;
+};
+
+void expect_outcomes(const TestService& tolerant, const TestService& strict, const std::vector<ModeCase>& cases) {
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.principal + " tenant " + c.tenant.value_or("-"));
+    AuthorizationRequest request = request_by(c.principal);
+    request.request_tenant = c.tenant;
+    EXPECT_EQ(denial_reason(tolerant.decide(request)), c.tolerant);
+    EXPECT_EQ(denial_reason(strict.decide(request)), c.strict);
+  }
+}
+
 class AgentGate : public ::testing::Test {
  protected:
   TestService tolerant;
@@ -56,19 +75,13 @@ TEST_F(AgentGate, AnUntrustedAgentIsRefusedWithItsTrustState) {
 }
 
 TEST_F(AgentGate, ResolvesPrincipalsAsTheModeAllows) {
-  struct Case {
-    std::string principal;
-    std::optional<std::string> tenant;
-    std::string tolerant;  // denial_reason, or "(decided: ...)"
-    std::string strict;
-  };
   for (TestService* test : {&tolerant, &strict}) {
     test->add_agent(agent(kAgentId));
     test->add_agent(agent("bob"));
     test->add_agent(agent("22222222-2222-4222-8222-222222222222", AgentTrustState::Trusted, "other"));
   }
   const std::string unknown = agent_uid("33333333-3333-4333-8333-333333333333");
-  const std::vector<Case> cases = {
+  const std::vector<ModeCase> cases = {
       {agent_uid(kAgentId), std::nullopt, "(decided: Allow)", "(decided: Allow)"},
       {unknown, std::nullopt, "(decided: Allow)", "agent_not_resolved"},
       // An id that is not a UUID resolves only when tolerated.
@@ -82,13 +95,7 @@ TEST_F(AgentGate, ResolvesPrincipalsAsTheModeAllows) {
       {agent_uid("22222222-2222-4222-8222-222222222222"), "default", "agent_not_resolved", "agent_not_resolved"},
       {agent_uid(kAgentId), "not a tenant", "(decided: Allow)", "agent_not_resolved"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.principal + " tenant " + c.tenant.value_or("-"));
-    AuthorizationRequest request = request_by(c.principal);
-    request.request_tenant = c.tenant;
-    EXPECT_EQ(denial_reason(tolerant.decide(request)), c.tolerant);
-    EXPECT_EQ(denial_reason(strict.decide(request)), c.strict);
-  }
+  expect_outcomes(tolerant, strict, cases);
 }
 
 // Regression: the agent store is keyed byte for byte and a miss counted as
@@ -132,6 +139,52 @@ TEST(AgentGateSpellings, EverySpellingOfARegisteredAgentMeetsItsTrustState) {
       EXPECT_EQ(denial_reason(strict.decide(request_by(spelling.principal))), spelling.strict);
     }
   }
+}
+
+// Regression: without a request tenant (every request read from JSON) a
+// lookup name was resolved only through a cache of the agents already found
+// by id, so a revoked agent first named by its lookup name passed for an
+// unregistered one, and was allowed in the tolerant mode.
+TEST(AgentGateLookupNames, ARegisteredAgentNamedByItsLookupNameMeetsItsTrustState) {
+  constexpr std::string_view kTenantX = "7e7e7e7e-0000-4000-8000-000000000007";
+  constexpr std::string_view kTenantY = "7e7e7e7e-0000-4000-8000-000000000008";
+  const auto named = [](std::string_view id, std::string_view lookup_name, AgentTrustState state,
+                        std::string_view tenant) {
+    Agent registered = agent(id, state, std::string(tenant));
+    registered.lookup_name = std::string(lookup_name);
+    return registered;
+  };
+  const std::string allowed = "(decided: Allow)";
+  const std::string untrusted = "agent_not_trusted";
+  const std::string unresolved = "agent_not_resolved";
+  // Strict mode refuses a principal that is no UUID unless a tenant is given.
+  const std::vector<ModeCase> cases = {
+      {agent_uid("revoked-one"), std::nullopt, untrusted, unresolved},
+      {agent_uid("revoked-one"), "default", untrusted, untrusted},
+      {"revoked-one", std::nullopt, untrusted, unresolved},
+      {agent_uid("bagged"), std::nullopt, untrusted, unresolved},
+      {agent_uid("planner"), std::nullopt, allowed, unresolved},
+      {agent_uid("planner"), std::string(kTenantX), allowed, allowed},
+      // The one agent of that name belongs to another tenant.
+      {agent_uid("planner"), "default", unresolved, unresolved},
+      // Two agents of one name: only a tenant tells them apart.
+      {agent_uid("twin"), std::nullopt, unresolved, unresolved},
+      {agent_uid("twin"), "default", allowed, allowed},
+      {agent_uid("twin"), std::string(kTenantX), untrusted, untrusted},
+      {agent_uid("twin"), std::string(kTenantY), unresolved, unresolved},
+      {agent_uid("nobody"), std::nullopt, allowed, unresolved},
+  };
+  TestService tolerant;
+  TestService strict{ServiceOptions{.allow_unregistered_agents = false}};
+  for (TestService* test : {&tolerant, &strict}) {
+    test->add_policy("allow", "permit(principal, action, resource);");
+    test->add_agent(named("11111111-1111-4111-8111-111111111111", "revoked-one", AgentTrustState::Revoked, "default"));
+    test->add_agent(named("66666666-6666-4666-8666-666666666666", "bagged", AgentTrustState::Quarantined, "default"));
+    test->add_agent(named("77777777-7777-4777-8777-777777777777", "planner", AgentTrustState::Trusted, kTenantX));
+    test->add_agent(named("88888888-8888-4888-8888-888888888888", "twin", AgentTrustState::Trusted, "default"));
+    test->add_agent(named("99999999-9999-4999-8999-999999999999", "twin", AgentTrustState::Revoked, kTenantX));
+  }
+  expect_outcomes(tolerant, strict, cases);
 }
 
 TEST_F(AgentGate, AFailingAgentStoreRefusesInBothModes) {

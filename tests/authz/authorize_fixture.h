@@ -141,6 +141,12 @@ class SwitchableAgentStore final : public AgentStore {
     if (failing) return std::unexpected(store_down());
     return inner.find_in_tenant(lookup_name, tenant);
   }
+  AuthzResult<std::vector<std::shared_ptr<const Agent>>> find_by_lookup_name(std::string_view lookup_name,
+                                                                            const std::optional<Uuid>& tenant,
+                                                                            std::size_t limit) const override {
+    if (failing) return std::unexpected(store_down());
+    return inner.find_by_lookup_name(lookup_name, tenant, limit);
+  }
   AuthzResult<std::vector<Agent>> list() const override { return inner.list(); }
   AuthzResult<Agent> create(Agent agent) override { return inner.create(std::move(agent)); }
   AuthzResult<Agent> update(Agent agent) override { return inner.update(std::move(agent)); }

@@ -29,11 +29,10 @@ TEST(CacheConcurrency, CachesAndMapsStayConsistentAndBoundedUnderManyThreads) {
   for (int i = 0; i < kAgents; ++i) {
     Agent agent;
     agent.id = "a" + std::to_string(i);
-    agent.lookup_name = "name-" + std::to_string(i % (kAgents / 2));  // every name held twice
+    agent.lookup_name = "name-" + std::to_string(i);
     agent.trust_state = AgentTrustState::Trusted;
     ASSERT_TRUE(agents.create(agent));
   }
-  AgentCache agent_cache(16);
   UserCache user_cache(clock);
   GoalCache goal_cache(32);
   WarnThrottle throttle(8, clock);
@@ -48,15 +47,12 @@ TEST(CacheConcurrency, CachesAndMapsStayConsistentAndBoundedUnderManyThreads) {
         const int n = (round * 7 + t * 3) % kAgents;
         const std::string id = "a" + std::to_string(n);
 
-        const auto by_id = load_agent_record(agents, agent_cache, id, std::nullopt);
+        const auto by_id = load_agent_record(agents, id, std::nullopt);
         ASSERT_TRUE(by_id && *by_id);
         EXPECT_EQ((*by_id)->id, id);
-        const auto by_name = load_agent_record(agents, agent_cache, (*by_id)->lookup_name, std::nullopt);
-        ASSERT_TRUE(by_name);
-        if (*by_name) {
-          EXPECT_EQ((*by_name)->lookup_name, (*by_id)->lookup_name);
-        }
-        EXPECT_LE(agent_cache.size(), 16u);
+        const auto by_name = load_agent_record(agents, (*by_id)->lookup_name, std::nullopt);
+        ASSERT_TRUE(by_name && *by_name);
+        EXPECT_EQ((*by_name)->id, id);
 
         const std::string user_id = "u" + std::to_string(round % 50);
         if (const auto cached = user_cache.get("t", user_id); cached && cached->user) {
@@ -103,7 +99,6 @@ TEST(CacheConcurrency, CachesAndMapsStayConsistentAndBoundedUnderManyThreads) {
   }
   for (auto& thread : threads) thread.join();
 
-  EXPECT_LE(agent_cache.size(), 16u);
   EXPECT_LE(user_cache.size(), UserCache::kCapacity);
   EXPECT_EQ(goal_cache.size(), 32u);
   EXPECT_LE(throttle.size(), 8u);

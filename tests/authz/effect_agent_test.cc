@@ -83,7 +83,6 @@ TEST(ResolveEffectPrincipal, TakesTheTenantFromTheServersFactsOnly) {
   for (const ResolveCase& test : cases) {
     EXPECT_EQ(resolve_effect_principal(*world.service, test.request), test.expected) << test.name;
   }
-  EXPECT_EQ(world.service->agent_cache->size(), 0U);
 }
 
 TEST(ResolveEffectPrincipal, ARegisteredAgentGivesItsOwnIdAndTenant) {
@@ -93,13 +92,15 @@ TEST(ResolveEffectPrincipal, ARegisteredAgentGivesItsOwnIdAndTenant) {
   ASSERT_TRUE(store.create(Agent{.id = "not-a-uuid", .lookup_name = "odd", .tenant_id = "default"}));
   const EffectPrincipal planner{kAgentKey, kAgent, uuid(kTenantB), Retention::Kept};
   const ResolveCase cases[] = {
+      // First, before the agent was ever found by id: found all the same.
+      {"by lookup name", request_of(R"(Agent::"planner")", std::nullopt), planner},
       {"by id", request_of(agent_principal(), std::nullopt), planner},
       {"by id in upper case", request_of(R"(Agent::"0A6E1700-0000-4000-8000-000000000001")", std::nullopt), planner},
       {"by lookup name in its tenant", request_of(R"(Agent::"planner")", kTenantB), planner},
-      // Without a tenant a name is found through the agent cache, which now knows it.
-      {"by lookup name", request_of(R"(Agent::"planner")", std::nullopt), planner},
+      // The one agent of that name, though of another tenant: a name the store
+      // knows never passes for an unregistered agent.
       {"by lookup name in another tenant", request_of(R"(Agent::"planner")", "default"),
-       unregistered(R"(Agent::"planner")", std::nullopt, std::nullopt)},
+       EffectPrincipal{kAgentKey, kAgent, kDefault, Retention::Kept}},
       // The request's tenant comes before the agent's own.
       {"request tenant first", request_of(agent_principal(), "default"),
        EffectPrincipal{kAgentKey, kAgent, kDefault, Retention::Kept}},
@@ -110,7 +111,6 @@ TEST(ResolveEffectPrincipal, ARegisteredAgentGivesItsOwnIdAndTenant) {
   for (const ResolveCase& test : cases) {
     EXPECT_EQ(resolve_effect_principal(*world.service, test.request), test.expected) << test.name;
   }
-  EXPECT_TRUE(world.service->agent_cache->contains(kAgentId));
   EXPECT_EQ(resolve_agent_for_principal(*world.service, request_of(R"(Agent::"planner")", kTenantB)),
             (EffectAgent{uuid(kTenantB), kAgent}));
 }
@@ -136,7 +136,6 @@ TEST(ResolveEffectPrincipal, AFailingAgentStoreGivesNone) {
   world.service->storage.agent_store = failing;
   EXPECT_EQ(resolve_effect_principal(*world.service, request_of(R"(Agent::"planner")", "default")), std::nullopt);
   EXPECT_EQ(resolve_effect_principal(*world.service, request_of(agent_principal(), "default")), std::nullopt);
-  EXPECT_FALSE(world.service->agent_cache->contains(kAgentId));
 }
 
 TEST(ResolveEffectPrincipal, PrincipalAgentText) {

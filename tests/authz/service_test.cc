@@ -39,7 +39,6 @@ TEST(AuthzService, AFreshInMemoryServiceHoldsNothing) {
   EXPECT_EQ(service.storage.policy_store->count().value(), 0u);
   EXPECT_TRUE(service.storage.agent_store->list().value().empty());
   EXPECT_FALSE(service.storage.further_store);
-  EXPECT_EQ(service.agent_cache->size(), 0u);
   EXPECT_EQ(service.user_cache->size(), 0u);
   EXPECT_EQ(service.goal_cache->size(), 0u);
   EXPECT_EQ(service.approvals->size(), 0u);

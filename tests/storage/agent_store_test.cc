@@ -1,8 +1,9 @@
 // AgentStore behaviour, written against the interface: the keyed-store
-// refusals, find_in_tenant (by lookup_name and resolved tenant) and the
-// filtered lists.
+// refusals, find_in_tenant and find_by_lookup_name (by lookup_name and
+// resolved tenant) and the filtered lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,50 @@ TEST_P(AgentStoreTest, FilteredListsCompareThePresentFieldAsText) {
   EXPECT_EQ(sorted_ids(ok(store_->list_by_tenant("default"))), std::vector<std::string>{"default"});
   EXPECT_EQ(sorted_ids(ok(store_->list_by_tenant(""))), std::vector<std::string>{"empty"});
   EXPECT_TRUE(ok(store_->list_by_tenant(" default")).empty());
+}
+
+// The ids of the shared records, sorted.
+std::vector<std::string> named_ids(const std::vector<std::shared_ptr<const Agent>>& agents) {
+  std::vector<std::string> ids;
+  for (const auto& agent : agents) ids.push_back(agent->id);
+  std::ranges::sort(ids);
+  return ids;
+}
+
+TEST_P(AgentStoreTest, FindByLookupNameFollowsEveryWrite) {
+  using Ids = std::vector<std::string>;
+  ok(store_->create(make_agent("a1", "bot", "default")));
+  ok(store_->create(make_agent("a2", "bot", kTenantText)));
+  ok(store_->create(make_agent("a3", "other", std::nullopt)));
+  const auto find = [&](std::string_view name, std::optional<Uuid> tenant, std::size_t limit = 2) {
+    return named_ids(ok(store_->find_by_lookup_name(name, tenant, limit)));
+  };
+  EXPECT_EQ(find("bot", std::nullopt), (Ids{"a1", "a2"}));
+  EXPECT_EQ(find("bot", std::nullopt, 1).size(), 1u);
+  EXPECT_EQ(find("bot", std::nullopt, 0), Ids{});
+  EXPECT_EQ(find("bot", kDefaultTenant), Ids{"a1"});
+  EXPECT_EQ(find("bot", kTenant), Ids{"a2"});
+  EXPECT_EQ(find("bot", kOtherTenant), Ids{});
+  EXPECT_EQ(find("other", kDefaultTenant), Ids{"a3"});  // an absent tenant text is the default tenant
+  EXPECT_EQ(find("display bot", std::nullopt), Ids{});  // never the display name
+  EXPECT_EQ(find("Bot", std::nullopt), Ids{});
+
+  Agent renamed = make_agent("a1", "renamed", "default");
+  ok(store_->update(renamed));
+  EXPECT_EQ(find("bot", std::nullopt), Ids{"a2"});
+  EXPECT_EQ(find("renamed", std::nullopt), Ids{"a1"});
+  EXPECT_EQ(ok(store_->find_in_tenant("renamed", kDefaultTenant))->id, "a1");
+  EXPECT_EQ(ok(store_->find_in_tenant("bot", kDefaultTenant)), std::nullopt);
+
+  renamed.trust_state = AgentTrustState::Revoked;
+  ok(store_->update(renamed));
+  EXPECT_EQ(ok(store_->find_by_lookup_name("renamed", std::nullopt, 2)).front()->trust_state,
+            AgentTrustState::Revoked);
+
+  EXPECT_TRUE(ok(store_->remove("a2")));
+  EXPECT_EQ(find("bot", std::nullopt), Ids{});
+  ok(store_->create(make_agent("a2", "bot", std::nullopt)));
+  EXPECT_EQ(find("bot", kDefaultTenant), Ids{"a2"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Implementations, AgentStoreTest,

@@ -184,5 +184,19 @@ TEST(GetSharedDefaultTest, AnAgentStoreSharesACopyOfWhatGetGives) {
   EXPECT_EQ(ScriptedAgentStore(Script<Agent>{{}, true}).get_shared("a1").error(), kBackendDown);
 }
 
+TEST(FindByLookupNameDefaultTest, FiltersListUpToTheLimitAndPassesErrorsOn) {
+  Agent first;
+  first.id = "a1";
+  first.lookup_name = "bot";
+  Agent second = first;
+  second.id = "a2";
+  const ScriptedAgentStore store(Script<Agent>{{first, second}});
+  EXPECT_EQ(ok(store.find_by_lookup_name("bot", std::nullopt, 1)).size(), 1u);
+  EXPECT_EQ(ok(store.find_by_lookup_name("bot", std::nullopt, 5)).size(), 2u);
+  EXPECT_TRUE(ok(store.find_by_lookup_name("a1", std::nullopt, 5)).empty());
+  EXPECT_EQ(ScriptedAgentStore(Script<Agent>{{}, true}).find_by_lookup_name("bot", std::nullopt, 2).error(),
+            kBackendDown);
+}
+
 }  // namespace
 }  // namespace halvern::store_test
