@@ -16,7 +16,49 @@ namespace halvern {
 
 namespace {
 
-using GateResult = std::expected<PrincipalAgent, GateRefusal>;
+using Kind = PrincipalLookup::Kind;
+
+PrincipalLookup unresolved(std::shared_ptr<const Agent> agent = nullptr) {
+  return PrincipalLookup{Kind::Unresolved, std::move(agent), {}};
+}
+
+PrincipalLookup unregistered(std::string_view agent_id) { return PrincipalLookup{Kind::Unregistered, nullptr, agent_id}; }
+
+PrincipalLookup found(std::shared_ptr<const Agent> agent) { return PrincipalLookup{Kind::Found, std::move(agent), {}}; }
+
+bool belongs_to(const Agent& agent, const Uuid& tenant) {
+  return agent.tenant_id && parse_tenant_id(*agent.tenant_id) == tenant;
+}
+
+// The strict form Agent::"<id>".
+PrincipalLookup look_up_plain_agent(const AuthzService& service, const AuthorizationRequest& request,
+                                    std::string_view agent_id) {
+  const bool strict = !service.allow_unregistered_agents;
+  std::optional<Uuid> tenant;
+  if (request.request_tenant) {
+    tenant = parse_tenant_id(*request.request_tenant);
+    if (!tenant && strict) return unresolved();
+  } else if (strict && !Uuid::parse(agent_id)) {
+    return unresolved();
+  }
+  auto agent = load_shared_agent_record(*service.storage.agent_store, agent_id, tenant);
+  if (!agent) return unresolved();
+  if (!*agent) return strict ? unresolved() : unregistered(agent_id);
+  if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));
+  return found(std::move(*agent));
+}
+
+// Tolerant mode only: an agent-like principal outside the strict form, by the
+// agent id the policy evaluator reads from it.
+PrincipalLookup look_up_loose_agent(const AuthzService& service, const AuthorizationRequest& request,
+                                    std::string_view loose_id) {
+  std::optional<Uuid> tenant;
+  if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
+  auto agent = load_shared_agent_record(*service.storage.agent_store, loose_id, tenant);
+  if (!agent) return unresolved();
+  if (!*agent) return unregistered(loose_id);
+  return found(std::move(*agent));
+}
 
 // Notes the principal (its loose-form id, else the whole text) before an
 // agent_not_resolved refusal.
@@ -26,64 +68,33 @@ std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
   return std::unexpected(agent_not_resolved());
 }
 
-// `found` is an agent.
-GateResult judge_trust(std::shared_ptr<const Agent>&& found) {
-  if (found->trust_state != AgentTrustState::Trusted) {
-    return std::unexpected(agent_not_trusted(found->id, found->trust_state));
-  }
-  return PrincipalAgent{PrincipalAgentKind::Trusted, std::move(found)};
-}
-
-GateResult unregistered(std::string_view agent_id) {
-  note_throttled_warning(agent_id);
-  return PrincipalAgent{PrincipalAgentKind::Unregistered, nullptr};
-}
-
-bool belongs_to(const Agent& agent, const Uuid& tenant) {
-  return agent.tenant_id && parse_tenant_id(*agent.tenant_id) == tenant;
-}
-
-// The strict form Agent::"<id>".
-GateResult resolve_plain_agent(const AuthzService& service, const AuthorizationRequest& request,
-                               std::string_view agent_id) {
-  const bool strict = !service.allow_unregistered_agents;
-  std::optional<Uuid> tenant;
-  if (request.request_tenant) {
-    tenant = parse_tenant_id(*request.request_tenant);
-    if (!tenant && strict) return refuse_unresolved(request.principal);
-  } else if (strict && !Uuid::parse(agent_id)) {
-    return refuse_unresolved(request.principal);
-  }
-  auto found = load_shared_agent_record(*service.storage.agent_store, agent_id, tenant);
-  if (!found) return refuse_unresolved(request.principal);
-  if (!*found) return strict ? refuse_unresolved(request.principal) : unregistered(agent_id);
-  if (tenant && !belongs_to(**found, *tenant)) return refuse_unresolved(request.principal);
-  return judge_trust(std::move(*found));
-}
-
-// Tolerant mode only: an agent-like principal outside the strict form, by the
-// agent id the policy evaluator reads from it.
-GateResult resolve_loose_agent(const AuthzService& service, const AuthorizationRequest& request,
-                               std::string_view loose_id) {
-  std::optional<Uuid> tenant;
-  if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
-  auto found = load_shared_agent_record(*service.storage.agent_store, loose_id, tenant);
-  if (!found) return refuse_unresolved(request.principal);
-  if (!*found) return unregistered(loose_id);
-  return judge_trust(std::move(*found));
-}
-
 }  // namespace
 
-std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthzService& service,
-                                                      const AuthorizationRequest& request) {
-  if (const auto agent_id = plain_agent_id(request.principal)) return resolve_plain_agent(service, request, *agent_id);
+PrincipalLookup look_up_principal_agent(const AuthzService& service, const AuthorizationRequest& request) {
+  if (const auto agent_id = plain_agent_id(request.principal)) {
+    return look_up_plain_agent(service, request, *agent_id);
+  }
   const bool strict = !service.allow_unregistered_agents;
-  if (strict && is_agent_principal(request.principal)) return refuse_unresolved(request.principal);
-  if (strict) return PrincipalAgent{};
+  if (strict && is_agent_principal(request.principal)) return unresolved();
+  if (strict) return PrincipalLookup{};
   const std::optional<std::string_view> loose_id = principal_agent_reading(request.principal);
-  if (!loose_id) return PrincipalAgent{};
-  return resolve_loose_agent(service, request, *loose_id);
+  if (!loose_id) return PrincipalLookup{};
+  return look_up_loose_agent(service, request, *loose_id);
+}
+
+std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request, PrincipalLookup lookup) {
+  switch (lookup.kind) {
+    case Kind::NotAnAgent: return PrincipalAgent{};
+    case Kind::Unresolved: return refuse_unresolved(request.principal);
+    case Kind::Unregistered:
+      note_throttled_warning(lookup.unregistered_id);
+      return PrincipalAgent{PrincipalAgentKind::Unregistered, nullptr};
+    case Kind::Found: break;
+  }
+  if (lookup.agent->trust_state != AgentTrustState::Trusted) {
+    return std::unexpected(agent_not_trusted(lookup.agent->id, lookup.agent->trust_state));
+  }
+  return PrincipalAgent{PrincipalAgentKind::Trusted, std::move(lookup.agent)};
 }
 
 }  // namespace halvern

@@ -1,5 +1,11 @@
 // The agent gate: an agent principal must resolve to a registered agent of
 // the request's tenant whose trust state is trusted.
+//
+// The gate works in two steps. look_up_principal_agent asks the agent store
+// once per request, before the run-handle gate, so that the run-handle gate
+// checks the same agent the agent gate judges (a sub-agent named by its
+// lookup name is still the sub-agent). agent_gate then judges the lookup,
+// after the run-handle gate, so that the gates refuse in their order.
 #pragma once
 
 #include <concepts>
@@ -7,6 +13,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "authz/gate_refusal.h"
@@ -40,6 +47,24 @@ struct PrincipalAgent {
   std::shared_ptr<const Agent> agent{};
 };
 
+// What the agent store says of the principal, before any judgement.
+struct PrincipalLookup {
+  enum class Kind : std::uint8_t {
+    NotAnAgent,    // nothing to look up, or nothing to check (strict mode, another principal)
+    Found,         // `agent` is the principal's agent, of the request's tenant when one is given
+    Unregistered,  // no agent found; tolerated
+    Unresolved,    // to be refused as agent_not_resolved
+  };
+  Kind kind = Kind::NotAnAgent;
+  // The store's agent the principal names: set for Found, and for an
+  // Unresolved principal whose agent belongs to a tenant other than the
+  // request's. The agent the run-handle gate checks.
+  std::shared_ptr<const Agent> agent{};
+  // Unregistered: the agent id that is noted in the warning throttle, a
+  // view into the request's principal.
+  std::string_view unregistered_id{};
+};
+
 // Strict mode is a service that does not allow unregistered agents.
 //  - Agent::"<id>" (plain_agent_id): with a request tenant, the agent is
 //    looked up in that tenant and must belong to it (tenant texts compared
@@ -53,13 +78,18 @@ struct PrincipalAgent {
 //    text) is looked up (in the request tenant when one parses) without
 //    comparing tenants, and any other text is NotAnAgent. Without this, an
 //    agent written without quotes would reach the policies unchecked.
-//  - an id that holds a UUID in another spelling (upper case, braces,
-//    urn:uuid:) resolves to the agent stored under its canonical text.
+//  - the id is looked up with load_shared_agent_record
+//    (agent_resolution.h): by id in any UUID spelling, else by lookup name.
 //  - a resolved agent that is not trusted: agent_not_trusted.
 // Every other refusal is agent_not_resolved, also when the agent store
-// fails (fail closed). Unresolved principals are noted in the agent warning
+// fails or a lookup name is ambiguous (fail closed). Never fails itself.
+[[nodiscard]] PrincipalLookup look_up_principal_agent(const AuthzService& service,
+                                                      const AuthorizationRequest& request);
+
+// The gate's judgement of `lookup`: the refusal, or what the principal is.
+// Unresolved and unregistered principals are noted in the agent warning
 // throttle.
-[[nodiscard]] std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthzService& service,
-                                                                     const AuthorizationRequest& request);
+[[nodiscard]] std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request,
+                                                                     PrincipalLookup lookup);
 
 }  // namespace halvern

@@ -150,7 +150,12 @@ std::vector<AttenuationOutcome> apply_attenuate(const AuthzService& service, std
     return result->policy_id;
   });
 
-  const Presented presented{presented_run_handle_id(request.context), principal_agent_uuid(request.principal)};
+  // The owner to match is the agent the principal resolves to, by id or by
+  // lookup name, as the run-handle gate found it; none when the agent store
+  // fails, which refuses every narrowing.
+  const auto registered = registered_principal_agent(service, request.principal, request.request_tenant);
+  const Presented presented{presented_run_handle_id(request.context),
+                            registered ? principal_agent_uuid(request.principal, registered->get()) : std::nullopt};
   std::vector<AttenuationOutcome> outcomes;
   outcomes.reserve(candidates.size());
   for (const PolicyResult* candidate : candidates) {

@@ -5,7 +5,10 @@
 //  2. Trust gates, each refusal a Deny announced by a policy_decision_made
 //     event: governance (governance_gate.h), run handle (run_handle_gate.h),
 //     agent (agent_gate.h), agent bar (agent_bar.h), delegation chain
-//     (delegation_chain_gate.h), anomaly key (anomaly_key_check.h).
+//     (delegation_chain_gate.h), anomaly key (anomaly_key_check.h). The
+//     agent store is asked for the principal's agent once, before the
+//     run-handle gate, which checks that agent's handles; the agent gate
+//     judges the answer after it.
 //  3. The intent stage (intent_stage.h), which may refuse for approval.
 //  4. The execution id, the execution facts (execution_facts.h), the
 //     evaluation context (context_enrichment.h) and the principal
@@ -89,10 +92,11 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, con
     return Form::built(answer_gate_refusal(service, request, record.started_at_nanos, std::move(refusal)));
   };
   if (auto refusal = governance_gate(service, request.principal)) return refuse(std::move(*refusal));
-  if (const auto refusal = run_handle_gate(service, request)) {
+  PrincipalLookup lookup = look_up_principal_agent(service, request);
+  if (const auto refusal = run_handle_gate(service, request, lookup.agent.get())) {
     return Form::built(answer_run_handle_refusal(service, request, record.started_at_nanos, *refusal));
   }
-  auto principal_agent = agent_gate(service, request);
+  auto principal_agent = agent_gate(request, std::move(lookup));
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
   if (auto refusal = agent_bar_gate(*service.barred_agents, request, *principal_agent)) {
     return refuse(std::move(*refusal));

@@ -110,10 +110,15 @@ std::optional<Uuid> principal_agent_uuid(std::string_view principal) {
   return id ? agent_uuid(*id) : std::nullopt;
 }
 
-std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service, const AuthorizationRequest& request) {
+std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered) {
+  return registered != nullptr ? agent_uuid(registered->id) : principal_agent_uuid(principal);
+}
+
+std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service, const AuthorizationRequest& request,
+                                               const Agent* registered) {
   if (!service.run_handles) return std::nullopt;
   const RunHandleStore& store = *service.run_handles;
-  const std::optional<Uuid> agent_id = principal_agent_uuid(request.principal);
+  const std::optional<Uuid> agent_id = principal_agent_uuid(request.principal, registered);
   const std::optional<Uuid> handle_id = presented_run_handle_id(request.context);
 
   if (!handle_id) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "attenuation/scope.h"
+#include "models/agent.h"
 #include "models/authorization.h"
 #include "platform/uuid.h"
 
@@ -38,7 +39,16 @@ struct PipelineRefusal {
 // (principal_agent_reading) holding a UUID in any spelling (agent_uuid).
 [[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal);
 
-// Passes every request of a service without a run-handle store. Otherwise,
+// The UUID of the agent a principal stands for: the registered agent's
+// (`registered`, the agent the agent store found for it, may be null) when
+// there is one, so that an agent named by its lookup name is that agent;
+// else principal_agent_uuid.
+[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered);
+
+// Checks the agent `registered` stands for (the agent store's agent for the
+// principal, PrincipalLookup::agent; null when it found none), by
+// principal_agent_uuid. Passes every request of a service without a
+// run-handle store. Otherwise,
 // for a presented handle: refused when the store cannot answer for it, when
 // it is invalidated or unknown, when the principal is not the agent holding
 // it, or when the call leaves its scope (the handle is then invalidated
@@ -49,7 +59,8 @@ struct PipelineRefusal {
 // deadline (or without one) is refused and invalidated like any other. Without a presented handle, an agent the store
 // knows as a sub-agent is refused. Never fails.
 [[nodiscard]] std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service,
-                                                             const AuthorizationRequest& request);
+                                                             const AuthorizationRequest& request,
+                                                             const Agent* registered);
 
 // The refusal's Deny: its policy_decision_made event (under the request's
 // execution id, else a fresh "exec_" one), then the response with the

@@ -97,6 +97,38 @@ TEST_F(RunHandleGate, RefusalReasonsAreTheirOwnCodes) {
   EXPECT_EQ(test.run_handles->run_handle_status(kHandle).kind(), RunHandleStatus::Kind::Live);
 }
 
+// Regression: the run-handle gate knew an agent only by the UUID its
+// principal spelled, so a sub-agent named by its lookup name was not known
+// as a sub-agent and went on without its run handle; it is checked as the
+// agent the agent gate finds, and the gates still refuse in their order.
+TEST_F(RunHandleGate, AnAgentNamedByItsLookupNameIsCheckedAsThatAgent) {
+  test.add_agent(Agent{.id = kAgent.to_string(), .lookup_name = "worker", .trust_state = AgentTrustState::Trusted});
+  test.add_agent(Agent{.id = kOtherAgent.to_string(), .lookup_name = "other", .trust_state = AgentTrustState::Trusted});
+  const Uuid revoked = Uuid::parse("44444444-4444-4444-8444-444444444444").value();
+  test.add_agent(Agent{.id = revoked.to_string(), .lookup_name = "revoked-sub", .trust_state = AgentTrustState::Revoked});
+  test.run_handles->mark_known_sub_agent(revoked);
+  struct Case {
+    std::string principal;
+    std::string handle;
+    std::string reason;  // the run-handle gate's refusal, else the decision
+  };
+  const std::vector<Case> cases = {
+      {R"(Agent::\"worker\")", "null", "subagent_run_handle_required"},
+      {R"(Agent::\"worker\")", handle_json(), "Allow"},
+      {R"(Agent::\"other\")", handle_json(), "run_handle_principal_mismatch"},
+      {R"(Agent::\"nobody\")", handle_json(), "run_handle_principal_unresolved"},
+      // Refused by both gates: the run-handle gate answers, as before.
+      {R"(Agent::\"revoked-sub\")", "null", "subagent_run_handle_required"},
+      {agent_principal(revoked), "null", "subagent_run_handle_required"},
+      {R"(Agent::\"revoked-sub\")", handle_json(), "run_handle_principal_mismatch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.principal + " " + c.handle);
+    const auto response = test.decide(call(c.principal, c.handle));
+    EXPECT_EQ(response.decision == "Deny" ? response.reason : response.decision, c.reason);
+  }
+}
+
 TEST_F(RunHandleGate, ACallOutsideTheScopeInvalidatesTheHandleForGood) {
   const auto response = test.decide(call(agent_principal(kAgent), handle_json(), "Action::\\\"delete\\\""));
   EXPECT_EQ(response_text(response),
