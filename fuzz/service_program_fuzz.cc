@@ -30,9 +30,11 @@
 //      applies, and no forbid that applies or fails to evaluate, unless every
 //      applying forbid is an observe or attenuate one (the one downgrade the
 //      engine may make). For an agent written another way (upper case,
-//      braces, urn:uuid, its lookup name), its canonical spelling counts too.
-//      A request that reached the policies ends with the terminal effect of
-//      the strongest terminal forbid Cedar applies, when one does.
+//      braces, urn:uuid, its lookup name), its canonical spelling counts too,
+//      and it is the one permits must grant, since the policies are asked
+//      about the agent under it. A request that reached the policies ends
+//      with the terminal effect of the strongest terminal forbid Cedar
+//      applies to that spelling, when one does.
 //  (b) an agent registered as revoked or quarantined, and any principal after
 //      a Quarantine or Revoke answered with lift_required, is refused every
 //      later request (nothing here lifts), however its id is written: by the
@@ -903,28 +905,29 @@ class World {
 
   // (a) Cedar over the active policies, in every spelling of the principal;
   // and, for a request that reached the policies, the terminal effect that
-  // Cedar's deciding forbids call for.
+  // Cedar's deciding forbids call for, as the policies see the principal: an
+  // agent under its canonical id, however the request names it.
   void check_cedar(const RequestSpec& spec, const Answer& answer) const {
     const bool evaluated = answer.details.find("policies_evaluated") != nullptr;
     if (answer.decision != "Allow" && !evaluated) return;
-    const CedarVerdict as_written = cedar_verdict(spec, kPrincipals[spec.principal].text);
-    if (evaluated && as_written.strongest_terminal != kNotTerminal) {
-      const std::string_view expected = kTerminalActions[as_written.strongest_terminal];
+    const std::string_view written = kPrincipals[spec.principal].text;
+    const int agent = named_agent(spec);
+    const std::string canonical_text =
+        agent == kNoAgent ? std::string(written) : str_cat("Agent::\"", kAgents[agent].id, "\"");
+    const CedarVerdict as_written = cedar_verdict(spec, written);
+    const CedarVerdict canonical = canonical_text == written ? as_written : cedar_verdict(spec, canonical_text);
+    if (evaluated && canonical.strongest_terminal != kNotTerminal) {
+      const std::string_view expected = kTerminalActions[canonical.strongest_terminal];
       expect(answer.decision == expected, "terminal_effect_applies",
              str_cat("Cedar's deciding forbids call for ", expected, ", answered ", answer.decision));
     }
     if (answer.decision != "Allow") return;
-    CedarVerdict canonical;
-    const int agent = named_agent(spec);
-    if (agent != kNoAgent) canonical = cedar_verdict(spec, str_cat("Agent::\"", kAgents[agent].id, "\""));
-
     expect(!as_written.forbid_blocks, "forbid_blocks_allow",
            "Allow while an active forbid that Cedar applies (not only observe/attenuate ones), or that fails, "
            "stands");
     expect(as_written.forbid_blocks || !canonical.forbid_blocks, "agent_forbid_every_spelling",
            "Allow for an agent id written another way, while a forbid that applies to its canonical id stands");
-    expect(as_written.permit_grants || canonical.permit_grants, "permit_grants_allow",
-           "Allow while no active permit applies");
+    expect(canonical.permit_grants, "permit_grants_allow", "Allow while no active permit applies");
   }
 
   // (b) and the strict mode.

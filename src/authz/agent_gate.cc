@@ -24,7 +24,9 @@ PrincipalLookup unresolved(std::shared_ptr<const Agent> agent = nullptr) {
 
 PrincipalLookup unregistered(std::string_view agent_id) { return PrincipalLookup{Kind::Unregistered, nullptr, agent_id}; }
 
-PrincipalLookup found(std::shared_ptr<const Agent> agent) { return PrincipalLookup{Kind::Found, std::move(agent), {}}; }
+PrincipalLookup found(std::shared_ptr<const Agent> agent, std::string_view agent_id) {
+  return PrincipalLookup{Kind::Found, std::move(agent), agent_id};
+}
 
 bool belongs_to(const Agent& agent, const Uuid& tenant) {
   return agent.tenant_id && parse_tenant_id(*agent.tenant_id) == tenant;
@@ -45,7 +47,7 @@ PrincipalLookup look_up_plain_agent(const AuthzService& service, const Authoriza
   if (!agent) return unresolved();
   if (!*agent) return strict ? unresolved() : unregistered(agent_id);
   if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));
-  return found(std::move(*agent));
+  return found(std::move(*agent), agent_id);
 }
 
 // Tolerant mode only: an agent-like principal outside the strict form, by the
@@ -57,7 +59,7 @@ PrincipalLookup look_up_loose_agent(const AuthzService& service, const Authoriza
   auto agent = load_shared_agent_record(*service.storage.agent_store, loose_id, tenant);
   if (!agent) return unresolved();
   if (!*agent) return unregistered(loose_id);
-  return found(std::move(*agent));
+  return found(std::move(*agent), loose_id);
 }
 
 // Notes the principal (its loose-form id, else the whole text) before an
@@ -87,7 +89,7 @@ std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest
     case Kind::NotAnAgent: return PrincipalAgent{};
     case Kind::Unresolved: return refuse_unresolved(request.principal);
     case Kind::Unregistered:
-      note_throttled_warning(lookup.unregistered_id);
+      note_throttled_warning(lookup.agent_id);
       return PrincipalAgent{PrincipalAgentKind::Unregistered, nullptr};
     case Kind::Found: break;
   }

@@ -13,9 +13,11 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "authz/agent_identity.h"
 #include "authz/gate_refusal.h"
 #include "models/agent.h"
 #include "models/authorization.h"
@@ -60,9 +62,10 @@ struct PrincipalLookup {
   // Unresolved principal whose agent belongs to a tenant other than the
   // request's. The agent the run-handle gate checks.
   std::shared_ptr<const Agent> agent{};
-  // Unregistered: the agent id that is noted in the warning throttle, a
-  // view into the request's principal.
-  std::string_view unregistered_id{};
+  // Found and Unregistered: the agent id text that was looked up (noted in
+  // the warning throttle when unregistered), a view into the request's
+  // principal.
+  std::string_view agent_id{};
 };
 
 // Strict mode is a service that does not allow unregistered agents.
@@ -85,6 +88,17 @@ struct PrincipalLookup {
 // fails or a lookup name is ambiguous (fail closed). Never fails itself.
 [[nodiscard]] PrincipalLookup look_up_principal_agent(const AuthzService& service,
                                                       const AuthorizationRequest& request);
+
+// The principal the policies are asked about, when it is not the request's
+// own: a registered agent the principal names otherwise than by its own id
+// (by its lookup name, or its UUID in another spelling) is
+// registered_agent_principal, Agent::"<the canonical text of its id>", so
+// that a policy naming the agent applies however a request names it. None
+// otherwise: on the usual road, the comparison of two texts.
+[[nodiscard]] inline std::optional<std::string> policy_principal(const PrincipalLookup& lookup) {
+  if (lookup.kind != PrincipalLookup::Kind::Found || lookup.agent->id == lookup.agent_id) return std::nullopt;
+  return registered_agent_principal(*lookup.agent);
+}
 
 // The gate's judgement of `lookup`: the refusal, or what the principal is.
 // Unresolved and unregistered principals are noted in the agent warning

@@ -26,8 +26,12 @@ std::string canonical_agent_id(std::string_view agent_id) {
   return std::string(agent_id);
 }
 
+std::string registered_agent_principal(const Agent& agent) {
+  return entity_key(kAgentType, canonical_agent_id(agent.id));
+}
+
 std::string principal_bar_key(std::string_view principal, const Agent* registered) {
-  if (registered != nullptr) return entity_key(kAgentType, canonical_agent_id(registered->id));
+  if (registered != nullptr) return registered_agent_principal(*registered);
   if (const auto agent_id = principal_agent_reading(principal)) {
     return entity_key(kAgentType, canonical_agent_id(*agent_id));
   }

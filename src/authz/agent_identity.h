@@ -31,10 +31,14 @@ namespace halvern {
 // lower-case hyphenated text; the id itself when it holds no UUID.
 [[nodiscard]] std::string canonical_agent_id(std::string_view agent_id);
 
+// The principal a registered agent is known by, to policies and in the
+// barred-agents record: Agent::"<canonical id of the agent's own id>".
+[[nodiscard]] std::string registered_agent_principal(const Agent& agent);
+
 // The key of a principal in the barred-agents record (anomaly/barred_agents.h):
 //  - the registered agent the principal resolved to (`registered`, may be
-//    null): Agent::"<canonical id of the agent's own id>", so that its id
-//    and its lookup name meet one bar;
+//    null): registered_agent_principal, so that its id and its lookup name
+//    meet one bar;
 //  - else an agent-like principal: Agent::"<canonical id of its reading>";
 //  - else the principal as the evaluator reads it, <type>::"<id>".
 [[nodiscard]] std::string principal_bar_key(std::string_view principal, const Agent* registered);

@@ -96,6 +96,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, con
   if (const auto refusal = run_handle_gate(service, request, lookup.agent.get())) {
     return Form::built(answer_run_handle_refusal(service, request, record.started_at_nanos, *refusal));
   }
+  record.policy_principal = policy_principal(lookup);
   auto principal_agent = agent_gate(request, std::move(lookup));
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
   if (auto refusal = agent_bar_gate(*service.barred_agents, request, *principal_agent)) {
@@ -125,7 +126,8 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, con
   record.principal_attributes =
       principal_attributes(service, request, *principal_agent, record.anomaly_key, record.context);
 
-  auto evaluated = evaluate_policies(service, request, record.context, record.principal_attributes,
+  auto evaluated = evaluate_policies(service, request, principal_for_policies(request, record), record.context,
+                                     record.principal_attributes,
                                      record.intent_validation ? &*record.intent_validation : nullptr,
                                      record.started_at_nanos, record.evaluation);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));

@@ -57,13 +57,13 @@ Candidates deciding(std::span<const PolicyResult> results, Keep keep) {
 // Runs the permit check for the tested candidate (the first attenuate one,
 // else the first); fills granting_permits or downgrade_refused.
 void check_permits(const AuthzService& service, const Candidates& downgrade_candidates, const json::Value& context,
-                   const json::Value& principal_attributes, const AuthorizationRequest& request,
-                   EnforcementOutcome& outcome) {
+                   const json::Value& principal_attributes, std::string_view principal,
+                   const AuthorizationRequest& request, EnforcementOutcome& outcome) {
   const auto attenuate = std::ranges::find(downgrade_candidates, EnforcementEffect::Attenuate,
                                            &DowngradeCandidate::effect);
   const DowngradeCandidate& tested = attenuate != downgrade_candidates.end() ? *attenuate : downgrade_candidates.front();
-  auto permits = service.policy_evaluator->permit_only_policy_set(request.principal, request.action,
-                                                                  request.resource, context, principal_attributes);
+  auto permits = service.policy_evaluator->permit_only_policy_set(principal, request.action, request.resource, context,
+                                                                  principal_attributes);
   if (!permits) {
     outcome.downgrade_refused = DowngradeRefusal{
         tested.policy_id,
@@ -121,7 +121,7 @@ std::optional<EffectNotice> downgrade_for(const Candidates& deciding_policies,
 
 EnforcementOutcome apply_enforcement_effects(const AuthzService& service, std::string_view execution_id,
                                              const PolicyEvaluation& evaluation, const json::Value& context,
-                                             const json::Value& principal_attributes,
+                                             const json::Value& principal_attributes, std::string_view principal,
                                              const AuthorizationRequest& request) {
   const std::span<const PolicyResult> results = evaluation.policy_results;
   EnforcementOutcome outcome;
@@ -131,7 +131,7 @@ EnforcementOutcome apply_enforcement_effects(const AuthzService& service, std::s
   Candidates downgrade_candidates = deciding(results, may_downgrade);
   sort_by_id(downgrade_candidates);
   if (!downgrade_candidates.empty()) {
-    check_permits(service, downgrade_candidates, context, principal_attributes, request, outcome);
+    check_permits(service, downgrade_candidates, context, principal_attributes, principal, request, outcome);
   }
 
   TextSet<> failed_attenuations;

@@ -138,6 +138,8 @@ struct EnforcementOutcome {
 //  - context: the evaluation context (the request context after the
 //    pipeline's enrichment);
 //  - principal_attributes: the principal attribute object the evaluation used;
+//  - principal: the principal the evaluation asked about (the request's, or
+//    the one it is asked about instead: principal_for_policies);
 //  - request: read for principal, action, resource, its own context
 //    ("run_handle_id"), parent_execution_id and session_id.
 // Never fails: every failure inside ends up in a field of the outcome. It
@@ -148,6 +150,7 @@ struct EnforcementOutcome {
                                                            const PolicyEvaluation& evaluation,
                                                            const json::Value& context,
                                                            const json::Value& principal_attributes,
+                                                           std::string_view principal,
                                                            const AuthorizationRequest& request);
 
 }  // namespace halvern

@@ -16,7 +16,8 @@ void settle_enforcement(const AuthzService& service, const AuthorizationRequest&
   const EvaluationStage& stage = record.evaluation;
   if (stage.decision == "Deny") {
     record.outcome = apply_enforcement_effects(service, record.execution_id, stage.evaluation, record.context,
-                                               record.principal_attributes, request);
+                                               record.principal_attributes, principal_for_policies(request, record),
+                                               request);
   }
   settle_final_decision(record);
 }

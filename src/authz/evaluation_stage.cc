@@ -39,12 +39,12 @@ std::string join_with_comma(const std::vector<std::string>& texts) {
 }
 
 AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
-                                    const json::Value& context, const json::Value& principal_attributes,
+                                    std::string_view principal, const json::Value& context,
+                                    const json::Value& principal_attributes,
                                     const IntentValidation* intent_validation, std::int64_t started_at_nanos,
                                     EvaluationStage& stage) {
   auto evaluation =
-      service.policy_evaluator->evaluate(request.principal, request.action, request.resource, context,
-                                         principal_attributes);
+      service.policy_evaluator->evaluate(principal, request.action, request.resource, context, principal_attributes);
   if (!evaluation) return std::unexpected(std::move(evaluation.error()));
   stage.evaluation = std::move(*evaluation);
   stage.evaluation_time_ms = evaluation_time_ms(*service.clock, started_at_nanos);

@@ -36,7 +36,9 @@ struct EvaluationStage {
 // The texts joined with ", ".
 [[nodiscard]] std::string join_with_comma(const std::vector<std::string>& texts);
 
-// Evaluates with the evaluation context and principal attributes into
+// Evaluates `principal` (the request's, or the one policies are asked
+// about instead: principal_for_policies) with the request's action and
+// resource, the evaluation context and principal attributes into
 // `stage`, which must be fresh (default-constructed): it is filled in
 // place, since a stage returned by value would be moved whole twice more on
 // its way into the pipeline's record. An evaluator error is returned
@@ -46,7 +48,7 @@ struct EvaluationStage {
 // whose valid intent's action is not aligned keeps "Allow" with the
 // alignment-warning reason; everything else is "Policy evaluation completed".
 [[nodiscard]] AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
-                                                  const json::Value& context,
+                                                  std::string_view principal, const json::Value& context,
                                                   const json::Value& principal_attributes,
                                                   const IntentValidation* intent_validation,
                                                   std::int64_t started_at_nanos, EvaluationStage& stage);

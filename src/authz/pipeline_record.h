@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "anomaly/anomaly_entry.h"
@@ -21,6 +22,7 @@ namespace halvern {
 struct PipelineRecord {
   std::int64_t started_at_nanos = 0;              // the clock's monotonic reading at the start
   std::optional<AnomalyKey> anomaly_key{};          // the anomaly-key check
+  std::optional<std::string> policy_principal{};    // when not the request's own (agent_gate.h)
   std::optional<IntentValidation> intent_validation{};  // the intent stage
   std::string execution_id{};                       // the request's, else a fresh "exec_" id
   json::Value context{};                            // the evaluation context
@@ -33,5 +35,12 @@ struct PipelineRecord {
   std::vector<PolicyResult> results{};              // the evaluation's results as completed
   std::optional<Obligations> obligations{};         // merged, for an Allow
 };
+
+// The principal the policies are asked about: the record's policy_principal,
+// else the request's own.
+[[nodiscard]] inline std::string_view principal_for_policies(const AuthorizationRequest& request,
+                                                             const PipelineRecord& record) {
+  return record.policy_principal ? std::string_view(*record.policy_principal) : std::string_view(request.principal);
+}
 
 }  // namespace halvern

@@ -187,6 +187,43 @@ TEST(AgentGateLookupNames, ARegisteredAgentNamedByItsLookupNameMeetsItsTrustStat
   expect_outcomes(tolerant, strict, cases);
 }
 
+// Regression: policies were asked about the principal as written, so an
+// agent named by its lookup name met no forbid naming it by its id.
+TEST(AgentGateLookupNames, PoliciesAreAskedAboutTheAgentByItsId) {
+  constexpr std::string_view kPlanner = "77777777-7777-4777-8777-777777777777";
+  const std::string by_id = agent_uid(kPlanner);
+  struct Case {
+    std::string name;
+    std::vector<std::string> policies;
+    std::string decision;
+  };
+  const std::vector<Case> cases = {
+      {"a forbid naming its id", {"permit(principal, action, resource);",
+                                  "forbid(principal == " + by_id + ", action, resource);"}, "Deny"},
+      {"a permit naming its id", {"permit(principal == " + by_id + ", action, resource);"}, "Allow"},
+      // The downgrade's permit check asks about the same principal.
+      {"an observed forbid beside a permit naming its id",
+       {"permit(principal == " + by_id + ", action, resource);",
+        "@enforcement_effect(\"observe\") forbid(principal, action, resource);"}, "Allow"},
+      {"a quarantine naming its id beside a terminate",
+       {"permit(principal, action, resource);", "@enforcement_effect(\"terminate\") forbid(principal, action, resource);",
+        "@enforcement_effect(\"quarantine\") forbid(principal == " + by_id + ", action, resource);"}, "Quarantine"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& principal : {agent_uid("planner"), std::string("Agent::planner"), std::string("planner")}) {
+      SCOPED_TRACE(c.name + ", " + principal);
+      TestService test;
+      for (std::size_t i = 0; i < c.policies.size(); ++i) test.add_policy("p" + std::to_string(i), c.policies[i]);
+      Agent planner = agent(kPlanner);
+      planner.lookup_name = "planner";
+      test.add_agent(planner);
+      const AuthorizationResponse response = test.decide(request_by(principal));
+      EXPECT_EQ(response.decision, c.decision);
+      EXPECT_EQ(response.details.find("principal")->as_string(), principal);  // the response keeps the request's
+    }
+  }
+}
+
 TEST_F(AgentGate, AFailingAgentStoreRefusesInBothModes) {
   for (TestService* test : {&tolerant, &strict}) {
     test->agents->failing = true;

@@ -133,7 +133,7 @@ class EffectsWorld {
     const PolicyEvaluation evaluation = evaluate(request);
     EXPECT_EQ(evaluation.decision, "Deny");
     return apply_enforcement_effects(*service, "exec-1", evaluation, evaluation_context(request),
-                                     principal_attributes, request);
+                                     principal_attributes, request.principal, request);
   }
   EnforcementOutcome apply() const { return apply(request()); }
 
