@@ -35,9 +35,12 @@ case "$target" in
   *) dict=records ;;
 esac
 # Inputs long enough for nesting thousands of levels deep; the policy target
-# ignores inputs above its own bound, so it is not offered longer ones.
+# ignores inputs above its own bound, and the service program target reads
+# at most 64 operations of a few symbols each, so neither is offered longer
+# ones.
 case "$target" in
   cedar_policy) max_len=16384 ;;
+  service_program) max_len=4096 ;;
   *) max_len=65536 ;;
 esac
 mkdir -p "$build/corpus/$target" "$build/findings/$target"
