@@ -11,12 +11,27 @@ if(HALVERN_WERROR)
   list(APPEND HALVERN_WARNINGS -Werror -Wno-error=deprecated-declarations)
 endif()
 
-# halvern_library(<name> SOURCES ... [DEPS ...])
-# One library per layer; DEPS may only name lower layers.
+# halvern_include_root(<target> <folder> PUBLIC|PRIVATE)
+# Lets <target> include the headers of src/<folder> as "<folder>/...", and no
+# other folder of src/: its include root is a directory of the build tree that
+# holds one symbolic link, <folder>, to src/<folder>. A library publishes its
+# root to what links it, so each library, and each test, benchmark or program
+# built on it, sees its own folder and those of the layers it links, and an
+# include that points up a layer does not compile (the CTest label
+# `layering` checks that).
+function(halvern_include_root target folder scope)
+  set(_root ${PROJECT_BINARY_DIR}/include_roots/${folder})
+  file(MAKE_DIRECTORY ${_root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${_root}/${folder} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${_root})
+endfunction()
+
+# halvern_library(<name> FOLDER <folder> SOURCES ... [DEPS ...])
+# One library per layer, from src/<folder>; DEPS may only name lower layers.
 function(halvern_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  halvern_include_root(${name} ${ARG_FOLDER} PUBLIC)
   target_compile_options(${name} PRIVATE ${HALVERN_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -27,7 +42,7 @@ function(halvern_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${HALVERN_WARNINGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
@@ -38,7 +53,6 @@ function(halvern_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${HALVERN_WARNINGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
@@ -47,7 +61,8 @@ endfunction()
 function(halvern_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
-  halvern_library(${name} SOURCES ${_sources} DEPS ${ARG_DEPS})
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  halvern_library(${name} FOLDER ${_folder} SOURCES ${_sources} DEPS ${ARG_DEPS})
 endfunction()
 
 # halvern_layer_tests(LABEL <label> DEPS ...): one test executable and one
