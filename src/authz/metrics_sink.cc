@@ -2,11 +2,12 @@
 
 namespace halvern {
 
-void MetricsSink::increment(std::string_view name, const metrics::Labels& labels, std::uint64_t by) const {
+void MetricsSink::increment(std::string_view name, const metrics::Labels& labels, std::uint64_t by,
+                            std::string_view target) const {
   if (recorder_) {
-    recorder_->increment(name, labels, by);
+    recorder_->increment(name, labels, by, target);
   } else {
-    metrics::increment(name, labels, by);
+    metrics::increment(name, labels, by, target);
   }
 }
 

@@ -10,8 +10,12 @@
 
 namespace halvern {
 
-// Counter names, with the label each carries.
-inline constexpr std::string_view kEnforcementPointRefusedCounter = "hv_apdp_enforcement_point_refused_total";  // field
+// The target the service's counters name when they carry one.
+inline constexpr std::string_view kAuthzMetricsTarget = "hv_apdp::authz";
+
+// Counter names, with the label each carries (and the target, when one).
+inline constexpr std::string_view kEnforcementPointRefusedCounter =
+    "hv_apdp_enforcement_point_refused_total";  // field; target kAuthzMetricsTarget
 inline constexpr std::string_view kContextKeyStrippedCounter = "hv_apdp_caller_context_key_stripped_total";    // key
 
 class MetricsSink {
@@ -20,7 +24,8 @@ class MetricsSink {
   explicit MetricsSink(std::shared_ptr<metrics::Recorder> recorder) : recorder_(std::move(recorder)) {}
 
   // Thread-safe when the recorder is (CountingRecorder is).
-  void increment(std::string_view name, const metrics::Labels& labels = {}, std::uint64_t by = 1) const;
+  void increment(std::string_view name, const metrics::Labels& labels = {}, std::uint64_t by = 1,
+                 std::string_view target = {}) const;
 
   // Null when counting goes to the process-wide facade.
   [[nodiscard]] const std::shared_ptr<metrics::Recorder>& recorder() const { return recorder_; }

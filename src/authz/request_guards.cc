@@ -56,7 +56,7 @@ AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& re
   } else {
     return {};
   }
-  metrics.increment(kEnforcementPointRefusedCounter, {{"field", std::string(field)}});
+  metrics.increment(kEnforcementPointRefusedCounter, {{"field", std::string(field)}}, 1, kAuthzMetricsTarget);
   return std::unexpected(AuthzError(AuthzErrorKind::Forbidden, "enforcement_point_not_caller_settable"));
 }
 

@@ -19,8 +19,8 @@ inline constexpr std::string_view kEnforcementPointKey = "enforcement_point";
 // enforcement_point member is set (JSON null included) is refused with the
 // field "body"; otherwise one whose context is an object with a top-level
 // "enforcement_point" key (any value) with the field "context". A refusal
-// counts kEnforcementPointRefusedCounter once, labelled {"field", <field>},
-// and fails with AuthzError::Forbidden "enforcement_point_not_caller_settable".
+// counts kEnforcementPointRefusedCounter once, labelled {"field", <field>}
+// with the target kAuthzMetricsTarget, and fails with AuthzError::Forbidden "enforcement_point_not_caller_settable".
 // Nothing else changes. Thread-safe.
 [[nodiscard]] AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request,
                                                                 const MetricsSink& metrics);

@@ -33,7 +33,7 @@ std::shared_ptr<Recorder> install(std::shared_ptr<Recorder> recorder) {
   return recorder;
 }
 
-void increment(std::string_view name, const Labels& labels, std::uint64_t by) {
+void increment(std::string_view name, const Labels& labels, std::uint64_t by, std::string_view target) {
   RecorderSlot& s = slot();
   if (!s.installed.load(std::memory_order_acquire)) return;
   std::shared_ptr<Recorder> recorder;
@@ -41,12 +41,14 @@ void increment(std::string_view name, const Labels& labels, std::uint64_t by) {
     std::shared_lock lock(s.mutex);
     recorder = s.recorder;
   }
-  if (recorder) recorder->increment(name, labels, by);
+  if (recorder) recorder->increment(name, labels, by, target);
 }
 
-void CountingRecorder::increment(std::string_view name, const Labels& labels, std::uint64_t by) {
+void CountingRecorder::increment(std::string_view name, const Labels& labels, std::uint64_t by,
+                                 std::string_view target) {
   std::lock_guard lock(mutex_);
   counts_[{std::string(name), labels}] += by;
+  targets_[std::string(name)].emplace(target);
 }
 
 std::uint64_t CountingRecorder::count(std::string_view name, const Labels& labels) const {
@@ -62,6 +64,12 @@ std::uint64_t CountingRecorder::total(std::string_view name) const {
     if (key.first == name) sum += value;
   }
   return sum;
+}
+
+std::set<std::string> CountingRecorder::targets(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  const auto it = targets_.find(name);
+  return it == targets_.end() ? std::set<std::string>{} : it->second;
 }
 
 }  // namespace halvern::metrics

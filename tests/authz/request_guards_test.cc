@@ -1,6 +1,8 @@
 // The refusal of a caller-set enforcement point, and how decision events
 // name the server's enforcement point.
 #include <memory>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@ TEST(EnforcementPointGuard, RefusesWhatTheCallerSetsAndCountsTheField) {
     EXPECT_EQ(result.error().message(), "Forbidden: enforcement_point_not_caller_settable") << c.name;
     EXPECT_EQ(recorder->total(kEnforcementPointRefusedCounter), 1u) << c.name;
     EXPECT_EQ(recorder->count(kEnforcementPointRefusedCounter, {{"field", c.refused_field}}), 1u) << c.name;
+    EXPECT_EQ(recorder->targets(kEnforcementPointRefusedCounter), std::set<std::string>{"hv_apdp::authz"}) << c.name;
   }
 }
 
@@ -57,6 +60,7 @@ TEST(EnforcementPointGuard, CountsThroughTheProcessFacadeWithoutARecorderOfItsOw
   EXPECT_FALSE(refuse_caller_enforcement_point(request, MetricsSink{}));
   metrics::install(previous);
   EXPECT_EQ(recorder->count(kEnforcementPointRefusedCounter, {{"field", "body"}}), 1u);
+  EXPECT_EQ(recorder->targets(kEnforcementPointRefusedCounter), std::set<std::string>{"hv_apdp::authz"});
 }
 
 TEST(EnforcementPointName, WrittenIntoTheDecisionPayloadOnlyWhenPresent) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,17 @@ TEST(Metrics, IncrementsAreNoOpsUntilARecorderIsInstalled) {
   EXPECT_EQ(install(nullptr), recorder);
   increment(kCounter, {{"key", "tenant_id"}});
   EXPECT_EQ(recorder->total(kCounter), 4U);
+}
+
+TEST(Metrics, ATargetReachesTheRecorderWithoutChangingWhichCounterCounts) {
+  auto recorder = std::make_shared<CountingRecorder>();
+  install(recorder);
+  increment("hv_apdp_refused_total", {{"field", "body"}}, 1, "hv_apdp::authz");
+  increment("hv_apdp_refused_total", {{"field", "body"}});
+  install(nullptr);
+  EXPECT_EQ(recorder->count("hv_apdp_refused_total", {{"field", "body"}}), 2U);
+  EXPECT_EQ(recorder->targets("hv_apdp_refused_total"), (std::set<std::string>{"", "hv_apdp::authz"}));
+  EXPECT_TRUE(recorder->targets("hv_apdp_never_counted_total").empty());
 }
 
 TEST(Metrics, CountsFromManyThreadsWhileRecordersAreSwapped) {
