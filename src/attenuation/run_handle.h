@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -73,6 +74,12 @@ class RunHandleStatus {
   struct Unavailable {};
   struct NotFound {};
   using State = std::variant<RunHandle, Invalidation, Unavailable, NotFound>;  // in Kind order
+  template <Kind kind, typename T>
+  static constexpr bool kHeldFor = std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), State>, T>;
+  static_assert(std::variant_size_v<State> == 4 && kHeldFor<Kind::Live, RunHandle> &&
+                    kHeldFor<Kind::Invalidated, Invalidation> && kHeldFor<Kind::Unavailable, Unavailable> &&
+                    kHeldFor<Kind::NotFound, NotFound>,
+                "kind() is the alternative's index");
   explicit RunHandleStatus(State state) : state_(std::move(state)) {}
   State state_;
 };

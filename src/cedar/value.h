@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -143,6 +144,16 @@ class Value {
   using Data = std::variant<bool, std::int64_t, std::shared_ptr<const std::string>, EntityUid,
                             std::shared_ptr<const Set>, std::shared_ptr<const Record>,
                             std::shared_ptr<const ExtensionValue>>;
+  // kind() is the alternative's index, and the factories and accessors
+  // name the alternatives by index.
+  template <Kind kind, typename T>
+  static constexpr bool kHeldFor = std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), Data>, T>;
+  static_assert(std::variant_size_v<Data> == 7 && kHeldFor<Kind::Bool, bool> && kHeldFor<Kind::Long, std::int64_t> &&
+                    kHeldFor<Kind::String, std::shared_ptr<const std::string>> && kHeldFor<Kind::Entity, EntityUid> &&
+                    kHeldFor<Kind::Set, std::shared_ptr<const Set>> &&
+                    kHeldFor<Kind::Record, std::shared_ptr<const Record>> &&
+                    kHeldFor<Kind::Extension, std::shared_ptr<const ExtensionValue>>,
+                "kind() is the alternative's index");
   explicit Value(Data data) : data_(std::move(data)) {}
   Data data_;
 };

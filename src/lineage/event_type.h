@@ -41,6 +41,8 @@ enum class LineageEventType : std::uint8_t {
 };
 
 inline constexpr std::size_t kLineageEventTypeCount = 27;
+static_assert(static_cast<std::size_t>(LineageEventType::ExternalIngestGapObserved) + 1 == kLineageEventTypeCount,
+              "the types are numbered from 0 without gaps, and the count covers them");
 
 // The snake_case name ("execution_started" ... "external_ingest_gap_observed"),
 // the name of the type everywhere in the system. An out-of-range value (only

@@ -9,6 +9,7 @@
 
 #include <expected>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "lineage/event_type.h"
@@ -49,6 +50,42 @@ using LineagePayload = std::variant<
     ExternalIngestGapObserved>;   // 26
 
 static_assert(std::variant_size_v<LineagePayload> == kLineageEventTypeCount);
+
+// Whether alternative `type` of LineagePayload is `Payload`: checked for
+// every type below, so that a list put out of order fails to compile
+// instead of giving events the wrong type.
+template <LineageEventType type, typename Payload>
+inline constexpr bool kPayloadOfType =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(type), LineagePayload>, Payload>;
+
+static_assert(kPayloadOfType<LineageEventType::ExecutionStarted, ExecutionStarted> &&
+              kPayloadOfType<LineageEventType::ToolCallObserved, ToolCallObserved> &&
+              kPayloadOfType<LineageEventType::ApiRequestObserved, ApiRequestObserved> &&
+              kPayloadOfType<LineageEventType::PolicyDecisionMade, PolicyDecisionMade> &&
+              kPayloadOfType<LineageEventType::AgentSpawnObserved, AgentSpawnObserved> &&
+              kPayloadOfType<LineageEventType::ExecutionCompleted, ExecutionCompleted> &&
+              kPayloadOfType<LineageEventType::ExecutionFailed, ExecutionFailed> &&
+              kPayloadOfType<LineageEventType::PlanObserved, PlanObserved> &&
+              kPayloadOfType<LineageEventType::TlsTerminateObserved, TlsTerminateObserved> &&
+              kPayloadOfType<LineageEventType::TlsHandlingUnavailable, TlsHandlingUnavailable> &&
+              kPayloadOfType<LineageEventType::CaChainRotated, CaChainRotated> &&
+              kPayloadOfType<LineageEventType::ExecutionQuarantined, ExecutionQuarantined> &&
+              kPayloadOfType<LineageEventType::ExecutionResumed, ExecutionResumed> &&
+              kPayloadOfType<LineageEventType::LlmCallInterrupted, LlmCallInterrupted> &&
+              kPayloadOfType<LineageEventType::ConnectTunnelKilled, ConnectTunnelKilled> &&
+              kPayloadOfType<LineageEventType::IntentInferredObserved, IntentInferredObserved> &&
+              kPayloadOfType<LineageEventType::ScopeViolationObserved, ScopeViolationObserved> &&
+              kPayloadOfType<LineageEventType::UngovernedRequestObserved, UngovernedRequestObserved> &&
+              kPayloadOfType<LineageEventType::AuditRecordObserved, AuditRecordObserved> &&
+              kPayloadOfType<LineageEventType::AgentTrustRevokeRequested, GovernanceNotice> &&
+              kPayloadOfType<LineageEventType::GovernanceEscalationRaised, GovernanceNotice> &&
+              kPayloadOfType<LineageEventType::GovernancePolicyObserved, GovernanceNotice> &&
+              kPayloadOfType<LineageEventType::GovernanceScopeAttenuated, GovernanceScopeAttenuated> &&
+              kPayloadOfType<LineageEventType::GovernanceSubtreeSevered, GovernanceSubtreeSevered> &&
+              kPayloadOfType<LineageEventType::RunUnattributedObserved, RunUnattributedObserved> &&
+              kPayloadOfType<LineageEventType::ExternalEnforcementObserved, ExternalEnforcementObserved> &&
+              kPayloadOfType<LineageEventType::ExternalIngestGapObserved, ExternalIngestGapObserved>,
+              "alternative N of LineagePayload is the payload of LineageEventType N");
 
 // The event type the payload belongs to.
 [[nodiscard]] inline LineageEventType payload_event_type(const LineagePayload& payload) {

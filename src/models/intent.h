@@ -31,6 +31,8 @@ enum class IntentCategoryKind : std::uint8_t {
 };
 
 inline constexpr std::size_t kIntentCategoryKindCount = 10;
+static_assert(static_cast<std::size_t>(IntentCategoryKind::Custom) + 1 == kIntentCategoryKindCount,
+              "the count covers every category, Custom last");
 
 struct IntentCategory {
   IntentCategoryKind kind = IntentCategoryKind::CustomerSupport;
@@ -42,8 +44,12 @@ struct IntentCategory {
   friend bool operator==(const IntentCategory&, const IntentCategory&) = default;
 };
 
-// Ordered: Low < Medium < High < Critical. No value 0 exists.
+// Ordered: Low < Medium < High < Critical (the intent check compares a
+// level with the highest one allowed without approval). No value 0 exists.
 enum class RiskLevel : std::uint8_t { Low = 1, Medium = 2, High = 3, Critical = 4 };
+static_assert(RiskLevel::Low < RiskLevel::Medium && RiskLevel::Medium < RiskLevel::High &&
+                  RiskLevel::High < RiskLevel::Critical,
+              "risk levels rank by severity");
 
 // Fields in declaration order, which is also the JSON key order and the
 // element order of the array form.

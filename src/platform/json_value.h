@@ -32,6 +32,12 @@ namespace halvern::json {
 class Value;
 
 enum class Kind : std::uint8_t { Null, Bool, Int, UInt, Double, String, Array, Object };
+// A copy takes every kind below String for a scalar (copied as is), and
+// every kind above it for a container.
+static_assert(Kind::Null < Kind::String && Kind::Bool < Kind::String && Kind::Int < Kind::String &&
+                  Kind::UInt < Kind::String && Kind::Double < Kind::String && Kind::String < Kind::Array &&
+                  Kind::String < Kind::Object,
+              "the scalar kinds lie below String, the containers above");
 
 using Array = std::vector<Value>;
 

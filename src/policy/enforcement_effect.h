@@ -26,6 +26,20 @@ enum class EnforcementEffect : std::uint8_t {
   None = 255,
 };
 
+// The enforcement effects compare codes: the terminal effects are those up
+// to Revoke, and of several the highest code applies; a deciding policy with
+// an effect up to Escalate blocks the approval gate and every downgrade, so
+// the effects that do neither lie above it.
+static_assert(EnforcementEffect::Terminate < EnforcementEffect::Quarantine &&
+                  EnforcementEffect::Quarantine < EnforcementEffect::SeverSubtree &&
+                  EnforcementEffect::SeverSubtree < EnforcementEffect::Revoke,
+              "the terminal effects rank by code, Revoke highest");
+static_assert(EnforcementEffect::Revoke < EnforcementEffect::Escalate &&
+                  EnforcementEffect::Escalate < EnforcementEffect::RequireApproval &&
+                  EnforcementEffect::Escalate < EnforcementEffect::Observe &&
+                  EnforcementEffect::Escalate < EnforcementEffect::Attenuate,
+              "Escalate lies between the terminal effects and those that gate or downgrade");
+
 // The effect's name ("terminate" ... "attenuate"), which is also the exact
 // annotation value that selects it; nullopt for None.
 [[nodiscard]] std::optional<std::string_view> enforcement_effect_name(EnforcementEffect effect);

@@ -3,6 +3,7 @@
 #include "cedar/internal/evaluator.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace halvern::cedar::internal {
 
@@ -24,6 +25,7 @@ Evaluator::Evaluator(const Request* request, const Entities& entities) : request
 }
 
 const Value& Evaluator::variable(Var var) const {
+  assert(request_ != nullptr && "only an evaluator with a request reads variables");
   switch (var) {
     case Var::Principal: return principal_;
     case Var::Action: return action_;
@@ -111,6 +113,7 @@ bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid
 }
 
 bool Evaluator::scope_matches(const PolicyBody& policy) const {
+  assert(request_ != nullptr && "only an evaluator with a request matches a scope");
   if (!matches(policy.principal, request_->principal(), *request_ancestors_.principal)) return false;
   const EntityUid& action = request_->action();
   switch (policy.action.kind) {

@@ -34,6 +34,14 @@ constexpr std::array<ExtensionFunctionInfo, 22> kFunctions = {{
     {"toDays", F::ToDays, true, 0},
 }};
 
+constexpr bool table_follows_enum_order() {
+  for (std::size_t i = 0; i < kFunctions.size(); ++i) {
+    if (static_cast<std::size_t>(kFunctions[i].function) != i) return false;
+  }
+  return true;
+}
+static_assert(table_follows_enum_order(), "one entry per function, in ExtensionFunction order");
+
 }  // namespace
 
 const ExtensionFunctionInfo* find_extension_function(std::string_view name) {

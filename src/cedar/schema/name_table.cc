@@ -1,6 +1,7 @@
 #include "cedar/schema/name_table.h"
 
 #include <bit>
+#include <cassert>
 #include <utility>
 
 namespace halvern::cedar::internal {
@@ -8,7 +9,10 @@ namespace halvern::cedar::internal {
 NameTable::NameTable(std::vector<std::string> names) : names_(std::move(names)), size_(names_.size()) {
   if (names_.empty()) return;
   resize_slots(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i) place(static_cast<std::uint32_t>(i + 1));
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    assert(find(names_[i]) == kAbsent && "the names are distinct");
+    place(static_cast<std::uint32_t>(i + 1));
+  }
 }
 
 void NameTable::place(std::uint32_t entry) {
@@ -28,6 +32,7 @@ void NameTable::resize_slots(std::size_t names) {
 }
 
 std::size_t NameTable::add(std::string name) {
+  assert(find(name) == kAbsent && "add takes a name not in the table");
   names_.push_back(std::move(name));
   ++size_;
   if (2 * size_ > slots_.size()) resize_slots(size_);

@@ -1,5 +1,7 @@
 #include "cedar/extensions/internal/text_scan.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 namespace halvern::cedar::extensions_internal {
@@ -24,6 +26,7 @@ std::string_view TextCursor::digit_run() noexcept {
 
 std::optional<std::uint64_t> digits_value_at_most(std::string_view digits,
                                                   std::uint64_t limit) noexcept {
+  assert(std::ranges::all_of(digits, is_ascii_digit) && "digits_value_at_most reads ASCII digits only");
   std::uint64_t value = 0;
   for (const char c : digits) {
     const auto digit = static_cast<std::uint64_t>(c - '0');
