@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/json_fast_read.h"
-#include "platform/json_scan.h"
+#include "platform/internal/json_fast_read.h"
+#include "platform/internal/json_scan.h"
 
 namespace halvern::json {
 

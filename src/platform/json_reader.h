@@ -37,7 +37,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json_cursor.h"
+#include "platform/internal/json_cursor.h"
 #include "platform/json_error.h"
 #include "platform/json_value.h"
 

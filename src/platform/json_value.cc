@@ -24,7 +24,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/json_walk.h"
+#include "platform/internal/json_walk.h"
 #include "platform/text_map.h"
 
 namespace halvern::json {

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/json_fast_read.h"
+#include "platform/internal/json_fast_read.h"
 #include "platform/json_reader.h"
-#include "platform/json_walk.h"
+#include "platform/internal/json_walk.h"
 
 namespace halvern::json {
 

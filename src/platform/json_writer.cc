@@ -19,6 +19,7 @@
 #include "platform/json_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -27,8 +28,9 @@
 
 #include "platform/copy_bytes.h"
 #include "platform/hex.h"
-#include "platform/json_scan.h"
-#include "platform/json_walk.h"
+#include "platform/internal/json_scan.h"
+#include "platform/internal/json_walk.h"
+#include "platform/internal/simd.h"
 
 namespace halvern::json {
 namespace {
@@ -173,17 +175,17 @@ class Cursor {
 // copies are two overlapping loads and stores of eight, four or one byte,
 // so no byte outside the text is read and none outside `to` is written.
 // Inlined: every short string goes through it.
-[[gnu::always_inline]] inline __m128i copy_short(const char* from, std::size_t size, char* to) {
+[[gnu::always_inline]] inline simd::Block copy_short(const char* from, std::size_t size, char* to) {
   if (size >= 8) {
     const auto [head, tail] = copy_ends<std::uint64_t>(from, size, to);
-    return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
+    return simd::from_words(head, tail);
   }
   if (size >= 4) {
     const auto [head, tail] = copy_ends<std::uint32_t>(from, size, to);
-    return _mm_set_epi32(static_cast<int>(tail), static_cast<int>(head), static_cast<int>(tail),
-                         static_cast<int>(head));
+    const std::uint64_t both = head | std::uint64_t{tail} << 32;
+    return simd::from_words(both, both);
   }
-  if (size == 0) return _mm_set1_epi8(' ');  // a byte that needs no escape
+  if (size == 0) return simd::splat(' ');  // a byte that needs no escape
   // One to three bytes: the first, the middle and the last are all of them.
   const auto first = static_cast<unsigned char>(from[0]);
   const auto middle = static_cast<unsigned char>(from[size / 2]);
@@ -191,7 +193,9 @@ class Cursor {
   to[0] = from[0];
   to[size / 2] = from[size / 2];
   to[size - 1] = from[size - 1];
-  return _mm_set1_epi32(static_cast<int>(first | middle << 8 | last << 16 | std::uint32_t{last} << 24));
+  const std::uint32_t ends = first | middle << 8 | last << 16 | std::uint32_t{last} << 24;
+  const std::uint64_t twice = ends | std::uint64_t{ends} << 32;
+  return simd::from_words(twice, twice);
 }
 
 // Texts of up to this many bytes, most of those in a document (names, ids,
@@ -204,10 +208,10 @@ constexpr std::size_t kShortText = 32;
 [[gnu::always_inline]] inline bool copy_short_clean(const char* from, std::size_t size, char* to) {
   constexpr auto kEscapes = detail::StopAt::Escapes;
   if (size < 16) return detail::special_bytes<kEscapes>(copy_short(from, size, to)) == 0;
-  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - 16), tail);
+  const simd::Block head = simd::load(from);
+  const simd::Block tail = simd::load(from + size - 16);
+  simd::store(to, head);
+  simd::store(to + size - 16, tail);
   return (detail::special_bytes<kEscapes>(head) | detail::special_bytes<kEscapes>(tail)) == 0;
 }
 
@@ -231,8 +235,8 @@ constexpr std::size_t kShortText = 32;
     if (!copy_short_clean(from, size, to)) clean = 0;
   } else {
     const auto copy_block = [&](std::size_t at) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
+      const simd::Block block = simd::load(from + at);
+      simd::store(to + at, block);
       return detail::special_bytes<kEscapes>(block) == 0;
     };
     std::size_t at = 0;
@@ -260,10 +264,10 @@ char* write_escaped(char* to, std::string_view part) {
   const char* from = part.data();
   std::size_t left = part.size();
   while (left >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+    const simd::Block block = simd::load(from);
+    simd::store(to, block);
     const unsigned mask = detail::special_bytes<detail::StopAt::Escapes>(block);
-    const std::size_t clean = mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(mask));
+    const std::size_t clean = mask == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(mask));
     to += clean;
     from += clean;
     left -= clean;
@@ -288,7 +292,7 @@ char* write_escaped(char* to, std::string_view part) {
   }
   std::size_t at = 0;
   for (; mask != 0; mask &= mask - 1) {
-    const auto special = static_cast<std::size_t>(__builtin_ctz(mask));
+    const auto special = static_cast<std::size_t>(std::countr_zero(mask));
     copy_short(from + at, special - at, to);
     to = write_escape(to + (special - at), static_cast<unsigned char>(from[special]));
     at = special + 1;

@@ -14,9 +14,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string_view>
+
+#include "platform/internal/simd.h"
 
 namespace halvern {
 
@@ -34,13 +35,6 @@ struct HashKey {
 };
 
 namespace keyed_hash_internal {
-
-inline std::uint64_t load_le64(const unsigned char* p) noexcept {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
 
 struct SipState {
   std::uint64_t v0, v1, v2, v3;
@@ -79,7 +73,7 @@ template <int kCompressionRounds, int kFinalizationRounds>
     s.v0 ^= word;
   };
   const std::size_t whole = size & ~std::size_t{7};
-  for (std::size_t at = 0; at < whole; at += 8) absorb(keyed_hash_internal::load_le64(bytes + at));
+  for (std::size_t at = 0; at < whole; at += 8) absorb(simd::load_little_endian<std::uint64_t>(bytes + at));
   std::uint64_t last = static_cast<std::uint64_t>(size) << 56;
   for (std::size_t i = 0; i < (size & 7); ++i) last |= static_cast<std::uint64_t>(bytes[whole + i]) << (8 * i);
   absorb(last);

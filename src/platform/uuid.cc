@@ -9,7 +9,6 @@
 // digits everywhere else. Covered by tests/platform/uuid_test.cc.
 #include "platform/uuid.h"
 
-#include <emmintrin.h>
 #include <pthread.h>
 #include <sys/random.h>
 
@@ -18,6 +17,7 @@
 #include <cstring>
 
 #include "platform/hex.h"
+#include "platform/internal/simd.h"
 
 namespace halvern {
 namespace {
@@ -53,16 +53,15 @@ std::optional<Uuid> parse_body(std::string_view body) {
 // vector stores: each nibble becomes '0' + n, plus the gap from '9' + 1 up
 // to 'a' when it is above 9.
 void write_hex_digits(const std::array<std::uint8_t, 16>& bytes, char* to) {
-  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(raw, 4), nibble);
-  const __m128i low = _mm_and_si128(raw, nibble);
-  const auto digits = [](__m128i n) {
-    const __m128i letter_gap = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '9' - 1));
-    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter_gap);
+  const simd::Block raw = simd::load(bytes.data());
+  const simd::Block high = simd::high_nibbles(raw);
+  const simd::Block low = simd::low_nibbles(raw);
+  const auto digits = [](simd::Block n) {
+    const simd::Block letter_gap = simd::both(simd::less_signed(simd::splat(9), n), simd::splat('a' - '9' - 1));
+    return simd::add(simd::add(n, simd::splat('0')), letter_gap);
   };
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits(_mm_unpacklo_epi8(high, low)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), digits(_mm_unpackhi_epi8(high, low)));
+  simd::store(to, digits(simd::interleave_first_half(high, low)));
+  simd::store(to + 16, digits(simd::interleave_second_half(high, low)));
 }
 
 // Random bytes for UUIDs, drawn from the system a block at a time.

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/json_fast_read.h"
+#include "platform/internal/json_fast_read.h"
 #include "platform/json_reader.h"
-#include "platform/json_scan.h"
+#include "platform/internal/json_scan.h"
 #include "platform/json_view.h"
-#include "platform/json_walk.h"
+#include "platform/internal/json_walk.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/json_reader.h"
 #include "platform/json_value.h"
-#include "platform/json_walk.h"
+#include "platform/internal/json_walk.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
 

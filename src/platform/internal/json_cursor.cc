@@ -10,12 +10,12 @@
 // without copying.
 //
 // Tests: tests/platform/json_reader_test.cc (error table, UTF-8 and surrogates).
-#include "platform/json_cursor.h"
+#include "platform/internal/json_cursor.h"
 
 #include <algorithm>
 
 #include "platform/hex.h"
-#include "platform/json_scan.h"
+#include "platform/internal/json_scan.h"
 #include "platform/utf8.h"
 
 namespace halvern::json::detail {

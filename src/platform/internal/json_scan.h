@@ -1,16 +1,17 @@
 // Internal to the JSON reader and writer: finding the next byte of a string
 // that needs attention, or a given run of bytes, sixteen bytes at a time
-// (SSE2 is part of every x86-64 processor). Never reads outside the text.
+// (simd.h). Never reads outside the text.
 //
 // Tests: tests/platform/json_writer_test.cc (escaping at every offset of
 // texts around sixteen bytes long), tests/platform/json_reader_test.cc.
 #pragma once
 
-#include <emmintrin.h>
-
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+
+#include "platform/internal/simd.h"
 
 namespace halvern::json::detail {
 
@@ -19,20 +20,20 @@ enum class StopAt : bool { Escapes, EscapesAndNonAscii };
 
 // Bit k is set when byte k of `chunk` stops the scan.
 template <StopAt stop>
-inline unsigned special_bytes(__m128i chunk) {
+inline unsigned special_bytes(simd::Block chunk) {
   // Signed "< 0x20" also catches bytes >= 0x80; unsigned "<= 0x1F" does not.
-  const __m128i control = stop == StopAt::EscapesAndNonAscii
-                              ? _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20))
-                              : _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk);
-  const __m128i quote_or_backslash =
-      _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(quote_or_backslash, control)));
+  const simd::Block control = stop == StopAt::EscapesAndNonAscii
+                                  ? simd::less_signed(chunk, simd::splat(0x20))
+                                  : simd::at_most_unsigned(chunk, simd::splat(0x1F));
+  const simd::Block quote_or_backslash =
+      simd::either(simd::equal(chunk, simd::splat('"')), simd::equal(chunk, simd::splat('\\')));
+  return simd::mask(simd::either(quote_or_backslash, control));
 }
 
 // Bit k is set when byte k of the sixteen at `bytes` stops the scan.
 template <StopAt stop>
 inline unsigned special_bytes(const char* bytes) {
-  return special_bytes<stop>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+  return special_bytes<stop>(simd::load(bytes));
 }
 
 // The offset of the first byte at or after `i` that is a quote, a backslash,
@@ -45,7 +46,7 @@ inline unsigned special_bytes(const char* bytes) {
 template <StopAt stop>
 inline std::size_t find_special(const char* data, std::size_t i, std::size_t size) {
   for (; i + 16 <= size; i += 16) {
-    if (const unsigned mask = special_bytes<stop>(data + i)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    if (const unsigned mask = special_bytes<stop>(data + i)) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
   if (i >= size) return size;
   unsigned mask = 0;
@@ -58,7 +59,7 @@ inline std::size_t find_special(const char* data, std::size_t i, std::size_t siz
     std::memcpy(padded, data + i, size - i);
     mask = special_bytes<stop>(padded);
   }
-  return mask == 0 ? size : i + static_cast<std::size_t>(__builtin_ctz(mask));
+  return mask == 0 ? size : i + static_cast<std::size_t>(std::countr_zero(mask));
 }
 
 // Whether `text` holds `needle` anywhere. The places where the needle's
@@ -71,17 +72,16 @@ inline bool holds(std::string_view text, std::string_view needle) {
   const auto matches_at = [&](std::size_t at) {
     return std::memcmp(data + at, needle.data(), needle.size()) == 0;
   };
-  const __m128i first = _mm_set1_epi8(needle[0]);
-  const __m128i second = _mm_set1_epi8(needle[1]);
+  const simd::Block first = simd::splat(needle[0]);
+  const simd::Block second = simd::splat(needle[1]);
   std::size_t i = 0;
   // The second load reads byte i + 16, which must lie inside the text.
   for (; i + 17 <= text.size() && i <= last_start; i += 16) {
-    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, first), _mm_cmpeq_epi8(next, second))));
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t start = i + static_cast<std::size_t>(__builtin_ctz(mask));
+    const simd::Block at = simd::load(data + i);
+    const simd::Block next = simd::load(data + i + 1);
+    for (unsigned mask = simd::mask(simd::both(simd::equal(at, first), simd::equal(next, second))); mask != 0;
+         mask &= mask - 1) {
+      const std::size_t start = i + static_cast<std::size_t>(std::countr_zero(mask));
       if (start <= last_start && matches_at(start)) return true;
     }
   }

@@ -12,9 +12,8 @@
 // from our reader.
 //
 // Tests: tests/platform/json_fast_read_test.cc (agreement with our reader).
-#include "platform/json_fast_read.h"
+#include "platform/internal/json_fast_read.h"
 
-#include <emmintrin.h>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -25,7 +24,8 @@
 #include <string>
 #include <tuple>
 
-#include "platform/json_walk.h"
+#include "platform/internal/json_walk.h"
+#include "platform/internal/simd.h"
 
 namespace halvern::json::detail {
 namespace {
@@ -45,10 +45,9 @@ bool may_hold_negative_zero(std::string_view text) {
   const char* data = text.data();
   std::size_t i = 0;
   for (; i + 16 <= text.size(); i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    auto minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('-'))));
-    for (; minus != 0; minus &= minus - 1) {
-      if (is_negative_zero_at(text, i + static_cast<std::size_t>(__builtin_ctz(minus)))) return true;
+    for (unsigned minus = simd::mask(simd::equal(simd::load(data + i), simd::splat('-'))); minus != 0;
+         minus &= minus - 1) {
+      if (is_negative_zero_at(text, i + static_cast<std::size_t>(std::countr_zero(minus)))) return true;
     }
   }
   for (; i < text.size(); ++i) {

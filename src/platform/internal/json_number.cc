@@ -16,7 +16,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/json_cursor.h"
+#include "platform/internal/json_cursor.h"
 #include "platform/json_writer.h"
 
 namespace halvern::json::detail {
