@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cedar/internal/ast.h"
+#include "platform/short_text.h"
 
 namespace halvern::cedar {
 namespace {
@@ -45,14 +46,14 @@ ContextReadTable::ContextReadTable(const ContextReads& reads)
   order_keys_.reserve(reads.attributes.size());
   for (const std::string& attribute : reads.attributes) {
     lengths_.add(attribute.size());
-    order_keys_.push_back(internal::order_key(attribute));
+    order_keys_.push_back(text_order_key(attribute));
   }
 }
 
 std::size_t ContextReadTable::add(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
   lengths_.add(attribute.size());
-  order_keys_.push_back(internal::order_key(attribute));
+  order_keys_.push_back(text_order_key(attribute));
   return names_.add(std::string(attribute));
 }
 

@@ -72,7 +72,7 @@ class ContextReadTable {
   [[nodiscard]] bool covers(std::string_view attribute) const {
     return whole_record_ || position(attribute) != kNotRead;
   }
-  // The order key (internal::order_key) of the name at a position that
+  // The order key (text_order_key, platform/short_text.h) of the name at a position that
   // position() gave, kept so that a reader ordering the names it finds
   // need not compute it.
   [[nodiscard]] std::uint64_t order_key(std::size_t position) const { return order_keys_[position]; }

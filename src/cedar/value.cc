@@ -7,8 +7,8 @@
 
 #include "cedar/extension_value.h"
 #include "cedar/internal/echo.h"
-#include "cedar/schema/name_table.h"
 #include "cedar/internal/names.h"
+#include "platform/short_text.h"
 
 namespace halvern::cedar {
 
@@ -23,10 +23,10 @@ EntityUid::EntityUid(const EntityType& type, std::string_view id) : EntityUid(ty
 
 namespace {
 
-// Types and ids are short names: name_hash reads them in a few word loads.
+// Types and ids are short names: short_text_hash reads them in a few word loads.
 std::size_t uid_hash(std::string_view type, std::string_view id) {
-  std::size_t hash = internal::name_hash(type);
-  return hash ^ (internal::name_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+  std::size_t hash = short_text_hash(type);
+  return hash ^ (short_text_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
 }
 
 // EntityUid::make keeps the uids it made last on each thread, by hash: the
@@ -47,7 +47,7 @@ std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::stri
   thread_local std::array<std::optional<EntityUid>, kRecentUids> recent;
   const std::size_t hash = uid_hash(type, id);
   std::optional<EntityUid>& slot = recent[hash % kRecentUids];
-  if (slot && slot->hash() == hash && internal::same_name(slot->type(), type) && internal::same_name(slot->id(), id)) {
+  if (slot && slot->hash() == hash && same_text(slot->type(), type) && same_text(slot->id(), id)) {
     return *slot;
   }
   // As EntityType::parse checks it, without building an EntityType on the way.
@@ -265,11 +265,11 @@ bool sort_small(std::vector<Record::Entry>& entries) {
   std::array<std::uint64_t, kSmallRecord> keys;
   std::array<std::uint8_t, kSmallRecord> order;  // order[k]: the entry that goes to position k
   for (std::size_t i = 0; i < count; ++i) {
-    keys[i] = internal::order_key(entries[i].first);
+    keys[i] = text_order_key(entries[i].first);
     order[i] = static_cast<std::uint8_t>(i);
   }
   auto before = [&](std::uint8_t a, std::uint8_t b) {
-    return internal::compare_names(keys[a], entries[a].first, keys[b], entries[b].first) < 0;
+    return compare_texts(keys[a], entries[a].first, keys[b], entries[b].first) < 0;
   };
   bool moved = false;
   for (std::size_t i = 1; i < count; ++i) {

@@ -1,5 +1,5 @@
-// copy_bytes and same_bytes: copy and compare short runs of bytes without a
-// library call.
+// copy_bytes: copying short runs of bytes without a library call (compared
+// by same_bytes, short_text.h).
 #pragma once
 
 #include <cassert>
@@ -63,26 +63,6 @@ inline void copy_bytes(char* to, const char* from, std::size_t length) {
   } else {
     copy_short_bytes(to, from, length);
   }
-}
-
-// Whether the `length` bytes at `a` and at `b` are the same, reading no
-// byte outside either range: a run of up to 24 bytes is compared as at most
-// three fixed-size words, overlapping; only a longer one calls memcmp.
-inline bool same_bytes(const char* a, const char* b, std::size_t length) {
-  const auto same_word = [&]<typename Word>(Word, std::size_t at) {
-    Word x;
-    Word y;
-    std::memcpy(&x, a + at, sizeof x);
-    std::memcpy(&y, b + at, sizeof y);
-    return x == y;
-  };
-  if (length > 24) return std::memcmp(a, b, length) == 0;
-  if (length >= 16) {
-    return same_word(std::uint64_t{}, 0) && same_word(std::uint64_t{}, 8) && same_word(std::uint64_t{}, length - 8);
-  }
-  if (length >= 8) return same_word(std::uint64_t{}, 0) && same_word(std::uint64_t{}, length - 8);
-  if (length >= 4) return same_word(std::uint32_t{}, 0) && same_word(std::uint32_t{}, length - 4);
-  return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
 }
 
 }  // namespace halvern

@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "platform/copy_bytes.h"
+#include "platform/short_text.h"
 
 namespace halvern::json {
 

@@ -1,9 +1,7 @@
 // JSON values and insertion-ordered objects.
 //
-// Large objects keep an open-addressing hash index beside their entry list:
-// slots hold entry positions (plus one; zero is empty), never pointers, so
-// the index survives the moves and reallocations of the entry vector. Keys
-// are compared in the entries themselves. Each index hashes under its own
+// Large objects keep a hash index of their keys' positions beside their
+// entry list (platform/text_index.h). Each index hashes under its own
 // secret key, so a document cannot be built to make its keys collide.
 //
 // Copying and destroying recurse for the first levels, where that is
@@ -25,61 +23,47 @@
 #include <variant>
 
 #include "platform/internal/json_walk.h"
+#include "platform/text_index.h"
 #include "platform/text_map.h"
 
 namespace halvern::json {
 namespace detail {
 
+// The key at a position of an object's entries.
+struct EntryKeys {
+  const std::vector<Object::Entry>& entries;
+  std::string_view operator()(std::size_t position) const { return entries[position].first.view(); }
+};
+
+// An object's keys by position (text_index.h), each index hashing under a
+// key of its own: object keys come from callers' documents.
 class KeyIndex {
  public:
+  static constexpr std::size_t kAbsent = TextIndex<TextHash>::kAbsent;
+
   // Room for `count` entries, none placed yet.
-  explicit KeyIndex(std::size_t count) { make_room(count); }
+  explicit KeyIndex(std::size_t count) { index_.reset(count); }
   explicit KeyIndex(const std::vector<Object::Entry>& entries) { rebuild(entries); }
 
   void rebuild(const std::vector<Object::Entry>& entries) {
-    make_room(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) place(entries, i);
+    index_.reset(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) index_.add(i, EntryKeys{entries});
   }
 
   // Call after entries.back() was appended.
-  void added(const std::vector<Object::Entry>& entries) {
-    if (entries.size() * 2 > slots_.size()) {
-      rebuild(entries);
-    } else {
-      place(entries, entries.size() - 1);
-    }
-  }
+  void added(const std::vector<Object::Entry>& entries) { index_.add(entries.size() - 1, EntryKeys{entries}); }
 
   [[nodiscard]] std::size_t find(const std::vector<Object::Entry>& entries, std::string_view key) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
-      const std::uint32_t held = slots_[slot];
-      if (held == 0) return kAbsent;
-      if (entries[held - 1].first == key) return held - 1;
-    }
+    return index_.find(key, EntryKeys{entries});
   }
 
   // Records the entry at `position`, whose key is not placed yet.
   void place(const std::vector<Object::Entry>& entries, std::size_t position) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hash(entries[position].first) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(position + 1);
+    index_.add(position, EntryKeys{entries});
   }
-
-  static constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
 
  private:
-  std::size_t hash(std::string_view key) const { return hash_(key); }
-
-  void make_room(std::size_t count) {
-    std::size_t capacity = 64;
-    while (capacity < count * 2) capacity *= 2;
-    slots_.assign(capacity, 0);
-  }
-
-  TextHash hash_;  // keyed per index: object keys come from callers' documents
-  std::vector<std::uint32_t> slots_;
+  TextIndex<TextHash> index_;
 };
 
 void KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete index; }

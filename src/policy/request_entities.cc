@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/copy_bytes.h"
+#include "platform/short_text.h"
 
 namespace halvern {
 namespace {

@@ -1,12 +1,10 @@
-// copy_bytes, copy_short_bytes and same_bytes: every length up to past the
-// library call's boundary copies exactly its bytes and touches none beside
-// them, and two runs compare equal exactly when no byte differs. Builds with
+// copy_bytes and copy_short_bytes: every length up to past the library
+// call's boundary copies exactly its bytes and touches none beside them. Builds with
 // assertions check the size preconditions of copy_ends and copy_short_bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/copy_bytes.h"
 
@@ -46,22 +44,6 @@ TEST(CopyBytesDeathTest, SizePreconditionsAreChecked) {
   EXPECT_DEATH(copy_short_bytes(to, from, kShortBytes + 1), "a short run");
 }
 #endif
-
-// Runs in buffers of their exact size, so that a sanitizer sees any read past them.
-TEST(SameBytes, TellsEveryDifferingByteAtEveryLength) {
-  for (std::size_t length = 0; length <= 40; ++length) {
-    SCOPED_TRACE(length);
-    std::vector<char> a(length);
-    for (std::size_t i = 0; i < length; ++i) a[i] = static_cast<char>('a' + i % 26);
-    std::vector<char> b = a;
-    EXPECT_TRUE(same_bytes(a.data(), b.data(), length));
-    for (std::size_t i = 0; i < length; ++i) {
-      b[i] = '\0';
-      EXPECT_FALSE(same_bytes(a.data(), b.data(), length)) << "differing at " << i;
-      b[i] = a[i];
-    }
-  }
-}
 
 }  // namespace
 }  // namespace halvern

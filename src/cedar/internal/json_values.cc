@@ -10,7 +10,7 @@
 
 #include "cedar/internal/extension_calls.h"
 #include "cedar/internal/extension_functions.h"
-#include "cedar/schema/name_table.h"
+#include "platform/short_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern::cedar::internal {
@@ -95,9 +95,9 @@ Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size
   std::size_t count = 0;
   for (auto it = members.begin(); it != members.end(); ++it, ++count) {
     const std::string_view name = (*it).first;
-    const std::uint64_t key = order_key(name);
+    const std::uint64_t key = text_order_key(name);
     std::size_t at = count;
-    for (; at > 0 && compare_names(key, name, order[at - 1].key, order[at - 1].name) < 0; --at) {
+    for (; at > 0 && compare_texts(key, name, order[at - 1].key, order[at - 1].name) < 0; --at) {
       order[at] = order[at - 1];
     }
     order[at] = Sorted{key, name, it};

@@ -13,6 +13,7 @@
 #include "cedar/schema/ancestors.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema/tables.h"
+#include "platform/short_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern::cedar::internal {
@@ -186,10 +187,10 @@ bool attributes_fit(const Record& attributes, const ShapeIndex& shape, const Sch
   std::span<const IndexedAttribute> declared = shape.attributes();
   std::size_t next = 0;
   for (const auto& [name, value] : attributes.entries()) {
-    const std::uint64_t key = order_key(name);
+    const std::uint64_t key = text_order_key(name);
     int order = 1;
     // The declared attributes before this one are absent.
-    while (next < declared.size() && (order = compare_names(declared[next].key, declared[next].name, key, name)) < 0) {
+    while (next < declared.size() && (order = compare_texts(declared[next].key, declared[next].name, key, name)) < 0) {
       if (declared[next++].required) return false;
     }
     if (order != 0 || !value_fits(value, declared[next], schema)) return false;

@@ -1,6 +1,6 @@
 #include "cedar/schema/shape_index.h"
 
-#include "cedar/schema/name_table.h"
+#include "platform/short_text.h"
 
 namespace halvern::cedar::internal {
 
@@ -31,7 +31,7 @@ FastCheck fast_check_of(const SchemaType& type) {
 ShapeIndex::ShapeIndex(const RecordType& attributes) {
   for (const auto& [name, attribute] : attributes.attributes()) {
     attributes_.push_back(
-        IndexedAttribute{order_key(name), name, attribute.type, attribute.required, fast_check_of(attribute.type)});
+        IndexedAttribute{text_order_key(name), name, attribute.type, attribute.required, fast_check_of(attribute.type)});
   }
 }
 

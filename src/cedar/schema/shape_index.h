@@ -29,7 +29,7 @@ enum class FastCheck : std::uint8_t {
 };
 
 struct IndexedAttribute {
-  std::uint64_t key;  // order_key(name)
+  std::uint64_t key;  // text_order_key(name)
   std::string name;
   SchemaType type;
   bool required;

@@ -19,7 +19,7 @@ namespace halvern::cedar::internal {
 // can be searched with a view without building a string.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return name_hash(name); }
+  std::size_t operator()(std::string_view name) const { return short_text_hash(name); }
 };
 
 template <typename T>
