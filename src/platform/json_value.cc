@@ -18,10 +18,10 @@
 #include <functional>
 #include <limits>
 #include <ostream>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 
+#include "platform/internal/json_keys.h"
 #include "platform/internal/json_walk.h"
 #include "platform/text_index.h"
 #include "platform/text_map.h"
@@ -72,44 +72,12 @@ void KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete index;
 
 namespace {
 
-// For at most Object::kIndexedSize entries: compares a key only with the
-// earlier keys of the same fingerprint, found through a chain per
-// fingerprint bit, so that the fingerprint collisions of an object of a few
-// dozen keys cost a compare each instead of a scan of the keys before.
+// Whether two entries share a key (json_keys.h). Objects that settle it
+// this way are small: larger ones fold their keys through their index.
+static_assert(Object::kIndexedSize <= detail::kChainedKeys, "a small object is checked without allocating");
 bool has_repeated_key(const std::vector<Object::Entry>& entries) {
-  static_assert(Object::kIndexedSize <= 32, "entry positions are kept in bytes, chains in a 32-bit mask");
-  std::uint64_t fingerprints = 0;
-  std::array<std::uint8_t, 64> latest;                     // per bit in fingerprints: its last entry
-  std::array<std::uint8_t, Object::kIndexedSize> earlier;  // per entry in `chained`: the entry before, same bit
-  std::uint32_t chained = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string_view key = entries[i].first;
-    const std::uint64_t fingerprint = detail::key_fingerprint(key);
-    const auto bit = static_cast<unsigned>(std::countr_zero(fingerprint));
-    if ((fingerprints & fingerprint) != 0) {
-      for (std::size_t j = latest[bit];; j = earlier[j]) {
-        if (entries[j].first == key) return true;
-        if ((chained >> j & 1) == 0) break;
-      }
-      earlier[i] = latest[bit];
-      chained |= std::uint32_t{1} << i;
-    }
-    latest[bit] = static_cast<std::uint8_t>(i);
-    fingerprints |= fingerprint;
-  }
-  return false;
+  return detail::has_repeated_key(entries.size(), [&entries](std::size_t i) { return entries[i].first.view(); });
 }
-
-#ifndef NDEBUG
-// The guarantee from_distinct_entries relies on; checked where assertions are.
-bool keys_are_distinct(const std::vector<Object::Entry>& entries) {
-  std::unordered_set<std::string_view> seen;
-  for (const Object::Entry& entry : entries) {
-    if (!seen.insert(entry.first).second) return false;
-  }
-  return true;
-}
-#endif
 
 }  // namespace
 
@@ -144,7 +112,7 @@ Object Object::from_entries(std::vector<Entry> entries) {
 Object Object::from_distinct_entries(std::vector<Entry> entries) {
   Object object;
   object.entries_ = std::move(entries);
-  assert(keys_are_distinct(object.entries_) && "from_distinct_entries takes distinct keys only");
+  assert(!has_repeated_key(object.entries_) && "from_distinct_entries takes distinct keys only");
   if (object.entries_.size() > kIndexedSize) object.index_.reset(new detail::KeyIndex(object.entries_));
   return object;
 }

@@ -1,29 +1,25 @@
-// Views over simdjson's tape (the layout json_fast_read.cc describes). Before
-// a text is shown, one walk over its tape checks what parse() would see
-// differently: nesting beyond the limit, an integer zero that may have been
-// written "-0", and objects that repeat a key (parse() keeps one member per
-// key). Keys are told apart by a one-bit fingerprint each (json_walk.h); only
-// an object whose fingerprints collide has its keys compared.
+// Views over simdjson's tape (json_tape.h). Before a text is shown, one walk
+// over its tape checks what parse() would see differently: nesting beyond
+// the limit, an integer zero that may have been written "-0", and objects
+// that repeat a key (parse() keeps one member per key; json_keys.h).
 //
 // Tests: tests/platform/json_fast_read_test.cc (agreement with parse()).
 #include "platform/json_view.h"
-
-#include <simdjson.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/internal/json_fast_read.h"
+#include "platform/internal/json_keys.h"
 #include "platform/json_reader.h"
-#include "platform/internal/json_walk.h"
 
 namespace halvern::json {
 
 std::size_t View::counted() const {
   std::size_t count = 0;
   const bool object = type() == '{';
-  for (std::size_t at = at_ + 1; at < end(); ++count) {
-    at = tape_->view(object ? at + 1 : at).next();
+  for (View child = first_child(); child.at_ < end().at_; ++count) {
+    child = (object ? child.first_child() : child).next();  // past a member's key and value
   }
   return count;
 }
@@ -31,21 +27,20 @@ std::size_t View::counted() const {
 namespace detail {
 namespace {
 
-// Whether two members of the object share a key.
-bool repeats_a_key(ObjectView object) {
-  std::uint64_t fingerprints = 0;
-  bool may_repeat = false;
-  for (const auto& [key, value] : object) {
-    const std::uint64_t fingerprint = key_fingerprint(key);
-    may_repeat = may_repeat || (fingerprints & fingerprint) != 0;
-    fingerprints |= fingerprint;
-  }
-  if (!may_repeat) return false;
-  std::vector<std::string_view> keys;
-  keys.reserve(object.size());
-  for (const auto& [key, value] : object) keys.push_back(key);
-  std::sort(keys.begin(), keys.end());
-  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+// Whether two members of the object at word `object` share a key
+// (json_keys.h). Only an object in which two keys share a fingerprint is
+// checked, its keys' words gathered first: the check compares a key with
+// earlier ones by their place.
+bool repeats_a_key(const Tape& tape, std::size_t object) {
+  const std::size_t end = tape.end_of(object);
+  KeyFingerprints fingerprints;
+  std::size_t count = 0;
+  for (std::size_t key = object + 1; key < end; key = tape.next(key + 1), ++count) fingerprints.add(tape.string_at(key));
+  if (!fingerprints.shared()) return false;
+  std::vector<std::size_t> keys;
+  keys.reserve(count);
+  for (std::size_t key = object + 1; key < end; key = tape.next(key + 1)) keys.push_back(key);
+  return has_repeated_key(count, [&tape, &keys](std::size_t i) { return tape.string_at(keys[i]); });
 }
 
 // Whether parse() would build the value the tape shows (see the top of the
@@ -55,9 +50,9 @@ bool shows_what_parse_builds(const Tape& tape, std::string_view text, std::size_
   bool saw_integer_zero = false;
   std::size_t at = 1;
   do {
-    switch (static_cast<char>(tape.words[at] >> 56)) {
+    switch (tape.type(at)) {
       case '{':
-        if (repeats_a_key(tape.view(at).as_object())) return false;
+        if (repeats_a_key(tape, at)) return false;
         [[fallthrough]];
       case '[':
         if (++depth >= max_depth) return false;
@@ -69,7 +64,7 @@ bool shows_what_parse_builds(const Tape& tape, std::string_view text, std::size_
         ++at;
         break;
       case 'l':
-        saw_integer_zero = saw_integer_zero || tape.words[at + 1] == 0;
+        saw_integer_zero = saw_integer_zero || tape.signed_at(at) == 0;
         at += 2;
         break;
       case 'u':
@@ -84,12 +79,9 @@ bool shows_what_parse_builds(const Tape& tape, std::string_view text, std::size_
 
 bool read_view(std::string_view text, std::size_t max_depth, void* context, void (*read)(void*, View)) {
   ParserLease lease;
-  simdjson::dom::parser& parser = lease.parser();
-  // The parser copies the text into its padded buffer.
-  if (parser.parse(text.data(), text.size()).error()) return false;
-  const Tape tape{parser.doc.tape.get(), parser.doc.string_buf.get()};
-  if (!shows_what_parse_builds(tape, text, std::min(max_depth, kMaxSupportedDepth))) return false;
-  read(context, tape.view(1));
+  const std::optional<Tape> tape = read_tape(lease, text);
+  if (!tape || !shows_what_parse_builds(*tape, text, std::min(max_depth, kMaxSupportedDepth))) return false;
+  read(context, View(&*tape, 1));
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/internal/json_tape.h"
 #include "platform/json_value.h"
 
 namespace halvern::json {
@@ -33,16 +34,6 @@ class ArrayView;
 class ObjectView;
 
 namespace detail {
-// A parsed text: one 64-bit word per value (the type in the top byte) and
-// the strings, as json_fast_read.cc describes.
-struct Tape {
-  const std::uint64_t* words;
-  const std::uint8_t* strings;
-
-  // The value at word `at`.
-  [[nodiscard]] View view(std::size_t at) const;
-};
-
 // Calls read(context, root); see read_view.
 [[nodiscard]] bool read_view(std::string_view text, std::size_t max_depth, void* context,
                              void (*read)(void*, View));
@@ -59,10 +50,10 @@ class View {
 
   // Accessors: call only after checking the kind.
   [[nodiscard]] bool as_bool() const { return type() == 't'; }
-  [[nodiscard]] std::int64_t as_int() const { return static_cast<std::int64_t>(payload_word()); }
-  [[nodiscard]] std::uint64_t as_uint() const { return payload_word(); }
-  [[nodiscard]] double as_double() const;
-  [[nodiscard]] std::string_view as_string() const;
+  [[nodiscard]] std::int64_t as_int() const { return tape_->signed_at(at_); }
+  [[nodiscard]] std::uint64_t as_uint() const { return tape_->unsigned_at(at_); }
+  [[nodiscard]] double as_double() const { return tape_->double_at(at_); }
+  [[nodiscard]] std::string_view as_string() const { return tape_->string_at(at_); }
   [[nodiscard]] ArrayView as_array() const;
   [[nodiscard]] ObjectView as_object() const;
 
@@ -72,20 +63,19 @@ class View {
  private:
   friend class ArrayView;
   friend class ObjectView;
-  friend struct detail::Tape;
+  friend bool detail::read_view(std::string_view, std::size_t, void*, void (*)(void*, View));
 
   View(const detail::Tape* tape, std::size_t at) : tape_(tape), at_(at) {}
-  [[nodiscard]] std::uint64_t word() const { return tape_->words[at_]; }
-  [[nodiscard]] char type() const { return static_cast<char>(word() >> 56); }
-  [[nodiscard]] std::uint64_t payload_word() const { return tape_->words[at_ + 1]; }
-  // The position of the value after this one (after a container's end).
-  [[nodiscard]] std::size_t next() const;
-  // A container's end word.
-  [[nodiscard]] std::size_t end() const { return static_cast<std::size_t>(word() & 0xFFFFFFFF) - 1; }
+  [[nodiscard]] char type() const { return tape_->type(at_); }
+  // The value after this one (after a container's end).
+  [[nodiscard]] View next() const { return View(tape_, tape_->next(at_)); }
+  // A container's first child, and its end word.
+  [[nodiscard]] View first_child() const { return View(tape_, at_ + 1); }
+  [[nodiscard]] View end() const { return View(tape_, tape_->end_of(at_)); }
   // A container's number of elements or members.
   [[nodiscard]] std::size_t count() const {
-    const std::size_t stored = (word() >> 32) & 0xFFFFFF;
-    return stored < 0xFFFFFF ? stored : counted();
+    const std::size_t stored = tape_->stored_count(at_);
+    return stored < detail::Tape::kSaturatedCount ? stored : counted();
   }
   [[nodiscard]] std::size_t counted() const;  // when the stored count is saturated
 
@@ -102,7 +92,7 @@ class ArrayView {
     using difference_type = std::ptrdiff_t;
     View operator*() const { return at_; }
     iterator& operator++() {
-      at_ = at_.tape_->view(at_.next());
+      at_ = at_.next();
       return *this;
     }
     iterator operator++(int) {
@@ -118,8 +108,8 @@ class ArrayView {
     View at_;
   };
 
-  [[nodiscard]] iterator begin() const { return iterator(array_.tape_->view(array_.at_ + 1)); }
-  [[nodiscard]] iterator end() const { return iterator(array_.tape_->view(array_.end())); }
+  [[nodiscard]] iterator begin() const { return iterator(array_.first_child()); }
+  [[nodiscard]] iterator end() const { return iterator(array_.end()); }
   [[nodiscard]] std::size_t size() const { return array_.count(); }
   [[nodiscard]] bool empty() const { return begin() == end(); }
 
@@ -137,9 +127,9 @@ class ObjectView {
    public:
     using value_type = Member;
     using difference_type = std::ptrdiff_t;
-    Member operator*() const { return {key_.as_string(), key_.tape_->view(key_.at_ + 1)}; }
+    Member operator*() const { return {key_.as_string(), key_.first_child()}; }
     iterator& operator++() {
-      key_ = key_.tape_->view(key_.tape_->view(key_.at_ + 1).next());
+      key_ = key_.first_child().next();  // past the key's value
       return *this;
     }
     iterator operator++(int) {
@@ -155,8 +145,8 @@ class ObjectView {
     View key_;
   };
 
-  [[nodiscard]] iterator begin() const { return iterator(object_.tape_->view(object_.at_ + 1)); }
-  [[nodiscard]] iterator end() const { return iterator(object_.tape_->view(object_.end())); }
+  [[nodiscard]] iterator begin() const { return iterator(object_.first_child()); }
+  [[nodiscard]] iterator end() const { return iterator(object_.end()); }
   [[nodiscard]] std::size_t size() const { return object_.count(); }
   [[nodiscard]] bool empty() const { return begin() == end(); }
   [[nodiscard]] std::optional<View> find(std::string_view key) const;
@@ -167,13 +157,11 @@ class ObjectView {
   View object_;
 };
 
-inline View detail::Tape::view(std::size_t at) const { return View(this, at); }
-
 inline Kind View::kind() const {
   switch (type()) {
     case 't':
     case 'f': return Kind::Bool;
-    case 'l': return static_cast<std::int64_t>(payload_word()) < 0 ? Kind::Int : Kind::UInt;
+    case 'l': return as_int() < 0 ? Kind::Int : Kind::UInt;
     case 'u': return Kind::UInt;
     case 'd': return Kind::Double;
     case '"': return Kind::String;
@@ -183,33 +171,8 @@ inline Kind View::kind() const {
   }
 }
 
-inline double View::as_double() const {
-  double value;
-  const std::uint64_t bits = payload_word();
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-inline std::string_view View::as_string() const {
-  const std::uint8_t* at = tape_->strings + (word() & 0x00FFFFFFFFFFFFFF);
-  std::uint32_t length = 0;
-  std::memcpy(&length, at, sizeof length);
-  return {reinterpret_cast<const char*>(at + sizeof length), length};
-}
-
 inline ArrayView View::as_array() const { return ArrayView(*this); }
 inline ObjectView View::as_object() const { return ObjectView(*this); }
-
-inline std::size_t View::next() const {
-  switch (type()) {
-    case '[':
-    case '{': return end() + 1;
-    case 'l':
-    case 'u':
-    case 'd': return at_ + 2;
-    default: return at_ + 1;
-  }
-}
 
 inline std::optional<View> View::find(std::string_view key) const {
   if (type() != '{') return std::nullopt;

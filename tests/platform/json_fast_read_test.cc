@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/internal/json_fast_read.h"
-#include "platform/json_reader.h"
+#include "platform/internal/json_keys.h"
 #include "platform/internal/json_scan.h"
+#include "platform/json_reader.h"
 #include "platform/json_view.h"
-#include "platform/internal/json_walk.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
 

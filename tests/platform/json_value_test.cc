@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/internal/json_keys.h"
 #include "platform/json_reader.h"
 #include "platform/json_value.h"
-#include "platform/internal/json_walk.h"
 #include "platform/json_writer.h"
 #include "platform/str_cat.h"
 

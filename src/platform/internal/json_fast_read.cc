@@ -1,6 +1,7 @@
 // The fast path of parse(): simdjson validates the text and lays it out on
-// its tape (SIMD scanning, UTF-8 and number checks), and the Value is built
-// from the tape with every container allocated once at its final size.
+// its tape (SIMD scanning, UTF-8 and number checks; json_tape.h), and the
+// Value is built from the tape with every container allocated once at its
+// final size.
 //
 // simdjson accepts exactly the texts our reader accepts, with two kinds of
 // exceptions, both sent back to our reader: texts simdjson refuses but we
@@ -24,6 +25,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/internal/json_keys.h"
 #include "platform/internal/json_walk.h"
 #include "platform/internal/simd.h"
 
@@ -58,88 +60,75 @@ bool may_hold_negative_zero(std::string_view text) {
 
 namespace {
 
-// simdjson's tape, the DOM layout its documentation describes: one 64-bit
-// word per value with the type in the top byte, in text order; a container
-// opens with '[' or '{' (its child count in bits 32-55, saturating) and
-// closes with ']' or '}'; an object's words alternate key and value; a
-// string word holds the offset of [32-bit length][bytes] in the string
-// buffer; a number's value is the next word. Words 0 and last are the root.
-static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "check the tape layout of this simdjson release");
-
-constexpr std::uint64_t kPayloadMask = 0x00FFFFFFFFFFFFFF;
-constexpr std::uint64_t kCountMask = 0xFFFFFF;
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "check the tape layout (json_tape.h) of this simdjson release");
 
 class TapeBuilder {
  public:
-  TapeBuilder(const dom::document& document, std::size_t max_depth, RootKeys root_keys)
-      : tape_(document.tape.get()),
-        strings_(document.string_buf.get()),
-        max_depth_(max_depth),
-        root_keys_(root_keys) {}
+  TapeBuilder(const Tape& tape, std::size_t max_depth, RootKeys root_keys)
+      : tape_(tape), max_depth_(max_depth), root_keys_(root_keys) {}
 
   // The value, or nullopt when a container would open level max_depth (or,
   // as asked, when the root object repeats a key).
   std::optional<Value> run() {
     Value root;
-    Open top{nullptr, false, 0, false};  // the innermost open container
-    for (std::size_t i = 1;;) {
-      std::uint64_t word = tape_[i++];
-      auto type = static_cast<char>(word >> 56);
+    Open top{nullptr, false, {}};  // the innermost open container
+    for (std::size_t at = 1;;) {
+      char type = tape_.type(at);
       if (type == ']' || type == '}') {
-        if (type == '}' && (top.repeated_key || top.container->as_object().size() > Object::kIndexedSize)) {
+        if (type == '}' && (top.keys.shared() || top.container->as_object().size() > Object::kIndexedSize)) {
+          // Folds repeated keys: fewer members left means a key repeated.
           Object& object = top.container->as_object();
           const std::size_t members = object.size();
           ValueAccess::settle_appended_entries(object);
-          // Settling folds repeated keys: fewer members left means a key repeated.
           if (open_.empty() && root_keys_ == RootKeys::Refuse && object.size() != members) return std::nullopt;
         }
         if (open_.empty()) return root;
         top = open_.back();
         open_.pop();
+        ++at;
         continue;
       }
       Value* slot = &root;
       if (top.object) {
-        const std::string_view key = string_at(word);
-        const std::uint64_t fingerprint = key_fingerprint(key);
+        const std::string_view key = tape_.string_at(at);
+        top.keys.add(key);
         std::vector<Object::Entry>& entries = ValueAccess::entries(top.container->as_object());
-        if ((top.fingerprints & fingerprint) != 0 && !top.repeated_key) top.repeated_key = repeats(entries, key);
-        top.fingerprints |= fingerprint;
         slot = &entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>()).second;
-        word = tape_[i++];
-        type = static_cast<char>(word >> 56);
+        type = tape_.type(++at);
       } else if (top.container != nullptr) {
         slot = &top.container->as_array().emplace_back();
       }
       // The slot is null: it holds nothing, so a value may be made over it.
       switch (type) {
-        case '"': std::construct_at(slot, string_at(word)); break;
+        case '"': std::construct_at(slot, tape_.string_at(at)); break;
         case 'l': {
-          const auto value = static_cast<std::int64_t>(tape_[i++]);
+          const std::int64_t value = tape_.signed_at(at);
           value >= 0 ? std::construct_at(slot, static_cast<std::uint64_t>(value)) : std::construct_at(slot, value);
           saw_integer_zero_ = saw_integer_zero_ || value == 0;
           break;
         }
-        case 'u': std::construct_at(slot, tape_[i++]); break;
-        case 'd': std::construct_at(slot, std::bit_cast<double>(tape_[i++])); break;
+        case 'u': std::construct_at(slot, tape_.unsigned_at(at)); break;
+        case 'd': std::construct_at(slot, tape_.double_at(at)); break;
         case 't': std::construct_at(slot, true); break;
         case 'f': std::construct_at(slot, false); break;
         case '[':
         case '{': {
           if (open_.size() + (top.container != nullptr ? 1 : 0) + 1 >= max_depth_) return std::nullopt;
-          const std::size_t count = (word >> 32) & kCountMask;
+          const std::size_t count = tape_.stored_count(at);
           if (type == '{') {
             std::construct_at(slot, Object())->as_object().reserve(count);
           } else {
             std::construct_at(slot, Array())->as_array().reserve(count);
           }
           if (top.container != nullptr) open_.push(top);
-          top = {slot, type == '{', 0, false};
+          top = {slot, type == '{', {}};
+          ++at;
           continue;
         }
         default: break;  // 'n': the slot is null already
       }
       if (top.container == nullptr) return root;  // a scalar text
+      at = tape_.next(at);
     }
   }
 
@@ -147,33 +136,16 @@ class TapeBuilder {
   [[nodiscard]] bool saw_integer_zero() const { return saw_integer_zero_; }
 
  private:
+  // An object is settled (json_value.h) only when two of its keys share a
+  // fingerprint (json_keys.h), so that they may repeat, or when it is large
+  // enough to need its index: most objects are complete as appended.
   struct Open {
     Value* container;
     bool object;
-    std::uint64_t fingerprints;  // objects: of the keys so far (key_fingerprint)
-    bool repeated_key;           // objects: a key repeats (or may: see repeats())
+    KeyFingerprints keys;  // objects: of the keys so far
   };
 
-  // Whether `key`, whose fingerprint an earlier key of the object shares,
-  // is one of them. Settling the object would find out too, but looks at
-  // all its keys; a few such shared fingerprints are usual in an object of
-  // a dozen keys. Beyond Object::kIndexedSize keys the object is settled
-  // anyway, and the answer is left to that, so that no object costs more
-  // than a bounded scan per key.
-  static bool repeats(const std::vector<Object::Entry>& entries, std::string_view key) {
-    if (entries.size() >= Object::kIndexedSize) return true;
-    return std::ranges::any_of(entries, [key](const Object::Entry& entry) { return entry.first == key; });
-  }
-
-  [[nodiscard]] std::string_view string_at(std::uint64_t word) const {
-    const std::uint8_t* at = strings_ + (word & kPayloadMask);
-    std::uint32_t length = 0;
-    std::memcpy(&length, at, sizeof length);
-    return {reinterpret_cast<const char*>(at + sizeof length), length};
-  }
-
-  const std::uint64_t* tape_;
-  const std::uint8_t* strings_;
+  const Tape tape_;
   std::size_t max_depth_;
   RootKeys root_keys_;
   // The open containers around the innermost one, outermost first.
@@ -205,19 +177,23 @@ ParserLease::~ParserLease() {
   thread_parser_lent = false;
 }
 
-std::optional<Value> read_validated(std::string_view text, std::size_t max_depth, RootKeys root_keys) {
+std::optional<Tape> read_tape(ParserLease& lease, std::string_view text) {
   // An empty text is never JSON (the pull reader words the error), and its
   // data may be null, which the parser would hand to memcpy.
   if (text.empty()) return std::nullopt;
-  ParserLease lease;
   dom::parser& parser = lease.parser();
-  std::optional<Value> value;
   // The parser copies the text into its padded buffer.
-  if (!parser.parse(text.data(), text.size()).error()) {
-    TapeBuilder builder(parser.doc, max_depth, root_keys);
-    value = builder.run();
-    if (value && builder.saw_integer_zero() && may_hold_negative_zero(text)) value.reset();
-  }
+  if (parser.parse(text.data(), text.size()).error()) return std::nullopt;
+  return Tape{parser.doc.tape.get(), parser.doc.string_buf.get()};
+}
+
+std::optional<Value> read_validated(std::string_view text, std::size_t max_depth, RootKeys root_keys) {
+  ParserLease lease;
+  const std::optional<Tape> tape = read_tape(lease, text);
+  if (!tape) return std::nullopt;
+  TapeBuilder builder(*tape, max_depth, root_keys);
+  std::optional<Value> value = builder.run();
+  if (value && builder.saw_integer_zero() && may_hold_negative_zero(text)) value.reset();
   return value;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/internal/json_tape.h"
 #include "platform/json_value.h"
 
 namespace simdjson::dom {
@@ -36,6 +37,11 @@ class ParserLease {
   simdjson::dom::parser* parser_;
   std::unique_ptr<simdjson::dom::parser> own_;
 };
+
+// The tape of `text` as the lease's parser reads it, or nullopt when
+// simdjson refuses the text (or it is empty). The tape lives as long as the
+// lease, until its parser reads another text.
+[[nodiscard]] std::optional<Tape> read_tape(ParserLease& lease, std::string_view text);
 
 // Whether the text may hold the number -0 (which simdjson reads as the
 // integer 0 and our reader as the double -0.0): some "-0" not followed by a

@@ -65,15 +65,6 @@ struct ValueAccess {
   static void settle_appended_entries(Object& object) { object.settle_appended_entries(); }
 };
 
-// One bit of 64, from a key's length and end bytes: keys with different
-// bits differ, so most objects are known free of repeated keys without
-// comparing any two.
-inline std::uint64_t key_fingerprint(std::string_view key) {
-  const unsigned first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
-  const unsigned last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
-  return std::uint64_t{1} << ((key.size() + 7 * first + 13 * last) & 63);
-}
-
 // The children of an array or object value: its elements, or its member values.
 inline std::size_t child_count(const Value& container) {
   return container.is_array() ? container.as_array().size() : container.as_object().size();
