@@ -8,8 +8,7 @@
 #include <algorithm>
 
 #include "models/record_names.h"
-#include "platform/debug_text.h"
-#include "platform/json_writer.h"
+#include "platform/str_cat.h"
 
 namespace halvern {
 namespace {
@@ -127,26 +126,8 @@ json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader
   return read_utc_time(reader);
 }
 
-std::string describe_unexpected(const json::Value& value) {
-  switch (value.kind()) {
-    case json::Kind::Null: return "null";
-    case json::Kind::Bool: return value.as_bool() ? "boolean `true`" : "boolean `false`";
-    case json::Kind::Int: return "integer `" + std::to_string(value.as_int()) + "`";
-    case json::Kind::UInt: return "integer `" + std::to_string(value.as_uint()) + "`";
-    case json::Kind::Double: {
-      std::string text = "floating point `";
-      json::append_double(text, value.as_double());
-      return text + "`";
-    }
-    case json::Kind::String: return "string " + debug_quoted(value.as_string());
-    case json::Kind::Array: return "sequence";
-    case json::Kind::Object: return "map";
-  }
-  return "value";
-}
-
 json::Error invalid_type(const json::Value& found, std::string_view expected) {
-  return json::Error{.message = "invalid type: " + describe_unexpected(found) + ", expected " + std::string(expected)};
+  return json::Error{.message = str_cat("invalid type: ", json::describe_unexpected(found), ", expected ", expected)};
 }
 
 }  // namespace halvern

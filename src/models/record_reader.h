@@ -98,11 +98,9 @@ inline constexpr std::string_view kUtcYearOutOfRange = "date and time out of ran
 [[nodiscard]] json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader);
 
 // Records read from an already parsed value (the policy form) word their
-// errors alike but carry no position.
-// "string \"x\"", "integer `5`", "floating point `1.5`", "boolean `true`",
-// "null", "sequence" or "map", as the pull reader describes the same text.
-[[nodiscard]] std::string describe_unexpected(const json::Value& value);
-// "invalid type: {found}, expected {expected}", without a position.
+// errors alike but carry no position:
+// "invalid type: {found}, expected {expected}", the value described as the
+// pull reader describes the same text (json::describe_unexpected).
 [[nodiscard]] json::Error invalid_type(const json::Value& found, std::string_view expected);
 
 }  // namespace halvern

@@ -102,9 +102,9 @@ Result<std::int64_t> Reader::read_i64(std::string_view expected) {
 // the wrong type altogether.
 Error Reader::out_of_range(const detail::Number& n, std::string_view expected) const {
   if (n.form == detail::Number::Form::Floating) {
-    return error("invalid type: " + n.describe() + ", expected " + std::string(expected));
+    return error("invalid type: " + describe_unexpected(n.to_value()) + ", expected " + std::string(expected));
   }
-  return invalid_value(n.describe(), expected);
+  return invalid_value(describe_unexpected(n.to_value()), expected);
 }
 
 Result<double> Reader::read_f64(std::string_view expected) {

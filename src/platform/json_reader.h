@@ -155,6 +155,18 @@ class Reader {
   std::string scratch_;           // unescaped key text when a key holds escapes
 };
 
+// How a string is quoted when a message describes it.
+enum class Quoting : bool {
+  Debug,  // as Rust's Debug formatting quotes it (debug_text.h), as the reader does
+  Json,   // as JSON text (json_writer.h), as the Cedar schema reader's messages have it
+};
+
+// A value found where another kind was expected, as the message "invalid
+// type: {found}, expected {what}" describes it: "null", "boolean `true`",
+// "integer `5`", "floating point `1.5`", "string \"abc\"", "sequence" or
+// "map". The reader describes the next value of its text the same way.
+[[nodiscard]] std::string describe_unexpected(const Value& value, Quoting quoting = Quoting::Debug);
+
 // Parses a whole text as one value followed only by white space.
 [[nodiscard]] Result<Value> parse(std::string_view text, std::size_t max_depth = kDefaultMaxDepth);
 

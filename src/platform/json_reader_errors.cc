@@ -1,5 +1,6 @@
-// The reader's error builders: record-level messages and the description of
-// an unexpected value ("integer `5`", "string \"abc\"", "sequence", ...).
+// The reader's error builders: record-level messages and the one description
+// of an unexpected value ("integer `5`", "string \"abc\"", "sequence", ...),
+// for a value the reader meets in its text and for one already parsed.
 //
 // A scalar is read before it is described, so its error points after it; a
 // container is described from its bracket alone. Strings are quoted the way
@@ -9,6 +10,7 @@
 #include "platform/json_reader.h"
 
 #include "platform/debug_text.h"
+#include "platform/json_writer.h"
 #include "platform/str_cat.h"
 
 namespace halvern::json {
@@ -27,32 +29,53 @@ Error Reader::error_after_closing(std::string message, char closing) {
   return cursor_.error(std::move(message));
 }
 
+std::string describe_unexpected(const Value& value, Quoting quoting) {
+  switch (value.kind()) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return value.as_bool() ? "boolean `true`" : "boolean `false`";
+    case Kind::Int: return str_cat("integer `", value.as_int(), "`");
+    case Kind::UInt: return str_cat("integer `", value.as_uint(), "`");
+    case Kind::Double: {
+      std::string text = "floating point `";
+      append_double(text, value.as_double());
+      return text + "`";
+    }
+    case Kind::String: {
+      std::string text = "string ";
+      quoting == Quoting::Debug ? append_debug_quoted(text, value.as_string()) : append_string(text, value.as_string());
+      return text;
+    }
+    case Kind::Array: return "sequence";
+    case Kind::Object: return "map";
+  }
+  return "value";
+}
+
 Result<std::string> Reader::describe_next() {
   const int next = cursor_.skip_whitespace();
   switch (next) {
     case kEnd: return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
-    case '[': return "sequence";
-    case '{': return "map";
+    case '[': return describe_unexpected(Value(Array()));
+    case '{': return describe_unexpected(Value(Object()));
     case 'n':
     case 't':
     case 'f': {
       const auto literal = cursor_.literal();
       if (!literal) return std::unexpected(literal.error());
-      if (literal->is_null()) return "null";
-      return literal->as_bool() ? "boolean `true`" : "boolean `false`";
+      return describe_unexpected(*literal);
     }
     case '"': {
       cursor_.advance();
       std::string text;
       if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
-      return "string " + debug_quoted(text);
+      return describe_unexpected(Value(std::move(text)));
     }
     default: break;
   }
   if (next != '-' && (next < '0' || next > '9')) return std::unexpected(cursor_.peek_error("expected value"));
   const auto number = cursor_.number();
   if (!number) return std::unexpected(number.error());
-  return number->describe();
+  return describe_unexpected(number->to_value());
 }
 
 Error Reader::invalid_type(std::string_view expected) {

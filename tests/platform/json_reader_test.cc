@@ -239,6 +239,37 @@ TEST(JsonReader, InvalidTypeDescribesWhatWasFound) {
             R"(invalid type: string "a\u{2028}b\u{202e}c\u{a0}", expected a boolean)");
 }
 
+// A value already parsed is described as the reader describes its text; a
+// string is quoted as Rust's Debug formatting does, or as JSON text when
+// asked (the Cedar schema reader's messages), which differ in their escapes.
+TEST(JsonReader, DescribesAParsedValueAsItsText) {
+  struct Described {
+    const char* name;
+    Value value;
+    std::string debug;
+    std::string json;
+  };
+  const Described cases[] = {
+      {"null", Value(), "null", "null"},
+      {"true", Value(true), "boolean `true`", "boolean `true`"},
+      {"false", Value(false), "boolean `false`", "boolean `false`"},
+      {"negative", Value(-3), "integer `-3`", "integer `-3`"},
+      {"unsigned", Value(std::uint64_t{18446744073709551615U}), "integer `18446744073709551615`",
+       "integer `18446744073709551615`"},
+      {"integral double", Value(100.0), "floating point `100.0`", "floating point `100.0`"},
+      {"double", Value(1.5), "floating point `1.5`", "floating point `1.5`"},
+      {"plain string", Value("ok"), R"(string "ok")", R"(string "ok")"},
+      {"escapes", Value("q\"\\\n\t\x01\x7f"), R"(string "q\"\\\n\t\u{1}\u{7f}")",
+       "string \"q\\\"\\\\\\n\\t\\u0001\x7f\""},
+      {"array", Value(Array{Value(1)}), "sequence", "sequence"},
+      {"object", Value(Object()), "map", "map"},
+  };
+  for (const Described& c : cases) {
+    EXPECT_EQ(describe_unexpected(c.value), c.debug) << c.name;
+    EXPECT_EQ(describe_unexpected(c.value, Quoting::Json), c.json) << c.name;
+  }
+}
+
 // Reads one number from `text` with the given reader method, expecting `what`.
 template <typename T>
 std::string number_outcome(std::string_view text, Result<T> (Reader::*read)(std::string_view), const char* what) {

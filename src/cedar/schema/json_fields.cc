@@ -5,36 +5,16 @@
 #include <vector>
 
 #include "platform/json_reader.h"
-#include "platform/json_writer.h"
+#include "platform/str_cat.h"
 
 namespace halvern::cedar::internal {
 
 Error schema_error(std::string message) { return Error(ErrorKind::Schema, std::move(message)); }
 
-std::string describe_unexpected(const json::Value& value) {
-  switch (value.kind()) {
-    case json::Kind::Null: return "null";
-    case json::Kind::Bool: return value.as_bool() ? "boolean `true`" : "boolean `false`";
-    case json::Kind::Int: return "integer `" + std::to_string(value.as_int()) + "`";
-    case json::Kind::UInt: return "integer `" + std::to_string(value.as_uint()) + "`";
-    case json::Kind::Double: {
-      std::string number;
-      json::append_double(number, value.as_double());
-      return "floating point `" + number + "`";
-    }
-    case json::Kind::String: {
-      std::string quoted;
-      json::append_string(quoted, value.as_string());
-      return "string " + quoted;
-    }
-    case json::Kind::Array: return "sequence";
-    case json::Kind::Object: return "map";
-  }
-  return "value";
-}
-
 Error invalid_type(const json::Value& found, std::string_view expected) {
-  return schema_error("invalid type: " + describe_unexpected(found) + ", expected " + std::string(expected));
+  // Strings quoted as JSON text, as this reader's messages have always had them.
+  return schema_error(
+      str_cat("invalid type: ", json::describe_unexpected(found, json::Quoting::Json), ", expected ", expected));
 }
 
 Result<const json::Object*> as_map(const json::Value& value, std::string_view expected) {

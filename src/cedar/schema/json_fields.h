@@ -14,10 +14,8 @@ namespace halvern::cedar::internal {
 
 [[nodiscard]] Error schema_error(std::string message);
 
-// "string \"x\"", "integer `1`", "floating point `1.5`", "boolean `true`",
-// "null", "sequence" or "map".
-[[nodiscard]] std::string describe_unexpected(const json::Value& value);
-// "invalid type: {found}, expected {expected}".
+// "invalid type: {found}, expected {expected}", the value described by
+// json::describe_unexpected with strings quoted as JSON text.
 [[nodiscard]] Error invalid_type(const json::Value& found, std::string_view expected);
 
 // The value as an object; otherwise invalid_type with "a map" (or `expected`).

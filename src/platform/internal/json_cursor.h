@@ -32,8 +32,6 @@ struct Number {
 
   [[nodiscard]] Value to_value() const;
   [[nodiscard]] double to_double() const;
-  // "integer `5`", "integer `-3`", "floating point `1.5`".
-  [[nodiscard]] std::string describe() const;
 };
 
 // How a string's \u escapes are checked: Strict refuses unpaired surrogates

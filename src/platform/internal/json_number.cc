@@ -17,7 +17,6 @@
 #include <optional>
 
 #include "platform/internal/json_cursor.h"
-#include "platform/json_writer.h"
 
 namespace halvern::json::detail {
 namespace {
@@ -120,17 +119,6 @@ double Number::to_double() const {
     case Form::Floating: return d;
   }
   return d;
-}
-
-std::string Number::describe() const {
-  switch (form) {
-    case Form::Unsigned: return "integer `" + std::to_string(u) + "`";
-    case Form::Signed: return "integer `" + std::to_string(i) + "`";
-    case Form::Floating: break;
-  }
-  std::string text = "floating point `";
-  append_double(text, d);
-  return text + "`";
 }
 
 std::expected<Number, Error> Cursor::number() {
