@@ -10,29 +10,31 @@
 namespace halvern {
 namespace {
 
+using namespace json::literals;
+
 // Room for a typical answer, so it is built without regrowing.
 constexpr std::size_t kTypicalResultBytes = 512;
 
 std::string allow_json(const GrantedScope& child) {
   std::string out;
   out.reserve(kTypicalResultBytes);
-  out += R"({"decision":"Allow","granted_scope":)";
-  write_granted_scope(out, child);
-  out += '}';
+  json::ObjectWriter object(out);
+  object.member("decision"_name, "Allow");
+  write_granted_scope(object.start_member("granted_scope"_name), child);
+  object.close();
   return out;
 }
 
 std::string deny_json(const ScopeViolation& violation) {
   std::string out;
   out.reserve(kTypicalResultBytes);
-  out += R"({"decision":"Deny","reason":)";
-  json::append_string(out, violation.reason());
-  out += R"(,"violations":[)";
-  for (std::size_t i = 0; i < violation.violations().size(); ++i) {
-    if (i > 0) out += ',';
-    json::append_string(out, scope_violation_kind_name(violation.violations()[i]));
-  }
-  out += "]}";
+  json::ObjectWriter object(out);
+  object.member("decision"_name, "Deny")
+      .member("reason"_name, violation.reason())
+      .array("violations"_name, violation.violations(), [](std::string& kinds, ScopeViolationKind kind) {
+        json::append_string(kinds, scope_violation_kind_name(kind));
+      })
+      .close();
   return out;
 }
 

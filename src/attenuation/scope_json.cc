@@ -11,6 +11,9 @@
 #include "platform/json_writer.h"
 
 namespace halvern {
+
+using namespace json::literals;
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kScopeKeys = {
@@ -80,31 +83,14 @@ json::Result<Record> parse_whole(std::string_view text, json::Result<Record> (*r
   return record;
 }
 
-template <typename Entry, typename WriteEntry>
-void write_list(std::string& out, const std::vector<Entry>& entries, WriteEntry write_entry) {
-  out += '[';
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out += ',';
-    write_entry(out, entries[i]);
-  }
-  out += ']';
-}
-
-void write_text(std::string& out, const std::string& text) { json::append_string(out, text); }
-
-// The five members both records share, without the closing brace.
+// The five members both records share.
 template <typename Record>
-void write_common_members(std::string& out, const Record& scope) {
-  out += "{\"allowed_tools\":";
-  write_list(out, scope.allowed_tools, write_text);
-  out += ",\"allowed_resources\":";
-  write_list(out, scope.allowed_resources, write_resource_matcher);
-  out += ",\"allowed_intents\":";
-  write_list(out, scope.allowed_intents, write_text);
-  out += ",\"max_depth\":";
-  out += std::to_string(scope.max_depth);
-  out += ",\"time_budget_seconds\":";
-  out += std::to_string(scope.time_budget_seconds);
+void write_common_members(json::ObjectWriter& object, const Record& scope) {
+  object.texts("allowed_tools"_name, scope.allowed_tools)
+      .array("allowed_resources"_name, scope.allowed_resources, write_resource_matcher)
+      .texts("allowed_intents"_name, scope.allowed_intents)
+      .member("max_depth"_name, scope.max_depth)
+      .member("time_budget_seconds"_name, scope.time_budget_seconds);
 }
 
 }  // namespace
@@ -126,23 +112,17 @@ json::Result<RequestedScope> parse_requested_scope(std::string_view text) {
 }
 
 void write_granted_scope(std::string& out, const GrantedScope& scope) {
-  write_common_members(out, scope);
-  if (scope.deadline) {
-    out += ",\"deadline\":";
-    json::append_string(out, format_rfc3339_z(*scope.deadline));
-  }
-  if (scope.parent_run_handle_id) {
-    out += ",\"parent_run_handle_id\":";
-    json::append_string(out, *scope.parent_run_handle_id);
-  }
-  out += ",\"depth\":";
-  out += std::to_string(scope.depth);
-  out += '}';
+  json::ObjectWriter object(out);
+  write_common_members(object, scope);
+  if (scope.deadline) object.member("deadline"_name, format_rfc3339_z_text(*scope.deadline).view());
+  if (scope.parent_run_handle_id) object.member("parent_run_handle_id"_name, *scope.parent_run_handle_id);
+  object.member("depth"_name, scope.depth).close();
 }
 
 void write_requested_scope(std::string& out, const RequestedScope& scope) {
-  write_common_members(out, scope);
-  out += '}';
+  json::ObjectWriter object(out);
+  write_common_members(object, scope);
+  object.close();
 }
 
 }  // namespace halvern

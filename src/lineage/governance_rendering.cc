@@ -2,7 +2,7 @@
 // violation and the governance notices. Covered by
 // tests/lineage/payload_rendering_test.cc.
 #include "lineage/governance_payloads.h"
-#include "lineage/internal/object_writer.h"
+#include "lineage/internal/payload_writer.h"
 
 namespace halvern::lineage {
 
@@ -28,59 +28,61 @@ std::string_view wire_text(ScopeViolationKind value) {
 
 namespace internal {
 
-void render(ObjectWriter& w, const PolicyDecisionMade& r) {
-  w.text("principal", r.principal)
-      .text("action", r.action)
-      .text("resource", r.resource)
-      .text("decision", r.decision)
-      .text("reason", r.reason)
-      .texts_if_not_empty("policies_evaluated", r.policies_evaluated)
-      .texts_if_not_empty("policies_matched", r.policies_matched)
-      .text("determining_policy", r.determining_policy)
-      .text("trust_state", r.trust_state)
-      .text("delegation_chain_id", r.delegation_chain_id)
-      .flag("intent_aligned", r.intent_aligned)
-      .count("evaluation_ms", r.evaluation_ms)
-      .text("enforcement_point", r.enforcement_point);
+using namespace json::literals;
+
+void render(PayloadWriter& w, const PolicyDecisionMade& r) {
+  w.text("principal"_name, r.principal)
+      .text("action"_name, r.action)
+      .text("resource"_name, r.resource)
+      .text("decision"_name, r.decision)
+      .text("reason"_name, r.reason)
+      .texts_if_not_empty("policies_evaluated"_name, r.policies_evaluated)
+      .texts_if_not_empty("policies_matched"_name, r.policies_matched)
+      .text("determining_policy"_name, r.determining_policy)
+      .text("trust_state"_name, r.trust_state)
+      .text("delegation_chain_id"_name, r.delegation_chain_id)
+      .flag("intent_aligned"_name, r.intent_aligned)
+      .count("evaluation_ms"_name, r.evaluation_ms)
+      .text("enforcement_point"_name, r.enforcement_point);
 }
 
-void render(ObjectWriter& w, const ScopeViolationObserved& r) {
-  w.uuid("parent_agent_id", r.parent_agent_id)
-      .uuid("child_agent_id", r.child_agent_id)
-      .scope("attempted_scope", r.attempted_scope)
-      .scope("parent_effective_scope", r.parent_effective_scope)
-      .enumerations("violations", r.violations)
-      .text("reason", r.reason)
-      .enumeration("reason_code", r.reason_code)
-      .count("observed_depth", r.observed_depth)
-      .count("max_delegation_depth", r.max_delegation_depth);
+void render(PayloadWriter& w, const ScopeViolationObserved& r) {
+  w.uuid("parent_agent_id"_name, r.parent_agent_id)
+      .uuid("child_agent_id"_name, r.child_agent_id)
+      .scope("attempted_scope"_name, r.attempted_scope)
+      .scope("parent_effective_scope"_name, r.parent_effective_scope)
+      .enumerations("violations"_name, r.violations)
+      .text("reason"_name, r.reason)
+      .enumeration("reason_code"_name, r.reason_code)
+      .count("observed_depth"_name, r.observed_depth)
+      .count("max_delegation_depth"_name, r.max_delegation_depth);
 }
 
-void render(ObjectWriter& w, const GovernanceNotice& r) {
-  w.text("tenant_id", r.tenant_id)
-      .text("agent_id", r.agent_id)
-      .text("policy_id", r.policy_id)
-      .text("reason", r.reason);
+void render(PayloadWriter& w, const GovernanceNotice& r) {
+  w.text("tenant_id"_name, r.tenant_id)
+      .text("agent_id"_name, r.agent_id)
+      .text("policy_id"_name, r.policy_id)
+      .text("reason"_name, r.reason);
 }
 
-void render(ObjectWriter& w, const GovernanceScopeAttenuated& r) {
-  w.text("tenant_id", r.tenant_id)
-      .text("agent_id", r.agent_id)
-      .text("policy_id", r.policy_id)
-      .text("run_handle_id", r.run_handle_id)
-      .texts("narrowed_tools", r.narrowed_tools)
-      .text("reason", r.reason);
+void render(PayloadWriter& w, const GovernanceScopeAttenuated& r) {
+  w.text("tenant_id"_name, r.tenant_id)
+      .text("agent_id"_name, r.agent_id)
+      .text("policy_id"_name, r.policy_id)
+      .text("run_handle_id"_name, r.run_handle_id)
+      .texts("narrowed_tools"_name, r.narrowed_tools)
+      .text("reason"_name, r.reason);
 }
 
-void render(ObjectWriter& w, const GovernanceSubtreeSevered& r) {
-  w.text("tenant_id", r.tenant_id)
-      .text("agent_id", r.agent_id)
-      .text("policy_id", r.policy_id)
-      .text("root_run_handle_id", r.root_run_handle_id)
-      .flag("severed", r.severed)
-      .count("descendants_severed", r.descendants_severed)
-      .text("failure", r.failure)
-      .text("reason", r.reason);
+void render(PayloadWriter& w, const GovernanceSubtreeSevered& r) {
+  w.text("tenant_id"_name, r.tenant_id)
+      .text("agent_id"_name, r.agent_id)
+      .text("policy_id"_name, r.policy_id)
+      .text("root_run_handle_id"_name, r.root_run_handle_id)
+      .flag("severed"_name, r.severed)
+      .count("descendants_severed"_name, r.descendants_severed)
+      .text("failure"_name, r.failure)
+      .text("reason"_name, r.reason);
 }
 
 }  // namespace internal

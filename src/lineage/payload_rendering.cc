@@ -1,30 +1,32 @@
 // serialize_lineage_payload: picks the record by the payload's alternative and
-// writes it in one pass into the caller's buffer (internal/object_writer.h).
+// writes it in one pass into the caller's buffer (internal/payload_writer.h).
 // Also the records nested in several payloads. Covered by
 // tests/lineage/payload_rendering_test.cc.
 #include <array>
 #include <utility>
 
-#include "lineage/internal/object_writer.h"
+#include "lineage/internal/payload_writer.h"
 #include "lineage/payload.h"
 
 namespace halvern::lineage {
 namespace internal {
 
-void render(ObjectWriter& w, const LineagePrincipal& r) {
-  w.text("principal_type", r.principal_type)
-      .text("id", r.id)
-      .text("idp", r.idp)
-      .text("role", r.role)
-      .text("slug", r.slug)
-      .text("name", r.name);
+using namespace json::literals;
+
+void render(PayloadWriter& w, const LineagePrincipal& r) {
+  w.text("principal_type"_name, r.principal_type)
+      .text("id"_name, r.id)
+      .text("idp"_name, r.idp)
+      .text("role"_name, r.role)
+      .text("slug"_name, r.slug)
+      .text("name"_name, r.name);
 }
 
-void render(ObjectWriter& w, const LineageResource& r) {
-  w.text("resource_type", r.resource_type)
-      .text("identifier", r.identifier)
-      .text("server_id", r.server_id)
-      .text("endpoint", r.endpoint);
+void render(PayloadWriter& w, const LineageResource& r) {
+  w.text("resource_type"_name, r.resource_type)
+      .text("identifier"_name, r.identifier)
+      .text("server_id"_name, r.server_id)
+      .text("endpoint"_name, r.endpoint);
 }
 
 }  // namespace internal
@@ -52,9 +54,10 @@ LineagePayload default_payload(LineageEventType type) {
 std::expected<void, RenderError> serialize_lineage_payload(const LineagePayload& payload, std::string& out) {
   const std::size_t start = out.size();
   std::optional<RenderError> error;
-  internal::ObjectWriter writer(out, error);
+  json::ObjectWriter object(out);
+  internal::PayloadWriter writer(object, error);
   std::visit([&writer](const auto& record) { internal::render(writer, record); }, payload);
-  writer.close();
+  object.close();
   if (error) {
     out.resize(start);  // never leave half an object behind
     return std::unexpected(std::move(*error));

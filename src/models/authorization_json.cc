@@ -5,7 +5,7 @@
 // by declaration index (record_reader.h walks the object and array forms in
 // one pass) and words every error; it is also what the quick path must agree
 // with. Only context and enforcement_point are kept as JSON values. The
-// writer appends to one buffer. Covered by tests/models/authorization_json_test.cc
+// writer appends to one buffer through json::ObjectWriter. Covered by tests/models/authorization_json_test.cc
 // (both paths) and authorization_json_fuzz_test.cc.
 #include "models/authorization_json.h"
 
@@ -19,6 +19,9 @@
 #include "platform/json_writer.h"
 
 namespace halvern {
+
+using namespace json::literals;
+
 namespace {
 
 enum class Field : std::uint8_t {
@@ -55,21 +58,6 @@ json::Result<void> read_field(json::Reader& reader, Field field, AuthorizationRe
     case Field::EnforcementPoint: return store_field(reader.read_value(), request.enforcement_point);
   }
   return {};
-}
-
-// A member after the first is written from its `head`: the comma, the
-// quoted key and the colon as one literal, e.g. R"(,"reason":)". The keys
-// are fixed names needing no escape, so one copy of the piece does what
-// writing the comma, the key through the string writer and the colon
-// would, at about a third of the cost.
-void append_flag(std::string& out, std::string_view head, bool value) {
-  out += head;
-  out += value ? "true" : "false";
-}
-
-void append_texts(std::string& out, std::string_view head, const std::vector<std::string>& texts) {
-  out += head;
-  json::append_strings(out, texts);
 }
 
 // The usual request, an object of well-formed members, read whole by the
@@ -165,47 +153,40 @@ std::expected<std::string, std::string> begin_authorization_response(const Autho
   }
   std::string out;
   out.reserve(kResponseTextRoom + response.reason.size());
-  out += R"({"decision":)";
-  json::append_string(out, response.decision);
-  out += R"(,"reason":)";
-  json::append_string(out, response.reason);
-  out += R"(,"request_id":)";
-  json::append_string(out, response.request_id);
-  out += R"(,"timestamp":)";
-  json::append_string(out, format_rfc3339_z_text(response.timestamp).view());
-  out += R"(,"details":)";
+  json::ObjectWriter(out)
+      .member("decision"_name, response.decision)
+      .member("reason"_name, response.reason)
+      .member("request_id"_name, response.request_id)
+      .member("timestamp"_name, format_rfc3339_z_text(response.timestamp).view())
+      .start_member("details"_name);
   return out;
 }
 
 void finish_authorization_response(std::string& out, const AuthorizationResponse& response) {
-  out += R"(,"error":)";
+  json::ObjectWriter rest = json::ObjectWriter::after_members(out);
   if (response.error) {
-    json::append_string(out, *response.error);
+    rest.member("error"_name, *response.error);
   } else {
-    out += "null";
+    rest.member("error"_name, nullptr);
   }
   if (response.intent_validation) {
-    out += R"(,"intent_validation":)";
-    append_intent_validation(out, *response.intent_validation);
+    append_intent_validation(rest.start_member("intent_validation"_name), *response.intent_validation);
   }
-  if (response.execution_id) {
-    out += R"(,"execution_id":)";
-    json::append_string(out, *response.execution_id);
-  }
-  out += '}';
+  if (response.execution_id) rest.member("execution_id"_name, *response.execution_id);
+  rest.close();
 }
 
 void append_intent_validation(std::string& out, const IntentValidation& validation) {
-  out += R"({"valid":)";
-  out += validation.valid ? "true" : "false";
-  append_flag(out, R"(,"action_aligned":)", validation.action_aligned);
-  append_flag(out, R"(,"resource_aligned":)", validation.resource_aligned);
-  append_flag(out, R"(,"capability_matched":)", validation.capability_matched);
-  append_flag(out, R"(,"expired":)", validation.expired);
-  append_flag(out, R"(,"requires_approval":)", validation.requires_approval);
-  append_texts(out, R"(,"errors":)", validation.errors);
-  append_texts(out, R"(,"warnings":)", validation.warnings);
-  out += '}';
+  json::ObjectWriter object(out);
+  object.member("valid"_name, validation.valid)
+      .member("action_aligned"_name, validation.action_aligned)
+      .member("resource_aligned"_name, validation.resource_aligned)
+      .member("capability_matched"_name, validation.capability_matched)
+      .member("expired"_name, validation.expired)
+      .member("requires_approval"_name, validation.requires_approval)
+      .texts("errors"_name, validation.errors)
+      .texts("warnings"_name, validation.warnings);
+  object.close();
 }
 
 }  // namespace halvern

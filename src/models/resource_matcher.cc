@@ -44,9 +44,8 @@ json::Result<std::vector<ResourceMatcher>> deserialize_resource_matchers(json::R
 }
 
 void write_resource_matcher(std::string& out, const ResourceMatcher& matcher) {
-  out.append("{\"matcher\":");
-  json::append_string(out, matcher.matcher);
-  out.push_back('}');
+  using namespace json::literals;
+  json::ObjectWriter(out).member("matcher"_name, matcher.matcher).close();
 }
 
 }  // namespace halvern

@@ -11,6 +11,13 @@
 // and compares and hashes as its text does, so it can be looked up wherever
 // the text can.
 //
+// json::Name: a member name written in code, "decision"_name. What a writer
+// needs of it is worked out when the program is compiled: the text written
+// before the member's value (`,"decision":`, quoted once for good), and the
+// bytes of the Key that holds it, so that an object built in code copies its
+// keys as fixed 24-byte blocks. A name is printable ASCII without '"' or
+// '\\', so it needs no escape; the literal checks that when it compiles.
+//
 // Thread-safety: a plain value type; concurrent reads are safe.
 #pragma once
 
@@ -28,6 +35,58 @@
 
 namespace halvern::json {
 
+class Key;
+
+namespace name_internal {
+
+// A string literal as a template argument.
+template <std::size_t N>
+struct Literal {
+  char text[N];  // with the closing NUL
+  consteval Literal(const char (&literal)[N]) {  // NOLINT(google-explicit-constructor)
+    for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
+  }
+  [[nodiscard]] static constexpr std::size_t size() { return N - 1; }
+  [[nodiscard]] consteval bool is_plain() const {
+    for (std::size_t i = 0; i < size(); ++i) {
+      if (text[i] < 0x20 || text[i] > 0x7E || text[i] == '"' || text[i] == '\\') return false;
+    }
+    return true;
+  }
+};
+
+// A name's bytes, made when compiling: the image of a Key holding it (when
+// it fits inline; zeros otherwise), then the head `,"name":`.
+inline constexpr std::size_t kKeyImageSize = 24;
+template <std::size_t Size>
+struct Bytes {
+  alignas(char*) char bytes[kKeyImageSize + Size + 4];
+};
+
+}  // namespace name_internal
+
+class Name {
+ public:
+  [[nodiscard]] constexpr std::size_t size() const { return size_; }
+  [[nodiscard]] constexpr std::string_view text() const { return {head_start() + 2, size_}; }
+  // What is written before the member's value: `,"name":`, or `"name":` for
+  // an object's first member.
+  [[nodiscard]] constexpr std::string_view head(bool first) const {
+    return first ? std::string_view(head_start() + 1, size_ + 3) : std::string_view(head_start(), size_ + 4);
+  }
+
+ private:
+  friend class Key;
+  template <name_internal::Literal L>
+  friend consteval Name name_of();
+
+  constexpr Name(const char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+  [[nodiscard]] constexpr const char* head_start() const { return bytes_ + name_internal::kKeyImageSize; }
+
+  const char* bytes_;  // name_internal::Bytes
+  std::size_t size_;
+};
+
 class Key {
  public:
   static constexpr std::size_t kInlineSize = 23;
@@ -38,6 +97,15 @@ class Key {
   Key(std::string_view text) { assign(text); }
   Key(const char* text) : Key(std::string_view(text)) {}
   Key(const std::string& text) : Key(std::string_view(text)) {}
+  // A name written in code: one fixed-size copy of the bytes made when
+  // compiling, for a name short enough to be held inline.
+  Key(Name name) {
+    if (name.size_ <= kInlineSize) {
+      std::memcpy(bytes_, name.bytes_, sizeof bytes_);
+    } else {
+      assign(name.text());
+    }
+  }
 
   Key(const Key& other) {
     if (other.on_heap()) {
@@ -143,8 +211,44 @@ class Key {
   alignas(char*) char bytes_[kInlineSize + 1] = {};
 };
 
-static_assert(sizeof(Key) == 24);
+static_assert(sizeof(Key) == name_internal::kKeyImageSize);
 static_assert(std::is_nothrow_move_constructible_v<Key> && std::is_nothrow_move_assignable_v<Key>);
+
+namespace name_internal {
+
+// The bytes of the name L, made once for the program.
+template <Literal L>
+inline constexpr Bytes<L.size()> kBytes = [] {
+  Bytes<L.size()> made{};
+  constexpr std::size_t size = L.size();
+  if (size <= Key::kInlineSize) {
+    for (std::size_t i = 0; i < size; ++i) made.bytes[i] = L.text[i];
+    made.bytes[Key::kInlineSize] = static_cast<char>(size);  // the tag of an inline key
+  }
+  char* head = made.bytes + kKeyImageSize;
+  head[0] = ',';
+  head[1] = '"';
+  for (std::size_t i = 0; i < size; ++i) head[2 + i] = L.text[i];
+  head[2 + size] = '"';
+  head[3 + size] = ':';
+  return made;
+}();
+
+}  // namespace name_internal
+
+template <name_internal::Literal L>
+consteval Name name_of() {
+  static_assert(L.is_plain(), "a member name is printable ASCII without '\"' or '\\\\'");
+  return Name(name_internal::kBytes<L>.bytes, L.size());
+}
+
+inline namespace literals {
+// "decision"_name: the member name, quoted when compiling.
+template <name_internal::Literal L>
+consteval Name operator""_name() {
+  return name_of<L>();
+}
+}  // namespace literals
 
 }  // namespace halvern::json
 

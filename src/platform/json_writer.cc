@@ -182,8 +182,7 @@ class Cursor {
   }
   if (size >= 4) {
     const auto [head, tail] = copy_ends<std::uint32_t>(from, size, to);
-    const std::uint64_t both = head | std::uint64_t{tail} << 32;
-    return simd::from_words(both, both);
+    return simd::from_words_twice(head, tail);
   }
   if (size == 0) return simd::splat(' ');  // a byte that needs no escape
   // One to three bytes: the first, the middle and the last are all of them.
@@ -194,8 +193,7 @@ class Cursor {
   to[size / 2] = from[size / 2];
   to[size - 1] = from[size - 1];
   const std::uint32_t ends = first | middle << 8 | last << 16 | std::uint32_t{last} << 24;
-  const std::uint64_t twice = ends | std::uint64_t{ends} << 32;
-  return simd::from_words(twice, twice);
+  return simd::from_words_twice(ends, ends);
 }
 
 // Texts of up to this many bytes, most of those in a document (names, ids,
@@ -529,92 +527,49 @@ std::string to_string(const Value& value) {
   return out;
 }
 
-void Writer::separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
+void append_integer(std::string& out, std::int64_t value) {
+  char text[kMaxNumberBytes];
+  out.append(text, write_integer(text, value));
+}
+
+void append_integer(std::string& out, std::uint64_t value) {
+  char text[kMaxNumberBytes];
+  out.append(text, write_integer(text, value));
+}
+
+void append_object(std::string& out, const Object& object) {
+  out += '{';
+  bool first = true;
+  for (const auto& [key, value] : object) {
+    if (!first) out += ',';
+    first = false;
+    append_string(out, key);
+    out += ':';
+    append_value(out, value);
   }
-  if (first_in_container_.empty()) return;
-  if (!first_in_container_.back()) out_ += ',';
-  first_in_container_.back() = false;
+  out += '}';
 }
 
-Writer& Writer::begin_object() {
-  separate();
-  out_ += '{';
-  first_in_container_.push_back(true);
-  return *this;
+// One resize and a short copy: this runs for every member of every object
+// written field by field, and a name's head is a few dozen bytes at most.
+std::string& ObjectWriter::start_member(Name name) {
+  const std::string_view head = name.head(first_);
+  first_ = false;
+  const std::size_t start = out_.size();
+  // The size handed to the callback is not used: g++ 12's library passes the
+  // grown capacity there, not the size asked for.
+  out_.resize_and_overwrite(start + head.size(), [&](char* buffer, std::size_t) {
+    copy_bytes(buffer + start, head.data(), head.size());
+    return start + head.size();
+  });
+  return out_;
 }
 
-Writer& Writer::end_object() {
-  out_ += '}';
-  if (!first_in_container_.empty()) first_in_container_.pop_back();
-  return *this;
-}
-
-Writer& Writer::begin_array() {
-  separate();
-  out_ += '[';
-  first_in_container_.push_back(true);
-  return *this;
-}
-
-Writer& Writer::end_array() {
-  out_ += ']';
-  if (!first_in_container_.empty()) first_in_container_.pop_back();
-  return *this;
-}
-
-Writer& Writer::key(std::string_view name) {
-  separate();
-  append_string(out_, name);
-  out_ += ':';
-  after_key_ = true;
-  return *this;
-}
-
-Writer& Writer::null() {
-  separate();
-  out_ += "null";
-  return *this;
-}
-
-Writer& Writer::boolean(bool value) {
-  separate();
-  out_ += value ? "true" : "false";
-  return *this;
-}
-
-Writer& Writer::integer(std::int64_t value) {
-  separate();
-  char text[kMaxNumberBytes];
-  out_.append(text, write_integer(text, value));
-  return *this;
-}
-
-Writer& Writer::unsigned_integer(std::uint64_t value) {
-  separate();
-  char text[kMaxNumberBytes];
-  out_.append(text, write_integer(text, value));
-  return *this;
-}
-
-Writer& Writer::number(double value) {
-  separate();
-  append_double(out_, value);
-  return *this;
-}
-
-Writer& Writer::string(std::string_view value) {
-  separate();
-  append_string(out_, value);
-  return *this;
-}
-
-Writer& Writer::value(const Value& value) {
-  separate();
-  append_value(out_, value);
-  return *this;
+ObjectBuilder& ObjectBuilder::texts(Name name, std::vector<std::string>&& texts) {
+  Array array;
+  array.reserve(texts.size());
+  for (std::string& text : texts) array.emplace_back(std::move(text));
+  return member(name, std::move(array));
 }
 
 }  // namespace halvern::json

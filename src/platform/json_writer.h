@@ -1,4 +1,5 @@
-// Compact JSON writing into one growing buffer.
+// Compact JSON writing into one growing buffer: values, and objects written
+// member by member (ObjectWriter).
 //
 // Strings: '"' and '\\' escaped with a backslash; \b \t \n \f \r; every other
 // character below U+0020 as \u00XX with lower-case hex; everything else,
@@ -9,10 +10,14 @@
 // non-finite doubles as null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/json_value.h"
@@ -22,35 +27,177 @@ namespace halvern::json {
 void append_string(std::string& out, std::string_view text);  // with quotes
 void append_strings(std::string& out, std::span<const std::string> texts);  // an array of them
 void append_double(std::string& out, double value);
+void append_integer(std::string& out, std::int64_t value);
+void append_integer(std::string& out, std::uint64_t value);
 void append_value(std::string& out, const Value& value);
 
 // Compact text of a value.
 [[nodiscard]] std::string to_string(const Value& value);
 
-// Streaming writer; commas between members and elements are inserted for you.
-class Writer {
- public:
-  Writer& begin_object();
-  Writer& end_object();
-  Writer& begin_array();
-  Writer& end_array();
-  Writer& key(std::string_view name);
-  Writer& null();
-  Writer& boolean(bool value);
-  Writer& integer(std::int64_t value);
-  Writer& unsigned_integer(std::uint64_t value);
-  Writer& number(double value);
-  Writer& string(std::string_view value);
-  Writer& value(const Value& value);
+// Appends an object's compact text: '{', then `"key":value` for each member
+// in order, then '}'.
+void append_object(std::string& out, const Object& object);
 
-  [[nodiscard]] const std::string& text() const { return out_; }
-  [[nodiscard]] std::string take() { return std::move(out_); }
+// One JSON object written member by member into the caller's buffer: the
+// writer behind every object the system writes field by field (response and
+// record texts, lineage payloads, decision details). Each member is named by
+// a json::Name, quoted when compiling, and written by the value's type:
+//   nullptr                   null
+//   bool                      true or false
+//   an integer                plain decimal
+//   double                    as append_double
+//   a text                    a string, as append_string (anything a
+//                             std::string_view is made from)
+//   json::Value, json::Object as append_value, append_object
+// texts() writes an array of texts, array() one of values a callback
+// writes, object() and objects() nested objects whose members a callback
+// writes, and start_member() leaves the value to the caller (a record with
+// a writer of its own).
+//
+// ObjectBuilder takes the same calls and builds the json::Object instead, so
+// a layout written once as a template over the two gives a value and its
+// text that cannot drift apart.
+//
+// The writer opens the object when made and closes it with close(); the
+// buffer is the caller's, written only by the writer while it is open.
+class ObjectWriter {
+ public:
+  // Writes the opening brace.
+  explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+  // A writer for an object whose opening brace and some members are
+  // written already: the members it writes follow those.
+  [[nodiscard]] static ObjectWriter after_members(std::string& out) { return ObjectWriter(out, false); }
+
+  // Writes the closing brace.
+  void close() { out_ += '}'; }
+
+  template <typename T>
+  ObjectWriter& member(Name name, const T& value);
+  ObjectWriter& texts(Name name, std::span<const std::string> values) {
+    append_strings(start_member(name), values);
+    return *this;
+  }
+  // A nested object: fill(ObjectWriter&) writes its members.
+  template <typename Fill>
+  ObjectWriter& object(Name name, Fill&& fill);
+  // An array of one object per item: fill(ObjectWriter&, item) writes each
+  // one's members.
+  template <typename Items, typename Fill>
+  ObjectWriter& objects(Name name, Items& items, Fill&& fill);
+  // An array of the items, each written by write_element(out, item) as one
+  // JSON value appended to `out`.
+  template <typename Items, typename WriteElement>
+  ObjectWriter& array(Name name, Items&& items, WriteElement&& write_element);
+  // Writes the member's name and gives the buffer, where the caller writes
+  // the value's JSON text.
+  std::string& start_member(Name name);
+
+  // For a layout shared with ObjectBuilder: the count of members to come.
+  void reserve(std::size_t) {}
 
  private:
-  void separate();
-  std::string out_;
-  std::vector<bool> first_in_container_;
-  bool after_key_ = false;
+  ObjectWriter(std::string& out, bool first) : out_(out), first_(first) {}
+
+  std::string& out_;
+  bool first_ = true;
 };
+
+// The json::Object that ObjectWriter would write from the same calls, its
+// entries in their final order. The names are fixed in code, so distinct:
+// no key needs the lookup set() makes, nor the look for repeats that
+// from_entries makes.
+class ObjectBuilder {
+ public:
+  void reserve(std::size_t count) { entries_.reserve(count); }
+
+  template <typename T>
+  ObjectBuilder& member(Name name, T&& value) {
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                          std::forward_as_tuple(std::forward<T>(value)));
+    return *this;
+  }
+  // An array of the texts, moved in.
+  ObjectBuilder& texts(Name name, std::vector<std::string>&& texts);
+  template <typename Fill>
+  ObjectBuilder& object(Name name, Fill&& fill) {
+    ObjectBuilder inner;
+    fill(inner);
+    return member(name, inner.take());
+  }
+  // An object per item, constructed in place in the array.
+  template <typename Items, typename Fill>
+  ObjectBuilder& objects(Name name, Items& items, Fill&& fill) {
+    Array array;
+    array.reserve(items.size());
+    for (auto& item : items) {
+      ObjectBuilder element;
+      fill(element, item);
+      array.emplace_back(element.take());
+    }
+    return member(name, std::move(array));
+  }
+
+  [[nodiscard]] Object take() { return Object::from_distinct_entries(std::move(entries_)); }
+
+ private:
+  Object::Entries entries_;
+};
+
+// ---- templates ----
+
+template <typename T>
+ObjectWriter& ObjectWriter::member(Name name, const T& value) {
+  std::string& out = start_member(name);
+  if constexpr (std::is_same_v<T, std::nullptr_t>) {
+    out += "null";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    append_integer(out, static_cast<std::int64_t>(value));
+  } else if constexpr (std::is_integral_v<T>) {
+    append_integer(out, static_cast<std::uint64_t>(value));
+  } else if constexpr (std::is_same_v<T, double>) {
+    append_double(out, value);
+  } else if constexpr (std::is_same_v<T, Value>) {
+    append_value(out, value);
+  } else if constexpr (std::is_same_v<T, Object>) {
+    append_object(out, value);
+  } else {
+    static_assert(std::is_convertible_v<const T&, std::string_view>, "a member is null, a flag, a number or a text");
+    append_string(out, value);
+  }
+  return *this;
+}
+
+template <typename Fill>
+ObjectWriter& ObjectWriter::object(Name name, Fill&& fill) {
+  ObjectWriter inner(start_member(name));
+  fill(inner);
+  inner.close();
+  return *this;
+}
+
+template <typename Items, typename Fill>
+ObjectWriter& ObjectWriter::objects(Name name, Items& items, Fill&& fill) {
+  return array(name, items, [&fill](std::string& out, auto& item) {
+    ObjectWriter element(out);
+    fill(element, item);
+    element.close();
+  });
+}
+
+template <typename Items, typename WriteElement>
+ObjectWriter& ObjectWriter::array(Name name, Items&& items, WriteElement&& write_element) {
+  std::string& out = start_member(name);
+  out += '[';
+  bool first = true;
+  for (auto& item : items) {
+    if (!first) out += ',';
+    first = false;
+    write_element(out, item);
+  }
+  out += ']';
+  return *this;
+}
 
 }  // namespace halvern::json

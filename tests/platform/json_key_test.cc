@@ -133,5 +133,25 @@ TEST(JsonKey, ObjectsFindKeysOfEverySize) {
   }
 }
 
+// A name written in code gives the head written before a member's value and
+// a key equal to the one its text makes, inline or not (23 and 24 bytes).
+TEST(JsonName, QuotesWhenCompilingAndMakesTheSameKey) {
+  constexpr Name kDecision = "decision"_name;
+  static_assert(kDecision.text() == "decision");
+  static_assert(kDecision.head(true) == R"("decision":)");
+  static_assert(kDecision.head(false) == R"(,"decision":)");
+  const Name names[] = {""_name, "a"_name, "intent_enforcement_mode"_name, "intent_enforcement_modes"_name,
+                        "leaf_cache_entries_purged"_name};
+  for (const Name name : names) {
+    const Key from_name(name);
+    const Key from_text(name.text());
+    EXPECT_EQ(from_name, from_text) << name.text();
+    EXPECT_EQ(from_name.size(), name.size());
+    EXPECT_EQ(std::hash<Key>{}(from_name), std::hash<Key>{}(from_text));
+    const Key copy = from_name;
+    EXPECT_EQ(copy.view(), name.text());
+  }
+}
+
 }  // namespace
 }  // namespace halvern::json

@@ -1,5 +1,5 @@
 // The JSON writer: string escaping, the double layout, integers, and the
-// streaming Writer's separators.
+// object writer's members.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -271,26 +271,57 @@ TEST(JsonWriter, ValuesAreCompactAndKeepKeyOrder) {
             R"({"b":[],"a":{"z":-9223372036854775808,"a":18446744073709551615}})");
 }
 
-TEST(JsonWriter, StreamingWriterInsertsSeparators) {
-  Writer writer;
-  writer.begin_object()
-      .key("decision")
-      .string("Allow")
-      .key("n")
-      .begin_array()
-      .integer(-1)
-      .unsigned_integer(2)
-      .number(3.0)
-      .null()
-      .boolean(false)
-      .begin_object()
-      .end_object()
-      .end_array()
-      .key("v")
-      .value(Value(Array{Value(1), Value(2)}))
-      .end_object();
-  EXPECT_EQ(writer.text(), R"({"decision":"Allow","n":[-1,2,3.0,null,false,{}],"v":[1,2]})");
-  EXPECT_EQ(writer.take(), R"({"decision":"Allow","n":[-1,2,3.0,null,false,{}],"v":[1,2]})");
+// One layout, written through either sink: the object writer's text and the
+// builder's object (written by to_string) are the same bytes.
+template <typename Sink>
+void put_sample(Sink& sink, std::vector<std::string> texts) {
+  std::vector<int> items = {1, 2};
+  sink.reserve(11);
+  sink.member("decision"_name, std::string_view("Allow"))
+      .member("none"_name, nullptr)
+      .member("flag"_name, false)
+      .member("count"_name, std::uint64_t{18446744073709551615U})
+      .member("negative"_name, std::int64_t{-1})
+      .member("ratio"_name, 3.0)
+      .member("escaped"_name, std::string("a\"b\n"))
+      .member("value"_name, Value(Array{Value(1), Value("x")}))
+      .texts("texts"_name, std::move(texts))
+      .object("inner"_name, [](Sink& inner) { inner.member("a_name_longer_than_a_key_holds"_name, true); })
+      .objects("items"_name, items, [](Sink& element, int& item) {
+        element.member("n"_name, static_cast<std::uint64_t>(item));
+      });
+}
+
+TEST(JsonWriter, ObjectWriterAndBuilderWriteTheSameObject) {
+  const std::string expected =
+      R"({"decision":"Allow","none":null,"flag":false,"count":18446744073709551615,"negative":-1,)"
+      R"("ratio":3.0,"escaped":"a\"b\n","value":[1,"x"],"texts":["t",""],)"
+      R"("inner":{"a_name_longer_than_a_key_holds":true},"items":[{"n":1},{"n":2}]})";
+  std::string written = "prefix ";
+  ObjectWriter writer(written);
+  put_sample(writer, {"t", ""});
+  writer.close();
+  EXPECT_EQ(written, "prefix " + expected);
+
+  ObjectBuilder builder;
+  put_sample(builder, {"t", ""});
+  EXPECT_EQ(to_string(Value(builder.take())), expected);
+}
+
+TEST(JsonWriter, ObjectWriterGoesOnAfterMembersWrittenBefore) {
+  std::string out = R"({"a":1)";
+  ObjectWriter rest = ObjectWriter::after_members(out);
+  rest.member("b"_name, std::uint64_t{2}).start_member("c"_name) += "[]";
+  rest.close();
+  EXPECT_EQ(out, R"({"a":1,"b":2,"c":[]})");
+
+  std::string empty;
+  ObjectWriter(empty).close();
+  EXPECT_EQ(empty, "{}");
+  Object object;
+  object.set("k\"", Value(Object()));
+  append_object(empty, object);
+  EXPECT_EQ(empty, R"({}{"k\"":{}})");
 }
 
 // Writing takes no thread stack per level of nesting: 300,000 levels used

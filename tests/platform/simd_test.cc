@@ -67,6 +67,8 @@ TEST(Simd, PortableBlocksAgreeWithSse2) {
     const auto first = load_word<std::uint64_t>(a.data());
     const auto second = load_word<std::uint64_t>(b.data());
     EXPECT_EQ(bytes_of(sse2::from_words(first, second)), bytes_of(portable::from_words(first, second)));
+    EXPECT_EQ(bytes_of(sse2::from_words_twice(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second))),
+              bytes_of(portable::from_words_twice(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second))));
   }
 }
 #endif

@@ -90,6 +90,12 @@ inline void store(void* to, Block block) { std::memcpy(to, block.bytes.data(), 1
   std::memcpy(block.bytes.data() + 8, &second, 8);
   return block;
 }
+// The four bytes of `first` (as they lie in memory), then those of
+// `second`, twice over.
+[[nodiscard]] inline Block from_words_twice(std::uint32_t first, std::uint32_t second) {
+  const std::uint32_t words[] = {first, second, first, second};
+  return load(words);
+}
 [[nodiscard]] inline Block equal(Block a, Block b) {
   return each_byte(a, b, [](unsigned char x, unsigned char y) { return all_or_none(x == y); });
 }
@@ -156,6 +162,12 @@ inline void store(void* to, Block block) { _mm_storeu_si128(static_cast<__m128i*
 // The eight bytes of `first` (as they lie in memory), then those of `second`.
 [[nodiscard]] inline Block from_words(std::uint64_t first, std::uint64_t second) {
   return _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
+}
+// The four bytes of `first` (as they lie in memory), then those of
+// `second`, twice over.
+[[nodiscard]] inline Block from_words_twice(std::uint32_t first, std::uint32_t second) {
+  return _mm_set_epi32(static_cast<int>(second), static_cast<int>(first), static_cast<int>(second),
+                       static_cast<int>(first));
 }
 [[nodiscard]] inline Block equal(Block a, Block b) { return _mm_cmpeq_epi8(a, b); }
 // a <= b as unsigned bytes: the smaller of the two is a.
