@@ -30,7 +30,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/copy_bytes.h"
+#include "platform/internal/copy_bytes.h"
 #include "platform/short_text.h"
 
 namespace halvern::json {

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/copy_bytes.h"
+#include "platform/internal/copy_bytes.h"
 #include "platform/json_key.h"
 
 namespace halvern::json {

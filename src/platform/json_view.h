@@ -34,6 +34,8 @@ class ArrayView;
 class ObjectView;
 
 namespace detail {
+template <typename Child>
+class ChildIterator;
 // Calls read(context, root); see read_view.
 [[nodiscard]] bool read_view(std::string_view text, std::size_t max_depth, void* context,
                              void (*read)(void*, View));
@@ -63,6 +65,8 @@ class View {
  private:
   friend class ArrayView;
   friend class ObjectView;
+  template <typename Child>
+  friend class detail::ChildIterator;
   friend bool detail::read_view(std::string_view, std::size_t, void*, void (*)(void*, View));
 
   View(const detail::Tape* tape, std::size_t at) : tape_(tape), at_(at) {}
@@ -83,30 +87,46 @@ class View {
   std::size_t at_;
 };
 
+namespace detail {
+// Steps through a container's children on the tape: an array's elements
+// (View), or an object's members (key and value).
+template <typename Child>
+class ChildIterator {
+ public:
+  using value_type = Child;
+  using difference_type = std::ptrdiff_t;
+  static constexpr bool kMembers = !std::is_same_v<Child, View>;
+
+  Child operator*() const {
+    if constexpr (kMembers) {
+      return {at_.as_string(), at_.first_child()};
+    } else {
+      return at_;
+    }
+  }
+  ChildIterator& operator++() {
+    at_ = kMembers ? at_.first_child().next() : at_.next();  // a member: past its key and value
+    return *this;
+  }
+  ChildIterator operator++(int) {
+    ChildIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const ChildIterator& other) const { return at_.at_ == other.at_.at_; }
+
+ private:
+  friend class json::ArrayView;
+  friend class json::ObjectView;
+  explicit ChildIterator(View at) : at_(at) {}
+  View at_;  // the element, or the member's key
+};
+}  // namespace detail
+
 // An array's elements, in order.
 class ArrayView {
  public:
-  class iterator {
-   public:
-    using value_type = View;
-    using difference_type = std::ptrdiff_t;
-    View operator*() const { return at_; }
-    iterator& operator++() {
-      at_ = at_.next();
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const iterator& other) const { return at_.at_ == other.at_.at_; }
-
-   private:
-    friend class ArrayView;
-    explicit iterator(View at) : at_(at) {}
-    View at_;
-  };
+  using iterator = detail::ChildIterator<View>;
 
   [[nodiscard]] iterator begin() const { return iterator(array_.first_child()); }
   [[nodiscard]] iterator end() const { return iterator(array_.end()); }
@@ -123,27 +143,7 @@ class ArrayView {
 class ObjectView {
  public:
   using Member = std::pair<std::string_view, View>;
-  class iterator {
-   public:
-    using value_type = Member;
-    using difference_type = std::ptrdiff_t;
-    Member operator*() const { return {key_.as_string(), key_.first_child()}; }
-    iterator& operator++() {
-      key_ = key_.first_child().next();  // past the key's value
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const iterator& other) const { return key_.at_ == other.key_.at_; }
-
-   private:
-    friend class ObjectView;
-    explicit iterator(View key) : key_(key) {}
-    View key_;
-  };
+  using iterator = detail::ChildIterator<Member>;
 
   [[nodiscard]] iterator begin() const { return iterator(object_.first_child()); }
   [[nodiscard]] iterator end() const { return iterator(object_.end()); }

@@ -26,7 +26,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/copy_bytes.h"
+#include "platform/internal/copy_bytes.h"
 #include "platform/hex.h"
 #include "platform/internal/json_scan.h"
 #include "platform/internal/json_walk.h"

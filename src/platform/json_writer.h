@@ -54,9 +54,9 @@ void append_object(std::string& out, const Object& object);
 // writes, and start_member() leaves the value to the caller (a record with
 // a writer of its own).
 //
-// ObjectBuilder takes the same calls and builds the json::Object instead, so
-// a layout written once as a template over the two gives a value and its
-// text that cannot drift apart.
+// ObjectBuilder takes the same member(), texts(), object() and objects()
+// calls and builds the json::Object instead, so that a layout written once as
+// a template over the two gives a value and its text that cannot drift apart.
 //
 // The writer opens the object when made and closes it with close(); the
 // buffer is the caller's, written only by the writer while it is open.

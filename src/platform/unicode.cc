@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 
+#include "platform/internal/simd.h"
 #include "platform/utf8.h"
 
 namespace halvern::unicode {
@@ -177,9 +177,7 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   while (pos < text.size()) {
     // Eight ASCII bytes at a time.
     if (text.size() - pos >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + pos, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
+      if ((simd::load_word<std::uint64_t>(text.data() + pos) & 0x8080808080808080ULL) == 0) {
         pos += 8;
         continue;
       }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/copy_bytes.h"
+#include "platform/internal/copy_bytes.h"
 
 namespace halvern {
 namespace {

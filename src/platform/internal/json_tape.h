@@ -17,8 +17,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "platform/internal/simd.h"
 
 namespace halvern::json::detail {
 
@@ -41,8 +42,7 @@ struct Tape {
   // The text of a string or key.
   [[nodiscard]] std::string_view string_at(std::size_t at) const {
     const std::uint8_t* text = strings + (words[at] & 0x00FFFFFFFFFFFFFF);
-    std::uint32_t length = 0;
-    std::memcpy(&length, text, sizeof length);
+    const auto length = simd::load_word<std::uint32_t>(text);
     return {reinterpret_cast<const char*>(text + sizeof length), length};
   }
 

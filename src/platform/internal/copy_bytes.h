@@ -1,5 +1,5 @@
-// copy_bytes: copying short runs of bytes without a library call (compared
-// by same_bytes, short_text.h).
+// Internal to src/platform: copying short runs of bytes without a library
+// call (compared by same_bytes, short_text.h).
 #pragma once
 
 #include <cassert>
