@@ -161,7 +161,7 @@ void BM_Evaluate(benchmark::State& state) {
   const json::Value context = parsed(kContext);
   const json::Value attributes = parsed(kPrincipalAttributes);
   std::size_t results = 0;
-  std::string decision;
+  Decision decision = Decision::Deny;
   for (auto _ : state) {
     auto evaluation = load.evaluator->evaluate(kPrincipal, kAction, kResource, context, attributes);
     results = evaluation->policy_results.size();
@@ -169,7 +169,7 @@ void BM_Evaluate(benchmark::State& state) {
     benchmark::DoNotOptimize(evaluation);
   }
   state.counters["results"] = static_cast<double>(results);
-  state.SetLabel(decision);
+  state.SetLabel(std::string(decision_name(decision)));
 }
 
 void BM_PermitOnlyPolicySet(benchmark::State& state) {

@@ -131,7 +131,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, con
                                      record.intent_validation ? &*record.intent_validation : nullptr,
                                      record.started_at_nanos, record.evaluation);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-  if (taken && record.evaluation.decision != "Allow") {
+  if (taken && record.evaluation.decision != Decision::Allow) {
     give_back_context(owned->context, record.context, std::move(*taken));
   }
   settle_enforcement(service, request, record);

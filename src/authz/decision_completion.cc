@@ -68,7 +68,7 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
         .policy_id = permit,
         .policy_name = policy ? std::make_shared<const std::string>(policy->name) : nullptr,
         .applicable = false,
-        .decision = std::string(kAllowDecision),
+        .decision = Decision::Allow,
         .reason = kGrantingPermitReason,
         .evaluation_time_ms = 0,
         .enforcement_effect = EnforcementEffect::None,
@@ -187,8 +187,8 @@ void DecisionEventLoan::give_back(AuthorizationResponse& response, DecisionTexts
 
 }  // namespace
 
-std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results, std::string_view decision) {
-  if (decision != "Allow") {
+std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results, Decision decision) {
+  if (decision != Decision::Allow) {
     for (PolicyResult& result : results) result.obligations.reset();
     return std::nullopt;
   }
@@ -212,13 +212,13 @@ AuthorizationResponse response_without_details(const AuthzService& service, cons
     record.approval_request_id = file_approval_request(service, request, *outcome.approval_gate);
   }
   record.results = std::move(record.evaluation.evaluation.policy_results);
-  if (outcome.downgrade && record.decision == "Allow") {
+  if (outcome.downgrade && record.decision == Decision::Allow) {
     attach_granting_permits(*service.policy_evaluator, outcome.granting_permits, record.results);
   }
   record.obligations = settle_obligations(record.results, record.decision);
 
   AuthorizationResponse response{
-      .decision = std::move(record.decision),
+      .decision = decision_text(record.decision),
       .reason = std::move(record.reason),
       .request_id = owned_request != nullptr && owned_request->request_id ? std::move(*owned_request->request_id)
                                                                           : new_uuid_string(request.request_id),

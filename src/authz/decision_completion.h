@@ -17,11 +17,10 @@ namespace halvern {
 
 class AuthzService;
 
-// An "Allow" keeps the results' obligations and merges them, in result
+// An Allow keeps the results' obligations and merges them, in result
 // order, into one record (none when nothing is left to oblige); any other
 // decision strips every result of its obligations and has none.
-[[nodiscard]] std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results,
-                                                            std::string_view decision);
+[[nodiscard]] std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results, Decision decision);
 
 // The reason of a policy result added for a granting permit the evaluation
 // did not list.

@@ -66,7 +66,7 @@ void put_policy_result(Sink& sink, PolicyResult& result) {
   // temporary string moved in.
   if (result.policy_name) sink.member(kPolicyNameName, std::string_view(*result.policy_name));
   sink.member(kApplicableName, result.applicable);
-  sink.member(kDecisionName, std::move(result.decision));
+  sink.member(kDecisionName, decision_name(result.decision));
   sink.member(kReasonName, result.reason);
   sink.member(kEvaluationTimeName, result.evaluation_time_ms);
   if (effect) sink.member(kEnforcementEffectName, *effect);

@@ -23,7 +23,7 @@ lineage::LineageEvent denial_event(const AuthorizationRequest& request, std::str
                                    std::string_view reason) {
   auto event = lineage::LineageEvent::policy_decision_made(execution_id, lineage_actor_id(request.principal),
                                                            request.principal, request.action, request.resource,
-                                                           "Deny");
+                                                           decision_name(Decision::Deny));
   auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
   payload.reason = std::string(reason);
   payload.evaluation_ms = 0;

@@ -18,7 +18,7 @@ namespace halvern {
 // the request's session_id and parent_execution_id; root_execution_id and
 // tenant_id from the request context when they are JSON strings; details
 // {"source": "ve-dera.authz"}; payload principal, action, resource, decision
-// "Deny", the reason, evaluation_ms 0, no policies, and the server's
+// Deny, the reason, evaluation_ms 0, no policies, and the server's
 // enforcement point when the request carries one. Throws InternalFault only
 // when the OS random source fails (the event id).
 [[nodiscard]] lineage::LineageEvent denial_event(const AuthorizationRequest& request, std::string_view execution_id,

@@ -34,7 +34,7 @@ AuthorizationResponse build_deny_response(const Clock& clock, const Authorizatio
       {"denial_reason", json::Value(denial_reason)},
   }));
   return AuthorizationResponse{
-      .decision = "Deny",
+      .decision = decision_text(Decision::Deny),
       .reason = std::move(reason),
       .request_id = new_uuid_string(request.request_id),
       .timestamp = clock.now(),

@@ -45,7 +45,7 @@ inline constexpr std::string_view kNotTrusted = "not_trusted";
 // rounded down; 0 when the clock reads earlier than the start.
 [[nodiscard]] std::uint64_t evaluation_time_ms(const Clock& clock, std::int64_t started_at_nanos);
 
-// decision "Deny"; the reason; the request's request_id (an empty one kept)
+// decision Deny; the reason; the request's request_id (an empty one kept)
 // or a fresh UUID v4; timestamp = clock.now(); details {"principal",
 // "action", "resource", "agent_trust_state", "evaluation_time_ms",
 // "denial_reason"} in that order; no error, intent_validation or

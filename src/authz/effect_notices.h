@@ -16,7 +16,7 @@ namespace halvern {
 
 class AuthzService;
 
-// One notice per policy that decided Deny (applicable, decision "Deny")
+// One notice per policy that decided Deny (applicable, decision Deny)
 // with the escalate effect: reason "Agent action escalated to SOC/HITL by
 // policy {id} (enforcement_effect=escalate)". Each is announced, in the
 // order of `results`, as a governance_escalation_raised event (source
@@ -40,7 +40,7 @@ class AuthzService;
 
 // Whether the result is one of the policies that decided the Deny.
 [[nodiscard]] inline bool decides_deny(const PolicyResult& result) {
-  return result.applicable && result.decision == "Deny";
+  return result.applicable && result.decision == Decision::Deny;
 }
 
 }  // namespace halvern

@@ -35,6 +35,16 @@ struct DowngradeCandidate {
 
 using Candidates = std::vector<DowngradeCandidate>;
 
+// The effects' order carries meaning here: the terminal effects come first,
+// then escalate, and among the terminal ones a higher code is the stronger.
+static_assert(EnforcementEffect::Terminate < EnforcementEffect::Quarantine &&
+              EnforcementEffect::Quarantine < EnforcementEffect::SeverSubtree &&
+              EnforcementEffect::SeverSubtree < EnforcementEffect::Revoke &&
+              EnforcementEffect::Revoke < EnforcementEffect::Escalate &&
+              EnforcementEffect::Escalate < EnforcementEffect::RequireApproval &&
+              EnforcementEffect::RequireApproval < EnforcementEffect::Observe &&
+              EnforcementEffect::Observe < EnforcementEffect::Attenuate);
+
 bool is_terminal(EnforcementEffect effect) { return effect <= EnforcementEffect::Revoke; }
 bool may_downgrade(EnforcementEffect effect) {
   return effect == EnforcementEffect::Observe || effect == EnforcementEffect::Attenuate;

@@ -7,7 +7,7 @@
 // the terminal effect it applied, the approval gate it set, and whether the
 // Deny may become Allow (a downgrade) or not (a refusal). The caller turns
 // the outcome into the response, in this order of precedence: `terminal`
-// (its action text is the decision, its reason the reason), `approval_gate`
+// (its decision and its reason), `approval_gate`
 // (Deny, and an approval request is filed), `downgrade` (Allow, with the
 // obligations of `granting_permits`), `downgrade_refused` (Deny with
 // "Downgrade to Allow refused ({code}): {reason}"), else the Cedar decision.
@@ -98,11 +98,11 @@ struct SeverDetail {
 };
 
 // The one terminal effect (terminate, quarantine, sever_subtree, revoke)
-// applied to a request: it ends the run, and its action text replaces the
-// response's decision.
+// applied to a request: it ends the run, and its decision replaces the
+// response's.
 struct TerminalEffectOutcome {
   std::string policy_id{};
-  std::string_view action{};                     // "Terminate", "Quarantine", "SeverSubtree" or "Revoke"
+  Decision decision = Decision::Terminate;       // Terminate, Quarantine, SeverSubtree or Revoke
   std::string reason{};                          // the effect's message; the response's reason
   std::optional<QuarantineDetail> quarantine{};  // quarantine only
   std::optional<SeverDetail> sever{};            // sever_subtree only

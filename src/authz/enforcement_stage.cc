@@ -14,7 +14,7 @@ std::string downgrade_refused_reason(const DowngradeRefusal& refusal) {
 
 void settle_enforcement(const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record) {
   const EvaluationStage& stage = record.evaluation;
-  if (stage.decision == "Deny") {
+  if (stage.decision == Decision::Deny) {
     record.outcome = apply_enforcement_effects(service, record.execution_id, stage.evaluation, record.context,
                                                record.principal_attributes, principal_for_policies(request, record),
                                                request);
@@ -31,19 +31,19 @@ void settle_final_decision(PipelineRecord& record) {
   }
 
   if (outcome.terminal) {
-    record.decision = std::string(outcome.terminal->action);
+    record.decision = outcome.terminal->decision;
     record.reason = outcome.terminal->reason;
   } else if (outcome.approval_gate) {
-    record.decision = "Deny";
+    record.decision = Decision::Deny;
     record.reason = outcome.approval_gate->reason;
   } else if (outcome.downgrade) {
-    record.decision = "Allow";
+    record.decision = Decision::Allow;
     record.reason = outcome.downgrade->reason;
   } else if (outcome.downgrade_refused) {
-    record.decision = "Deny";
+    record.decision = Decision::Deny;
     record.reason = downgrade_refused_reason(*outcome.downgrade_refused);
   } else {
-    record.decision = std::move(stage.decision);
+    record.decision = stage.decision;
     record.reason = std::move(stage.reason);
   }
 }

@@ -11,19 +11,19 @@ namespace halvern {
 namespace {
 
 bool decided(const PolicyResult& result) {
-  return result.applicable && (result.decision == "Allow" || result.decision == "Deny");
+  return result.applicable && (result.decision == Decision::Allow || result.decision == Decision::Deny);
 }
 
 void settle_decision(EvaluationStage& stage, const IntentValidation* validation) {
-  const std::string& cedar = stage.evaluation.decision;
+  const Decision cedar = stage.evaluation.decision;
   if (validation != nullptr && !validation->valid && !validation->errors.empty()) {
-    stage.decision = "Deny";
+    stage.decision = Decision::Deny;
     stage.reason = std::string(kIntentValidationFailed) + join_with_comma(validation->errors);
     stage.intent_failed = true;
     return;
   }
   stage.decision = cedar;
-  const bool alignment_warning = validation != nullptr && cedar == "Allow" && !validation->action_aligned;
+  const bool alignment_warning = validation != nullptr && cedar == Decision::Allow && !validation->action_aligned;
   stage.reason = alignment_warning ? kEvaluationCompletedWithWarning : kEvaluationCompleted;
 }
 

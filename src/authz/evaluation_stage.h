@@ -24,11 +24,11 @@ inline constexpr std::string_view kIntentValidationFailed = "Intent validation f
 struct EvaluationStage {
   PolicyEvaluation evaluation{};
   std::uint64_t evaluation_time_ms = 0;  // from the request's start to the end of the evaluation
-  std::string decision{};                  // "Allow" or "Deny"
+  Decision decision = Decision::Deny;      // Allow or Deny
   std::string reason{};
   // The intent validation overruled Cedar; such a Deny is final.
   bool intent_failed = false;
-  // Applicable results decided "Allow" or "Deny", in result order.
+  // Applicable results decided Allow or Deny, in result order.
   std::vector<std::string> matched_policies{};
   std::optional<std::string> determining_policy{};  // the first applicable result
 };
@@ -43,9 +43,9 @@ struct EvaluationStage {
 // place, since a stage returned by value would be moved whole twice more on
 // its way into the pipeline's record. An evaluator error is returned
 // unchanged and leaves `stage` as it was. The decision is Cedar's, except
-// that an intent validation that is not valid and has errors makes it
-// "Deny" with "Intent validation failed: {errors joined}". A Cedar "Allow"
-// whose valid intent's action is not aligned keeps "Allow" with the
+// that an intent validation that is not valid and has errors makes it Deny
+// with "Intent validation failed: {errors joined}". A Cedar Allow whose
+// valid intent's action is not aligned stays Allow with the
 // alignment-warning reason; everything else is "Policy evaluation completed".
 [[nodiscard]] AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
                                                   std::string_view principal, const json::Value& context,

@@ -43,7 +43,7 @@ AuthorizationResponse refuse_for_approval(const AuthzService& service, const Aut
       {"risk_level", json::Value(risk_level_title(intent.risk_level))},
   }));
   return AuthorizationResponse{
-      .decision = "Deny",
+      .decision = decision_text(Decision::Deny),
       .reason = std::string(kIntentApprovalReason),
       .request_id = std::move(request_id),
       .timestamp = service.clock->now(),

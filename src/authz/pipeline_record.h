@@ -29,7 +29,7 @@ struct PipelineRecord {
   json::Value principal_attributes{};
   EvaluationStage evaluation{};                     // the evaluation stage
   EnforcementOutcome outcome{};                     // the enforcement stage; empty unless it ran
-  std::string decision{};                           // final
+  Decision decision = Decision::Deny;               // final
   std::string reason{};                             // final
   std::optional<std::string> approval_request_id{};  // filed for a require_approval gate
   std::vector<PolicyResult> results{};              // the evaluation's results as completed

@@ -66,7 +66,7 @@ TerminalEffectOutcome apply_quarantine(const AuthzService& service, std::string 
     reason += " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT bagged and there is "
               "nothing for an operator to lift";
   }
-  return TerminalEffectOutcome{std::move(policy_id), "Quarantine", std::move(reason), std::move(detail),
+  return TerminalEffectOutcome{std::move(policy_id), Decision::Quarantine, std::move(reason), std::move(detail),
                                std::nullopt, "quarantine", barred, EnforcementEffect::Quarantine};
 }
 

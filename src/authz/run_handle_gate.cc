@@ -150,7 +150,7 @@ AuthorizationResponse answer_run_handle_refusal(const AuthzService& service, con
       {"invalidated", json::Value(refusal.invalidated)},
   }));
   return AuthorizationResponse{
-      .decision = "Deny",
+      .decision = decision_text(Decision::Deny),
       .reason = refusal.reason,
       .request_id = std::move(request_id),
       .timestamp = service.clock->now(),

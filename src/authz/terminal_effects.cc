@@ -19,7 +19,7 @@ namespace {
 
 TerminalEffectOutcome terminate(std::string policy_id) {
   std::string reason = str_cat("Execution terminated by policy ", policy_id);
-  return TerminalEffectOutcome{std::move(policy_id), "Terminate", std::move(reason), std::nullopt, std::nullopt,
+  return TerminalEffectOutcome{std::move(policy_id), Decision::Terminate, std::move(reason), std::nullopt, std::nullopt,
                                "policy_terminate", false, EnforcementEffect::Terminate};
 }
 
@@ -75,7 +75,7 @@ TerminalEffectOutcome sever_subtree(const AuthzService& service, std::string pol
           : str_cat("Sub-agent spawn tree sever requested by policy ", policy_id, " but NOT performed server-side (",
                     sever.failure.value_or("unknown"), "); run denied and kill signal issued");
   if (agent) emit_subtree_severed_event(service, *agent, policy_id, reason, sever, context, request, execution_id);
-  return TerminalEffectOutcome{std::move(policy_id), "SeverSubtree", std::move(reason), std::nullopt,
+  return TerminalEffectOutcome{std::move(policy_id), Decision::SeverSubtree, std::move(reason), std::nullopt,
                                std::move(sever), "sever_subtree", false, EnforcementEffect::SeverSubtree};
 }
 
@@ -105,7 +105,7 @@ TerminalEffectOutcome revoke(const AuthzService& service, std::string policy_id,
       (void)sever_agent_subtrees(*service.run_handles, *principal->agent_id);
     }
   }
-  return TerminalEffectOutcome{std::move(policy_id), "Revoke", std::move(reason), std::nullopt, std::nullopt,
+  return TerminalEffectOutcome{std::move(policy_id), Decision::Revoke, std::move(reason), std::nullopt, std::nullopt,
                                "revoke", barred, EnforcementEffect::Revoke};
 }
 

@@ -1,6 +1,6 @@
 // The terminal effects: terminate, quarantine, sever_subtree and revoke end
-// the run, and the response carries the effect's action text instead of
-// "Deny". Beyond ending the run:
+// the run, and the response carries the effect's decision (Terminate,
+// Quarantine, SeverSubtree, Revoke) instead of Deny. Beyond ending the run:
 //  - quarantine bars the agent (agent_bar.h) and, when the service has an
 //    anomaly cache, marks it quarantined there (quarantine_effect.cc);
 //  - sever_subtree invalidates the run-handle tree the request presents and

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models/decision.h"
 #include "models/intent.h"
 #include "platform/json_value.h"
 #include "platform/time.h"
@@ -81,7 +82,7 @@ struct IntentValidation {
 // (null when absent), intent_validation and execution_id (each only when
 // present).
 struct AuthorizationResponse {
-  std::string decision{};   // "Allow", "Deny", or a terminal effect's action text
+  std::string decision{};   // decision_text of the decision
   std::string reason{};
   std::string request_id{};
   UtcTime timestamp{};
@@ -92,5 +93,9 @@ struct AuthorizationResponse {
 
   friend bool operator==(const AuthorizationResponse&, const AuthorizationResponse&) = default;
 };
+
+// The text a response holds for a decision, as embedders read it and the
+// JSON shows it: the decision's name.
+[[nodiscard]] inline std::string decision_text(Decision decision) { return std::string(decision_name(decision)); }
 
 }  // namespace halvern

@@ -329,7 +329,7 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
 
   cedar::Response response = cedar::is_authorized(*cedar_request, policy_set, *entities);
   CedarEvaluation evaluation;
-  evaluation.decision = response.decision == cedar::Decision::Allow ? kAllowDecision : kDenyDecision;
+  evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
   if (!response.errors.empty()) {
     std::shared_lock lock(analyses_mutex_);
@@ -339,8 +339,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
     }
   }
   // Fail closed: a forbid that could not be evaluated might have denied.
-  if (evaluation.decision == kAllowDecision && !evaluation.erroring_forbids.empty()) {
-    evaluation.decision = kDenyDecision;
+  if (evaluation.decision == Decision::Allow && !evaluation.erroring_forbids.empty()) {
+    evaluation.decision = Decision::Deny;
     evaluation.determining_policies = evaluation.erroring_forbids;
   }
   return evaluation;
@@ -355,7 +355,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   const SplitRequest request(principal, action, resource);
   std::shared_lock policies_lock(policies_mutex_);
 
-  CedarEvaluation cedar_evaluation{std::string(kDenyDecision), {}, {}};
+  CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
   std::optional<policy_internal::ContextKeys> keys;  // taken with the types, reused by the selection below
   {
     // Without an active policy Cedar has nothing to decide by: Deny.
@@ -369,9 +369,9 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
-  evaluation.decision = std::move(cedar_evaluation.decision);
+  evaluation.decision = cedar_evaluation.decision;
   evaluation.erroring_forbids = std::move(cedar_evaluation.erroring_forbids);
-  const bool allowed = evaluation.decision == kAllowDecision;
+  const bool allowed = evaluation.decision == Decision::Allow;
   const std::vector<std::string>& determining = cedar_evaluation.determining_policies;
 
   // Each result is made in place from its fields, not made empty and then assigned.
@@ -432,7 +432,7 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
   const ResolvedEntityTypes types = request_types(request, context, keys);
   auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-  if (evaluated->decision != kAllowDecision) return std::vector<std::string>();
+  if (evaluated->decision != Decision::Allow) return std::vector<std::string>();
   return std::move(evaluated->determining_policies);
 }
 

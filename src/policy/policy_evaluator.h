@@ -38,6 +38,7 @@
 #include "cedar/policy_set.h"
 #include "cedar/schema.h"
 #include "models/authz_error.h"
+#include "models/decision.h"
 #include "models/obligations.h"
 #include "models/policy.h"
 #include "platform/clock.h"
@@ -55,7 +56,7 @@ namespace halvern {
 
 // One Cedar decision.
 struct CedarEvaluation {
-  std::string decision{};  // "Allow" or "Deny"
+  Decision decision = Decision::Deny;  // Allow or Deny
   // The engine's reasons (the satisfied permits of an Allow, the satisfied
   // forbids of a Deny, in policy insertion order); when the fail-closed rule
   // turned an Allow into Deny, the erroring forbids instead.
@@ -77,7 +78,7 @@ struct PolicyResult {
   std::string policy_id{};
   SharedPolicyName policy_name{};            // null when the policy record is not loaded
   bool applicable = false;                   // among the determining policies
-  std::string decision{};                    // the overall decision
+  Decision decision = Decision::Deny;        // the overall decision: Allow or Deny
   std::string_view reason{};
   std::uint64_t evaluation_time_ms = 0;      // the overall time shared out; 0 outside the pre-filter
   EnforcementEffect enforcement_effect = EnforcementEffect::None;
@@ -91,12 +92,10 @@ struct PolicyResult {
 inline constexpr std::string_view kPolicyEvaluatedReason = "Policy evaluated";
 inline constexpr std::string_view kOutsidePreFilterReason =
     "Policy evaluated (matched outside the selection pre-filter)";
-inline constexpr std::string_view kAllowDecision = "Allow";
-inline constexpr std::string_view kDenyDecision = "Deny";
 
 // The answer of PolicyEvaluator::evaluate.
 struct PolicyEvaluation {
-  std::string decision{};                         // "Allow" or "Deny"
+  Decision decision = Decision::Deny;             // Allow or Deny
   std::vector<std::string> policies_evaluated{};  // the policy_id of each result, in order
   // The pre-selected policies in selection order, then the determining
   // policies the pre-filter had not selected (whatever the decision).

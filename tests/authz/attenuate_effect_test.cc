@@ -15,7 +15,7 @@ using namespace effects_test;
 using Texts = std::vector<std::string>;
 
 PolicyResult attenuate(std::string id, ToolAttenuationKind kind, Texts tools = {}) {
-  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = "Deny",
+  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = Decision::Deny,
                       .enforcement_effect = EnforcementEffect::Attenuate,
                       .attenuation = ToolAttenuation{kind, std::move(tools)}};
 }
@@ -154,7 +154,7 @@ TEST_F(AttenuateEffect, WithoutAStoreEveryUsableAttenuationHasNoHandle) {
 TEST_F(AttenuateEffect, OnlyDecidingAttenuatePoliciesAreCandidates) {
   world.register_handles();
   PolicyResult allowed = drop("a1", {"write"});
-  allowed.decision = "Allow";
+  allowed.decision = Decision::Allow;
   PolicyResult not_applicable = drop("a2", {"write"});
   not_applicable.applicable = false;
   PolicyResult observe = drop("a3", {"write"});

@@ -229,7 +229,7 @@ TEST(DecisionPath, ContextIdsOfEverySizeReachTheEventAndTheDetails) {
 }
 
 PolicyResult obliged(std::string id, Obligations obligations) {
-  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = "Allow",
+  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = Decision::Allow,
                       .obligations = std::move(obligations)};
 }
 
@@ -239,19 +239,19 @@ TEST(SettleObligations, AnAllowMergesThemAndAnythingElseStripsThem) {
       obliged("b", Obligations{.redact = {"b", "c"}, .max_items = 5, .log_values = false}),
       obliged("c", Obligations{.extra = {{"k", "v"}}}),
   };
-  const auto merged = settle_obligations(results, "Allow");
+  const auto merged = settle_obligations(results, Decision::Allow);
   ASSERT_TRUE(merged);
   EXPECT_EQ(*merged, (Obligations{.redact = {"a", "b", "c"}, .max_items = 5, .log_values = false}));
   EXPECT_TRUE(results[2].obligations);  // entries keep their own
 
   std::vector<PolicyResult> only_extra{obliged("c", Obligations{.extra = {{"k", "v"}}})};
-  EXPECT_FALSE(settle_obligations(only_extra, "Allow"));
+  EXPECT_FALSE(settle_obligations(only_extra, Decision::Allow));
   EXPECT_TRUE(only_extra[0].obligations);
 
   std::vector<PolicyResult> one_sided{obliged("a", Obligations{.log_values = true}), obliged("b", Obligations{})};
-  EXPECT_EQ(settle_obligations(one_sided, "Allow")->log_values, true);
+  EXPECT_EQ(settle_obligations(one_sided, Decision::Allow)->log_values, true);
 
-  for (const char* decision : {"Deny", "Terminate"}) {
+  for (const Decision decision : {Decision::Deny, Decision::Terminate}) {
     std::vector<PolicyResult> stripped = results;
     EXPECT_FALSE(settle_obligations(stripped, decision));
     for (const PolicyResult& result : stripped) EXPECT_FALSE(result.obligations);

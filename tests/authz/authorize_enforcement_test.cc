@@ -24,7 +24,7 @@ EffectNotice notice(std::string id, EnforcementEffect effect, std::string reason
 }
 
 TerminalEffectOutcome terminate(std::string id) {
-  return TerminalEffectOutcome{.policy_id = id, .action = "Terminate", .reason = "Execution terminated by policy " + id,
+  return TerminalEffectOutcome{.policy_id = id, .decision = Decision::Terminate, .reason = "Execution terminated by policy " + id,
                                .deny_code = "policy_terminate", .effect = EnforcementEffect::Terminate};
 }
 
@@ -51,7 +51,7 @@ struct PrecedenceCase {
   const char* name;
   EnforcementOutcome outcome;
   bool intent_failed;
-  const char* decision;
+  Decision decision;
   std::string reason;
 };
 
@@ -59,22 +59,22 @@ TEST(FinalDecision, FollowsTheOutcomeByPrecedence) {
   const std::string evaluated = "Policy evaluation completed";
   const std::string intent_failed = "Intent validation failed: Intent objective cannot be empty";
   const std::vector<PrecedenceCase> cases = {
-      {"nothing", {}, false, "Deny", evaluated},
-      {"notices only", {.escalations = {kEscalation}}, false, "Deny", evaluated},
-      {"terminal over refusal", {.terminal = terminate("t"), .downgrade_refused = refusal("w")}, false, "Terminate",
+      {"nothing", {}, false, Decision::Deny, evaluated},
+      {"notices only", {.escalations = {kEscalation}}, false, Decision::Deny, evaluated},
+      {"terminal over refusal", {.terminal = terminate("t"), .downgrade_refused = refusal("w")}, false, Decision::Terminate,
        "Execution terminated by policy t"},
-      {"gate over refusal", {.approval_gate = kGate, .downgrade_refused = refusal("w")}, false, "Deny", kGate.reason},
-      {"downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, false, "Allow", kDowngrade.reason},
-      {"refusal", {.downgrade_refused = refusal("w")}, false, "Deny",
+      {"gate over refusal", {.approval_gate = kGate, .downgrade_refused = refusal("w")}, false, Decision::Deny, kGate.reason},
+      {"downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, false, Decision::Allow, kDowngrade.reason},
+      {"refusal", {.downgrade_refused = refusal("w")}, false, Decision::Deny,
        "Downgrade to Allow refused (no_granting_permit): " + refusal("w").reason},
       // A failed intent's Deny is never downgraded; stricter outcomes stand.
-      {"failed intent, downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, true, "Deny", intent_failed},
-      {"failed intent, terminal", {.terminal = terminate("t")}, true, "Terminate", "Execution terminated by policy t"},
+      {"failed intent, downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, true, Decision::Deny, intent_failed},
+      {"failed intent, terminal", {.terminal = terminate("t")}, true, Decision::Terminate, "Execution terminated by policy t"},
   };
   for (const PrecedenceCase& c : cases) {
     SCOPED_TRACE(c.name);
     PipelineRecord record;
-    record.evaluation.decision = "Deny";
+    record.evaluation.decision = Decision::Deny;
     record.evaluation.reason = c.intent_failed ? intent_failed : evaluated;
     record.evaluation.intent_failed = c.intent_failed;
     record.outcome = c.outcome;
@@ -105,7 +105,7 @@ struct EnforcementCase {
 };
 
 TEST(EnforcementDetails, GoldenTexts) {
-  TerminalEffectOutcome severed{.policy_id = "cut", .action = "SeverSubtree",
+  TerminalEffectOutcome severed{.policy_id = "cut", .decision = Decision::SeverSubtree,
                                 .reason = "Sub-agent spawn tree severed by policy cut",
                                 .sever = SeverDetail{.descendants_severed = 2,
                                                      .root_run_handle_id =
@@ -114,7 +114,7 @@ TEST(EnforcementDetails, GoldenTexts) {
                                 .deny_code = "sever_subtree", .effect = EnforcementEffect::SeverSubtree};
   TerminalEffectOutcome unsevered = severed;
   unsevered.sever = SeverDetail{.failure = kNoRunHandleStore};
-  TerminalEffectOutcome revoked{.policy_id = "rv", .action = "Revoke", .reason = "r", .deny_code = "revoke",
+  TerminalEffectOutcome revoked{.policy_id = "rv", .decision = Decision::Revoke, .reason = "r", .deny_code = "revoke",
                                 .lift_required = true, .effect = EnforcementEffect::Revoke};
   const std::vector<EnforcementCase> cases = {
       {"empty", {}, ""},
@@ -184,11 +184,11 @@ PipelineRecord decided_record(EnforcementOutcome outcome) {
   PipelineRecord record;
   record.execution_id = "exec_fixed";
   record.context = json::Value(json::Object{});
-  record.evaluation.decision = "Deny";
+  record.evaluation.decision = Decision::Deny;
   record.evaluation.reason = "Policy evaluation completed";
   record.evaluation.evaluation.policies_evaluated = {"listed"};
   record.evaluation.evaluation.policy_results = {
-      PolicyResult{.policy_id = "listed", .applicable = true, .decision = "Deny", .reason = "Policy evaluated"}};
+      PolicyResult{.policy_id = "listed", .applicable = true, .decision = Decision::Deny, .reason = "Policy evaluated"}};
   record.outcome = std::move(outcome);
   settle_final_decision(record);
   return record;
@@ -253,7 +253,7 @@ TEST(DecisionCompletion, ADowngradedAllowCarriesTheGrantingPermitsObligations) {
 
 TEST(DecisionCompletion, AQuarantineShowsBeforeTheEnforcement) {
   TestService test;
-  TerminalEffectOutcome quarantine{.policy_id = "q", .action = "Quarantine", .reason = "Agent quarantined",
+  TerminalEffectOutcome quarantine{.policy_id = "q", .decision = Decision::Quarantine, .reason = "Agent quarantined",
                                    .quarantine = QuarantineDetail{.reason = "Quarantine forbid policy q fired",
                                                                   .policy_id = "q", .anomaly_score = 0.5},
                                    .deny_code = "quarantine", .lift_required = true,

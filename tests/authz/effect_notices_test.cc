@@ -13,8 +13,9 @@ namespace {
 
 using namespace effects_test;
 
-PolicyResult result(std::string id, EnforcementEffect effect, bool applicable = true, std::string decision = "Deny") {
-  return PolicyResult{.policy_id = std::move(id), .applicable = applicable, .decision = std::move(decision),
+PolicyResult result(std::string id, EnforcementEffect effect, bool applicable = true,
+                    Decision decision = Decision::Deny) {
+  return PolicyResult{.policy_id = std::move(id), .applicable = applicable, .decision = decision,
                       .enforcement_effect = effect};
 }
 
@@ -27,8 +28,8 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
       result("o1", EnforcementEffect::Observe),
       result("e1", EnforcementEffect::Escalate),
       result("e0", EnforcementEffect::Escalate, /*applicable=*/false),
-      result("e3", EnforcementEffect::Escalate, true, "Allow"),
-      result("e4", EnforcementEffect::Escalate, true, "deny"),
+      result("e3", EnforcementEffect::Escalate, true, Decision::Allow),
+      result("e4", EnforcementEffect::Escalate, true, Decision::Terminate),  // any decision but Deny
   };
   const auto escalations = emit_escalate_notices(*world.service, "exec-1", results, kContext, world.request());
   EXPECT_EQ(escalations, (std::vector<EffectNotice>{

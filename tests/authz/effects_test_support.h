@@ -131,7 +131,7 @@ class EffectsWorld {
   // Evaluates the request and applies the effects of its Deny.
   EnforcementOutcome apply(const AuthorizationRequest& request) const {
     const PolicyEvaluation evaluation = evaluate(request);
-    EXPECT_EQ(evaluation.decision, "Deny");
+    EXPECT_EQ(evaluation.decision, Decision::Deny);
     return apply_enforcement_effects(*service, "exec-1", evaluation, evaluation_context(request),
                                      principal_attributes, request.principal, request);
   }
@@ -188,7 +188,7 @@ inline std::string summary(const EnforcementOutcome& outcome) {
     return out + "]";
   };
   const auto id = [](const auto& item) { return std::string(item.policy_id); };
-  if (outcome.terminal) part("terminal:" + std::string(outcome.terminal->action) + ":" + outcome.terminal->policy_id);
+  if (outcome.terminal) part("terminal:" + std::string(decision_name(outcome.terminal->decision)) + ":" + outcome.terminal->policy_id);
   if (outcome.approval_gate) part("gate:" + outcome.approval_gate->policy_id);
   if (outcome.downgrade) {
     part("downgrade:" + std::string(*enforcement_effect_name(outcome.downgrade->effect)) + ":" +

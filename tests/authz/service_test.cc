@@ -162,7 +162,7 @@ TEST(AuthzService, TheEvaluatorKeepsItsClockAliveAfterTheService) {
   const auto evaluation = evaluator->evaluate(R"(User::"u")", R"(Action::"read")", R"(Document::"d")",
                                               json::Value(json::Object{}), json::Value(json::Object{}));
   ASSERT_TRUE(evaluation) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
   EXPECT_EQ(evaluation->timestamp, kStart);
 }
 

@@ -44,7 +44,7 @@ TEST(TerminalEffects, OnlyTheFourTerminalEffectsYieldAnOutcome) {
     EXPECT_FALSE(apply(world, "p1", effect));
   }
   EXPECT_EQ(apply(world, "t1", EnforcementEffect::Terminate),
-            (TerminalEffectOutcome{"t1", "Terminate", "Execution terminated by policy t1", std::nullopt,
+            (TerminalEffectOutcome{"t1", Decision::Terminate, "Execution terminated by policy t1", std::nullopt,
                                    std::nullopt, "policy_terminate", false, EnforcementEffect::Terminate}));
   EXPECT_EQ(world.publisher->size(), 0U);
 }
@@ -53,7 +53,7 @@ TEST(TerminalEffects, SeverWithoutAStore) {
   EffectsWorld world;
   const auto outcome = apply(world, "s1", EnforcementEffect::SeverSubtree);
   ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome->action, "SeverSubtree");
+  EXPECT_EQ(outcome->decision, Decision::SeverSubtree);
   EXPECT_EQ(outcome->reason,
             "Sub-agent spawn tree sever requested by policy s1 but NOT performed server-side (no_run_handle_store); "
             "run denied and kill signal issued");
@@ -147,7 +147,7 @@ TEST(TerminalEffects, RevokeAnnouncesThenSeversEveryTreeOfTheAgent) {
   world.service->publisher = watching;
 
   const auto outcome = apply(world, "v1", EnforcementEffect::Revoke, request);
-  EXPECT_EQ(outcome, (TerminalEffectOutcome{"v1", "Revoke", "Agent trust revoked by policy v1 (enforcement_effect=revoke)",
+  EXPECT_EQ(outcome, (TerminalEffectOutcome{"v1", Decision::Revoke, "Agent trust revoked by policy v1 (enforcement_effect=revoke)",
                                             std::nullopt, std::nullopt, "revoke", true, EnforcementEffect::Revoke}));
   EXPECT_TRUE(watching->live_when_published);
   EXPECT_TRUE(invalidated(world, kHandleId));
@@ -184,7 +184,7 @@ TEST(TerminalEffects, RevokeOfAnUnresolvedAgentSeversNothing) {
   AuthorizationRequest request = world.request();
   request.principal = R"(Agent::"not-registered")";  // a name no agent has
   const auto outcome = apply(world, "v1", EnforcementEffect::Revoke, request);
-  EXPECT_EQ(outcome->action, "Revoke");
+  EXPECT_EQ(outcome->decision, Decision::Revoke);
   EXPECT_EQ(world.publisher->size(), 0U);
   EXPECT_FALSE(invalidated(world, kHandleId));
   EXPECT_FALSE(invalidated(world, kChildHandleId));
@@ -220,7 +220,7 @@ const std::string kFailed =
 TEST(QuarantineEffect, WithoutACacheReportsTheQuarantine) {
   EffectsWorld world;
   const auto outcome = apply(world, "q1", EnforcementEffect::Quarantine);
-  EXPECT_EQ(outcome, (TerminalEffectOutcome{"q1", "Quarantine", "Agent quarantined by policy q1 (anomaly_score=0.000)",
+  EXPECT_EQ(outcome, (TerminalEffectOutcome{"q1", Decision::Quarantine, "Agent quarantined by policy q1 (anomaly_score=0.000)",
                                             QuarantineDetail{"Quarantine forbid policy q1 fired", {}, "q1", 0.0,
                                                              std::nullopt},
                                             std::nullopt, "quarantine", true, EnforcementEffect::Quarantine}));

@@ -33,7 +33,7 @@ TEST_F(EvaluatorConcurrencyTest, EvaluateWhilePoliciesComeAndGo) {
     while (!loading_done.load()) {
       const auto evaluation =
           evaluator->evaluate(R"(Agent::"a")", R"(Action::"invoke")", R"(Tool::"t")", context, attributes);
-      const bool allowed = evaluation && evaluation->decision == "Allow" &&
+      const bool allowed = evaluation && evaluation->decision == Decision::Allow &&
                            evaluation->policies_evaluated.size() == evaluation->policy_results.size();
       if (!allowed) failures.fetch_add(1);
       if (thread % 2 == 0) {
@@ -92,7 +92,7 @@ TEST_F(EvaluatorConcurrencyTest, SwitchingAForbidOnAndOff) {
       const bool forbid_decided = std::ranges::any_of(evaluation->policy_results, [](const PolicyResult& result) {
         return result.policy_id == "switch" && result.applicable;
       });
-      if (forbid_decided != (evaluation->decision == "Deny")) failures.fetch_add(1);
+      if (forbid_decided != (evaluation->decision == Decision::Deny)) failures.fetch_add(1);
       evaluations.fetch_add(1);
     }
   };

@@ -118,7 +118,7 @@ TEST(EvaluatorRobustnessTest, RandomContextsAndAttributesGiveADecisionOrAnError)
     const char* resource = kResources[random.next(std::size(kResources))];
     const auto evaluation = evaluator->evaluate(R"(Agent::"a")", R"(Action::"read")", resource, context, attributes);
     if (evaluation) {
-      ASSERT_TRUE(evaluation->decision == "Allow" || evaluation->decision == "Deny");
+      ASSERT_TRUE(evaluation->decision == Decision::Allow || evaluation->decision == Decision::Deny);
       ASSERT_EQ(evaluation->policies_evaluated.size(), evaluation->policy_results.size());
     } else {
       const AuthzErrorKind kind = evaluation.error().kind();
@@ -156,7 +156,7 @@ TEST(EvaluatorRobustnessTest, ContextAndAttributesAHundredThousandLevelsDeep) {
   const auto decided = evaluator->evaluate(R"(Agent::"a")", R"(Action::"read")", R"(Tool::"t")",
                                            json::Value(json::Object{}), principal_attributes);
   ASSERT_TRUE(decided.has_value()) << decided.error().message();
-  EXPECT_EQ(decided->decision, "Allow");
+  EXPECT_EQ(decided->decision, Decision::Allow);
 
   const json::Value& context = principal_attributes;
   const auto refused =

@@ -43,7 +43,7 @@ TEST_F(PolicyEvaluatorTest, NewEvaluatorHoldsNothingAndDeniesWithoutCedar) {
   // JSON null would fail Cedar's context conversion: Cedar does not run.
   const auto evaluation = evaluate("null");
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   EXPECT_TRUE(evaluation->policy_results.empty());
   EXPECT_TRUE(evaluation->policies_evaluated.empty());
   const auto permits = granting("null");
@@ -65,7 +65,7 @@ TEST_F(PolicyEvaluatorTest, PermitAllowsWithItsResult) {
       permit(principal, action == Action::"invoke", resource) when { resource.name == "search" };)");
   const auto evaluation = evaluate(R"({"tool_name": "search"})");
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
   EXPECT_EQ(evaluation->policies_evaluated, Texts{"allow-search"});
   ASSERT_EQ(evaluation->policy_results.size(), 1U);
   const PolicyResult& result = evaluation->policy_results[0];
@@ -73,7 +73,7 @@ TEST_F(PolicyEvaluatorTest, PermitAllowsWithItsResult) {
   ASSERT_NE(result.policy_name, nullptr);
   EXPECT_EQ(*result.policy_name, "name of allow-search");
   EXPECT_TRUE(result.applicable);
-  EXPECT_EQ(result.decision, "Allow");
+  EXPECT_EQ(result.decision, Decision::Allow);
   EXPECT_EQ(result.reason, "Policy evaluated");
   EXPECT_EQ(result.enforcement_effect, EnforcementEffect::Observe);
   EXPECT_EQ(result.obligations, Obligations{.redact = {"ssn"}});
@@ -112,20 +112,20 @@ TEST_F(PolicyEvaluatorTest, ErroringForbidTurnsAllowIntoDeny) {
   add("forbid", kErroringForbid);
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   EXPECT_EQ(evaluation->erroring_forbids, Texts{"forbid"});
   // The forbid is the determining policy: applicable, and no obligations.
   ASSERT_EQ(evaluation->policies_evaluated, (Texts{"permit", "forbid"}));
   EXPECT_FALSE(evaluation->policy_results[0].applicable);
   EXPECT_TRUE(evaluation->policy_results[1].applicable);
-  EXPECT_EQ(evaluation->policy_results[1].decision, "Deny");
+  EXPECT_EQ(evaluation->policy_results[1].decision, Decision::Deny);
 }
 
 TEST_F(PolicyEvaluatorTest, ErroringForbidAloneIsTheEnginesDenyAndIsReported) {
   add("forbid", kErroringForbid);
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   ASSERT_EQ(evaluation->policy_results.size(), 1U);
   EXPECT_FALSE(evaluation->policy_results[0].applicable);  // no determining policy
   EXPECT_EQ(evaluation->erroring_forbids, Texts{"forbid"});
@@ -136,7 +136,7 @@ TEST_F(PolicyEvaluatorTest, ErroringPermitDoesNotDeny) {
   add("broken-permit", kErroringPermit);
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
   EXPECT_TRUE(evaluation->erroring_forbids.empty());
   for (const PolicyResult& result : evaluation->policy_results) {
     EXPECT_EQ(result.applicable, result.policy_id == "permit") << result.policy_id;
@@ -149,7 +149,7 @@ TEST_F(PolicyEvaluatorTest, ErroringForbidsInInsertionOrder) {
   add("a-forbid", kErroringForbid);
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   EXPECT_EQ(evaluation->erroring_forbids, (Texts{"z-forbid", "a-forbid"}));
 }
 
@@ -174,7 +174,7 @@ TEST_F(PolicyEvaluatorTest, UnsupportedExtensionFunctionInContextIsRefused) {
   }
   const auto decimal = evaluate(R"({"risk": {"__extn": {"fn": "decimal", "arg": "1.5"}}})");
   ASSERT_TRUE(decimal.has_value()) << decimal.error().message();
-  EXPECT_EQ(decimal->decision, "Allow");
+  EXPECT_EQ(decimal->decision, Decision::Allow);
 }
 
 TEST_F(PolicyEvaluatorTest, ContextValuesNoPolicyReadsAreStillChecked) {
@@ -191,12 +191,12 @@ TEST_F(PolicyEvaluatorTest, ContextValuesNoPolicyReadsAreStillChecked) {
 TEST_F(PolicyEvaluatorTest, CedarContextHoldsWhatThePoliciesRead) {
   add("permit", R"(permit(principal, action, resource) when { context.a == 1 };)");
   add("whole", R"(forbid(principal, action, resource) when { context == {"a": 1} };)");
-  EXPECT_EQ(evaluate(R"({"a": 1, "b": 2})")->decision, "Allow");
-  EXPECT_EQ(evaluate(R"({"a": 1})")->decision, "Deny");
+  EXPECT_EQ(evaluate(R"({"a": 1, "b": 2})")->decision, Decision::Allow);
+  EXPECT_EQ(evaluate(R"({"a": 1})")->decision, Decision::Deny);
   ASSERT_TRUE(evaluator->remove_policy("whole").has_value());
   add("named", R"(forbid(principal, action, resource) when { context has b && context.b == 2 };)");
-  EXPECT_EQ(evaluate(R"({"a": 1, "b": 2})")->decision, "Deny");
-  EXPECT_EQ(evaluate(R"({"a": 1, "b": 3})")->decision, "Allow");
+  EXPECT_EQ(evaluate(R"({"a": 1, "b": 2})")->decision, Decision::Deny);
+  EXPECT_EQ(evaluate(R"({"a": 1, "b": 3})")->decision, Decision::Allow);
 }
 
 TEST_F(PolicyEvaluatorTest, NestedEntityErrorTexts) {
@@ -234,7 +234,7 @@ TEST_F(PolicyEvaluatorTest, EntitiesTheTableSuppliesConform) {
                                      request.principal, request.resource);
     ASSERT_TRUE(evaluation.has_value()) << request.principal << " " << request.resource << ": "
                                         << evaluation.error().message();
-    EXPECT_EQ(evaluation->decision, "Allow");
+    EXPECT_EQ(evaluation->decision, Decision::Allow);
   }
 }
 
@@ -244,10 +244,10 @@ TEST_F(PolicyEvaluatorTest, BareIdsTakeTheFirstSelectedPolicysTypes) {
   add("agent-bob", R"(permit(principal == Agent::"bob", action, resource is Tool);)");
   const auto bare = evaluate("{}", "bob", "t1", "invoke");
   ASSERT_TRUE(bare.has_value()) << bare.error().message();
-  EXPECT_EQ(bare->decision, "Allow");
+  EXPECT_EQ(bare->decision, Decision::Allow);
   const auto as_user = evaluate("{}", R"(User::"bob")", "t1", "invoke");
   ASSERT_TRUE(as_user.has_value());
-  EXPECT_EQ(as_user->decision, "Deny");
+  EXPECT_EQ(as_user->decision, Decision::Deny);
 }
 
 // Regression: a forbid naming an agent by its UUID missed the same agent
@@ -259,17 +259,17 @@ TEST_F(PolicyEvaluatorTest, AnAgentIsOneAgentHoweverItsUuidIsSpelled) {
   struct Case {
     std::string_view name;
     std::string_view principal;
-    std::string_view decision;
+    Decision decision;
   };
   const Case cases[] = {
-      {"canonical", R"(Agent::"0a6e1700-0000-4000-8000-00000000abcd")", "Deny"},
-      {"upper case", R"(Agent::"0A6E1700-0000-4000-8000-00000000ABCD")", "Deny"},
-      {"braces", R"(Agent::"{0a6e1700-0000-4000-8000-00000000abcd}")", "Deny"},
-      {"urn", R"(Agent::"urn:uuid:0a6e1700-0000-4000-8000-00000000abcd")", "Deny"},
-      {"blanks", R"(Agent::" 0a6e1700-0000-4000-8000-00000000abcd ")", "Deny"},
-      {"another agent", R"(Agent::"0a6e1700-0000-4000-8000-00000000abce")", "Allow"},
-      {"not a uuid", R"(Agent::"0a6e1700")", "Allow"},
-      {"a user of that id", R"(User::"0A6E1700-0000-4000-8000-00000000ABCD")", "Allow"},
+      {"canonical", R"(Agent::"0a6e1700-0000-4000-8000-00000000abcd")", Decision::Deny},
+      {"upper case", R"(Agent::"0A6E1700-0000-4000-8000-00000000ABCD")", Decision::Deny},
+      {"braces", R"(Agent::"{0a6e1700-0000-4000-8000-00000000abcd}")", Decision::Deny},
+      {"urn", R"(Agent::"urn:uuid:0a6e1700-0000-4000-8000-00000000abcd")", Decision::Deny},
+      {"blanks", R"(Agent::" 0a6e1700-0000-4000-8000-00000000abcd ")", Decision::Deny},
+      {"another agent", R"(Agent::"0a6e1700-0000-4000-8000-00000000abce")", Decision::Allow},
+      {"not a uuid", R"(Agent::"0a6e1700")", Decision::Allow},
+      {"a user of that id", R"(User::"0A6E1700-0000-4000-8000-00000000ABCD")", Decision::Allow},
   };
   for (const Case& c : cases) {
     const auto evaluation = evaluate("{}", c.principal);
@@ -287,7 +287,7 @@ TEST_F(PolicyEvaluatorTest, ResourceAttributesComeFromTheContext) {
       when { resource.host == "gw" && resource.port == 443 && context.tool_name == "x" };)");
   const auto evaluation = evaluate(R"({"tool_name": "x"})", kAgent, R"(Connect::"gw:443")", R"(Action::"tunnel")");
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
 }
 
 // --- policy results -------------------------------------------------------------------------
@@ -298,7 +298,7 @@ TEST_F(PolicyEvaluatorTest, GrantingPermitOutsideThePreFilterIsAppended) {
   add("flagless", R"(@obligate_max_items("3") permit(principal, action, resource) unless { context has flag && context.flag };)");
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
   ASSERT_EQ(evaluation->policies_evaluated, (Texts{"forbid-other", "flagless"}));
   const PolicyResult& outside = evaluation->policy_results[1];
   EXPECT_TRUE(outside.applicable);
@@ -318,7 +318,7 @@ TEST_F(PolicyEvaluatorTest, ManyGrantingPermitsInAndOutsideThePreFilter) {
   }
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
   EXPECT_EQ(evaluation->policies_evaluated,
             (Texts{"in-0", "in-1", "in-2", "in-3", "in-4", "out-0", "out-1", "out-2", "out-3", "out-4"}));
   for (const PolicyResult& result : evaluation->policy_results) {
@@ -358,12 +358,12 @@ TEST_F(PolicyEvaluatorTest, ForbidOutsideThePreFilterIsReportedOnItsDeny) {
     ASSERT_EQ(evaluator->select_applicable_policies(kAgent, kInvoke, kTool, parse_json("{}")), Texts{"permit"});
     const auto evaluation = evaluate();
     ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-    EXPECT_EQ(evaluation->decision, "Deny");
+    EXPECT_EQ(evaluation->decision, Decision::Deny);
     ASSERT_EQ(evaluation->policies_evaluated, (Texts{"permit", "hidden"}));
     const PolicyResult reported{.policy_id = "hidden",
                                 .policy_name = std::make_shared<const std::string>("name of hidden"),
                                 .applicable = true,
-                                .decision = "Deny",
+                                .decision = Decision::Deny,
                                 .reason = kOutsidePreFilterReason,
                                 .evaluation_time_ms = 0,
                                 .enforcement_effect = c.effect};
@@ -377,11 +377,11 @@ TEST_F(PolicyEvaluatorTest, DenyListsNoPermitOutsideThePreFilterAndDropsObligati
   add("obliging", R"(@obligate_log_values("true") permit(principal, action, resource);)");
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   EXPECT_EQ(evaluation->policies_evaluated, (Texts{"forbid-all", "obliging"}));  // both complexity 2
   for (const PolicyResult& result : evaluation->policy_results) {
     EXPECT_EQ(result.obligations, std::nullopt) << result.policy_id;
-    EXPECT_EQ(result.decision, "Deny");
+    EXPECT_EQ(result.decision, Decision::Deny);
     EXPECT_EQ(result.applicable, result.policy_id == "forbid-all");
   }
 }
@@ -391,7 +391,7 @@ TEST_F(PolicyEvaluatorTest, NonApplicablePermitKeepsNoObligations) {
   add("does-not-apply", R"(@obligate_redact("x") permit(principal, action, resource) when { resource.name == "no" };)");
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Allow");
+  EXPECT_EQ(evaluation->decision, Decision::Allow);
   for (const PolicyResult& result : evaluation->policy_results) EXPECT_EQ(result.obligations, std::nullopt);
   EXPECT_EQ(evaluator->get_obligations("does-not-apply"), Obligations{.redact = {"x"}});
   EXPECT_EQ(evaluator->get_obligations("grants"), std::nullopt);
@@ -421,21 +421,21 @@ TEST_F(PolicyEvaluatorTest, InactivePolicyTakesNoPartInADecision) {
   struct Case {
     const char* name;
     std::vector<Loaded> policies;
-    const char* decision;
+    Decision decision;
     Texts evaluated;
     Texts granting;
   };
   const std::string terminate_forbid = R"(@enforcement_effect("terminate") forbid(principal, action, resource);)";
   const std::vector<Case> cases = {
-      {"InactivePermitAlone", {{"off", kPermitAll, false}}, "Deny", {}, {}},
+      {"InactivePermitAlone", {{"off", kPermitAll, false}}, Decision::Deny, {}, {}},
       {"InactiveForbidBesideAPermit",
        {{"on", kPermitAll, true}, {"off", terminate_forbid, false}},
-       "Allow",
+       Decision::Allow,
        {"on"},
        {"on"}},
       {"InactivePermitBesideAForbid",
        {{"off", kPermitAll, false}, {"on", "forbid(principal, action, resource);", true}},
-       "Deny",
+       Decision::Deny,
        {"on"},
        {}},
   };
@@ -465,7 +465,7 @@ TEST_F(PolicyEvaluatorTest, OnlyInactivePoliciesDecideAsNoPolicy) {
   // JSON null would fail Cedar's context conversion: Cedar does not run.
   const auto evaluation = evaluate("null");
   ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   EXPECT_TRUE(evaluation->policy_results.empty());
   const auto permits = granting("null");
   ASSERT_TRUE(permits.has_value()) << permits.error().message();
@@ -479,11 +479,11 @@ TEST_F(PolicyEvaluatorTest, NothingPreSelectedStillRunsTheWholeSet) {
   add("agent-bob", R"(permit(principal == Agent::"bob", action, resource) when { context.flag == false };)");
   const auto denied = evaluate("{}", "bob", "doc", "read");
   ASSERT_TRUE(denied.has_value()) << denied.error().message();
-  EXPECT_EQ(denied->decision, "Deny");
+  EXPECT_EQ(denied->decision, Decision::Deny);
   EXPECT_TRUE(denied->policy_results.empty());
   const auto selected = evaluate(R"({"flag": false})", "bob", "doc", "read");
   ASSERT_TRUE(selected.has_value()) << selected.error().message();
-  EXPECT_EQ(selected->decision, "Allow");
+  EXPECT_EQ(selected->decision, Decision::Allow);
   EXPECT_EQ(selected->policies_evaluated, Texts{"agent-bob"});
   EXPECT_EQ(selected->policy_results[0].reason, "Policy evaluated");
 
@@ -492,7 +492,7 @@ TEST_F(PolicyEvaluatorTest, NothingPreSelectedStillRunsTheWholeSet) {
       R"(permit(principal is User, action, resource is Resource) unless { context has flag && context.flag };)");
   const auto allowed = evaluate("{}", "bob", "doc", "read");
   ASSERT_TRUE(allowed.has_value()) << allowed.error().message();
-  EXPECT_EQ(allowed->decision, "Allow");
+  EXPECT_EQ(allowed->decision, Decision::Allow);
   EXPECT_EQ(allowed->policies_evaluated, Texts{"any-user"});
   EXPECT_EQ(allowed->policy_results[0].reason, "Policy evaluated (matched outside the selection pre-filter)");
 }
@@ -541,7 +541,7 @@ TEST_F(PolicyEvaluatorTest, PermitOnlyPolicySetIgnoresForbids) {
   add("does-not", R"(permit(principal, action, resource) when { principal.trust_level >= 9 };)");
   const auto evaluation = evaluate();
   ASSERT_TRUE(evaluation.has_value());
-  EXPECT_EQ(evaluation->decision, "Deny");
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
   const auto permits = granting();
   ASSERT_TRUE(permits.has_value());
   EXPECT_EQ(*permits, Texts{"grants"});
