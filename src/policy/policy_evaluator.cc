@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -132,36 +134,24 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   if (!parsed) return std::unexpected(policy_syntax("Policy syntax error: ", parsed.error()));
   auto analysis = analyze_policy(policy);
   if (!analysis) return std::unexpected(std::move(analysis.error()));
+  const cedar::ContextReads context_reads = cedar::context_reads(*parsed);
 
-  std::lock_guard change(change_mutex_);
-  {
-    // Every loaded policy, active or not, has its record.
-    std::shared_lock lock(policies_mutex_);
-    if (policies_.contains(policy.id)) {
-      return std::unexpected(policy_syntax("Failed to add policy to set: ", duplicate_id_error(*parsed)));
-    }
+  std::unique_lock lock(state_mutex_);
+  // Every loaded policy, active or not, has its record.
+  if (policies_.contains(policy.id)) {
+    return std::unexpected(policy_syntax("Failed to add policy to set: ", duplicate_id_error(*parsed)));
   }
+  const std::string id = policy.id;
   if (!policy.active) {
-    // Kept as a record only, in one step: no analysis, no Cedar policy, so it
-    // takes no part in any decision, and no reader sees it half loaded.
-    std::unique_lock lock(policies_mutex_);
-    const std::string id = policy.id;
+    // Kept as a record only: no analysis, no Cedar policy, so it takes no
+    // part in any decision.
     policies_.emplace(id, std::move(policy));
     return {};
   }
-  // The id is in none of the stores (changes are serialized), so undoing an
-  // insertion restores the earlier state exactly.
-  {
-    std::unique_lock lock(analyses_mutex_);
-    analyses_.insert(std::move(*analysis), policy.name);
-  }
-  const std::string id = policy.id;
-  {
-    std::unique_lock lock(policies_mutex_);
-    policies_.insert_or_assign(id, std::move(policy));
-  }
-  const cedar::ContextReads context_reads = cedar::context_reads(*parsed);
-  std::unique_lock lock(policy_set_mutex_);
+  // The id is in none of the stores, so undoing an insertion restores the
+  // earlier state exactly.
+  analyses_.insert(std::move(*analysis), policy.name);
+  policies_.insert_or_assign(id, std::move(policy));
   const bool is_permit = parsed->effect() == cedar::Effect::Permit;
   auto added = policy_set_.all.add(*parsed);
   if (added && is_permit) {
@@ -172,33 +162,19 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
     policy_set_.context_reads.add(context_reads);
     return {};
   }
-  lock.unlock();
-  {
-    std::unique_lock undo(analyses_mutex_);
-    analyses_.erase(id);
-  }
-  {
-    std::unique_lock undo(policies_mutex_);
-    policies_.erase(id);
-  }
+  analyses_.erase(id);
+  policies_.erase(id);
   return std::unexpected(policy_syntax("Failed to add policy to set: ", added.error()));
 }
 
 AuthzResult<void> PolicyEvaluator::remove_policy(std::string_view policy_id) {
-  std::lock_guard change(change_mutex_);
-  {
-    std::unique_lock lock(analyses_mutex_);
-    analyses_.erase(policy_id);
+  std::unique_lock lock(state_mutex_);
+  analyses_.erase(policy_id);
+  if (const cedar::Policy* loaded = policy_set_.all.find(policy_id)) {
+    policy_set_.context_reads.remove(cedar::context_reads(*loaded));
   }
-  {
-    std::unique_lock lock(policy_set_mutex_);
-    if (const cedar::Policy* loaded = policy_set_.all.find(policy_id)) {
-      policy_set_.context_reads.remove(cedar::context_reads(*loaded));
-    }
-    (void)policy_set_.all.remove(policy_id);
-    (void)policy_set_.permits.remove(policy_id);
-  }
-  std::unique_lock lock(policies_mutex_);
+  (void)policy_set_.all.remove(policy_id);
+  (void)policy_set_.permits.remove(policy_id);
   if (const auto it = policies_.find(policy_id); it != policies_.end()) policies_.erase(it);
   return {};
 }
@@ -209,7 +185,7 @@ std::vector<std::string> PolicyEvaluator::select_applicable_policies(std::string
                                                                      std::string_view action,
                                                                      std::string_view resource,
                                                                      const json::Value& context) const {
-  std::shared_lock lock(analyses_mutex_);
+  std::shared_lock lock(state_mutex_);
   const policy_internal::ContextKeys keys = analyses_.context_keys(context);
   const policy_internal::SelectionTexts texts{principal, action, resource};
   std::vector<std::string> selected;
@@ -257,17 +233,15 @@ ResolvedEntityTypes PolicyEvaluator::resolve_entity_types(std::string_view princ
                                                           const ResolvedEntityTypes& defaults,
                                                           std::span<const std::string> selected) const {
   if (selected.empty()) return defaults;
-  std::shared_lock lock(analyses_mutex_);
+  std::shared_lock lock(state_mutex_);
   const auto* entry = analyses_.find(selected.front());
   return types_from(entry ? &entry->analysis : nullptr, principal, action, resource,
                     {defaults.principal_type, defaults.action_type, defaults.resource_type});
 }
 
 
-ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request, const json::Value& context,
-                                                  policy_internal::ContextKeys& keys) const {
-  std::shared_lock lock(analyses_mutex_);
-  keys = analyses_.context_keys(context);
+ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request,
+                                                  const policy_internal::ContextKeys& keys) const {
   const policy_internal::SelectionTexts ids = request.ids();
   const PolicyAnalysis* first = nullptr;
   analyses_.select(ids, keys, [&](const AnalysisEntry& entry) {
@@ -332,7 +306,6 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
   if (!response.errors.empty()) {
-    std::shared_lock lock(analyses_mutex_);
     for (const cedar::PolicyError& error : response.errors) {
       const auto* entry = analyses_.find(error.policy_id);
       if (entry == nullptr || entry->analysis.is_forbid) evaluation.erroring_forbids.push_back(error.policy_id);
@@ -353,19 +326,16 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
                                                         const json::Value& principal_attributes) const {
   const std::int64_t start = clock_.monotonic_nanos();
   const SplitRequest request(principal, action, resource);
-  std::shared_lock policies_lock(policies_mutex_);
+  std::shared_lock lock(state_mutex_);
+  // Taken once: the Cedar run's type resolution and the selection below use them.
+  const policy_internal::ContextKeys keys = analyses_.context_keys(context);
 
   CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
-  std::optional<policy_internal::ContextKeys> keys;  // taken with the types, reused by the selection below
-  {
-    // Without an active policy Cedar has nothing to decide by: Deny.
-    std::shared_lock set_lock(policy_set_mutex_);
-    if (!policy_set_.all.empty()) {
-      const ResolvedEntityTypes types = request_types(request, context, keys.emplace());
-      auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
-      if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-      cedar_evaluation = std::move(*evaluated);
-    }
+  if (!policy_set_.all.empty()) {
+    const ResolvedEntityTypes types = request_types(request, keys);
+    auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
+    if (!evaluated) return std::unexpected(std::move(evaluated.error()));
+    cedar_evaluation = std::move(*evaluated);
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
@@ -391,12 +361,10 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
     evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, time_ms);
   };
   {
-    std::shared_lock lock(analyses_mutex_);
-    if (!keys || !analyses_.still_current(*keys)) keys = analyses_.context_keys(context);
     const policy_internal::SelectionTexts texts{principal, action, resource};
     std::vector<const AnalysisEntry*> selected;
     selected.reserve(analyses_.size());
-    analyses_.select(texts, *keys, [&](const AnalysisEntry& entry) {
+    analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
       selected.push_back(&entry);
       return true;
     });
@@ -426,10 +394,9 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
     std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
     const json::Value& principal_attributes) const {
   const SplitRequest request(principal, action, resource);
-  std::shared_lock set_lock(policy_set_mutex_);
+  std::shared_lock lock(state_mutex_);
   if (policy_set_.all.empty()) return std::vector<std::string>();
-  policy_internal::ContextKeys keys;
-  const ResolvedEntityTypes types = request_types(request, context, keys);
+  const ResolvedEntityTypes types = request_types(request, analyses_.context_keys(context));
   auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   if (evaluated->decision != Decision::Allow) return std::vector<std::string>();
@@ -437,28 +404,28 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
 }
 
 std::optional<Policy> PolicyEvaluator::get_policy(std::string_view policy_id) const {
-  std::shared_lock lock(policies_mutex_);
+  std::shared_lock lock(state_mutex_);
   const auto it = policies_.find(policy_id);
   if (it == policies_.end()) return std::nullopt;
   return it->second;
 }
 
 std::optional<Obligations> PolicyEvaluator::get_obligations(std::string_view policy_id) const {
-  std::shared_lock lock(analyses_mutex_);
+  std::shared_lock lock(state_mutex_);
   const auto* entry = analyses_.find(policy_id);
   if (entry == nullptr) return std::nullopt;
   return entry->analysis.obligations;
 }
 
 std::optional<PolicyAnalysis> PolicyEvaluator::get_analysis(std::string_view policy_id) const {
-  std::shared_lock lock(analyses_mutex_);
+  std::shared_lock lock(state_mutex_);
   const auto* entry = analyses_.find(policy_id);
   if (entry == nullptr) return std::nullopt;
   return entry->analysis;
 }
 
 std::vector<std::string> PolicyEvaluator::policy_set_ids() const {
-  std::shared_lock lock(policy_set_mutex_);
+  std::shared_lock lock(state_mutex_);
   std::vector<std::string> ids;
   ids.reserve(policy_set_.all.size());
   for (const cedar::Policy& policy : policy_set_.all.policies()) ids.push_back(policy.id());

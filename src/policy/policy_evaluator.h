@@ -15,21 +15,20 @@
 // determining policy is among the results, whether the pre-filter selected
 // it or not, so that the enforcement effects see each forbid that denied.
 //
-// Locks: `policies`, `policy_set` and `analyses` are each a reader-writer
-// lock guarding its own store (platform/fair_shared_mutex.h: served in
-// arrival order, so a steady stream of evaluations cannot starve a writer).
-// Readers take them in that order (policies, then policy_set, then
-// analyses), writers one at a time; adding and removing are also serialized
-// with each other, so each is all-or-nothing. Every member may run
-// concurrently from any thread; `evaluate` runs on many threads while
-// policies are added. Results are owned copies.
+// Locking: one reader-writer lock guards the evaluator's state (the policy
+// records, the analyses and the Cedar policy sets) as a whole
+// (platform/fair_shared_mutex.h: served in arrival order, so a steady stream
+// of evaluations cannot starve a writer). A query holds it shared once, for
+// its whole run, so it sees one consistent state; adding and removing hold it
+// exclusively, so each change is all-or-nothing to every reader and changes
+// are serialized with each other. Every member may run concurrently from any
+// thread; `evaluate` runs on many threads while policies are added. Results
+// are owned copies.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -215,33 +214,28 @@ class PolicyEvaluator {
 
   PolicyEvaluator(cedar::Schema schema, const Clock& clock);
 
-  // The request's entity types: the first selection by the texts' ids and
-  // the type resolution, under one hold of the analyses lock. Leaves the
-  // context's keys in `keys` for a later selection on the same context.
-  [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request, const json::Value& context,
-                                                  policy_internal::ContextKeys& keys) const;
+  // The private members below run with state_mutex_ held by their caller.
 
-  // Decides against policy_set, one of policy_set_'s sets (its lock held).
+  // The request's entity types: the first selection by the texts' ids (with
+  // the context's keys) and the type resolution.
+  [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request,
+                                                  const policy_internal::ContextKeys& keys) const;
+
+  // Decides against policy_set, one of policy_set_'s sets.
   [[nodiscard]] AuthzResult<CedarEvaluation> evaluate_cedar(const SplitRequest& request,
                                                             const ResolvedEntityTypes& types,
                                                             const json::Value& context,
                                                             const json::Value& principal_attributes,
                                                             const cedar::PolicySet& policy_set) const;
 
+  // Guards the three stores below as one (see the top of this file).
+  mutable FairSharedMutex state_mutex_;
   // Every loaded policy's record, active or not (the other stores hold the
-  // active ones only); guarded by policies_mutex_.
-  mutable FairSharedMutex policies_mutex_;
+  // active ones only).
   TextMap<Policy> policies_;
-  // Guarded by policy_set_mutex_.
-  mutable FairSharedMutex policy_set_mutex_;
   CedarSets policy_set_;
-  // The analyses with what the pre-filter prepares from them; guarded by
-  // analyses_mutex_.
-  mutable FairSharedMutex analyses_mutex_;
+  // The analyses with what the pre-filter prepares from them.
   policy_internal::AnalysisIndex analyses_;
-  // Serializes add_policy and remove_policy with each other (never taken by
-  // a reader), so that each change is applied whole.
-  std::mutex change_mutex_;
 
   const cedar::Schema schema_;
   // The types whose request entities need no check against schema_.
