@@ -9,12 +9,12 @@
 
 #include "anomaly/anomaly_cache.h"
 #include "approvals/approval_map.h"
-#include "authz/agent_resolution.h"
-#include "authz/approval_fingerprint.h"
-#include "authz/intent_validation.h"
-#include "authz/request_guards.h"
-#include "authz/user_cache.h"
-#include "authz/warn_throttle.h"
+#include "authz/context/user_cache.h"
+#include "authz/gates/request_guards.h"
+#include "authz/intent/approval_fingerprint.h"
+#include "authz/intent/intent_validation.h"
+#include "authz/internal/agent_resolution.h"
+#include "authz/internal/warn_throttle.h"
 #include "storage/memory_agent_store.h"
 
 namespace halvern {

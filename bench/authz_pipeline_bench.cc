@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "authz/principal_attributes.h"
+#include "authz/context/principal_attributes.h"
 #include "authz/service.h"
 #include "lcg.h"
 #include "models/authorization_json.h"

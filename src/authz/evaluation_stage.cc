@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "authz/deny_response.h"
+#include "authz/response/deny_response.h"
 #include "authz/service.h"
 
 namespace halvern {

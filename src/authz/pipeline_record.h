@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "anomaly/anomaly_entry.h"
-#include "authz/enforcement_outcome.h"
+#include "authz/effects/enforcement_outcome.h"
 #include "authz/evaluation_stage.h"
 #include "models/authorization.h"
 #include "models/obligations.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/agent_resolution.h"
-#include "authz/tenant_id.h"
+#include "authz/internal/agent_resolution.h"
+#include "authz/internal/tenant_id.h"
 #include "platform/str_cat.h"
 #include "storage/memory_agent_store.h"
 

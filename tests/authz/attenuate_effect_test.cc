@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "authz/attenuate_effect.h"
+#include "authz/effects/attenuate_effect.h"
 #include "effects_test_support.h"
 
 namespace halvern {

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "authz/context_enrichment.h"
-#include "authz/execution_facts.h"
-#include "authz/metrics_sink.h"
-#include "authz/principal_attributes.h"
 #include "authorize_fixture.h"
+#include "authz/context/context_enrichment.h"
+#include "authz/context/execution_facts.h"
+#include "authz/context/principal_attributes.h"
+#include "authz/metrics_sink.h"
 
 namespace halvern {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "authz/decision_completion.h"
 #include "authorize_fixture.h"
+#include "authz/response/decision_completion.h"
 
 namespace halvern {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "authz/decision_details.h"
 #include "authorize_fixture.h"
+#include "authz/response/decision_details.h"
 
 namespace halvern {
 namespace {

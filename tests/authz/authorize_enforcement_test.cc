@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "authz/decision_completion.h"
-#include "authz/decision_details.h"
-#include "authz/enforcement_details.h"
-#include "authz/enforcement_stage.h"
 #include "authorize_fixture.h"
+#include "authz/effects/enforcement_stage.h"
+#include "authz/response/decision_completion.h"
+#include "authz/response/decision_details.h"
+#include "authz/response/enforcement_details.h"
 
 namespace halvern {
 namespace {

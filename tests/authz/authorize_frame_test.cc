@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "authz/metrics_sink.h"
-#include "authz/request_checks.h"
 #include "authorize_fixture.h"
+#include "authz/gates/request_checks.h"
+#include "authz/metrics_sink.h"
 
 namespace halvern {
 namespace {

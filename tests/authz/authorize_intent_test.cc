@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "authz/approval_fingerprint.h"
-#include "authz/intent_stage.h"
 #include "authorize_fixture.h"
+#include "authz/intent/approval_fingerprint.h"
+#include "authz/intent/intent_stage.h"
 
 namespace halvern {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "anomaly/anomaly_cache.h"
 #include "approvals/approval_map.h"
-#include "authz/agent_resolution.h"
-#include "authz/goal_cache.h"
-#include "authz/user_cache.h"
-#include "authz/warn_throttle.h"
+#include "authz/context/goal_cache.h"
+#include "authz/context/user_cache.h"
+#include "authz/internal/agent_resolution.h"
+#include "authz/internal/warn_throttle.h"
 #include "storage/memory_agent_store.h"
 
 namespace halvern {

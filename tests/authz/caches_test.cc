@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/anomaly_state.h"
-#include "authz/goal_cache.h"
-#include "authz/user_cache.h"
-#include "authz/warn_throttle.h"
+#include "authz/context/anomaly_state.h"
+#include "authz/context/goal_cache.h"
+#include "authz/context/user_cache.h"
+#include "authz/internal/warn_throttle.h"
 #include "platform/json_writer.h"
 #include "storage/memory_goal_store.h"
 

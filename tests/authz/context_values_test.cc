@@ -1,7 +1,7 @@
 // The delegation_scope and subject context values.
 #include <gtest/gtest.h>
 
-#include "authz/context_values.h"
+#include "authz/context/context_values.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/denial_events.h"
-#include "authz/deny_response.h"
-#include "authz/lineage_emission.h"
+#include "authz/internal/lineage_emission.h"
+#include "authz/response/denial_events.h"
+#include "authz/response/deny_response.h"
 #include "lineage/capturing_publisher.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "authz/effect_agent.h"
 #include "authorize_fixture.h"
+#include "authz/effects/effect_agent.h"
 #include "effects_test_support.h"
 #include "storage/memory_agent_store.h"
 

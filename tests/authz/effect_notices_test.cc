@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "authz/effect_notices.h"
+#include "authz/effects/effect_notices.h"
 #include "effects_test_support.h"
 
 namespace halvern {

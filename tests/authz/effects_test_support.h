@@ -15,7 +15,7 @@
 
 #include "anomaly/anomaly_cache.h"
 #include "attenuation/run_handle_store.h"
-#include "authz/enforcement_outcome.h"
+#include "authz/effects/enforcement_outcome.h"
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
 #include "platform/json_reader.h"

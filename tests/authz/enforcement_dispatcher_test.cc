@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "authz/enforcement_details.h"
+#include "authz/response/enforcement_details.h"
 #include "effects_test_support.h"
 
 namespace halvern {

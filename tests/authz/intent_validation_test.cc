@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/intent_validation.h"
+#include "authz/intent/intent_validation.h"
 
 namespace halvern {
 namespace {

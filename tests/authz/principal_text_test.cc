@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/agent_identity.h"
-#include "authz/entity_refs.h"
-#include "authz/request_guards.h"
+#include "authz/gates/request_guards.h"
+#include "authz/internal/agent_identity.h"
+#include "authz/internal/entity_refs.h"
 #include "models/agent.h"
 
 namespace halvern {

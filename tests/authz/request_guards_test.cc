@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/request_guards.h"
+#include "authz/gates/request_guards.h"
 #include "platform/json_reader.h"
 
 namespace halvern {

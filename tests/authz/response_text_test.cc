@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "authorize_fixture.h"
-#include "authz/decision_completion.h"
+#include "authz/response/decision_completion.h"
 
 namespace halvern {
 namespace {

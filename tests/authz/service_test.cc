@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/request_guards.h"
+#include "authz/gates/request_guards.h"
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
 #include "storage/memory_policy_store.h"

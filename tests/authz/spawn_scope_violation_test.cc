@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/spawn_scope_violation.h"
+#include "authz/gates/spawn_scope_violation.h"
 #include "platform/json_writer.h"
 
 namespace halvern {

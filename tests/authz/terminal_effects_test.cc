@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "authz/terminal_effects.h"
 #include "authorize_fixture.h"
+#include "authz/effects/terminal_effects.h"
 #include "effects_test_support.h"
 
 namespace halvern {

@@ -1,0 +1,83 @@
+// Tests: tests/authz/authorize_context_test.cc.
+#include "authz/context/execution_facts.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "authz/context/goal_cache.h"
+#include "authz/internal/entity_refs.h"
+#include "authz/internal/request_context.h"
+#include "authz/service.h"
+
+namespace halvern {
+
+namespace {
+
+// The parent named by the session's metadata, when it names one.
+std::optional<std::string_view> parent_session_id(const Session& session) {
+  const std::optional<std::string_view> parent = context_string(session.metadata, "parent_session_id");
+  return parent && !parent->empty() ? parent : std::nullopt;
+}
+
+bool owned_by(const Goal& goal, const AuthorizationRequest& request, const std::vector<Session>& chain) {
+  if (const auto agent_id = strip_agent_uid(request.principal); agent_id && goal.agent_id == *agent_id) return true;
+  return !chain.empty() && goal.agent_id == chain.back().agent_id;
+}
+
+}  // namespace
+
+std::vector<Session> collect_session_chain(const SessionStore& sessions, std::string_view session_id) {
+  std::vector<Session> chain;
+  std::string current(session_id);
+  while (chain.size() < kMaxSessionChain) {
+    if (std::ranges::any_of(chain, [&](const Session& session) { return session.id == current; })) break;
+    auto found = sessions.get(current);
+    if (!found || !*found) break;
+    chain.push_back(std::move(**found));
+    const std::optional<std::string_view> parent = parent_session_id(chain.back());
+    if (!parent) break;
+    current = *parent;
+  }
+  return chain;
+}
+
+std::optional<std::string_view> context_goal_id(const json::Value& context) {
+  const std::optional<std::string_view> goal_id = context_string(context, "goal_id");
+  return goal_id && !goal_id->empty() && goal_id->size() <= kMaxGoalIdBytes ? goal_id : std::nullopt;
+}
+
+json::Object::Entries assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
+                                               bool omit_goal_action_count) {
+  json::Object::Entries facts;
+  std::vector<Session> chain;
+  if (request.session_id) chain = collect_session_chain(*service.storage.session_store, *request.session_id);
+
+  std::optional<std::string_view> goal_id;
+  if (!chain.empty() && chain.back().goal_id) {
+    goal_id = *chain.back().goal_id;
+  } else if (request.intent && request.intent->goal_id) {
+    goal_id = *request.intent->goal_id;
+  } else {
+    goal_id = context_goal_id(request.context);
+  }
+  if (!goal_id) return facts;
+  // A goal the store cannot give (missing, or the store failing) only leaves the facts out.
+  const auto looked_up = lookup_goal(*service.storage.goal_store, *service.goal_cache, *goal_id);
+  if (!looked_up || !*looked_up || !owned_by(**looked_up, request, chain)) return facts;
+  const Goal& goal = **looked_up;
+
+  json::Array categories;
+  categories.reserve(goal.allowed_intent_categories.size());
+  for (const IntentCategory& category : goal.allowed_intent_categories) {
+    categories.emplace_back(display_intent_category(category));
+  }
+  facts.reserve(3);
+  facts.emplace_back("allowed_intent_categories", std::move(categories));
+  if (goal.max_actions) {
+    facts.emplace_back("goal_max_actions", *goal.max_actions);
+    if (!chain.empty() && !omit_goal_action_count) facts.emplace_back("goal_action_count", chain.back().action_count);
+  }
+  return facts;
+}
+
+}  // namespace halvern

@@ -1,0 +1,73 @@
+#include "authz/effects/effect_notices.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "authz/effects/effect_agent.h"
+#include "authz/effects/effect_events.h"
+#include "authz/internal/lineage_emission.h"
+#include "authz/service.h"
+#include "platform/str_cat.h"
+
+namespace halvern {
+
+namespace {
+
+struct NoticeKind {
+  EnforcementEffect effect;
+  std::string_view message_head;  // followed by the policy id and message_tail
+  std::string_view message_tail;
+  lineage::GovernanceNoticeKind event_kind;
+  lineage::EventSource source;
+};
+
+constexpr NoticeKind kEscalate{EnforcementEffect::Escalate, "Agent action escalated to SOC/HITL by policy ",
+                               " (enforcement_effect=escalate)", lineage::GovernanceNoticeKind::EscalationRaised,
+                               lineage::EventSource::Escalate};
+constexpr NoticeKind kObserve{EnforcementEffect::Observe, "Agent action observed (monitor mode) by policy ",
+                              " (enforcement_effect=observe)", lineage::GovernanceNoticeKind::PolicyObserved,
+                              lineage::EventSource::Observe};
+
+void announce(const AuthzService& service, const NoticeKind& kind, std::string_view execution_id,
+              const EffectNotice& notice, const json::Value& context, const AuthorizationRequest& request) {
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
+  if (!agent || !authz_internal::publishable(notice.policy_id, notice.reason)) return;
+  lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), notice.policy_id,
+                                    notice.reason};
+  auto event = lineage::LineageEvent::governance_notice(kind.event_kind, execution_id,
+                                                        principal_agent_text(request.principal), std::move(payload));
+  authz_internal::set_effect_envelope(event, *agent, request, context, kind.source);
+  emit_lineage_event(*service.publisher, event);
+}
+
+std::vector<EffectNotice> emit_notices(const AuthzService& service, const NoticeKind& kind,
+                                       std::string_view execution_id, std::span<const PolicyResult> results,
+                                       const json::Value& context, const AuthorizationRequest& request) {
+  std::vector<EffectNotice> notices;
+  for (const PolicyResult& result : results) {
+    if (!decides_deny(result) || result.enforcement_effect != kind.effect) continue;
+    EffectNotice notice{result.policy_id, str_cat(kind.message_head, result.policy_id, kind.message_tail),
+                        kind.effect};
+    announce(service, kind, execution_id, notice, context, request);
+    notices.push_back(std::move(notice));
+  }
+  std::ranges::stable_sort(notices, {}, &EffectNotice::policy_id);
+  return notices;
+}
+
+}  // namespace
+
+std::vector<EffectNotice> emit_escalate_notices(const AuthzService& service, std::string_view execution_id,
+                                                std::span<const PolicyResult> results, const json::Value& context,
+                                                const AuthorizationRequest& request) {
+  return emit_notices(service, kEscalate, execution_id, results, context, request);
+}
+
+std::vector<EffectNotice> emit_observe_notices(const AuthzService& service, std::string_view execution_id,
+                                               std::span<const PolicyResult> results, const json::Value& context,
+                                               const AuthorizationRequest& request) {
+  return emit_notices(service, kObserve, execution_id, results, context, request);
+}
+
+}  // namespace halvern

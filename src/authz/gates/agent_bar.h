@@ -1,0 +1,48 @@
+// The bar a quarantine or a revocation puts on an agent (the service's
+// barred_agents record, anomaly/barred_agents.h): the pipeline's gate that
+// honours it, and how the effects write it.
+//
+// A principal meets its bar under principal_bar_key (agent_identity.h): the
+// registered agent's own id when it resolves to one, else its own reading,
+// UUIDs in canonical form. So every spelling of an agent, its id and its
+// lookup name, meets one bar; and no tenant is part of the key, so naming
+// another tenant escapes nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "anomaly/barred_agents.h"
+#include "authz/effects/effect_agent.h"
+#include "authz/gates/agent_gate.h"
+#include "authz/gates/gate_refusal.h"
+#include "models/authorization.h"
+
+namespace halvern {
+
+class AuthzService;
+
+// The refusal of a principal that `record` bars, or none.
+[[nodiscard]] std::optional<GateRefusal> barred_principal_refusal(const BarredAgents& record,
+                                                                  const AuthorizationRequest& request,
+                                                                  const PrincipalAgent& principal_agent);
+
+// The gate: refuses a barred principal with agent_quarantined or
+// agent_trust_revoked (gate_refusal.h). `record` is the service's
+// barred_agents; `principal_agent` is the agent gate's outcome, whose
+// registered agent names the key. While no agent is barred it costs one
+// atomic load, here inline; otherwise one key and one lookup. Never fails.
+[[nodiscard]] inline std::optional<GateRefusal> agent_bar_gate(const BarredAgents& record,
+                                                               const AuthorizationRequest& request,
+                                                               const PrincipalAgent& principal_agent) {
+  if (record.empty()) return std::nullopt;
+  return barred_principal_refusal(record, request, principal_agent);
+}
+
+// Bars the principal for `policy_id`; true when it is barred afterwards
+// (BarredAgents::bar). `anomaly_mark`: where a quarantine also marks the
+// anomaly cache, for the lift.
+bool bar_principal(const AuthzService& service, const EffectPrincipal& principal, BarKind kind,
+                   const std::string& policy_id, std::optional<AnomalyKey> anomaly_mark = std::nullopt);
+
+}  // namespace halvern

@@ -1,0 +1,102 @@
+// Tests: tests/authz/authorize_agent_gates_test.cc.
+#include "authz/gates/agent_gate.h"
+
+#include <string>
+#include <utility>
+
+#include "authz/gates/request_guards.h"
+#include "authz/internal/agent_identity.h"
+#include "authz/internal/agent_resolution.h"
+#include "authz/internal/entity_refs.h"
+#include "authz/internal/tenant_id.h"
+#include "authz/internal/warn_throttle.h"
+#include "authz/service.h"
+
+namespace halvern {
+
+namespace {
+
+using Kind = PrincipalLookup::Kind;
+
+PrincipalLookup unresolved(std::shared_ptr<const Agent> agent = nullptr) {
+  return PrincipalLookup{Kind::Unresolved, std::move(agent), {}};
+}
+
+PrincipalLookup unregistered(std::string_view agent_id) { return PrincipalLookup{Kind::Unregistered, nullptr, agent_id}; }
+
+PrincipalLookup found(std::shared_ptr<const Agent> agent, std::string_view agent_id) {
+  return PrincipalLookup{Kind::Found, std::move(agent), agent_id};
+}
+
+bool belongs_to(const Agent& agent, const Uuid& tenant) {
+  return agent.tenant_id && parse_tenant_id(*agent.tenant_id) == tenant;
+}
+
+// The strict form Agent::"<id>".
+PrincipalLookup look_up_plain_agent(const AuthzService& service, const AuthorizationRequest& request,
+                                    std::string_view agent_id) {
+  const bool strict = !service.allow_unregistered_agents;
+  std::optional<Uuid> tenant;
+  if (request.request_tenant) {
+    tenant = parse_tenant_id(*request.request_tenant);
+    if (!tenant && strict) return unresolved();
+  } else if (strict && !Uuid::parse(agent_id)) {
+    return unresolved();
+  }
+  auto agent = load_shared_agent_record(*service.storage.agent_store, agent_id, tenant);
+  if (!agent) return unresolved();
+  if (!*agent) return strict ? unresolved() : unregistered(agent_id);
+  if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));
+  return found(std::move(*agent), agent_id);
+}
+
+// Tolerant mode only: an agent-like principal outside the strict form, by the
+// agent id the policy evaluator reads from it.
+PrincipalLookup look_up_loose_agent(const AuthzService& service, const AuthorizationRequest& request,
+                                    std::string_view loose_id) {
+  std::optional<Uuid> tenant;
+  if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
+  auto agent = load_shared_agent_record(*service.storage.agent_store, loose_id, tenant);
+  if (!agent) return unresolved();
+  if (!*agent) return unregistered(loose_id);
+  return found(std::move(*agent), loose_id);
+}
+
+// Notes the principal (its loose-form id, else the whole text) before an
+// agent_not_resolved refusal.
+std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
+  const std::optional<std::string> loose_id = strip_agent_uid(principal);
+  note_throttled_warning(loose_id ? std::string_view(*loose_id) : principal);
+  return std::unexpected(agent_not_resolved());
+}
+
+}  // namespace
+
+PrincipalLookup look_up_principal_agent(const AuthzService& service, const AuthorizationRequest& request) {
+  if (const auto agent_id = plain_agent_id(request.principal)) {
+    return look_up_plain_agent(service, request, *agent_id);
+  }
+  const bool strict = !service.allow_unregistered_agents;
+  if (strict && is_agent_principal(request.principal)) return unresolved();
+  if (strict) return PrincipalLookup{};
+  const std::optional<std::string_view> loose_id = principal_agent_reading(request.principal);
+  if (!loose_id) return PrincipalLookup{};
+  return look_up_loose_agent(service, request, *loose_id);
+}
+
+std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request, PrincipalLookup lookup) {
+  switch (lookup.kind) {
+    case Kind::NotAnAgent: return PrincipalAgent{};
+    case Kind::Unresolved: return refuse_unresolved(request.principal);
+    case Kind::Unregistered:
+      note_throttled_warning(lookup.agent_id);
+      return PrincipalAgent{PrincipalAgentKind::Unregistered, nullptr};
+    case Kind::Found: break;
+  }
+  if (lookup.agent->trust_state != AgentTrustState::Trusted) {
+    return std::unexpected(agent_not_trusted(lookup.agent->id, lookup.agent->trust_state));
+  }
+  return PrincipalAgent{PrincipalAgentKind::Trusted, std::move(lookup.agent)};
+}
+
+}  // namespace halvern

@@ -1,0 +1,109 @@
+// The agent gate: an agent principal must resolve to a registered agent of
+// the request's tenant whose trust state is trusted.
+//
+// The gate works in two steps. look_up_principal_agent asks the agent store
+// once per request, before the run-handle gate, so that the run-handle gate
+// checks the same agent the agent gate judges (a sub-agent named by its
+// lookup name is still the sub-agent). agent_gate then judges the lookup,
+// after the run-handle gate, so that the gates refuse in their order.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "authz/gates/gate_refusal.h"
+#include "authz/internal/agent_identity.h"
+#include "models/agent.h"
+#include "models/authorization.h"
+
+namespace halvern {
+
+class AuthzService;
+
+// What the gate made of the principal.
+enum class PrincipalAgentKind : std::uint8_t {
+  NotAnAgent = 0,    // not an agent the gate can resolve; nothing to check
+  Trusted = 1,       // resolved to a trusted agent
+  Unregistered = 3,  // an agent principal that resolves to no agent, tolerated
+};
+
+struct PrincipalAgent {
+  PrincipalAgent() = default;
+  PrincipalAgent(PrincipalAgentKind resolved, std::shared_ptr<const Agent> record)
+      : kind(resolved), agent(std::move(record)) {}
+  // With a copy of `record`, for a caller that holds an agent of its own. A
+  // template, so that an empty {} for the record means no agent.
+  template <std::same_as<Agent> Record>
+  PrincipalAgent(PrincipalAgentKind resolved, const Record& record)
+      : PrincipalAgent(resolved, std::make_shared<const Agent>(record)) {}
+
+  PrincipalAgentKind kind = PrincipalAgentKind::NotAnAgent;
+  // Set exactly for Trusted: the agent store's record, shared and read-only
+  // (AgentStore::get_shared), so the request holds it without a copy.
+  std::shared_ptr<const Agent> agent{};
+};
+
+// What the agent store says of the principal, before any judgement.
+struct PrincipalLookup {
+  enum class Kind : std::uint8_t {
+    NotAnAgent,    // nothing to look up, or nothing to check (strict mode, another principal)
+    Found,         // `agent` is the principal's agent, of the request's tenant when one is given
+    Unregistered,  // no agent found; tolerated
+    Unresolved,    // to be refused as agent_not_resolved
+  };
+  Kind kind = Kind::NotAnAgent;
+  // The store's agent the principal names: set for Found, and for an
+  // Unresolved principal whose agent belongs to a tenant other than the
+  // request's. The agent the run-handle gate checks.
+  std::shared_ptr<const Agent> agent{};
+  // Found and Unregistered: the agent id text that was looked up (noted in
+  // the warning throttle when unregistered), a view into the request's
+  // principal.
+  std::string_view agent_id{};
+};
+
+// Strict mode is a service that does not allow unregistered agents.
+//  - Agent::"<id>" (plain_agent_id): with a request tenant, the agent is
+//    looked up in that tenant and must belong to it (tenant texts compared
+//    as tenant ids; both modes); a request tenant that names no tenant, or,
+//    without a request tenant, an id that is not a UUID, is refused in
+//    strict mode and ignored otherwise. No agent found: refused in strict
+//    mode, Unregistered otherwise.
+//  - another agent-like principal (is_agent_principal): refused in strict
+//    mode; otherwise the agent id the policy evaluator reads from it
+//    (principal_agent_reading: Agent::"<anything>", Agent::<id>, a bare
+//    text) is looked up (in the request tenant when one parses) without
+//    comparing tenants, and any other text is NotAnAgent. Without this, an
+//    agent written without quotes would reach the policies unchecked.
+//  - the id is looked up with load_shared_agent_record
+//    (agent_resolution.h): by id in any UUID spelling, else by lookup name.
+//  - a resolved agent that is not trusted: agent_not_trusted.
+// Every other refusal is agent_not_resolved, also when the agent store
+// fails or a lookup name is ambiguous (fail closed). Never fails itself.
+[[nodiscard]] PrincipalLookup look_up_principal_agent(const AuthzService& service,
+                                                      const AuthorizationRequest& request);
+
+// The principal the policies are asked about, when it is not the request's
+// own: a registered agent the principal names otherwise than by its own id
+// (by its lookup name, or its UUID in another spelling) is
+// registered_agent_principal, Agent::"<the canonical text of its id>", so
+// that a policy naming the agent applies however a request names it. None
+// otherwise: on the usual road, the comparison of two texts.
+[[nodiscard]] inline std::optional<std::string> policy_principal(const PrincipalLookup& lookup) {
+  if (lookup.kind != PrincipalLookup::Kind::Found || lookup.agent->id == lookup.agent_id) return std::nullopt;
+  return registered_agent_principal(*lookup.agent);
+}
+
+// The gate's judgement of `lookup`: the refusal, or what the principal is.
+// Unresolved and unregistered principals are noted in the agent warning
+// throttle.
+[[nodiscard]] std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request,
+                                                                     PrincipalLookup lookup);
+
+}  // namespace halvern

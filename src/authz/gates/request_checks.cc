@@ -1,0 +1,119 @@
+#include "authz/gates/request_checks.h"
+
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "authz/gates/request_guards.h"
+
+namespace halvern {
+
+namespace {
+
+AuthzError invalid(std::string text) { return AuthzError(AuthzErrorKind::InvalidRequest, std::move(text)); }
+
+// Room for the containers a typical request context holds.
+constexpr std::size_t kTypicalPendingContainers = 16;
+
+// The walk of nests_deeper_than: the containers still to visit, each with
+// its level. The list starts in a buffer on the stack, so checking a
+// typical context allocates nothing; a wider one goes on in memory from the
+// heap, released when the walk ends.
+class DepthWalk {
+ public:
+  DepthWalk() : arena_(buffer_.data(), buffer_.size()), pending_(&arena_) {
+    pending_.reserve(kTypicalPendingContainers);
+  }
+  DepthWalk(const DepthWalk&) = delete;
+  DepthWalk& operator=(const DepthWalk&) = delete;
+
+  // `value` at `level`, to be visited when it is a container.
+  void add(const json::Value& value, std::size_t level) {
+    if (value.is_array() || value.is_object()) pending_.emplace_back(&value, level);
+  }
+
+  // Whether a container added, or one inside it, lies beyond `limit`.
+  [[nodiscard]] bool deeper_than(std::size_t limit) {
+    while (!pending_.empty()) {
+      const auto [current, level] = pending_.back();
+      pending_.pop_back();
+      if (level > limit) return true;
+      if (current->is_array()) {
+        for (const json::Value& element : current->as_array()) add(element, level + 1);
+      } else {
+        for (const auto& [key, member] : current->as_object()) add(member, level + 1);
+      }
+    }
+    return false;
+  }
+
+ private:
+  using Pending = std::pair<const json::Value*, std::size_t>;
+  alignas(Pending) std::array<std::byte, kTypicalPendingContainers * sizeof(Pending)> buffer_;
+  std::pmr::monotonic_buffer_resource arena_;
+  std::pmr::vector<Pending> pending_;
+};
+
+constexpr std::string_view kDelegationChainKey = "delegation_chain";
+
+// What the checks read of an object context, found in one pass over its
+// members instead of a lookup per key and a walk of its own: the
+// "delegation_chain" member, whether "enforcement_point" is set, and (into
+// `depth`) the members that nest, a level below the context.
+struct ContextMembers {
+  const json::Value* delegation_chain = nullptr;
+  bool sets_enforcement_point = false;
+};
+
+ContextMembers read_members(const json::Object& context, DepthWalk& depth) {
+  ContextMembers found;
+  for (const auto& [key, member] : context) {
+    if (key == kDelegationChainKey) {
+      found.delegation_chain = &member;
+    } else if (key == kEnforcementPointKey) {
+      found.sets_enforcement_point = true;
+    }
+    depth.add(member, 2);
+  }
+  return found;
+}
+
+}  // namespace
+
+bool nests_deeper_than(const json::Value& value, std::size_t limit) {
+  DepthWalk walk;
+  walk.add(value, 1);
+  return walk.deeper_than(limit);
+}
+
+AuthzResult<void> check_request(const AuthorizationRequest& request, const MetricsSink& metrics) {
+  if (request.principal.empty()) return std::unexpected(invalid("Principal cannot be empty"));
+  if (request.action.empty()) return std::unexpected(invalid("Action cannot be empty"));
+  if (request.resource.empty()) return std::unexpected(invalid("Resource cannot be empty"));
+  // Only an object context has members; any other is checked for depth alone.
+  DepthWalk depth;
+  ContextMembers members;
+  if (request.context.is_object()) {
+    members = read_members(request.context.as_object(), depth);
+  } else {
+    depth.add(request.context, 1);
+  }
+  if (members.delegation_chain != nullptr && !members.delegation_chain->is_null()) {
+    return std::unexpected(
+        invalid("context.delegation_chain is not accepted: delegation is derived by the server"));
+  }
+  if (auto refused = refuse_caller_enforcement_point(request, members.sets_enforcement_point, metrics); !refused) {
+    return refused;
+  }
+  // An object context is itself the first level, which the limit admits.
+  static_assert(kMaxContextDepth >= 1);
+  if (depth.deeper_than(kMaxContextDepth)) {
+    return std::unexpected(invalid("context nests deeper than " + std::to_string(kMaxContextDepth) + " levels"));
+  }
+  return {};
+}
+
+}  // namespace halvern

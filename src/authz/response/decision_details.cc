@@ -1,0 +1,155 @@
+// The details are laid out once, in templates over a sink of json_writer.h:
+// json::ObjectBuilder builds the json::Object the C++ API returns,
+// json::ObjectWriter appends the same object's JSON text straight to the
+// response text (the Python module's route, which would otherwise build the
+// value, write it and destroy it: a quarter of its work, and most of its
+// allocations, went there). Both routes follow the one layout below, so
+// their texts cannot drift apart; tests/authz/response_text_test.cc compares
+// them over every key.
+//
+// Tests: tests/authz/authorize_details_test.cc, response_text_test.cc.
+#include "authz/response/decision_details.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "authz/response/enforcement_details.h"
+#include "platform/json_writer.h"
+
+namespace halvern {
+
+namespace {
+
+using namespace json::literals;
+
+constexpr json::Name kPolicyIdName = "policy_id"_name;
+constexpr json::Name kPolicyNameName = "policy_name"_name;
+constexpr json::Name kApplicableName = "applicable"_name;
+constexpr json::Name kDecisionName = "decision"_name;
+constexpr json::Name kReasonName = "reason"_name;
+constexpr json::Name kEvaluationTimeName = "evaluation_time_ms"_name;
+constexpr json::Name kEnforcementEffectName = "enforcement_effect"_name;
+constexpr json::Name kObligationsName = "obligations"_name;
+
+constexpr json::Name kObjectiveName = "objective"_name;
+constexpr json::Name kCategoryName = "category"_name;
+constexpr json::Name kRiskLevelName = "risk_level"_name;
+constexpr json::Name kHasJustificationName = "has_justification"_name;
+constexpr json::Name kHumanApprovedName = "human_approved"_name;
+
+constexpr json::Name kPrincipalName = "principal"_name;
+constexpr json::Name kActionName = "action"_name;
+constexpr json::Name kResourceName = "resource"_name;
+constexpr json::Name kContextName = "context"_name;
+constexpr json::Name kPoliciesEvaluatedName = "policies_evaluated"_name;
+constexpr json::Name kPolicyResultsName = "policy_results"_name;
+constexpr json::Name kIntentName = "intent"_name;
+constexpr json::Name kQuarantineName = "quarantine"_name;
+constexpr json::Name kEscalationRequiredName = "escalation_required"_name;
+constexpr json::Name kApprovalRequestIdName = "approval_request_id"_name;
+constexpr json::Name kEnforcementName = "enforcement"_name;
+
+// The layout of one policy result (decision_details.h). Called once per
+// result, which it takes by reference: a by-value result would be moved
+// whole (attenuation and obligations included) into a temporary and
+// destroyed again.
+template <typename Sink>
+void put_policy_result(Sink& sink, PolicyResult& result) {
+  const std::optional<std::string_view> effect = enforcement_effect_name(result.enforcement_effect);
+  sink.reserve(5 + std::size_t{result.policy_name != nullptr} + std::size_t{effect.has_value()} +
+               std::size_t{result.obligations.has_value()});
+  sink.member(kPolicyIdName, std::move(result.policy_id));
+  // Copied from a view: straight into the entry's text, not through a
+  // temporary string moved in.
+  if (result.policy_name) sink.member(kPolicyNameName, std::string_view(*result.policy_name));
+  sink.member(kApplicableName, result.applicable);
+  sink.member(kDecisionName, decision_name(result.decision));
+  sink.member(kReasonName, result.reason);
+  sink.member(kEvaluationTimeName, result.evaluation_time_ms);
+  if (effect) sink.member(kEnforcementEffectName, *effect);
+  if (result.obligations) sink.member(kObligationsName, obligations_to_value(*result.obligations));
+}
+
+template <typename Sink>
+void put_intent(Sink& sink, const IntentDeclaration& intent) {
+  sink.reserve(5);
+  sink.member(kObjectiveName, std::string_view(intent.objective));
+  sink.member(kCategoryName, display_intent_category(intent.category));
+  sink.member(kRiskLevelName, risk_level_title(intent.risk_level));
+  sink.member(kHasJustificationName, intent.justification.has_value());
+  sink.member(kHumanApprovedName, intent.human_approved);
+}
+
+// The layout of the details (decision_details.h). The request's texts are
+// moved in, each allocated once for the event and the details. The rarer
+// parts (obligations, quarantine, enforcement) are built as values on both
+// routes: they are seldom present and have layouts of their own.
+//
+// Flattened: everything it calls in this file is inlined into it. With
+// the entries of every object added through one ObjectBuilder::member, the
+// compiler otherwise leaves the vector's emplace_back out of line, which
+// costs the built details some 900 instructions per decision.
+template <typename Sink>
+[[gnu::flatten]] void put_decision_details(Sink& sink, const AuthorizationRequest& request, PipelineRecord& record,
+                          DecisionTexts& texts) {
+  // Reserved to the count written: an allocation grown past 1 KiB would
+  // make the allocator consolidate its free chunks first.
+  const EnforcementOutcome& outcome = record.outcome;
+  const bool quarantined = outcome.terminal && outcome.terminal->quarantine;
+  std::optional<json::Value> enforcement = enforcement_value(outcome);
+  sink.reserve(8 + std::size_t{record.obligations.has_value()} + std::size_t{quarantined} +
+               2 * std::size_t{record.approval_request_id.has_value()} + std::size_t{enforcement.has_value()});
+  sink.member(kPrincipalName, std::move(texts.principal));
+  sink.member(kActionName, std::move(texts.action));
+  sink.member(kResourceName, std::move(texts.resource));
+  sink.member(kContextName, std::move(record.context));
+  sink.member(kEvaluationTimeName, record.evaluation.evaluation_time_ms);
+  sink.texts(kPoliciesEvaluatedName, std::move(texts.policies_evaluated));
+  sink.objects(kPolicyResultsName, record.results,
+               [](Sink& element, PolicyResult& result) { put_policy_result(element, result); });
+  if (request.intent) {
+    sink.object(kIntentName, [&](Sink& inner) { put_intent(inner, *request.intent); });
+  } else {
+    sink.member(kIntentName, nullptr);
+  }
+  if (record.obligations) sink.member(kObligationsName, obligations_to_value(*record.obligations));
+  if (quarantined) sink.member(kQuarantineName, quarantine_value(*outcome.terminal->quarantine));
+  if (record.approval_request_id) {
+    sink.member(kEscalationRequiredName, true);
+    sink.member(kApprovalRequestIdName, std::move(*record.approval_request_id));
+  }
+  if (enforcement) sink.member(kEnforcementName, std::move(*enforcement));
+}
+
+}  // namespace
+
+// An object, so that the details array constructs its element in place from it.
+json::Object policy_result_value(PolicyResult&& result) {
+  json::ObjectBuilder builder;
+  put_policy_result(builder, result);
+  return builder.take();
+}
+
+json::Value intent_details_value(const IntentDeclaration& intent) {
+  json::ObjectBuilder builder;
+  put_intent(builder, intent);
+  return json::Value(builder.take());
+}
+
+json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record, DecisionTexts&& texts) {
+  json::ObjectBuilder builder;
+  put_decision_details(builder, request, record, texts);
+  return json::Value(builder.take());
+}
+
+void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record,
+                             DecisionTexts&& texts) {
+  json::ObjectWriter writer(out);
+  put_decision_details(writer, request, record, texts);
+  writer.close();
+}
+
+}  // namespace halvern
