@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "authz/context/principal_attributes.h"
+#include "authz/internal/service_parts.h"
 #include "authz/service.h"
 #include "lcg.h"
 #include "models/authorization_json.h"
@@ -129,7 +130,8 @@ const Setup& setup(int count) {
   entry.context = *response->details.find("context");
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   entry.principal_attributes =
-      principal_attributes(*entry.service, entry.request, resolved, std::nullopt, entry.context);
+      principal_attributes(authz_internal::user_lookup(*entry.service), entry.request, resolved, std::nullopt,
+                           entry.context);
   return cache.emplace(count, std::move(entry)).first->second;
 }
 

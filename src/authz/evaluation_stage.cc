@@ -3,8 +3,7 @@
 
 #include <utility>
 
-#include "authz/response/deny_response.h"
-#include "authz/service.h"
+#include "authz/internal/evaluation_time.h"
 
 namespace halvern {
 
@@ -38,16 +37,16 @@ std::string join_with_comma(const std::vector<std::string>& texts) {
   return joined;
 }
 
-AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
+AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Clock& clock,
+                                    const AuthorizationRequest& request,
                                     std::string_view principal, const json::Value& context,
                                     const json::Value& principal_attributes,
                                     const IntentValidation* intent_validation, std::int64_t started_at_nanos,
                                     EvaluationStage& stage) {
-  auto evaluation =
-      service.policy_evaluator->evaluate(principal, request.action, request.resource, context, principal_attributes);
+  auto evaluation = evaluator.evaluate(principal, request.action, request.resource, context, principal_attributes);
   if (!evaluation) return std::unexpected(std::move(evaluation.error()));
   stage.evaluation = std::move(*evaluation);
-  stage.evaluation_time_ms = evaluation_time_ms(*service.clock, started_at_nanos);
+  stage.evaluation_time_ms = evaluation_time_ms(clock, started_at_nanos);
   settle_decision(stage, intent_validation);
   for (const PolicyResult& result : stage.evaluation.policy_results) {
     if (!stage.determining_policy && result.applicable) stage.determining_policy = result.policy_id;

@@ -9,12 +9,11 @@
 
 #include "models/authorization.h"
 #include "models/authz_error.h"
+#include "platform/clock.h"
 #include "platform/json_value.h"
 #include "policy/policy_evaluator.h"
 
 namespace halvern {
-
-class AuthzService;
 
 inline constexpr std::string_view kEvaluationCompleted = "Policy evaluation completed";
 inline constexpr std::string_view kEvaluationCompletedWithWarning =
@@ -38,18 +37,19 @@ struct EvaluationStage {
 
 // Evaluates `principal` (the request's, or the one policies are asked
 // about instead: principal_for_policies) with the request's action and
-// resource, the evaluation context and principal attributes into
-// `stage`, which must be fresh (default-constructed): it is filled in
-// place, since a stage returned by value would be moved whole twice more on
-// its way into the pipeline's record. An evaluator error is returned
+// resource, the evaluation context and principal attributes through the
+// evaluator into `stage` (its time read on `clock`), which must be fresh
+// (default-constructed): it is filled in place, since a stage returned by
+// value would be moved whole twice more on its way into the pipeline's
+// record. An evaluator error is returned
 // unchanged and leaves `stage` as it was. The decision is Cedar's, except
 // that an intent validation that is not valid and has errors makes it Deny
 // with "Intent validation failed: {errors joined}". A Cedar Allow whose
 // valid intent's action is not aligned stays Allow with the
 // alignment-warning reason; everything else is "Policy evaluation completed".
-[[nodiscard]] AuthzResult<void> evaluate_policies(const AuthzService& service, const AuthorizationRequest& request,
-                                                  std::string_view principal, const json::Value& context,
-                                                  const json::Value& principal_attributes,
+[[nodiscard]] AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Clock& clock,
+                                                  const AuthorizationRequest& request, std::string_view principal,
+                                                  const json::Value& context, const json::Value& principal_attributes,
                                                   const IntentValidation* intent_validation,
                                                   std::int64_t started_at_nanos, EvaluationStage& stage);
 

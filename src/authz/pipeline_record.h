@@ -12,6 +12,7 @@
 #include "anomaly/anomaly_entry.h"
 #include "authz/effects/enforcement_outcome.h"
 #include "authz/evaluation_stage.h"
+#include "authz/request_facts.h"
 #include "models/authorization.h"
 #include "models/obligations.h"
 #include "platform/json_value.h"
@@ -21,6 +22,7 @@ namespace halvern {
 
 struct PipelineRecord {
   std::int64_t started_at_nanos = 0;              // the clock's monotonic reading at the start
+  RequestFacts facts{};                             // the request checks' reading of the context
   std::optional<AnomalyKey> anomaly_key{};          // the anomaly-key check
   std::optional<std::string> policy_principal{};    // when not the request's own (agent_gate.h)
   std::optional<IntentValidation> intent_validation{};  // the intent stage

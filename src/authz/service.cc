@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "authz/effects/effect_agent.h"
+#include "authz/internal/agent_identity.h"
 #include "storage/internal/clock_source.h"
 #include "storage/memory_run_end_store.h"
 
@@ -82,6 +84,15 @@ AuthzResult<void> AuthzService::add_policy(Policy policy) {
   if (created) return {};
   (void)policy_evaluator->remove_policy(policy_id);  // the store's error is what the caller needs
   return std::unexpected(std::move(created.error()));
+}
+
+bool AuthzService::lift_agent_bar(std::string_view principal) const {
+  const auto registered = registered_principal_agent(*storage.agent_store, principal, std::nullopt);
+  if (!registered) return false;
+  const std::optional<AgentBar> lifted = barred_agents->lift(principal_bar_key(principal, registered->get()));
+  if (!lifted) return false;
+  if (lifted->anomaly_mark && anomaly_cache) (void)anomaly_cache->lift_quarantine(*lifted->anomaly_mark);
+  return true;
 }
 
 AuthzServiceBuilder& AuthzServiceBuilder::clock(std::shared_ptr<const Clock> clock) {

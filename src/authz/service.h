@@ -6,9 +6,9 @@
 //
 // Every field is public and set once, when the service is built
 // (AuthzServiceBuilder, or new_in_memory); none is reassigned afterwards.
-// Operations receive the service and reach its parts through these fields;
-// each part guards itself (see its header), so the service may be used from
-// any number of threads at once. The service is never copied: it is held in
+// An authorization hands each of its stages the fields that stage uses
+// (authorize.cc); each part guards itself (see its header), so the service
+// may be used from any number of threads at once. The service is never copied: it is held in
 // a std::shared_ptr and every operation borrows it.
 #pragma once
 
@@ -69,8 +69,8 @@ class AuthzService {
   // evaluation may already see the policy.
   [[nodiscard]] AuthzResult<void> add_policy(Policy policy);
 
-  // Decides one request (authorize.cc describes the stages). A refusal of a
-  // trust gate is a Deny response, not an error. Errors: InvalidRequest or
+  // Decides one request (authorize.cc describes the stages), on a copy of
+  // it. A refusal of a trust gate is a Deny response, not an error. Errors: InvalidRequest or
   // Forbidden for a malformed request or a caller-set enforcement point
   // (nothing is published then), and the policy evaluator's error when the
   // Cedar evaluation fails. Throws InternalFault only when the operating
@@ -80,10 +80,10 @@ class AuthzService {
   // response's JSON text.
   [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(const AuthorizationRequest& request,
                                                              AuthorizeOptions options = {}) const;
-  // The same decision for a request the caller gives up: the evaluation
-  // context takes the request's context entries instead of copying them.
-  // Answer, events and metrics are those of the overload above; the request
-  // is left valid but unspecified.
+  // The same decision for a request the caller gives up, which is not
+  // copied: the evaluation context takes the request's context, and the
+  // decision event its texts. Answer, events and metrics are those of the
+  // overload above; the request is left valid but unspecified.
   [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(AuthorizationRequest&& request,
                                                              AuthorizeOptions options = {}) const;
   // The same decision of a given-up request, answered as the response's

@@ -572,4 +572,12 @@ ObjectBuilder& ObjectBuilder::texts(Name name, std::vector<std::string>&& texts)
   return member(name, std::move(array));
 }
 
+// Each element made from a view: one copy of the text, held inline when short.
+ObjectBuilder& ObjectBuilder::texts(Name name, std::span<const std::string> texts) {
+  Array array;
+  array.reserve(texts.size());
+  for (const std::string& text : texts) array.emplace_back(std::string_view(text));
+  return member(name, std::move(array));
+}
+
 }  // namespace halvern::json

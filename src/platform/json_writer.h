@@ -118,6 +118,8 @@ class ObjectBuilder {
   }
   // An array of the texts, moved in.
   ObjectBuilder& texts(Name name, std::vector<std::string>&& texts);
+  // An array of copies of the texts.
+  ObjectBuilder& texts(Name name, std::span<const std::string> texts);
   template <typename Fill>
   ObjectBuilder& object(Name name, Fill&& fill) {
     ObjectBuilder inner;

@@ -28,7 +28,7 @@ class AttenuateEffect : public testing::Test {
     return run(results, world.request());
   }
   std::vector<AttenuationOutcome> run(const std::vector<PolicyResult>& results, const AuthorizationRequest& request) {
-    return apply_attenuate(*world.service, results, EffectsWorld::evaluation_context(request), request, "exec-1");
+    return apply_attenuate(world.parts(), EffectTarget(request).on(), results);
   }
   static std::string reason_of(const std::vector<AttenuationOutcome>& outcomes) {
     EXPECT_EQ(outcomes.size(), 1U);
@@ -53,8 +53,7 @@ TEST_F(AttenuateEffect, NarrowsTheToolsInTheHandlesOrder) {
     EffectsWorld fresh({.run_handles = true});
     fresh.register_handles();
     const auto outcomes =
-        apply_attenuate(*fresh.service, std::vector<PolicyResult>{test.policy},
-                        EffectsWorld::evaluation_context(fresh.request()), fresh.request(), "exec-1");
+        apply_attenuate(fresh.parts(), EffectTarget(fresh.request()).on(), std::vector<PolicyResult>{test.policy});
     ASSERT_EQ(outcomes.size(), 1U);
     EXPECT_TRUE(outcomes[0].narrowed);
     EXPECT_EQ(fresh.tools_of(kHandleId), test.tools);
@@ -68,7 +67,8 @@ TEST_F(AttenuateEffect, SuccessOutcomeAndEvent) {
   world.register_handles();
   AuthorizationRequest request = world.request();
   // Any standard UUID form names the handle; the event writes it canonically.
-  request.context = parse_json(R"({"run_handle_id": "{0B0B0B0B-0000-4000-8000-000000000001}"})");
+  request.context = parse_json(
+      R"({"run_handle_id": "{0B0B0B0B-0000-4000-8000-000000000001}", "root_execution_id": "exec-root"})");
   const auto outcomes = run({drop("a1", {"write"})}, request);
   ASSERT_EQ(outcomes.size(), 1U);
   EXPECT_EQ(outcomes[0], (AttenuationOutcome{"a1",
@@ -127,19 +127,16 @@ TEST_F(AttenuateEffect, RefusalReasons) {
   // read_only on a handle that has no tool left removes nothing.
   EffectsWorld toolless({.run_handles = true});
   toolless.register_handles({});
-  EXPECT_EQ(reason_of(apply_attenuate(*toolless.service, std::vector<PolicyResult>{keep("a1", {})},
-                                      EffectsWorld::evaluation_context(toolless.request()), toolless.request(),
-                                      "exec-1")),
+  EXPECT_EQ(reason_of(apply_attenuate(toolless.parts(), EffectTarget(toolless.request()).on(),
+                                      std::vector<PolicyResult>{keep("a1", {})})),
             "attenuate narrowed scope removes no authority (not a strict subset)");
 }
 
 TEST_F(AttenuateEffect, WithoutAStoreEveryUsableAttenuationHasNoHandle) {
   EffectsWorld in_memory;
-  const auto outcomes = apply_attenuate(*in_memory.service,
+  const auto outcomes = apply_attenuate(in_memory.parts(), EffectTarget(in_memory.request()).on(),
                                         std::vector<PolicyResult>{drop("a2", {"x"}), keep("a1", {}),
-                                                                  attenuate("a0", ToolAttenuationKind::None)},
-                                        EffectsWorld::evaluation_context(in_memory.request()), in_memory.request(),
-                                        "exec-1");
+                                                                  attenuate("a0", ToolAttenuationKind::None)});
   ASSERT_EQ(outcomes.size(), 3U);
   EXPECT_EQ(outcomes[0].reason, "attenuate declared without a parseable narrowed-scope target");
   EXPECT_EQ(outcomes[1].reason, "attenuate with no run handle to narrow");
@@ -179,8 +176,8 @@ TEST_F(AttenuateEffect, TheNarrowingStandsWithoutAnEvent) {
   // No tenant for the agent: the request's own tenant names none.
   AuthorizationRequest untenanted = world.request();
   untenanted.request_tenant = "acme";
-  const auto outcomes = apply_attenuate(*world.service, std::vector<PolicyResult>{drop("a1", {"write"})},
-                                        parse_json("{}"), untenanted, "exec-1");
+  const auto outcomes = apply_attenuate(world.parts(), EffectTarget(untenanted).on(),
+                                        std::vector<PolicyResult>{drop("a1", {"write"})});
   ASSERT_EQ(outcomes.size(), 1U);
   EXPECT_TRUE(outcomes[0].narrowed);
   EXPECT_EQ(world.publisher->size(), 0U);
@@ -190,16 +187,13 @@ TEST_F(AttenuateEffect, TheNarrowingStandsWithoutAnEvent) {
   Texts tools;
   for (int i = 0; i < 258; ++i) tools.push_back("tool" + std::to_string(i));
   wide.register_handles(tools);
-  EXPECT_TRUE(apply_attenuate(*wide.service, std::vector<PolicyResult>{drop("a1", {"tool0"})},
-                              EffectsWorld::evaluation_context(wide.request()), wide.request(), "exec-1")[0]
-                  .narrowed);
-  EXPECT_TRUE(apply_attenuate(*wide.service, std::vector<PolicyResult>{drop(std::string(2000, 'p'), {"tool1"})},
-                              EffectsWorld::evaluation_context(wide.request()), wide.request(), "exec-1")[0]
+  const EffectTarget target(wide.request());
+  EXPECT_TRUE(apply_attenuate(wide.parts(), target.on(), std::vector<PolicyResult>{drop("a1", {"tool0"})})[0].narrowed);
+  EXPECT_TRUE(apply_attenuate(wide.parts(), target.on(),
+                              std::vector<PolicyResult>{drop(std::string(2000, 'p'), {"tool1"})})[0]
                   .narrowed);
   EXPECT_EQ(wide.publisher->size(), 0U);
-  EXPECT_TRUE(apply_attenuate(*wide.service, std::vector<PolicyResult>{drop("a3", {"tool2"})},
-                              EffectsWorld::evaluation_context(wide.request()), wide.request(), "exec-1")[0]
-                  .narrowed);
+  EXPECT_TRUE(apply_attenuate(wide.parts(), target.on(), std::vector<PolicyResult>{drop("a3", {"tool2"})})[0].narrowed);
   EXPECT_EQ(wide.publisher->size(), 1U);  // 255 tools left
 }
 

@@ -11,6 +11,7 @@
 #include "authz/context/context_enrichment.h"
 #include "authz/context/execution_facts.h"
 #include "authz/context/principal_attributes.h"
+#include "authz/internal/service_parts.h"
 #include "authz/metrics_sink.h"
 
 namespace halvern {
@@ -310,8 +311,8 @@ std::string owned_request_text(const std::string& context) {
 }
 
 TEST(OwnedRequest, IsDecidedAsOneTheCallerKeeps) {
-  // The Deny's sever effect reads the caller's "run_handle_id" after the
-  // evaluation: the context must be back by then.
+  // The Deny's sever effect acts, after the evaluation, on the run handle
+  // the caller's context presents.
   for (const char* policy : {"permit(principal, action, resource);",
                              R"(@enforcement_effect("sever_subtree") forbid(principal, action, resource);)"}) {
     for (const std::string& context : owned_contexts()) {
@@ -336,27 +337,6 @@ TEST(OwnedRequest, IsDecidedAsOneTheCallerKeeps) {
   }
 }
 
-TEST(OwnedRequest, GivesTheContextBackEntryForEntry) {
-  for (const std::string& context : owned_contexts()) {
-    SCOPED_TRACE(context);
-    TestService test;
-    AuthorizationRequest request = request_from(owned_request_text(context));
-    const AuthorizationRequest original = request;
-    const PrincipalAgent agent;
-    const json::Value borrowed =
-        enrich_context(*test.service, request, EnrichmentFacts{.execution_id = "exec-1", .principal_agent = &agent});
-    std::optional<TakenContext> taken;
-    const json::Value owned =
-        enrich_owned_context(*test.service, request, request.context,
-                             EnrichmentFacts{.execution_id = "exec-1", .principal_agent = &agent}, taken);
-    EXPECT_EQ(text_of(owned), text_of(borrowed));
-    EXPECT_EQ(taken.has_value(), original.context.is_object());
-    if (taken) give_back_context(request.context, owned, std::move(*taken));
-    EXPECT_EQ(text_of(request.context), text_of(original.context));
-    EXPECT_EQ(request.context, original.context);
-  }
-}
-
 TEST(ContextEnrichment, AnomalyScoresArePercentsHeldToTheirRange) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -374,13 +354,14 @@ TEST(PrincipalAttributes, ATrustedAgentBringsItsRecord) {
               .trust_state = AgentTrustState::Trusted};
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   const json::Value context(json::Object::from_entries({{"authority_class", json::Value("Delegated")}}));
-  EXPECT_EQ(text_of(principal_attributes(*test.service, request_with("{}"), resolved, std::nullopt, context)),
+  const UserLookup users = authz_internal::user_lookup(*test.service);
+  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), resolved, std::nullopt, context)),
             R"({"authority_class":"Delegated","agent_name":"scout","provider":"acme","trust_level":3,)"
             R"("trust_state":"trusted","max_tokens":1000,"capabilities":["search"],"allowed_tools":["read","list"],)"
             R"("tenant_id":"default"})");
   // An unregistered agent has no attributes of its own.
-  EXPECT_EQ(text_of(principal_attributes(*test.service, request_with("{}"), {PrincipalAgentKind::Unregistered, {}},
-                                         std::nullopt, json::Value())),
+  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), {PrincipalAgentKind::Unregistered, {}}, std::nullopt,
+                                         json::Value())),
             "{}");
 }
 
@@ -394,7 +375,8 @@ class UserAttributes : public ::testing::Test {
     AuthorizationRequest request = request_with("{}");
     request.principal = std::move(principal);
     request.request_tenant = std::move(tenant);
-    return text_of(principal_attributes(*test.service, request, {}, std::nullopt, json::Value()));
+    return text_of(
+        principal_attributes(authz_internal::user_lookup(*test.service), request, {}, std::nullopt, json::Value()));
   }
   TestService test;
 };

@@ -9,6 +9,7 @@
 #include "authorize_fixture.h"
 #include "authz/effects/enforcement_stage.h"
 #include "authz/response/decision_completion.h"
+#include "authz/internal/service_parts.h"
 #include "authz/response/decision_details.h"
 #include "authz/response/enforcement_details.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using testing_support::request_from;
 using testing_support::TestService;
+using authz_internal::completion_parts;
 using testing_support::text_of;
 
 EffectNotice notice(std::string id, EnforcementEffect effect, std::string reason) {
@@ -202,7 +204,7 @@ AuthorizationRequest plain_request() {
 TEST(DecisionCompletion, AnApprovalGateFilesAnApprovalRequest) {
   TestService test;
   PipelineRecord record = decided_record({.approval_gate = kGate, .escalations = {kEscalation}});
-  const AuthorizationResponse response = complete_decision(*test.service, plain_request(), record);
+  const AuthorizationResponse response = complete_decision(completion_parts(*test.service), plain_request(), record);
   EXPECT_EQ(response.decision, "Deny");
   EXPECT_EQ(response.reason, kGate.reason);
   EXPECT_EQ(response.execution_id, "exec_fixed");
@@ -224,7 +226,7 @@ TEST(DecisionCompletion, AnApprovalGateFilesAnApprovalRequest) {
 
   // A terminal effect leaves the gate unfiled.
   PipelineRecord ended = decided_record({.terminal = terminate("t"), .approval_gate = kGate});
-  const AuthorizationResponse terminated = complete_decision(*test.service, plain_request(), ended);
+  const AuthorizationResponse terminated = complete_decision(completion_parts(*test.service), plain_request(), ended);
   EXPECT_EQ(terminated.decision, "Terminate");
   EXPECT_FALSE(terminated.details.find("approval_request_id"));
   EXPECT_EQ(test.service->approvals->size(), 1u);
@@ -236,7 +238,7 @@ TEST(DecisionCompletion, ADowngradedAllowCarriesTheGrantingPermitsObligations) {
   test.add_policy("extra", R"j(@obligate_max_items("3") permit(principal, action, resource);)j", "Extra");
   PipelineRecord record =
       decided_record({.downgrade = kDowngrade, .granting_permits = {"listed", "extra", "gone"}});
-  const AuthorizationResponse response = complete_decision(*test.service, plain_request(), record);
+  const AuthorizationResponse response = complete_decision(completion_parts(*test.service), plain_request(), record);
   EXPECT_EQ(response.decision, "Allow");
   EXPECT_EQ(text_of(*response.details.find("policy_results")),
             R"j([{"policy_id":"listed","applicable":true,"decision":"Deny","reason":"Policy evaluated",)j"
@@ -259,7 +261,7 @@ TEST(DecisionCompletion, AQuarantineShowsBeforeTheEnforcement) {
                                    .deny_code = "quarantine", .lift_required = true,
                                    .effect = EnforcementEffect::Quarantine};
   PipelineRecord record = decided_record({.terminal = quarantine});
-  const AuthorizationResponse response = complete_decision(*test.service, plain_request(), record);
+  const AuthorizationResponse response = complete_decision(completion_parts(*test.service), plain_request(), record);
   EXPECT_EQ(response.decision, "Quarantine");
   const std::string text = text_of(response.details);
   EXPECT_EQ(text.substr(text.find(R"j("intent":null)j")),

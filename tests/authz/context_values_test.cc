@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "authz/context/context_values.h"
+#include "authz/gates/request_checks.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 
@@ -14,6 +15,9 @@ const Uuid kGone = Uuid::from_u128(0x10, 2);
 json::Value context_naming(std::string_view id) {
   return json::Value(json::Object::from_entries({{"run_handle_id", json::Value(id)}}));
 }
+
+// The run handle a request with the context presents.
+std::optional<Uuid> presented(const json::Value& context) { return read_request_facts(context).run_handle_id; }
 
 TEST(DelegationScopeValue, DescribesOnlyALiveHandle) {
   RunHandleStore store;
@@ -28,16 +32,16 @@ TEST(DelegationScopeValue, DescribesOnlyALiveHandle) {
   ASSERT_TRUE(store.register_handle(RunHandle{.run_handle_id = kGone, .parent_run_handle_id = kGone}));
   store.invalidate_run_handle(kGone, InvalidationReason::OperatorKill);
 
-  const auto value = delegation_scope_value(&store, context_naming(kLive.to_string()));
+  const auto value = delegation_scope_value(&store, presented(context_naming(kLive.to_string())));
   ASSERT_TRUE(value);
   EXPECT_EQ(json::to_string(*value), R"({"allowed_actions":["t1","t2"],"allowed_intents":[],"max_depth":3,"depth":1})");
 
-  EXPECT_FALSE(delegation_scope_value(nullptr, context_naming(kLive.to_string())));
-  EXPECT_FALSE(delegation_scope_value(&store, context_naming(kGone.to_string())));
-  EXPECT_FALSE(delegation_scope_value(&store, context_naming(Uuid::from_u128(9, 9).to_string())));
-  EXPECT_FALSE(delegation_scope_value(&store, context_naming("not a uuid")));
-  EXPECT_FALSE(delegation_scope_value(&store, json::parse(R"({"run_handle_id":7})").value()));
-  EXPECT_FALSE(delegation_scope_value(&store, json::Value()));
+  EXPECT_FALSE(delegation_scope_value(nullptr, presented(context_naming(kLive.to_string()))));
+  EXPECT_FALSE(delegation_scope_value(&store, presented(context_naming(kGone.to_string()))));
+  EXPECT_FALSE(delegation_scope_value(&store, presented(context_naming(Uuid::from_u128(9, 9).to_string()))));
+  EXPECT_FALSE(delegation_scope_value(&store, presented(context_naming("not a uuid"))));
+  EXPECT_FALSE(delegation_scope_value(&store, presented(json::parse(R"({"run_handle_id":7})").value())));
+  EXPECT_FALSE(delegation_scope_value(&store, presented(json::Value())));
 }
 
 TEST(SubjectValue, NeedsAnIssuer) {

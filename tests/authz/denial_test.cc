@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "authz/gates/request_checks.h"
+#include "authz/internal/evaluation_time.h"
 #include "authz/internal/lineage_emission.h"
 #include "authz/response/denial_events.h"
 #include "authz/response/deny_response.h"
+#include "authz/response/enforcement_details.h"
 #include "lineage/capturing_publisher.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
@@ -66,7 +69,8 @@ TEST(DenyResponse, TheNotTrustedReasonNamesTheAgentAndItsState) {
 TEST(DenialEvent, CopiesTheRequestAndTheContextTextsIntoTheEvent) {
   AuthorizationRequest request = request_with(R"({"tenant_id":"t1","root_execution_id":"r1"})");
   request.parent_execution_id = "pe1";
-  const lineage::LineageEvent event = denial_event(request, "exec_9", kGovernanceStateUnavailableReason);
+  const lineage::LineageEvent event =
+      denial_event(request, read_request_facts(request.context), "exec_9", kGovernanceStateUnavailableReason);
 
   EXPECT_EQ(event.event_type(), lineage::LineageEventType::PolicyDecisionMade);
   EXPECT_TRUE(event.event_id.starts_with("evt_"));
@@ -92,7 +96,7 @@ TEST(DenialEvent, LeavesOutWhatTheRequestDoesNotCarryAsText) {
   request.principal = R"(User::"u1")";
   request.session_id = "s1";
   request.server_enforcement_point = EnforcementPoint::SecretsBroker;
-  const lineage::LineageEvent event = denial_event(request, "exec_9", "why");
+  const lineage::LineageEvent event = denial_event(request, read_request_facts(request.context), "exec_9", "why");
   EXPECT_FALSE(event.tenant_id);
   EXPECT_FALSE(event.root_execution_id);
   EXPECT_EQ(event.session_id, "s1");
@@ -100,21 +104,21 @@ TEST(DenialEvent, LeavesOutWhatTheRequestDoesNotCarryAsText) {
   EXPECT_EQ(std::get<lineage::PolicyDecisionMade>(event.payload).enforcement_point, "secrets_broker");
 
   request.context = json::parse(R"(["tenant_id"])").value();
-  EXPECT_FALSE(denial_event(request, "e", "why").tenant_id);
+  EXPECT_FALSE(denial_event(request, read_request_facts(request.context), "e", "why").tenant_id);
 }
 
 TEST(DenialEvent, IsPublishedBestEffort) {
   lineage::CapturingPublisher publisher;
-  record_denial_event(publisher, request_with("{}"), "exec_1", "why");
+  record_denial_event(publisher, request_with("{}"), RequestFacts{}, "exec_1", "why");
   ASSERT_EQ(publisher.size(), 1u);
   EXPECT_EQ(std::get<lineage::PolicyDecisionMade>(publisher.events().front().payload).reason, "why");
 
   publisher.fail_try_publish_with("publisher down");  // the failure goes nowhere
-  record_denial_event(publisher, request_with("{}"), "exec_2", "why");
+  record_denial_event(publisher, request_with("{}"), RequestFacts{}, "exec_2", "why");
   EXPECT_EQ(publisher.size(), 2u);
 
   lineage::LogPublisher log;
-  emit_lineage_event(log, denial_event(request_with("{}"), "exec_3", "why"));
+  emit_lineage_event(log, denial_event(request_with("{}"), RequestFacts{}, "exec_3", "why"));
   EXPECT_EQ(log.published(), 1u);
 }
 
@@ -124,7 +128,7 @@ TEST(DenialEvent, APublisherThatThrowsLosesOnlyTheEvent) {
     void publish(const lineage::LineageEvent&) override { throw std::bad_alloc(); }
     std::string_view name() const override { return "throwing"; }
   } publisher;
-  EXPECT_NO_THROW(record_denial_event(publisher, request_with("{}"), "exec_1", "why"));
+  EXPECT_NO_THROW(record_denial_event(publisher, request_with("{}"), RequestFacts{}, "exec_1", "why"));
 }
 
 TEST(PolicyReasonEntries, ListsTheEscalateNoticesInOrder) {

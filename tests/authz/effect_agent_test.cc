@@ -21,6 +21,14 @@ const Uuid kAgent = uuid(kAgentId);
 const std::string kTenantB = "6f1c2a3e-8b7d-4c1a-9e2f-0a1b2c3d4e5f";
 const std::string kAgentKey = "Agent::\"" + std::string(kAgentId) + "\"";
 
+std::optional<EffectPrincipal> resolve(const EffectsWorld& world, const AuthorizationRequest& request) {
+  return resolve_effect_principal(world.parts(), EffectTarget(request).on());
+}
+
+std::optional<EffectAgent> agent_of(const EffectsWorld& world, const AuthorizationRequest& request) {
+  return resolve_agent_for_principal(world.parts(), EffectTarget(request).on());
+}
+
 AuthorizationRequest request_of(std::string principal, std::optional<std::string> request_tenant,
                                 std::string_view context = R"({"tenant_id": "default"})") {
   AuthorizationRequest request;
@@ -81,7 +89,7 @@ TEST(ResolveEffectPrincipal, TakesTheTenantFromTheServersFactsOnly) {
        unregistered(R"(agent::"x")", std::nullopt, std::nullopt)},
   };
   for (const ResolveCase& test : cases) {
-    EXPECT_EQ(resolve_effect_principal(*world.service, test.request), test.expected) << test.name;
+    EXPECT_EQ(resolve(world, test.request), test.expected) << test.name;
   }
 }
 
@@ -109,22 +117,18 @@ TEST(ResolveEffectPrincipal, ARegisteredAgentGivesItsOwnIdAndTenant) {
        EffectPrincipal{R"(Agent::"not-a-uuid")", std::nullopt, std::nullopt, Retention::Kept}},
   };
   for (const ResolveCase& test : cases) {
-    EXPECT_EQ(resolve_effect_principal(*world.service, test.request), test.expected) << test.name;
+    EXPECT_EQ(resolve(world, test.request), test.expected) << test.name;
   }
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, request_of(R"(Agent::"planner")", kTenantB)),
-            (EffectAgent{uuid(kTenantB), kAgent}));
+  EXPECT_EQ(agent_of(world, request_of(R"(Agent::"planner")", kTenantB)), (EffectAgent{uuid(kTenantB), kAgent}));
 }
 
 TEST(ResolveEffectPrincipal, ThePresentedRunHandleOfTheAgentNamesTheTenant) {
   EffectsWorld world({.run_handles = true});
   world.register_handles();
   const std::string presented = R"({"run_handle_id": ")" + std::string(kHandleId) + R"("})";
-  EXPECT_EQ(resolve_agent_for_principal(*world.service, request_of(agent_principal(), std::nullopt, presented)),
-            (EffectAgent{kDefault, kAgent}));
+  EXPECT_EQ(agent_of(world, request_of(agent_principal(), std::nullopt, presented)), (EffectAgent{kDefault, kAgent}));
   // Another agent's handle names nothing for this one.
-  EXPECT_EQ(resolve_agent_for_principal(*world.service,
-                                        request_of(agent_principal(kOtherAgentId), std::nullopt, presented)),
-            std::nullopt);
+  EXPECT_EQ(agent_of(world, request_of(agent_principal(kOtherAgentId), std::nullopt, presented)), std::nullopt);
 }
 
 TEST(ResolveEffectPrincipal, AFailingAgentStoreGivesNone) {
@@ -134,8 +138,8 @@ TEST(ResolveEffectPrincipal, AFailingAgentStoreGivesNone) {
       failing->inner.create(Agent{.id = std::string(kAgentId), .lookup_name = "planner", .tenant_id = "default"}));
   failing->failing = true;
   world.service->storage.agent_store = failing;
-  EXPECT_EQ(resolve_effect_principal(*world.service, request_of(R"(Agent::"planner")", "default")), std::nullopt);
-  EXPECT_EQ(resolve_effect_principal(*world.service, request_of(agent_principal(), "default")), std::nullopt);
+  EXPECT_EQ(resolve(world, request_of(R"(Agent::"planner")", "default")), std::nullopt);
+  EXPECT_EQ(resolve(world, request_of(agent_principal(), "default")), std::nullopt);
 }
 
 TEST(ResolveEffectPrincipal, PrincipalAgentText) {

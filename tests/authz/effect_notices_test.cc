@@ -19,8 +19,6 @@ PolicyResult result(std::string id, EnforcementEffect effect, bool applicable = 
                       .enforcement_effect = effect};
 }
 
-const json::Value kContext = parse_json(R"({"tenant_id": "default", "root_execution_id": "exec-root"})");
-
 TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
   EffectsWorld world;
   const std::vector<PolicyResult> results = {
@@ -31,7 +29,7 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
       result("e3", EnforcementEffect::Escalate, true, Decision::Allow),
       result("e4", EnforcementEffect::Escalate, true, Decision::Terminate),  // any decision but Deny
   };
-  const auto escalations = emit_escalate_notices(*world.service, "exec-1", results, kContext, world.request());
+  const auto escalations = emit_escalate_notices(world.parts(), EffectTarget(world.request()).on(), results);
   EXPECT_EQ(escalations, (std::vector<EffectNotice>{
                              {"e1", "Agent action escalated to SOC/HITL by policy e1 (enforcement_effect=escalate)",
                               EnforcementEffect::Escalate},
@@ -41,7 +39,7 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
   EXPECT_EQ(event_summary(*world.publisher),
             (std::vector<std::string>{"governance_escalation_raised:e2", "governance_escalation_raised:e1"}));
 
-  const auto observations = emit_observe_notices(*world.service, "exec-1", results, kContext, world.request());
+  const auto observations = emit_observe_notices(world.parts(), EffectTarget(world.request()).on(), results);
   ASSERT_EQ(observations.size(), 1U);
   EXPECT_EQ(observations[0].reason, "Agent action observed (monitor mode) by policy o1 (enforcement_effect=observe)");
 }
@@ -49,7 +47,7 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
 TEST(EffectNotices, EventEnvelopeAndPayload) {
   EffectsWorld world;
   const std::vector<PolicyResult> results = {result("o1", EnforcementEffect::Observe)};
-  (void)emit_observe_notices(*world.service, "exec-1", results, kContext, world.request());
+  (void)emit_observe_notices(world.parts(), EffectTarget(world.request()).on(), results);
   const auto events = world.publisher->events();
   ASSERT_EQ(events.size(), 1U);
   const lineage::LineageEvent& event = events[0];
@@ -76,7 +74,7 @@ TEST(EffectNotices, EventsNeedAResolvedAgentAndAReasonWithinTheLimit) {
   const std::string too_long(1974, 'y');
   const std::vector<PolicyResult> results = {result(longest, EnforcementEffect::Escalate),
                                              result(too_long, EnforcementEffect::Escalate)};
-  const auto notices = emit_escalate_notices(*world.service, "exec-1", results, kContext, world.request());
+  const auto notices = emit_escalate_notices(world.parts(), EffectTarget(world.request()).on(), results);
   ASSERT_EQ(notices.size(), 2U);
   EXPECT_EQ(notices[1].reason.size(), 2049U);
   EXPECT_EQ(event_summary(*world.publisher), (std::vector<std::string>{"governance_escalation_raised:" + longest}));
@@ -85,18 +83,19 @@ TEST(EffectNotices, EventsNeedAResolvedAgentAndAReasonWithinTheLimit) {
   // server vouches for (a caller's "tenant_id" is not one): notices only.
   AuthorizationRequest user = world.request();
   user.principal = R"(User::"u1")";
-  EXPECT_EQ(emit_escalate_notices(*world.service, "exec-1", results, kContext, user).size(), 2U);
+  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(user).on(), results).size(), 2U);
   AuthorizationRequest untenanted = world.request();
   untenanted.request_tenant.reset();
-  EXPECT_EQ(emit_escalate_notices(*world.service, "exec-1", results, kContext, untenanted).size(), 2U);
+  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(untenanted).on(), results).size(), 2U);
   EXPECT_EQ(world.publisher->size(), 1U);
 }
 
 TEST(EffectNotices, ARootExecutionIdThatIsNoTextIsLeftOut) {
   EffectsWorld world;
   const std::vector<PolicyResult> results = {result("e1", EnforcementEffect::Escalate)};
-  (void)emit_escalate_notices(*world.service, "exec-1", results,
-                              parse_json(R"({"tenant_id": "default", "root_execution_id": 7})"), world.request());
+  AuthorizationRequest request = world.request();
+  request.context = parse_json(R"({"tenant_id": "default", "root_execution_id": 7})");
+  (void)emit_escalate_notices(world.parts(), EffectTarget(request).on(), results);
   ASSERT_EQ(world.publisher->size(), 1U);
   EXPECT_EQ(world.publisher->events()[0].root_execution_id, std::nullopt);
 }
@@ -105,7 +104,7 @@ TEST(EffectNotices, APublisherFailureChangesNothing) {
   EffectsWorld world;
   world.publisher->fail_try_publish_with("down");
   const std::vector<PolicyResult> results = {result("e1", EnforcementEffect::Escalate)};
-  EXPECT_EQ(emit_escalate_notices(*world.service, "exec-1", results, kContext, world.request()).size(), 1U);
+  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(world.request()).on(), results).size(), 1U);
 }
 
 }  // namespace

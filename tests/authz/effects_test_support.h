@@ -16,6 +16,8 @@
 #include "anomaly/anomaly_cache.h"
 #include "attenuation/run_handle_store.h"
 #include "authz/effects/enforcement_outcome.h"
+#include "authz/gates/request_checks.h"
+#include "authz/internal/service_parts.h"
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
 #include "platform/json_reader.h"
@@ -38,6 +40,17 @@ inline json::Value parse_json(std::string_view text) {
 }
 
 inline std::string agent_principal(std::string_view id = kAgentId) { return "Agent::\"" + std::string(id) + "\""; }
+
+// A request as the effects receive it: with the facts of its own context,
+// under "exec-1".
+struct EffectTarget {
+  explicit EffectTarget(AuthorizationRequest given)
+      : request(std::move(given)), facts(read_request_facts(request.context)) {}
+  [[nodiscard]] EffectRequest on() const { return EffectRequest{request, facts, "exec-1"}; }
+
+  AuthorizationRequest request;
+  RequestFacts facts;
+};
 
 // A policy that fires on every request, with the given annotations.
 inline std::string forbid_with(std::string_view annotations) {
@@ -128,12 +141,16 @@ class EffectsWorld {
     return evaluation ? std::move(*evaluation) : PolicyEvaluation{};
   }
 
+  // The service's parts the effects use.
+  [[nodiscard]] EffectParts parts() const { return authz_internal::effect_parts(*service); }
+
   // Evaluates the request and applies the effects of its Deny.
   EnforcementOutcome apply(const AuthorizationRequest& request) const {
     const PolicyEvaluation evaluation = evaluate(request);
     EXPECT_EQ(evaluation.decision, Decision::Deny);
-    return apply_enforcement_effects(*service, "exec-1", evaluation, evaluation_context(request),
-                                     principal_attributes, request.principal, request);
+    const EffectTarget target(request);
+    return apply_enforcement_effects(parts(), target.on(), evaluation, evaluation_context(request),
+                                     principal_attributes, request.principal);
   }
   EnforcementOutcome apply() const { return apply(request()); }
 
@@ -188,7 +205,9 @@ inline std::string summary(const EnforcementOutcome& outcome) {
     return out + "]";
   };
   const auto id = [](const auto& item) { return std::string(item.policy_id); };
-  if (outcome.terminal) part("terminal:" + std::string(decision_name(outcome.terminal->decision)) + ":" + outcome.terminal->policy_id);
+  if (outcome.terminal) {
+    part("terminal:" + std::string(decision_name(outcome.terminal->decision)) + ":" + outcome.terminal->policy_id);
+  }
   if (outcome.approval_gate) part("gate:" + outcome.approval_gate->policy_id);
   if (outcome.downgrade) {
     part("downgrade:" + std::string(*enforcement_effect_name(outcome.downgrade->effect)) + ":" +

@@ -318,8 +318,9 @@ TEST(EnforcementDispatcher, UndeterminablePermitsRefuseWithTheErrorAndSkipAttenu
   // A context Cedar cannot take (an escape form it refuses) makes the
   // permit-only evaluation fail.
   const json::Value bad_context = parse_json(R"({"tenant_id": "default", "x": {"__expr": "1 + 1"}})");
-  const EnforcementOutcome outcome = apply_enforcement_effects(*world.service, "exec-1", evaluation, bad_context,
-                                                               world.principal_attributes, request.principal, request);
+  const EnforcementOutcome outcome = apply_enforcement_effects(world.parts(), EffectTarget(request).on(), evaluation,
+                                                               bad_context, world.principal_attributes,
+                                                               request.principal);
 
   ASSERT_TRUE(outcome.downgrade_refused);
   EXPECT_EQ(outcome.downgrade_refused->code, kPermitsUndetermined);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "authz/gates/request_guards.h"
+#include "authz/response/denial_events.h"
 #include "platform/json_reader.h"
 
 namespace halvern {

@@ -25,8 +25,7 @@ using namespace effects_test;
 
 std::optional<TerminalEffectOutcome> apply(const EffectsWorld& world, std::string policy_id,
                                            EnforcementEffect effect, const AuthorizationRequest& request) {
-  return apply_terminal_effect(*world.service, std::move(policy_id), effect,
-                               EffectsWorld::evaluation_context(request), request, "exec-1");
+  return apply_terminal_effect(world.parts(), EffectTarget(request).on(), std::move(policy_id), effect);
 }
 std::optional<TerminalEffectOutcome> apply(const EffectsWorld& world, std::string policy_id,
                                            EnforcementEffect effect) {
@@ -74,7 +73,7 @@ TEST(TerminalEffects, SeverWithoutAStore) {
                                                .failure = "no_run_handle_store",
                                                .reason = outcome->reason}));
   EXPECT_EQ(events[0].details, json::Object::from_entries({{"source", json::Value("ve-dera.authz.sever_subtree")}}));
-  EXPECT_EQ(events[0].root_execution_id, "exec-root");  // from the evaluation context
+  EXPECT_EQ(events[0].root_execution_id, "exec-root");
   EXPECT_EQ(events[0].session_id, "sess-1");
 }
 
@@ -167,7 +166,7 @@ TEST(TerminalEffects, RevokeEventEnvelope) {
   EXPECT_EQ(notice_of(events[0]),
             (lineage::GovernanceNotice{std::string(kTenantId), std::string(kAgentId), "v1",
                                        "Agent trust revoked by policy v1 (enforcement_effect=revoke)"}));
-  // Revoke reads the root execution id from the request's own context.
+  // The root execution id is the request's own context's.
   EXPECT_EQ(events[0].root_execution_id, "exec-own-root");
   EXPECT_EQ(events[0].details, json::Object::from_entries({{"source", json::Value("ve-dera.authz.revoke")}}));
 

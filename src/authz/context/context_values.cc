@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "authz/gates/run_handle_gate.h"
 #include "authz/internal/object_of.h"
 
 namespace halvern {
@@ -17,11 +16,10 @@ json::Value text_array(const std::vector<std::string>& texts) {
   return json::Value(std::move(array));
 }
 
-std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles, const json::Value& context) {
-  if (run_handles == nullptr) return std::nullopt;
-  const std::optional<Uuid> id = presented_run_handle_id(context);
-  if (!id) return std::nullopt;
-  const RunHandleStatus status = run_handles->run_handle_status(*id);
+std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles,
+                                                  const std::optional<Uuid>& handle_id) {
+  if (run_handles == nullptr || !handle_id) return std::nullopt;
+  const RunHandleStatus status = run_handles->run_handle_status(*handle_id);
   const RunHandle* handle = status.handle();
   if (handle == nullptr) return std::nullopt;
   const GrantedScope& scope = handle->scope;

@@ -10,6 +10,7 @@
 #include "attenuation/run_handle_store.h"
 #include "models/authorization.h"
 #include "platform/json_value.h"
+#include "platform/uuid.h"
 
 namespace halvern {
 
@@ -17,11 +18,11 @@ namespace halvern {
 [[nodiscard]] json::Value text_array(const std::vector<std::string>& texts);
 
 // {"allowed_actions": the scope's allowed_tools, "allowed_intents",
-// "max_depth", "depth"} of the live handle named by the context's
-// "run_handle_id" (a JSON string that parses as a UUID); none without a
-// store (null), without such an id, or when the handle is not live.
+// "max_depth", "depth"} of the live handle the request presents
+// (`handle_id`, RequestFacts::run_handle_id); none without a store (null),
+// without a presented handle, or when the handle is not live.
 [[nodiscard]] std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_handles,
-                                                                const json::Value& context);
+                                                                const std::optional<Uuid>& handle_id);
 
 // {"iss", "sub", "entitlements"} of a verified subject that has an issuer;
 // none otherwise.

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "authz/context/goal_cache.h"
 #include "authz/internal/entity_refs.h"
 #include "authz/internal/request_context.h"
-#include "authz/service.h"
 
 namespace halvern {
 
@@ -41,16 +39,11 @@ std::vector<Session> collect_session_chain(const SessionStore& sessions, std::st
   return chain;
 }
 
-std::optional<std::string_view> context_goal_id(const json::Value& context) {
-  const std::optional<std::string_view> goal_id = context_string(context, "goal_id");
-  return goal_id && !goal_id->empty() && goal_id->size() <= kMaxGoalIdBytes ? goal_id : std::nullopt;
-}
-
-json::Object::Entries assemble_execution_facts(const AuthzService& service, const AuthorizationRequest& request,
-                                               bool omit_goal_action_count) {
+json::Object::Entries assemble_execution_facts(const ExecutionFactsParts& parts, const AuthorizationRequest& request,
+                                               const RequestFacts& request_facts, bool omit_goal_action_count) {
   json::Object::Entries facts;
   std::vector<Session> chain;
-  if (request.session_id) chain = collect_session_chain(*service.storage.session_store, *request.session_id);
+  if (request.session_id) chain = collect_session_chain(parts.sessions, *request.session_id);
 
   std::optional<std::string_view> goal_id;
   if (!chain.empty() && chain.back().goal_id) {
@@ -58,11 +51,11 @@ json::Object::Entries assemble_execution_facts(const AuthzService& service, cons
   } else if (request.intent && request.intent->goal_id) {
     goal_id = *request.intent->goal_id;
   } else {
-    goal_id = context_goal_id(request.context);
+    goal_id = request_facts.goal_id;
   }
   if (!goal_id) return facts;
   // A goal the store cannot give (missing, or the store failing) only leaves the facts out.
-  const auto looked_up = lookup_goal(*service.storage.goal_store, *service.goal_cache, *goal_id);
+  const auto looked_up = lookup_goal(parts.goals, parts.goal_cache, *goal_id);
   if (!looked_up || !*looked_up || !owned_by(**looked_up, request, chain)) return facts;
   const Goal& goal = **looked_up;
 

@@ -8,7 +8,6 @@
 #include "authz/context/context_values.h"
 #include "authz/internal/tenant_id.h"
 #include "authz/internal/warn_throttle.h"
-#include "authz/service.h"
 #include "platform/unicode.h"
 
 namespace halvern {
@@ -71,25 +70,25 @@ const json::Value* find_appended(const json::Value& context, std::string_view ke
 
 }  // namespace
 
-std::optional<User> tenant_user(const AuthzService& service, const AuthorizationRequest& request) {
+std::optional<User> tenant_user(const UserLookup& users, const AuthorizationRequest& request) {
   if (!request.request_tenant) return std::nullopt;
   const std::optional<std::string_view> user_id = user_uid_id(request.principal);
   if (!user_id) return std::nullopt;
   const std::string& tenant = *request.request_tenant;
-  if (auto cached = service.user_cache->get(tenant, *user_id)) return std::move(cached->user);
+  if (auto cached = users.cache.get(tenant, *user_id)) return std::move(cached->user);
 
-  auto found = stored_user(*service.storage.user_store, *user_id, tenant);
+  auto found = stored_user(users.store, *user_id, tenant);
   if (!found) {
     (void)store_warning_throttle().should_emit("user_store");
     return std::nullopt;
   }
-  service.user_cache->insert(tenant, std::string(*user_id), *found);
+  users.cache.insert(tenant, std::string(*user_id), *found);
   return std::move(*found);
 }
 
 // Built as a list of entries, without a key lookup per attribute: each
 // attribute has its own fixed key, written at most once.
-json::Value principal_attributes(const AuthzService& service, const AuthorizationRequest& request,
+json::Value principal_attributes(const UserLookup& users, const AuthorizationRequest& request,
                                  const PrincipalAgent& principal_agent, const std::optional<AnomalyKey>& anomaly_key,
                                  const json::Value& context) {
   Entries attributes;
@@ -106,7 +105,7 @@ json::Value principal_attributes(const AuthzService& service, const Authorizatio
       if (!tenant) tenant = principal_agent.agent->tenant_id;
       break;
     case PrincipalAgentKind::NotAnAgent:
-      if (const std::optional<User> user = tenant_user(service, request)) {
+      if (const std::optional<User> user = tenant_user(users, request)) {
         if (user->email) attributes.emplace_back("email", *user->email);
         if (user->department) attributes.emplace_back("department", *user->department);
       }

@@ -5,14 +5,20 @@
 #include <optional>
 
 #include "anomaly/anomaly_entry.h"
+#include "authz/context/user_cache.h"
 #include "authz/gates/agent_gate.h"
 #include "models/authorization.h"
 #include "models/user.h"
 #include "platform/json_value.h"
+#include "storage/user_store.h"
 
 namespace halvern {
 
-class AuthzService;
+// Where a user principal's record is found.
+struct UserLookup {
+  UserCache& cache;
+  const UserStore& store;
+};
 
 // The user behind User::"<id>" in the request's tenant: from the user
 // cache, else the user store (in the tenant; else by id, kept only when its
@@ -20,7 +26,7 @@ class AuthzService;
 // answer then cached. None without a request tenant, for another principal
 // form, or when the store fails (nothing is cached then, and the failure is
 // offered to the store warning throttle).
-[[nodiscard]] std::optional<User> tenant_user(const AuthzService& service, const AuthorizationRequest& request);
+[[nodiscard]] std::optional<User> tenant_user(const UserLookup& users, const AuthorizationRequest& request);
 
 // An object, keys in this order, each only when it applies:
 // "authority_class" (the evaluation context's, any JSON value); for a
@@ -29,7 +35,7 @@ class AuthzService;
 // for a principal that is not an agent, the user's "email" and
 // "department"; "tenant_id": the request tenant, else the anomaly key's
 // tenant, else (agents) the agent's tenant_id. Never fails.
-[[nodiscard]] json::Value principal_attributes(const AuthzService& service, const AuthorizationRequest& request,
+[[nodiscard]] json::Value principal_attributes(const UserLookup& users, const AuthorizationRequest& request,
                                                const PrincipalAgent& principal_agent,
                                                const std::optional<AnomalyKey>& anomaly_key,
                                                const json::Value& context);

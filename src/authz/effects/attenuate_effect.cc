@@ -9,9 +9,8 @@
 #include "authz/effects/effect_agent.h"
 #include "authz/effects/effect_events.h"
 #include "authz/effects/effect_notices.h"
-#include "authz/gates/run_handle_gate.h"
+#include "authz/internal/agent_identity.h"
 #include "authz/internal/lineage_emission.h"
-#include "authz/service.h"
 #include "platform/str_cat.h"
 #include "platform/text_map.h"
 
@@ -54,11 +53,9 @@ bool removes_authority(const GrantedScope& narrowed, const GrantedScope& current
          narrowed.max_depth < current.max_depth || narrowed.time_budget_seconds < current.time_budget_seconds;
 }
 
-void emit_scope_attenuated_event(const AuthzService& service, const json::Value& context,
-                                 const AuthorizationRequest& request, std::string_view execution_id,
-                                 const std::string& policy_id, const Uuid& handle_id, const GrantedScope& scope,
-                                 const std::string& reason) {
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
+void emit_scope_attenuated_event(const EffectParts& parts, const EffectRequest& on, const std::string& policy_id,
+                                 const Uuid& handle_id, const GrantedScope& scope, const std::string& reason) {
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(parts, on);
   if (!agent || !authz_internal::publishable(policy_id, reason) ||
       scope.allowed_tools.size() > kNarrowedToolsMax) {
     return;
@@ -66,9 +63,9 @@ void emit_scope_attenuated_event(const AuthzService& service, const json::Value&
   lineage::GovernanceScopeAttenuated payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id,
                                              handle_id.to_string(), scope.allowed_tools, reason};
   auto event = lineage::LineageEvent::governance_scope_attenuated(
-      execution_id, principal_agent_text(request.principal), std::move(payload));
-  authz_internal::set_effect_envelope(event, *agent, request, context, lineage::EventSource::Attenuate);
-  emit_lineage_event(*service.publisher, event);
+      on.execution_id, principal_agent_text(on.request.principal), std::move(payload));
+  authz_internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Attenuate);
+  emit_lineage_event(parts.publisher, event);
 }
 
 AttenuationOutcome refused(const std::string& policy_id, std::string_view reason) {
@@ -92,14 +89,13 @@ struct Presented {
   std::optional<Uuid> agent_id;
 };
 
-AttenuationOutcome attenuate_one(const AuthzService& service, const PolicyResult& candidate,
-                                 const Presented& presented, const json::Value& context,
-                                 const AuthorizationRequest& request, std::string_view execution_id) {
+AttenuationOutcome attenuate_one(const EffectParts& parts, const EffectRequest& on, const PolicyResult& candidate,
+                                 const Presented& presented) {
   const std::string& policy_id = candidate.policy_id;
   if (candidate.attenuation.kind == ToolAttenuationKind::None) return refused(policy_id, kNoTarget);
-  if (!service.run_handles || !presented.handle_id) return refused(policy_id, kNoHandle);
+  if (parts.run_handles == nullptr || !presented.handle_id) return refused(policy_id, kNoHandle);
   if (!presented.agent_id) return refused(policy_id, kNotOwner);
-  RunHandleStore& store = *service.run_handles;
+  RunHandleStore& store = *parts.run_handles;
   const RunHandleStatus status = store.run_handle_status(*presented.handle_id);
   const RunHandle* handle = status.handle();
   if (handle == nullptr) return refused(policy_id, kNotLive);
@@ -113,8 +109,7 @@ AttenuationOutcome attenuate_one(const AuthzService& service, const PolicyResult
   std::string reason = str_cat("Run scope narrowed by policy ", policy_id,
                                " (enforcement_effect=attenuate); ", result.descendants_affected,
                                " descendant handle(s) re-narrowed/invalidated");
-  emit_scope_attenuated_event(service, context, request, execution_id, policy_id, *presented.handle_id,
-                              result.scope, reason);
+  emit_scope_attenuated_event(parts, on, policy_id, *presented.handle_id, result.scope, reason);
   return AttenuationOutcome{policy_id, std::move(reason), result.descendants_affected, true,
                             EnforcementEffect::Attenuate};
 }
@@ -136,9 +131,8 @@ AttenuateRunHandleResult attenuate_run_handle(RunHandleStore& store, const Uuid&
   return {Kind::Narrowed, affected, narrowed};
 }
 
-std::vector<AttenuationOutcome> apply_attenuate(const AuthzService& service, std::span<const PolicyResult> results,
-                                                const json::Value& context, const AuthorizationRequest& request,
-                                                std::string_view execution_id) {
+std::vector<AttenuationOutcome> apply_attenuate(const EffectParts& parts, const EffectRequest& on,
+                                                std::span<const PolicyResult> results) {
   std::vector<const PolicyResult*> candidates;
   for (const PolicyResult& result : results) {
     if (decides_deny(result) && result.enforcement_effect == EnforcementEffect::Attenuate) {
@@ -153,13 +147,14 @@ std::vector<AttenuationOutcome> apply_attenuate(const AuthzService& service, std
   // The owner to match is the agent the principal resolves to, by id or by
   // lookup name, as the run-handle gate found it; none when the agent store
   // fails, which refuses every narrowing.
-  const auto registered = registered_principal_agent(service, request.principal, request.request_tenant);
-  const Presented presented{presented_run_handle_id(request.context),
+  const AuthorizationRequest& request = on.request;
+  const auto registered = registered_principal_agent(parts.agents, request.principal, request.request_tenant);
+  const Presented presented{on.facts.run_handle_id,
                             registered ? principal_agent_uuid(request.principal, registered->get()) : std::nullopt};
   std::vector<AttenuationOutcome> outcomes;
   outcomes.reserve(candidates.size());
   for (const PolicyResult* candidate : candidates) {
-    outcomes.push_back(attenuate_one(service, *candidate, presented, context, request, execution_id));
+    outcomes.push_back(attenuate_one(parts, on, *candidate, presented));
   }
   return outcomes;
 }

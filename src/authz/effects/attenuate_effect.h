@@ -1,6 +1,6 @@
 // The attenuate effect: a policy that decided Deny with the attenuate effect
 // narrows the tools of the sub-agent run that made the request (the run
-// handle named by "run_handle_id" in the request's own context), and the
+// handle the request presents, RequestFacts::run_handle_id), and the
 // handles spawned below it are cut to fit.
 #pragma once
 
@@ -10,29 +10,22 @@
 #include <vector>
 
 #include "attenuation/run_handle_store.h"
+#include "authz/effects/effect_parts.h"
 #include "authz/effects/enforcement_outcome.h"
-#include "models/authorization.h"
-#include "platform/json_value.h"
 #include "policy/policy_evaluator.h"
 
 namespace halvern {
 
-class AuthzService;
-
 // One AttenuationOutcome per policy that decided Deny with the attenuate
 // effect, in policy id order (byte order, stable), each narrowing the scope
 // the previous one left. A candidate narrows only when its attenuation is
-// usable, the service has a run-handle store, the request names a live
-// handle by UUID, the principal is Agent::"<uuid>" and owns that handle, and
+// usable, there is a run-handle store, the request presents a live handle, the principal is Agent::"<uuid>" and owns that handle, and
 // the narrowing removes authority; otherwise its outcome says why not. A
 // narrowing is announced as a governance_scope_attenuated event (source
 // "ve-dera.authz.attenuate") when the principal's agent resolves and the
 // event's limits hold; the narrowing stands either way. Never fails.
-[[nodiscard]] std::vector<AttenuationOutcome> apply_attenuate(const AuthzService& service,
-                                                              std::span<const PolicyResult> results,
-                                                              const json::Value& context,
-                                                              const AuthorizationRequest& request,
-                                                              std::string_view execution_id);
+[[nodiscard]] std::vector<AttenuationOutcome> apply_attenuate(const EffectParts& parts, const EffectRequest& on,
+                                                              std::span<const PolicyResult> results);
 
 // The store step of the attenuate effect.
 struct AttenuateRunHandleResult {

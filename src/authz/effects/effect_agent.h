@@ -14,14 +14,15 @@
 #include <string_view>
 
 #include "anomaly/anomaly_entry.h"
+#include "anomaly/barred_agents.h"
+#include "authz/effects/effect_parts.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 #include "models/authz_error.h"
 #include "platform/uuid.h"
+#include "storage/agent_store.h"
 
 namespace halvern {
-
-class AuthzService;
 
 // An agent within its tenant.
 struct EffectAgent {
@@ -51,22 +52,30 @@ struct EffectPrincipal {
 // principal that names no registered agent; the lookup's error (a failing
 // store, an ambiguous lookup name) when it fails.
 [[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> registered_principal_agent(
-    const AuthzService& service, std::string_view principal, const std::optional<std::string>& request_tenant);
+    const AgentStore& agents, std::string_view principal, const std::optional<std::string>& request_tenant);
 
 // The request's principal: its registered agent (registered_principal_agent)
 // gives the bar key, the agent id and Kept; otherwise the principal's own
 // reading gives the bar key (principal_bar_key) and, when it holds a UUID,
-// the agent id. The tenant is looked for only with an agent id. None when
-// the agent store fails: who the principal is cannot be told then, and an
+// the agent id. The tenant is looked for only with an agent id
+// (server_tenant_of, with the handle the request presents). None when the
+// agent store fails: who the principal is cannot be told then, and an
 // effect must not act on a guess. Thread-safe; no lock held across a store
 // call.
-[[nodiscard]] std::optional<EffectPrincipal> resolve_effect_principal(const AuthzService& service,
-                                                                      const AuthorizationRequest& request);
+[[nodiscard]] std::optional<EffectPrincipal> resolve_effect_principal(const EffectParts& parts,
+                                                                      const EffectRequest& on);
 
 // resolve_effect_principal's agent(): none unless the agent id and a tenant
 // are both known.
-[[nodiscard]] std::optional<EffectAgent> resolve_agent_for_principal(const AuthzService& service,
-                                                                     const AuthorizationRequest& request);
+[[nodiscard]] std::optional<EffectAgent> resolve_agent_for_principal(const EffectParts& parts,
+                                                                     const EffectRequest& on);
+
+// Bars the principal for `policy_id` in `record` (the service's
+// barred_agents, which the agent-bar gate honours); true when it is barred
+// afterwards (BarredAgents::bar). `anomaly_mark`: where a quarantine also
+// marks the anomaly cache, for the lift.
+bool bar_principal(BarredAgents& record, const EffectPrincipal& principal, BarKind kind,
+                   const std::string& policy_id, std::optional<AnomalyKey> anomaly_mark = std::nullopt);
 
 // The agent id lineage events of the effects carry: the id inside
 // Agent::"<id>", else the whole principal.

@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "authz/effects/effect_agent.h"
+#include "authz/effects/effect_parts.h"
 #include "lineage/event.h"
-#include "models/authorization.h"
-#include "platform/json_value.h"
 
 namespace halvern::authz_internal {
 
@@ -23,10 +22,9 @@ inline constexpr std::size_t kEffectReasonMax = 2048;
 }
 
 // Fills the envelope of an effect event: the agent's tenant, the request's
-// session and parent execution ids, the root execution id from
-// `root_context` (when it holds a string there) and the event source.
-void set_effect_envelope(lineage::LineageEvent& event, const EffectAgent& agent,
-                         const AuthorizationRequest& request, const json::Value& root_context,
+// session and parent execution ids, its root execution id (RequestFacts)
+// when it has one, and the event source.
+void set_effect_envelope(lineage::LineageEvent& event, const EffectAgent& agent, const EffectRequest& on,
                          lineage::EventSource source);
 
 }  // namespace halvern::authz_internal

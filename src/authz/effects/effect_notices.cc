@@ -7,7 +7,6 @@
 #include "authz/effects/effect_agent.h"
 #include "authz/effects/effect_events.h"
 #include "authz/internal/lineage_emission.h"
-#include "authz/service.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -29,27 +28,25 @@ constexpr NoticeKind kObserve{EnforcementEffect::Observe, "Agent action observed
                               " (enforcement_effect=observe)", lineage::GovernanceNoticeKind::PolicyObserved,
                               lineage::EventSource::Observe};
 
-void announce(const AuthzService& service, const NoticeKind& kind, std::string_view execution_id,
-              const EffectNotice& notice, const json::Value& context, const AuthorizationRequest& request) {
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
+void announce(const EffectParts& parts, const EffectRequest& on, const NoticeKind& kind, const EffectNotice& notice) {
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(parts, on);
   if (!agent || !authz_internal::publishable(notice.policy_id, notice.reason)) return;
   lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), notice.policy_id,
                                     notice.reason};
-  auto event = lineage::LineageEvent::governance_notice(kind.event_kind, execution_id,
-                                                        principal_agent_text(request.principal), std::move(payload));
-  authz_internal::set_effect_envelope(event, *agent, request, context, kind.source);
-  emit_lineage_event(*service.publisher, event);
+  auto event = lineage::LineageEvent::governance_notice(kind.event_kind, on.execution_id,
+                                                        principal_agent_text(on.request.principal), std::move(payload));
+  authz_internal::set_effect_envelope(event, *agent, on, kind.source);
+  emit_lineage_event(parts.publisher, event);
 }
 
-std::vector<EffectNotice> emit_notices(const AuthzService& service, const NoticeKind& kind,
-                                       std::string_view execution_id, std::span<const PolicyResult> results,
-                                       const json::Value& context, const AuthorizationRequest& request) {
+std::vector<EffectNotice> emit_notices(const EffectParts& parts, const EffectRequest& on, const NoticeKind& kind,
+                                       std::span<const PolicyResult> results) {
   std::vector<EffectNotice> notices;
   for (const PolicyResult& result : results) {
     if (!decides_deny(result) || result.enforcement_effect != kind.effect) continue;
     EffectNotice notice{result.policy_id, str_cat(kind.message_head, result.policy_id, kind.message_tail),
                         kind.effect};
-    announce(service, kind, execution_id, notice, context, request);
+    announce(parts, on, kind, notice);
     notices.push_back(std::move(notice));
   }
   std::ranges::stable_sort(notices, {}, &EffectNotice::policy_id);
@@ -58,16 +55,14 @@ std::vector<EffectNotice> emit_notices(const AuthzService& service, const Notice
 
 }  // namespace
 
-std::vector<EffectNotice> emit_escalate_notices(const AuthzService& service, std::string_view execution_id,
-                                                std::span<const PolicyResult> results, const json::Value& context,
-                                                const AuthorizationRequest& request) {
-  return emit_notices(service, kEscalate, execution_id, results, context, request);
+std::vector<EffectNotice> emit_escalate_notices(const EffectParts& parts, const EffectRequest& on,
+                                                std::span<const PolicyResult> results) {
+  return emit_notices(parts, on, kEscalate, results);
 }
 
-std::vector<EffectNotice> emit_observe_notices(const AuthzService& service, std::string_view execution_id,
-                                               std::span<const PolicyResult> results, const json::Value& context,
-                                               const AuthorizationRequest& request) {
-  return emit_notices(service, kObserve, execution_id, results, context, request);
+std::vector<EffectNotice> emit_observe_notices(const EffectParts& parts, const EffectRequest& on,
+                                               std::span<const PolicyResult> results) {
+  return emit_notices(parts, on, kObserve, results);
 }
 
 }  // namespace halvern

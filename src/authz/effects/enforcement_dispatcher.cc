@@ -20,7 +20,6 @@
 #include "authz/effects/effect_notices.h"
 #include "authz/effects/enforcement_outcome.h"
 #include "authz/effects/terminal_effects.h"
-#include "authz/service.h"
 #include "platform/str_cat.h"
 #include "platform/text_map.h"
 
@@ -66,14 +65,14 @@ Candidates deciding(std::span<const PolicyResult> results, Keep keep) {
 
 // Runs the permit check for the tested candidate (the first attenuate one,
 // else the first); fills granting_permits or downgrade_refused.
-void check_permits(const AuthzService& service, const Candidates& downgrade_candidates, const json::Value& context,
-                   const json::Value& principal_attributes, std::string_view principal,
+void check_permits(const PolicyEvaluator& evaluator, const Candidates& downgrade_candidates,
+                   const json::Value& context, const json::Value& principal_attributes, std::string_view principal,
                    const AuthorizationRequest& request, EnforcementOutcome& outcome) {
   const auto attenuate = std::ranges::find(downgrade_candidates, EnforcementEffect::Attenuate,
                                            &DowngradeCandidate::effect);
   const DowngradeCandidate& tested = attenuate != downgrade_candidates.end() ? *attenuate : downgrade_candidates.front();
-  auto permits = service.policy_evaluator->permit_only_policy_set(principal, request.action, request.resource, context,
-                                                                  principal_attributes);
+  auto permits =
+      evaluator.permit_only_policy_set(principal, request.action, request.resource, context, principal_attributes);
   if (!permits) {
     outcome.downgrade_refused = DowngradeRefusal{
         tested.policy_id,
@@ -129,24 +128,24 @@ std::optional<EffectNotice> downgrade_for(const Candidates& deciding_policies,
 
 }  // namespace
 
-EnforcementOutcome apply_enforcement_effects(const AuthzService& service, std::string_view execution_id,
+EnforcementOutcome apply_enforcement_effects(const EffectParts& parts, const EffectRequest& on,
                                              const PolicyEvaluation& evaluation, const json::Value& context,
-                                             const json::Value& principal_attributes, std::string_view principal,
-                                             const AuthorizationRequest& request) {
+                                             const json::Value& principal_attributes, std::string_view principal) {
   const std::span<const PolicyResult> results = evaluation.policy_results;
   EnforcementOutcome outcome;
-  outcome.escalations = emit_escalate_notices(service, execution_id, results, context, request);
-  outcome.observations = emit_observe_notices(service, execution_id, results, context, request);
+  outcome.escalations = emit_escalate_notices(parts, on, results);
+  outcome.observations = emit_observe_notices(parts, on, results);
 
   Candidates downgrade_candidates = deciding(results, may_downgrade);
   sort_by_id(downgrade_candidates);
   if (!downgrade_candidates.empty()) {
-    check_permits(service, downgrade_candidates, context, principal_attributes, principal, request, outcome);
+    check_permits(parts.evaluator, downgrade_candidates, context, principal_attributes, principal, on.request,
+                  outcome);
   }
 
   TextSet<> failed_attenuations;
   if (!outcome.downgrade_refused) {
-    outcome.attenuations = apply_attenuate(service, results, context, request, execution_id);
+    outcome.attenuations = apply_attenuate(parts, on, results);
     for (const AttenuationOutcome& attenuation : outcome.attenuations) {
       if (!attenuation.narrowed) failed_attenuations.insert(attenuation.policy_id);
     }
@@ -163,8 +162,7 @@ EnforcementOutcome apply_enforcement_effects(const AuthzService& service, std::s
   sort_by_id(deciding_policies);
 
   if (const DowngradeCandidate* terminal = chosen_terminal(deciding_policies)) {
-    outcome.terminal =
-        apply_terminal_effect(service, terminal->policy_id, terminal->effect, context, request, execution_id);
+    outcome.terminal = apply_terminal_effect(parts, on, terminal->policy_id, terminal->effect);
     return outcome;
   }
   if (std::ranges::any_of(deciding_policies, [&](const DowngradeCandidate& policy) {

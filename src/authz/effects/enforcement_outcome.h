@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "authz/effects/effect_notice.h"
+#include "authz/effects/effect_parts.h"
 #include "lineage/execution_payloads.h"
 #include "models/authorization.h"
 #include "platform/json_value.h"
@@ -38,8 +39,6 @@
 #include "policy/policy_evaluator.h"
 
 namespace halvern {
-
-class AuthzService;
 
 // The refusal codes of a downgrade.
 inline constexpr std::string_view kPermitsUndetermined = "permits_undetermined";
@@ -132,25 +131,25 @@ struct EnforcementOutcome {
 // Applies the enforcement effects of the policies behind a Deny of the
 // evaluation stage: a Cedar Deny, or a Cedar Allow that a failed intent
 // validation overruled (call it for nothing else). Arguments:
-//  - execution_id: the request's execution id, or the one the pipeline made;
+//  - parts: the service's parts the effects use (effect_parts.h);
+//  - on: the request, its facts (the presented run handle, the root
+//    execution id) and its execution id, the request's or the one the
+//    pipeline made;
 //  - evaluation: the policy evaluation, whose policy_results and
 //    erroring_forbids are read;
 //  - context: the evaluation context (the request context after the
 //    pipeline's enrichment);
 //  - principal_attributes: the principal attribute object the evaluation used;
 //  - principal: the principal the evaluation asked about (the request's, or
-//    the one it is asked about instead: principal_for_policies);
-//  - request: read for principal, action, resource, its own context
-//    ("run_handle_id"), parent_execution_id and session_id.
+//    the one it is asked about instead: principal_for_policies).
 // Never fails: every failure inside ends up in a field of the outcome. It
 // may narrow, invalidate or sever run handles, mark a quarantine and
 // publish lineage events (best effort). Thread-safe; holds no lock across
 // a call into another component.
-[[nodiscard]] EnforcementOutcome apply_enforcement_effects(const AuthzService& service, std::string_view execution_id,
+[[nodiscard]] EnforcementOutcome apply_enforcement_effects(const EffectParts& parts, const EffectRequest& on,
                                                            const PolicyEvaluation& evaluation,
                                                            const json::Value& context,
                                                            const json::Value& principal_attributes,
-                                                           std::string_view principal,
-                                                           const AuthorizationRequest& request);
+                                                           std::string_view principal);
 
 }  // namespace halvern

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "authz/service.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -12,12 +11,12 @@ std::string downgrade_refused_reason(const DowngradeRefusal& refusal) {
   return str_cat("Downgrade to Allow refused (", refusal.code, "): ", refusal.reason);
 }
 
-void settle_enforcement(const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record) {
+void settle_enforcement(const EffectParts& parts, const AuthorizationRequest& request, PipelineRecord& record) {
   const EvaluationStage& stage = record.evaluation;
   if (stage.decision == Decision::Deny) {
-    record.outcome = apply_enforcement_effects(service, record.execution_id, stage.evaluation, record.context,
-                                               record.principal_attributes, principal_for_policies(request, record),
-                                               request);
+    record.outcome = apply_enforcement_effects(parts, EffectRequest{request, record.facts, record.execution_id},
+                                               stage.evaluation, record.context, record.principal_attributes,
+                                               principal_for_policies(request, record));
   }
   settle_final_decision(record);
 }

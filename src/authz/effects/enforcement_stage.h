@@ -5,13 +5,12 @@
 
 #include <string>
 
+#include "authz/effects/effect_parts.h"
 #include "authz/effects/enforcement_outcome.h"
 #include "authz/pipeline_record.h"
 #include "models/authorization.h"
 
 namespace halvern {
-
-class AuthzService;
 
 // "Downgrade to Allow refused ({code}): {reason}".
 [[nodiscard]] std::string downgrade_refused_reason(const DowngradeRefusal& refusal);
@@ -30,7 +29,9 @@ class AuthzService;
 void settle_final_decision(PipelineRecord& record);
 
 // Runs apply_enforcement_effects when the evaluation stage decided Deny (an
-// Allow keeps the empty outcome), then settle_final_decision.
-void settle_enforcement(const AuthzService& service, const AuthorizationRequest& request, PipelineRecord& record);
+// Allow keeps the empty outcome), on the request with the record's facts,
+// execution id, evaluation context and principal attributes; then
+// settle_final_decision.
+void settle_enforcement(const EffectParts& parts, const AuthorizationRequest& request, PipelineRecord& record);
 
 }  // namespace halvern

@@ -8,8 +8,6 @@
 
 #include "authz/effects/effect_agent.h"
 #include "authz/effects/terminal_effects.h"
-#include "authz/gates/agent_bar.h"
-#include "authz/service.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -35,13 +33,12 @@ std::string score_text(double score) {
 // context.agent.quarantined, delegation chains through the agent). The
 // outcome reports the bar: with it, the agent is barred and an operator has
 // it to lift, whatever became of the cache's mark.
-TerminalEffectOutcome apply_quarantine(const AuthzService& service, std::string policy_id,
-                                       const AuthorizationRequest& request) {
-  const std::optional<EffectPrincipal> principal = resolve_effect_principal(service, request);
+TerminalEffectOutcome apply_quarantine(const EffectParts& parts, const EffectRequest& on, std::string policy_id) {
+  const std::optional<EffectPrincipal> principal = resolve_effect_principal(parts, on);
   const std::optional<EffectAgent> agent = principal ? principal->agent() : std::nullopt;
   std::optional<AnomalyKey> anomaly_key;
-  if (agent && service.anomaly_cache) anomaly_key = AnomalyKey{agent->tenant_id, agent->agent_id};
-  const std::shared_ptr<const AnomalyEntry> prior = anomaly_key ? service.anomaly_cache->lookup(*anomaly_key) : nullptr;
+  if (agent && parts.anomaly_cache != nullptr) anomaly_key = AnomalyKey{agent->tenant_id, agent->agent_id};
+  const std::shared_ptr<const AnomalyEntry> prior = anomaly_key ? parts.anomaly_cache->lookup(*anomaly_key) : nullptr;
 
   QuarantineDetail detail;
   detail.reason = str_cat("Quarantine forbid policy ", policy_id, " fired");
@@ -53,9 +50,10 @@ TerminalEffectOutcome apply_quarantine(const AuthzService& service, std::string 
   }
   const std::string score = score_text(detail.anomaly_score);
 
-  const bool barred = principal && bar_principal(service, *principal, BarKind::Quarantined, policy_id, anomaly_key);
+  const bool barred =
+      principal && bar_principal(parts.barred_agents, *principal, BarKind::Quarantined, policy_id, anomaly_key);
   if (barred && anomaly_key) {
-    (void)service.anomaly_cache->mark_quarantined(
+    (void)parts.anomaly_cache->mark_quarantined(
         anomaly_key->tenant_id, anomaly_key->agent_id,
         str_cat("Cedar policy ", policy_id, " fired forbid (anomaly_score=", score, ")"), policy_id,
         principal->retention);

@@ -7,10 +7,7 @@
 
 #include "authz/effects/effect_agent.h"
 #include "authz/effects/effect_events.h"
-#include "authz/gates/agent_bar.h"
-#include "authz/gates/run_handle_gate.h"
 #include "authz/internal/lineage_emission.h"
-#include "authz/service.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -23,10 +20,10 @@ TerminalEffectOutcome terminate(std::string policy_id) {
                                "policy_terminate", false, EnforcementEffect::Terminate};
 }
 
-SeverDetail sever_presented_subtree(const AuthzService& service, const std::optional<Uuid>& handle_id) {
-  if (!service.run_handles) return SeverDetail{kNoRunHandleStore, 0, handle_id, false};
+SeverDetail sever_presented_subtree(RunHandleStore* run_handles, const std::optional<Uuid>& handle_id) {
+  if (run_handles == nullptr) return SeverDetail{kNoRunHandleStore, 0, handle_id, false};
   if (!handle_id) return SeverDetail{kNoRunHandleId, 0, std::nullopt, false};
-  const SeverOutcome outcome = service.run_handles->invalidate_subtree(*handle_id);
+  const SeverOutcome outcome = run_handles->invalidate_subtree(*handle_id);
   switch (outcome.kind) {
     case SeverOutcome::Kind::Severed: return SeverDetail{std::nullopt, outcome.descendants_severed, handle_id, true};
     case SeverOutcome::Kind::RootNotFound: return SeverDetail{kRunHandleNotFound, 0, handle_id, false};
@@ -42,9 +39,8 @@ bool consistent(const lineage::GovernanceSubtreeSevered& payload) {
   return payload.failure.has_value() && payload.descendants_severed == 0;
 }
 
-void emit_subtree_severed_event(const AuthzService& service, const EffectAgent& agent, const std::string& policy_id,
-                                const std::string& reason, const SeverDetail& sever, const json::Value& context,
-                                const AuthorizationRequest& request, std::string_view execution_id) {
+void emit_subtree_severed_event(const EffectParts& parts, const EffectRequest& on, const EffectAgent& agent,
+                                const std::string& policy_id, const std::string& reason, const SeverDetail& sever) {
   lineage::GovernanceSubtreeSevered payload;
   payload.tenant_id = agent.tenant_id.to_string();
   payload.agent_id = agent.agent_id.to_string();
@@ -57,34 +53,32 @@ void emit_subtree_severed_event(const AuthzService& service, const EffectAgent& 
   payload.severed = sever.severed;
   if (!authz_internal::publishable(policy_id, reason) || !consistent(payload)) return;
   auto event = lineage::LineageEvent::governance_subtree_severed(
-      execution_id, principal_agent_text(request.principal), std::move(payload));
-  authz_internal::set_effect_envelope(event, agent, request, context, lineage::EventSource::SeverSubtree);
-  emit_lineage_event(*service.publisher, event);
+      on.execution_id, principal_agent_text(on.request.principal), std::move(payload));
+  authz_internal::set_effect_envelope(event, agent, on, lineage::EventSource::SeverSubtree);
+  emit_lineage_event(parts.publisher, event);
 }
 
-TerminalEffectOutcome sever_subtree(const AuthzService& service, std::string policy_id, const json::Value& context,
-                                    const AuthorizationRequest& request, std::string_view execution_id) {
+TerminalEffectOutcome sever_subtree(const EffectParts& parts, const EffectRequest& on, std::string policy_id) {
   // The agent first: its tenant may be the presented handle's, which the
   // sever takes out of the live map.
-  const std::optional<EffectAgent> agent = resolve_agent_for_principal(service, request);
-  SeverDetail sever = sever_presented_subtree(service, presented_run_handle_id(request.context));
+  const std::optional<EffectAgent> agent = resolve_agent_for_principal(parts, on);
+  SeverDetail sever = sever_presented_subtree(parts.run_handles, on.facts.run_handle_id);
   std::string reason =
       sever.severed
           ? str_cat("Sub-agent spawn tree severed by policy ", policy_id, " (", sever.descendants_severed,
                     " descendant handle(s) invalidated)")
           : str_cat("Sub-agent spawn tree sever requested by policy ", policy_id, " but NOT performed server-side (",
                     sever.failure.value_or("unknown"), "); run denied and kill signal issued");
-  if (agent) emit_subtree_severed_event(service, *agent, policy_id, reason, sever, context, request, execution_id);
+  if (agent) emit_subtree_severed_event(parts, on, *agent, policy_id, reason, sever);
   return TerminalEffectOutcome{std::move(policy_id), Decision::SeverSubtree, std::move(reason), std::nullopt,
                                std::move(sever), "sever_subtree", false, EnforcementEffect::SeverSubtree};
 }
 
 // The revocation is the bar (agent_bar.h); the sweep of the agent's run
 // trees needs only its id, so it runs whether or not a tenant is known.
-TerminalEffectOutcome revoke(const AuthzService& service, std::string policy_id, const AuthorizationRequest& request,
-                             std::string_view execution_id) {
-  const std::optional<EffectPrincipal> principal = resolve_effect_principal(service, request);
-  const bool barred = principal && bar_principal(service, *principal, BarKind::Revoked, policy_id);
+TerminalEffectOutcome revoke(const EffectParts& parts, const EffectRequest& on, std::string policy_id) {
+  const std::optional<EffectPrincipal> principal = resolve_effect_principal(parts, on);
+  const bool barred = principal && bar_principal(parts.barred_agents, *principal, BarKind::Revoked, policy_id);
   std::string reason =
       barred ? str_cat("Agent trust revoked by policy ", policy_id, " (enforcement_effect=revoke)")
              : str_cat("Agent trust revocation requested by policy ", policy_id,
@@ -96,13 +90,13 @@ TerminalEffectOutcome revoke(const AuthzService& service, std::string policy_id,
       lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id,
                                         reason};
       auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
-                                                            execution_id, principal_agent_text(request.principal),
+                                                            on.execution_id, principal_agent_text(on.request.principal),
                                                             std::move(payload));
-      authz_internal::set_effect_envelope(event, *agent, request, request.context, lineage::EventSource::Revoke);
-      emit_lineage_event(*service.publisher, event);
+      authz_internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Revoke);
+      emit_lineage_event(parts.publisher, event);
     }
-    if (service.run_handles && principal->agent_id) {
-      (void)sever_agent_subtrees(*service.run_handles, *principal->agent_id);
+    if (parts.run_handles != nullptr && principal->agent_id) {
+      (void)sever_agent_subtrees(*parts.run_handles, *principal->agent_id);
     }
   }
   return TerminalEffectOutcome{std::move(policy_id), Decision::Revoke, std::move(reason), std::nullopt, std::nullopt,
@@ -123,16 +117,13 @@ std::uint64_t sever_agent_subtrees(RunHandleStore& store, const Uuid& agent_id) 
   return severed;
 }
 
-std::optional<TerminalEffectOutcome> apply_terminal_effect(const AuthzService& service, std::string policy_id,
-                                                           EnforcementEffect effect, const json::Value& context,
-                                                           const AuthorizationRequest& request,
-                                                           std::string_view execution_id) {
+std::optional<TerminalEffectOutcome> apply_terminal_effect(const EffectParts& parts, const EffectRequest& on,
+                                                           std::string policy_id, EnforcementEffect effect) {
   switch (effect) {
     case EnforcementEffect::Terminate: return terminate(std::move(policy_id));
-    case EnforcementEffect::Quarantine: return apply_quarantine(service, std::move(policy_id), request);
-    case EnforcementEffect::SeverSubtree:
-      return sever_subtree(service, std::move(policy_id), context, request, execution_id);
-    case EnforcementEffect::Revoke: return revoke(service, std::move(policy_id), request, execution_id);
+    case EnforcementEffect::Quarantine: return apply_quarantine(parts, on, std::move(policy_id));
+    case EnforcementEffect::SeverSubtree: return sever_subtree(parts, on, std::move(policy_id));
+    case EnforcementEffect::Revoke: return revoke(parts, on, std::move(policy_id));
     case EnforcementEffect::Escalate:
     case EnforcementEffect::RequireApproval:
     case EnforcementEffect::Observe:

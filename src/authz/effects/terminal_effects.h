@@ -21,31 +21,25 @@
 #include <string_view>
 
 #include "attenuation/run_handle_store.h"
+#include "authz/effects/effect_parts.h"
 #include "authz/effects/enforcement_outcome.h"
-#include "models/authorization.h"
-#include "platform/json_value.h"
 
 namespace halvern {
 
-class AuthzService;
-
-// Applies one terminal effect of `policy_id`. `context` is the evaluation
-// context (for the root execution id of sever's event); the request's own
-// context names the run handle. Absent for the four effects that are not
-// terminal (and for none). Never fails: run-handle problems become sever
+// Applies one terminal effect of `policy_id` to the request `on` (sever
+// acts on the run handle it presents). Absent for the four effects that are
+// not terminal (and for none). Never fails: run-handle problems become sever
 // failure codes, an agent whose tenant is not known only suppresses the
 // event, a bar that cannot be written turns the message into one that says
 // so, and publishing is best effort.
-[[nodiscard]] std::optional<TerminalEffectOutcome> apply_terminal_effect(const AuthzService& service,
+[[nodiscard]] std::optional<TerminalEffectOutcome> apply_terminal_effect(const EffectParts& parts,
+                                                                         const EffectRequest& on,
                                                                          std::string policy_id,
-                                                                         EnforcementEffect effect,
-                                                                         const json::Value& context,
-                                                                         const AuthorizationRequest& request,
-                                                                         std::string_view execution_id);
+                                                                         EnforcementEffect effect);
 
 // The quarantine branch of apply_terminal_effect.
-[[nodiscard]] TerminalEffectOutcome apply_quarantine(const AuthzService& service, std::string policy_id,
-                                                     const AuthorizationRequest& request);
+[[nodiscard]] TerminalEffectOutcome apply_quarantine(const EffectParts& parts, const EffectRequest& on,
+                                                     std::string policy_id);
 
 // Severs every live subtree whose root handle is owned (agent_id) or was
 // delegated (parent_agent_id) by `agent_id`: the live handles are collected

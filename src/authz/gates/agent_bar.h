@@ -1,6 +1,6 @@
-// The bar a quarantine or a revocation puts on an agent (the service's
-// barred_agents record, anomaly/barred_agents.h): the pipeline's gate that
-// honours it, and how the effects write it.
+// The gate that honours the bar a quarantine or a revocation puts on an
+// agent (the service's barred_agents record, anomaly/barred_agents.h; the
+// effects write it, effects/effect_agent.h).
 //
 // A principal meets its bar under principal_bar_key (agent_identity.h): the
 // registered agent's own id when it resolves to one, else its own reading,
@@ -10,17 +10,13 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "anomaly/barred_agents.h"
-#include "authz/effects/effect_agent.h"
 #include "authz/gates/agent_gate.h"
 #include "authz/gates/gate_refusal.h"
 #include "models/authorization.h"
 
 namespace halvern {
-
-class AuthzService;
 
 // The refusal of a principal that `record` bars, or none.
 [[nodiscard]] std::optional<GateRefusal> barred_principal_refusal(const BarredAgents& record,
@@ -38,11 +34,5 @@ class AuthzService;
   if (record.empty()) return std::nullopt;
   return barred_principal_refusal(record, request, principal_agent);
 }
-
-// Bars the principal for `policy_id`; true when it is barred afterwards
-// (BarredAgents::bar). `anomaly_mark`: where a quarantine also marks the
-// anomaly cache, for the lift.
-bool bar_principal(const AuthzService& service, const EffectPrincipal& principal, BarKind kind,
-                   const std::string& policy_id, std::optional<AnomalyKey> anomaly_mark = std::nullopt);
 
 }  // namespace halvern

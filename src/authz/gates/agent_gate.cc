@@ -10,7 +10,6 @@
 #include "authz/internal/entity_refs.h"
 #include "authz/internal/tenant_id.h"
 #include "authz/internal/warn_throttle.h"
-#include "authz/service.h"
 
 namespace halvern {
 
@@ -33,9 +32,8 @@ bool belongs_to(const Agent& agent, const Uuid& tenant) {
 }
 
 // The strict form Agent::"<id>".
-PrincipalLookup look_up_plain_agent(const AuthzService& service, const AuthorizationRequest& request,
+PrincipalLookup look_up_plain_agent(const AgentStore& agents, bool strict, const AuthorizationRequest& request,
                                     std::string_view agent_id) {
-  const bool strict = !service.allow_unregistered_agents;
   std::optional<Uuid> tenant;
   if (request.request_tenant) {
     tenant = parse_tenant_id(*request.request_tenant);
@@ -43,7 +41,7 @@ PrincipalLookup look_up_plain_agent(const AuthzService& service, const Authoriza
   } else if (strict && !Uuid::parse(agent_id)) {
     return unresolved();
   }
-  auto agent = load_shared_agent_record(*service.storage.agent_store, agent_id, tenant);
+  auto agent = load_shared_agent_record(agents, agent_id, tenant);
   if (!agent) return unresolved();
   if (!*agent) return strict ? unresolved() : unregistered(agent_id);
   if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));
@@ -52,11 +50,11 @@ PrincipalLookup look_up_plain_agent(const AuthzService& service, const Authoriza
 
 // Tolerant mode only: an agent-like principal outside the strict form, by the
 // agent id the policy evaluator reads from it.
-PrincipalLookup look_up_loose_agent(const AuthzService& service, const AuthorizationRequest& request,
+PrincipalLookup look_up_loose_agent(const AgentStore& agents, const AuthorizationRequest& request,
                                     std::string_view loose_id) {
   std::optional<Uuid> tenant;
   if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
-  auto agent = load_shared_agent_record(*service.storage.agent_store, loose_id, tenant);
+  auto agent = load_shared_agent_record(agents, loose_id, tenant);
   if (!agent) return unresolved();
   if (!*agent) return unregistered(loose_id);
   return found(std::move(*agent), loose_id);
@@ -72,16 +70,17 @@ std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
 
 }  // namespace
 
-PrincipalLookup look_up_principal_agent(const AuthzService& service, const AuthorizationRequest& request) {
+PrincipalLookup look_up_principal_agent(const AgentStore& agents, bool allow_unregistered_agents,
+                                        const AuthorizationRequest& request) {
+  const bool strict = !allow_unregistered_agents;
   if (const auto agent_id = plain_agent_id(request.principal)) {
-    return look_up_plain_agent(service, request, *agent_id);
+    return look_up_plain_agent(agents, strict, request, *agent_id);
   }
-  const bool strict = !service.allow_unregistered_agents;
   if (strict && is_agent_principal(request.principal)) return unresolved();
   if (strict) return PrincipalLookup{};
   const std::optional<std::string_view> loose_id = principal_agent_reading(request.principal);
   if (!loose_id) return PrincipalLookup{};
-  return look_up_loose_agent(service, request, *loose_id);
+  return look_up_loose_agent(agents, request, *loose_id);
 }
 
 std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request, PrincipalLookup lookup) {

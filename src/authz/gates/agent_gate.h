@@ -21,10 +21,9 @@
 #include "authz/internal/agent_identity.h"
 #include "models/agent.h"
 #include "models/authorization.h"
+#include "storage/agent_store.h"
 
 namespace halvern {
-
-class AuthzService;
 
 // What the gate made of the principal.
 enum class PrincipalAgentKind : std::uint8_t {
@@ -68,7 +67,7 @@ struct PrincipalLookup {
   std::string_view agent_id{};
 };
 
-// Strict mode is a service that does not allow unregistered agents.
+// Strict mode is `allow_unregistered_agents` false (AuthzService's setting).
 //  - Agent::"<id>" (plain_agent_id): with a request tenant, the agent is
 //    looked up in that tenant and must belong to it (tenant texts compared
 //    as tenant ids; both modes); a request tenant that names no tenant, or,
@@ -86,7 +85,7 @@ struct PrincipalLookup {
 //  - a resolved agent that is not trusted: agent_not_trusted.
 // Every other refusal is agent_not_resolved, also when the agent store
 // fails or a lookup name is ambiguous (fail closed). Never fails itself.
-[[nodiscard]] PrincipalLookup look_up_principal_agent(const AuthzService& service,
+[[nodiscard]] PrincipalLookup look_up_principal_agent(const AgentStore& agents, bool allow_unregistered_agents,
                                                       const AuthorizationRequest& request);
 
 // The principal the policies are asked about, when it is not the request's

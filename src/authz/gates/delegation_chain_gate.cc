@@ -6,11 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "authz/gates/run_handle_gate.h"
 #include "authz/internal/agent_identity.h"
 #include "authz/internal/agent_resolution.h"
 #include "authz/internal/tenant_id.h"
-#include "authz/service.h"
 
 namespace halvern {
 
@@ -56,28 +54,27 @@ bool barred(const BarredAgents& record, const DelegationLink& link) {
   return !record.empty() && record.find(agent_bar_key(link.agent_id)).has_value();
 }
 
-bool link_trusted(const AuthzService& service, const DelegationLink& link) {
-  if (barred(*service.barred_agents, link)) return false;
-  auto found = load_shared_agent_record(*service.storage.agent_store, link.agent_id.to_string(), std::nullopt);
+bool link_trusted(const DelegationChainParts& parts, const DelegationLink& link) {
+  if (barred(parts.barred_agents, link)) return false;
+  auto found = load_shared_agent_record(parts.agents, link.agent_id.to_string(), std::nullopt);
   if (!found) return false;
   if (!*found) {
-    if (!service.allow_unregistered_agents) return false;
+    if (!parts.allow_unregistered_agents) return false;
   } else if ((*found)->trust_state != AgentTrustState::Trusted) {
     return false;
   }
-  return !service.anomaly_cache || !quarantined_or_unknown(*service.anomaly_cache, link);
+  return parts.anomaly_cache == nullptr || !quarantined_or_unknown(*parts.anomaly_cache, link);
 }
 
 }  // namespace
 
-std::optional<GateRefusal> delegation_chain_gate(const AuthzService& service, const AuthorizationRequest& request) {
-  if (!service.run_handles) return std::nullopt;
-  const std::optional<Uuid> handle_id = presented_run_handle_id(request.context);
-  if (!handle_id) return std::nullopt;
-  const auto chain = collect_chain(*service.run_handles, *handle_id);
+std::optional<GateRefusal> delegation_chain_gate(const DelegationChainParts& parts,
+                                                 const std::optional<Uuid>& presented_handle) {
+  if (parts.run_handles == nullptr || !presented_handle) return std::nullopt;
+  const auto chain = collect_chain(*parts.run_handles, *presented_handle);
   if (!chain) return delegation_chain_not_trusted();
   for (const DelegationLink& link : *chain) {
-    if (!link_trusted(service, link)) return delegation_chain_not_trusted();
+    if (!link_trusted(parts, link)) return delegation_chain_not_trusted();
   }
   return std::nullopt;
 }

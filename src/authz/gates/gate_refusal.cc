@@ -4,8 +4,6 @@
 
 #include "authz/internal/pipeline_ids.h"
 #include "authz/response/denial_events.h"
-#include "authz/response/deny_response.h"
-#include "authz/service.h"
 
 namespace halvern {
 
@@ -36,12 +34,13 @@ GateRefusal agent_barred(BarKind kind) {
           kAgentTrustRevoked};
 }
 
-AuthorizationResponse answer_gate_refusal(const AuthzService& service, const AuthorizationRequest& request,
-                                          std::int64_t started_at_nanos, GateRefusal refusal) {
+AuthorizationResponse answer_gate_refusal(const RefusalParts& parts, const AuthorizationRequest& request,
+                                          const RequestFacts& facts, std::int64_t started_at_nanos,
+                                          GateRefusal refusal) {
   AuthorizationResponse response =
-      build_deny_response(*service.clock, request, started_at_nanos, std::move(refusal.reason),
+      build_deny_response(parts.clock, request, started_at_nanos, std::move(refusal.reason),
                           std::move(refusal.agent_trust_state), refusal.code);
-  record_denial_event(*service.publisher, request, new_execution_id(request.execution_id), response.reason);
+  record_denial_event(parts.publisher, request, facts, new_execution_id(request.execution_id), response.reason);
   return response;
 }
 

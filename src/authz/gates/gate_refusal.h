@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "anomaly/barred_agents.h"
+#include "authz/request_facts.h"
+#include "authz/response/deny_response.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 
 namespace halvern {
-
-class AuthzService;
 
 struct GateRefusal {
   std::string reason{};
@@ -34,8 +34,8 @@ struct GateRefusal {
 // build_deny_response with the refusal, then its policy_decision_made event
 // under the request's execution id, else a fresh "exec_" id that goes into
 // the event only; the response has no execution_id.
-[[nodiscard]] AuthorizationResponse answer_gate_refusal(const AuthzService& service,
-                                                        const AuthorizationRequest& request,
-                                                        std::int64_t started_at_nanos, GateRefusal refusal);
+[[nodiscard]] AuthorizationResponse answer_gate_refusal(const RefusalParts& parts, const AuthorizationRequest& request,
+                                                        const RequestFacts& facts, std::int64_t started_at_nanos,
+                                                        GateRefusal refusal);
 
 }  // namespace halvern

@@ -1,14 +1,14 @@
 #include "authz/gates/governance_gate.h"
 
 #include "authz/gates/request_guards.h"
-#include "authz/service.h"
 
 namespace halvern {
 
-std::optional<GateRefusal> governance_gate(const AuthzService& service, std::string_view principal) {
+std::optional<GateRefusal> governance_gate(const AnomalyCache* anomaly_cache, const RunHandleStore* run_handles,
+                                           std::string_view principal) {
   if (!is_agent_principal(principal)) return std::nullopt;
-  const bool anomaly_state_unknown = service.anomaly_cache && !service.anomaly_cache->ready();
-  const bool run_state_unknown = service.run_handles && !service.run_handles->ready();
+  const bool anomaly_state_unknown = anomaly_cache != nullptr && !anomaly_cache->ready();
+  const bool run_state_unknown = run_handles != nullptr && !run_handles->ready();
   if (anomaly_state_unknown || run_state_unknown) return governance_state_unavailable();
   return std::nullopt;
 }

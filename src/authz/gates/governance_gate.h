@@ -5,17 +5,19 @@
 #include <optional>
 #include <string_view>
 
+#include "anomaly/anomaly_cache.h"
+#include "attenuation/run_handle_store.h"
 #include "authz/gates/gate_refusal.h"
 
 namespace halvern {
 
-class AuthzService;
-
 // For a principal that counts as an agent (is_agent_principal): refused
-// (agent_governance_state_unavailable) when the service holds an anomaly
-// cache that is not ready, else when it holds a run-handle store that is not
-// ready. Every other request passes, as does every request of a service
-// without either component. Each readiness flag is read once.
-[[nodiscard]] std::optional<GateRefusal> governance_gate(const AuthzService& service, std::string_view principal);
+// (agent_governance_state_unavailable) when there is an anomaly cache that is
+// not ready, else when there is a run-handle store that is not ready. Every
+// other request passes, as does every request of a service without either
+// component (both null). Each readiness flag is read once.
+[[nodiscard]] std::optional<GateRefusal> governance_gate(const AnomalyCache* anomaly_cache,
+                                                         const RunHandleStore* run_handles,
+                                                         std::string_view principal);
 
 }  // namespace halvern

@@ -3,11 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "authz/gates/request_guards.h"
+#include "authz/internal/key_table.h"
 
 namespace halvern {
 
@@ -57,25 +60,71 @@ class DepthWalk {
   std::pmr::vector<Pending> pending_;
 };
 
-constexpr std::string_view kDelegationChainKey = "delegation_chain";
+// The context members the checks read, in the order of MemberRead.
+enum MemberRead : std::size_t {
+  kDelegationChain,
+  kEnforcementPoint,
+  kRunHandleId,
+  kTenantId,
+  kRootExecutionId,
+  kDelegationChainId,
+  kGoalId,
+};
+constexpr authz_internal::KeyTable kMembersRead(std::array<std::string_view, 7>{
+    "delegation_chain", kEnforcementPointKey, "run_handle_id", "tenant_id", "root_execution_id",
+    "delegation_chain_id", "goal_id"});
+static_assert(kMembersRead.keys()[kDelegationChain] == "delegation_chain" &&
+              kMembersRead.keys()[kEnforcementPoint] == kEnforcementPointKey &&
+              kMembersRead.keys()[kRunHandleId] == "run_handle_id" && kMembersRead.keys()[kTenantId] == "tenant_id" &&
+              kMembersRead.keys()[kRootExecutionId] == "root_execution_id" &&
+              kMembersRead.keys()[kDelegationChainId] == "delegation_chain_id" &&
+              kMembersRead.keys()[kGoalId] == "goal_id");
 
 // What the checks read of an object context, found in one pass over its
 // members instead of a lookup per key and a walk of its own: the
-// "delegation_chain" member, whether "enforcement_point" is set, and (into
-// `depth`) the members that nest, a level below the context.
+// "delegation_chain" member, whether "enforcement_point" is set, the facts,
+// and (into `depth`) the members that nest, a level below the context.
 struct ContextMembers {
   const json::Value* delegation_chain = nullptr;
   bool sets_enforcement_point = false;
+  RequestFacts facts{};
 };
+
+void take_text(const json::Value& member, std::optional<std::string>& to) {
+  if (member.is_string()) to.emplace(member.as_string());
+}
+
+// Notes the member at `read` in kMembersRead in `found`. Kept out of line,
+// so that the loops over a context's members, where most members are none
+// of these, stay small.
+[[gnu::noinline]] void read_member(std::size_t read, const json::Value& member, ContextMembers& found) {
+  switch (read) {
+    case kDelegationChain: found.delegation_chain = &member; break;
+    case kEnforcementPoint: found.sets_enforcement_point = true; break;
+    case kRunHandleId:
+      if (member.is_string()) found.facts.run_handle_id = Uuid::parse(member.as_string());
+      break;
+    case kTenantId: take_text(member, found.facts.tenant_id); break;
+    case kRootExecutionId: take_text(member, found.facts.root_execution_id); break;
+    case kDelegationChainId: take_text(member, found.facts.delegation_chain_id); break;
+    case kGoalId:
+      if (member.is_string() && !member.as_string().empty() && member.as_string().size() <= kMaxGoalIdBytes) {
+        found.facts.goal_id.emplace(member.as_string());
+      }
+      break;
+    default: break;  // not reached: only listed members are read
+  }
+}
+
+[[gnu::always_inline]] inline void note_member(std::string_view key, const json::Value& member,
+                                               ContextMembers& found) {
+  if (const std::size_t read = kMembersRead.find(key); read != kMembersRead.kNotListed) read_member(read, member, found);
+}
 
 ContextMembers read_members(const json::Object& context, DepthWalk& depth) {
   ContextMembers found;
   for (const auto& [key, member] : context) {
-    if (key == kDelegationChainKey) {
-      found.delegation_chain = &member;
-    } else if (key == kEnforcementPointKey) {
-      found.sets_enforcement_point = true;
-    }
+    note_member(key, member, found);
     depth.add(member, 2);
   }
   return found;
@@ -83,13 +132,20 @@ ContextMembers read_members(const json::Object& context, DepthWalk& depth) {
 
 }  // namespace
 
+RequestFacts read_request_facts(const json::Value& context) {
+  ContextMembers found;
+  if (!context.is_object()) return found.facts;
+  for (const auto& [key, member] : context.as_object()) note_member(key, member, found);
+  return found.facts;
+}
+
 bool nests_deeper_than(const json::Value& value, std::size_t limit) {
   DepthWalk walk;
   walk.add(value, 1);
   return walk.deeper_than(limit);
 }
 
-AuthzResult<void> check_request(const AuthorizationRequest& request, const MetricsSink& metrics) {
+AuthzResult<RequestFacts> check_request(const AuthorizationRequest& request, const MetricsSink& metrics) {
   if (request.principal.empty()) return std::unexpected(invalid("Principal cannot be empty"));
   if (request.action.empty()) return std::unexpected(invalid("Action cannot be empty"));
   if (request.resource.empty()) return std::unexpected(invalid("Resource cannot be empty"));
@@ -106,14 +162,14 @@ AuthzResult<void> check_request(const AuthorizationRequest& request, const Metri
         invalid("context.delegation_chain is not accepted: delegation is derived by the server"));
   }
   if (auto refused = refuse_caller_enforcement_point(request, members.sets_enforcement_point, metrics); !refused) {
-    return refused;
+    return std::unexpected(std::move(refused.error()));
   }
   // An object context is itself the first level, which the limit admits.
   static_assert(kMaxContextDepth >= 1);
   if (depth.deeper_than(kMaxContextDepth)) {
     return std::unexpected(invalid("context nests deeper than " + std::to_string(kMaxContextDepth) + " levels"));
   }
-  return {};
+  return std::move(members.facts);
 }
 
 }  // namespace halvern

@@ -1,9 +1,12 @@
-// The checks every authorization request passes before any trust gate.
+// The checks every authorization request passes before any trust gate, and
+// the reading of the facts later stages need of its context (RequestFacts),
+// in the same one pass over the context's members.
 #pragma once
 
 #include <cstddef>
 
 #include "authz/metrics_sink.h"
+#include "authz/request_facts.h"
 #include "models/authorization.h"
 #include "models/authz_error.h"
 #include "platform/json_reader.h"
@@ -25,7 +28,14 @@ inline constexpr std::size_t kMaxContextDepth = json::kDefaultMaxDepth - 2;
 //  5. refuse_caller_enforcement_point (counted; Forbidden);
 //  6. a context nested deeper than kMaxContextDepth: InvalidRequest
 //     "context nests deeper than 126 levels".
-[[nodiscard]] AuthzResult<void> check_request(const AuthorizationRequest& request, const MetricsSink& metrics);
+// A request that passes gets its RequestFacts, read from an object context
+// (a context of another kind has none).
+[[nodiscard]] AuthzResult<RequestFacts> check_request(const AuthorizationRequest& request,
+                                                      const MetricsSink& metrics);
+
+// The facts of a context alone, read as check_request reads them; none for a
+// context that is not an object. For a caller with no request to check.
+[[nodiscard]] RequestFacts read_request_facts(const json::Value& context);
 
 // Whether `value` holds containers more than `limit` levels deep (a scalar
 // is 0 levels, [] is 1). Walks with an explicit stack and stops at the first

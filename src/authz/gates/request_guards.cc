@@ -75,8 +75,4 @@ bool is_agent_principal(std::string_view principal) {
   return without_white_space(principal.substr(0, separator)) == "Agent";
 }
 
-void set_enforcement_point(lineage::PolicyDecisionMade& payload, EnforcementPoint point) {
-  if (const auto name = enforcement_point_name(point)) payload.enforcement_point = std::string(*name);
-}
-
 }  // namespace halvern

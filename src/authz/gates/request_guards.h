@@ -1,13 +1,11 @@
 // The guards at the entry of the authorize pipeline: the refusal of a
-// caller-set enforcement point, and the two tests of an agent principal;
-// plus how a decision event names the server's enforcement point.
+// caller-set enforcement point, and the two tests of an agent principal.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "authz/metrics_sink.h"
-#include "lineage/governance_payloads.h"
 #include "models/authorization.h"
 #include "models/authz_error.h"
 
@@ -41,9 +39,5 @@ inline constexpr std::string_view kEnforcementPointKey = "enforcement_point";
 // removed, is exactly "Agent"; or a text without any "::" (a bare name,
 // the empty text included).
 [[nodiscard]] bool is_agent_principal(std::string_view principal);
-
-// Writes the point's name ("gateway" or "secrets_broker") into the payload,
-// replacing any earlier text; EnforcementPoint::None leaves it as it was.
-void set_enforcement_point(lineage::PolicyDecisionMade& payload, EnforcementPoint point);
 
 }  // namespace halvern

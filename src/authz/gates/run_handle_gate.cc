@@ -7,12 +7,10 @@
 #include "attenuation/call_scope_check.h"
 #include "authz/gates/spawn_scope_violation.h"
 #include "authz/internal/agent_identity.h"
+#include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/internal/request_context.h"
 #include "authz/response/denial_events.h"
-#include "authz/response/deny_response.h"
-#include "authz/service.h"
 #include "lineage/governance_payloads.h"
 #include "platform/str_cat.h"
 
@@ -43,23 +41,22 @@ void publish_directly(lineage::LineagePublisher& publisher, const lineage::Linea
 }
 
 // Invalidates the handle, announces the violation and words the refusal.
-PipelineRefusal refuse_violation(const AuthzService& service, const AuthorizationRequest& request,
-                                 const RunHandle& handle, const ScopeViolation& violation) {
-  service.run_handles->invalidate_run_handle(handle.run_handle_id, invalidation_reason_for(violation));
-  std::optional<std::string> tenant;
-  if (const auto text = context_string(request.context, "tenant_id")) tenant = *text;
+PipelineRefusal refuse_violation(const RunHandleGateParts& parts, const AuthorizationRequest& request,
+                                 const RequestFacts& facts, const RunHandle& handle, const ScopeViolation& violation) {
+  parts.run_handles->invalidate_run_handle(handle.run_handle_id, invalidation_reason_for(violation));
   const std::string_view execution_id = request.execution_id ? std::string_view(*request.execution_id)
                                                              : kUnknownExecutionId;
-  publish_directly(*service.publisher, observe_spawn_scope_violation(handle, attempted_scope_of(request), violation,
-                                                                    std::move(tenant), execution_id));
+  publish_directly(parts.publisher, observe_spawn_scope_violation(handle, attempted_scope_of(request), violation,
+                                                                 facts.tenant_id, execution_id));
   return PipelineRefusal{str_cat("scope_attenuation_violation (", violation.reason(), ")"), violation.violations(),
                          true};
 }
 
 // The per-call check of a presented handle, on a fresh read of its status.
-std::optional<PipelineRefusal> check_call(const AuthzService& service, const AuthorizationRequest& request,
-                                          const Uuid& handle_id, const std::optional<Uuid>& agent_id) {
-  const RunHandleStatus status = service.run_handles->run_handle_status(handle_id);
+std::optional<PipelineRefusal> check_call(const RunHandleGateParts& parts, const AuthorizationRequest& request,
+                                          const RequestFacts& facts, const Uuid& handle_id,
+                                          const std::optional<Uuid>& agent_id) {
+  const RunHandleStatus status = parts.run_handles->run_handle_status(handle_id);
   switch (status.kind()) {
     case RunHandleStatus::Kind::Invalidated:
       return PipelineRefusal{
@@ -79,10 +76,10 @@ std::optional<PipelineRefusal> check_call(const AuthzService& service, const Aut
     if (!request.intent->objective.empty()) objective = request.intent->objective;
     category = display_intent_category(request.intent->category);
   }
-  const auto violation = validate_call_in_scope(handle.scope, service.clock->now(), request.action,
-                                                request.resource, objective, category);
+  const auto violation = validate_call_in_scope(handle.scope, parts.clock.now(), request.action, request.resource,
+                                                objective, category);
   if (!violation) return std::nullopt;
-  return refuse_violation(service, request, handle, *violation);
+  return refuse_violation(parts, request, facts, handle, *violation);
 }
 
 // A live root handle held by the principal and never narrowed: its run is
@@ -100,26 +97,12 @@ std::optional<RunHandle> unnarrowed_own_root(const RunHandleStore& store, const 
 
 }  // namespace
 
-std::optional<Uuid> presented_run_handle_id(const json::Value& context) {
-  const std::optional<std::string_view> text = context_string(context, "run_handle_id");
-  return text ? Uuid::parse(*text) : std::nullopt;
-}
-
-std::optional<Uuid> principal_agent_uuid(std::string_view principal) {
-  const std::optional<std::string_view> id = principal_agent_reading(principal);
-  return id ? agent_uuid(*id) : std::nullopt;
-}
-
-std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered) {
-  return registered != nullptr ? agent_uuid(registered->id) : principal_agent_uuid(principal);
-}
-
-std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service, const AuthorizationRequest& request,
-                                               const Agent* registered) {
-  if (!service.run_handles) return std::nullopt;
-  const RunHandleStore& store = *service.run_handles;
+std::optional<PipelineRefusal> run_handle_gate(const RunHandleGateParts& parts, const AuthorizationRequest& request,
+                                               const RequestFacts& facts, const Agent* registered) {
+  if (parts.run_handles == nullptr) return std::nullopt;
+  const RunHandleStore& store = *parts.run_handles;
   const std::optional<Uuid> agent_id = principal_agent_uuid(request.principal, registered);
-  const std::optional<Uuid> handle_id = presented_run_handle_id(request.context);
+  const std::optional<Uuid>& handle_id = facts.run_handle_id;
 
   if (!handle_id) {
     if (agent_id && store.is_known_sub_agent(*agent_id)) return refused("subagent_run_handle_required");
@@ -129,18 +112,19 @@ std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service, cons
     return refused("run_handle_unavailable");
   }
   if (const std::optional<RunHandle> root = unnarrowed_own_root(store, *handle_id, agent_id)) {
-    const auto late = validate_call_deadline(root->scope, service.clock->now());
+    const auto late = validate_call_deadline(root->scope, parts.clock.now());
     if (!late) return std::nullopt;
-    return refuse_violation(service, request, *root, *late);
+    return refuse_violation(parts, request, facts, *root, *late);
   }
-  return check_call(service, request, *handle_id, agent_id);
+  return check_call(parts, request, facts, *handle_id, agent_id);
 }
 
-AuthorizationResponse answer_run_handle_refusal(const AuthzService& service, const AuthorizationRequest& request,
-                                                std::int64_t started_at_nanos, const PipelineRefusal& refusal) {
-  const std::uint64_t elapsed_ms = evaluation_time_ms(*service.clock, started_at_nanos);
+AuthorizationResponse answer_run_handle_refusal(const RefusalParts& parts, const AuthorizationRequest& request,
+                                                const RequestFacts& facts, std::int64_t started_at_nanos,
+                                                const PipelineRefusal& refusal) {
+  const std::uint64_t elapsed_ms = evaluation_time_ms(parts.clock, started_at_nanos);
   std::string request_id = new_uuid_string(request.request_id);
-  record_denial_event(*service.publisher, request, new_execution_id(request.execution_id), refusal.reason);
+  record_denial_event(parts.publisher, request, facts, new_execution_id(request.execution_id), refusal.reason);
 
   json::Array kinds;
   kinds.reserve(refusal.violations.size());
@@ -153,7 +137,7 @@ AuthorizationResponse answer_run_handle_refusal(const AuthzService& service, con
       .decision = decision_text(Decision::Deny),
       .reason = refusal.reason,
       .request_id = std::move(request_id),
-      .timestamp = service.clock->now(),
+      .timestamp = parts.clock.now(),
       .details = json::Value(authz_internal::object_of({
           {"scope_violation", std::move(scope_violation)},
           {"evaluation_time_ms", json::Value(elapsed_ms)},

@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "attenuation/run_handle_store.h"
 #include "attenuation/scope.h"
+#include "authz/request_facts.h"
+#include "authz/response/deny_response.h"
+#include "lineage/publisher.h"
 #include "models/agent.h"
 #include "models/authorization.h"
+#include "platform/clock.h"
 #include "platform/uuid.h"
 
 namespace halvern {
-
-class AuthzService;
 
 // Why the gate refused. The reason is itself the machine-readable code:
 // "run_handle_unavailable", "run_handle_not_found",
@@ -31,45 +34,40 @@ struct PipelineRefusal {
   friend bool operator==(const PipelineRefusal&, const PipelineRefusal&) = default;
 };
 
-// The handle a request presents: the context's "run_handle_id" when it is a
-// JSON string that parses as a UUID.
-[[nodiscard]] std::optional<Uuid> presented_run_handle_id(const json::Value& context);
-
-// The agent UUID of a principal: the agent id the evaluator reads from it
-// (principal_agent_reading) holding a UUID in any spelling (agent_uuid).
-[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal);
-
-// The UUID of the agent a principal stands for: the registered agent's
-// (`registered`, the agent the agent store found for it, may be null) when
-// there is one, so that an agent named by its lookup name is that agent;
-// else principal_agent_uuid.
-[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered);
+// What the gate takes of the service.
+struct RunHandleGateParts {
+  RunHandleStore* run_handles;           // null: every request passes
+  const Clock& clock;                    // the scopes' deadlines
+  lineage::LineagePublisher& publisher;  // the scope_violation_observed event
+};
 
 // Checks the agent `registered` stands for (the agent store's agent for the
 // principal, PrincipalLookup::agent; null when it found none), by
-// principal_agent_uuid. Passes every request of a service without a
-// run-handle store. Otherwise,
-// for a presented handle: refused when the store cannot answer for it, when
+// principal_agent_uuid (agent_identity.h), against the handle the request
+// presents (its facts' run_handle_id). Passes every request without a
+// run-handle store. Otherwise, for a presented handle: refused when the store cannot answer for it, when
 // it is invalidated or unknown, when the principal is not the agent holding
 // it, or when the call leaves its scope (the handle is then invalidated
 // with time_budget_exceeded when the deadline alone was missed, else
 // out_of_scope_tool_call, and the scope_violation_observed event is
 // published). A live root handle held by the principal and never narrowed
 // skips the per-call check, all but its deadline: a root run past its
-// deadline (or without one) is refused and invalidated like any other. Without a presented handle, an agent the store
-// knows as a sub-agent is refused. Never fails.
-[[nodiscard]] std::optional<PipelineRefusal> run_handle_gate(const AuthzService& service,
+// deadline (or without one) is refused and invalidated like any other.
+// Without a presented handle, an agent the store knows as a sub-agent is
+// refused. The violation event's tenant is the facts' tenant text, else the
+// handle's. Never fails.
+[[nodiscard]] std::optional<PipelineRefusal> run_handle_gate(const RunHandleGateParts& parts,
                                                              const AuthorizationRequest& request,
-                                                             const Agent* registered);
+                                                             const RequestFacts& facts, const Agent* registered);
 
 // The refusal's Deny: its policy_decision_made event (under the request's
 // execution id, else a fresh "exec_" one), then the response with the
 // reason, details {"scope_violation": {"violations": [kind names],
 // "invalidated"}, "evaluation_time_ms"} and the request's own execution_id
 // (absent when it has none).
-[[nodiscard]] AuthorizationResponse answer_run_handle_refusal(const AuthzService& service,
+[[nodiscard]] AuthorizationResponse answer_run_handle_refusal(const RefusalParts& parts,
                                                               const AuthorizationRequest& request,
-                                                              std::int64_t started_at_nanos,
+                                                              const RequestFacts& facts, std::int64_t started_at_nanos,
                                                               const PipelineRefusal& refusal);
 
 }  // namespace halvern

@@ -6,17 +6,20 @@
 // clients that write the same context with their keys in another order ask
 // for the same thing, while any change of a value, an added key, or 50
 // written as 50.0 (which the engine treats differently) is another request.
-// The server's own context keys are left out because the pipeline strips
-// them before anything reads the context; a key the server only sometimes
-// writes (enforcement_point, intent_category) is kept, since a caller's
-// value under it can reach the policies.
+// The keys the server writes into the evaluation context are left out:
+// a caller's own value under one of them never reaches the policies (the
+// enrichment strips the server's keys, and the request checks refuse a
+// caller's "enforcement_point"), and in the evaluation context they hold the
+// server's facts. So the caller's context and the evaluation context made of
+// it give the same fingerprint: an approval filed after the evaluation (a
+// require_approval gate) matches the request presenting it at the intent
+// stage.
 //
 // Tests: tests/authz/approval_fingerprint_test.cc (the bytes and a worked
 // example), tests/authz/authorize_intent_test.cc (approvals through the
 // pipeline).
 #include "authz/intent/approval_fingerprint.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,10 +43,6 @@ constexpr char kTexts = '\x02';
 
 // The intent's fields in the fingerprint, all absent without an intent.
 constexpr int kIntentFields = 7;
-
-bool is_server_context_key(std::string_view key) {
-  return std::ranges::find(kServerContextKeys, key) != kServerContextKeys.end();
-}
 
 // The fingerprint's bytes, written field by field.
 class FingerprintInput {
@@ -125,7 +124,7 @@ void add_intent(FingerprintInput& input, const std::optional<IntentDeclaration>&
 
 }  // namespace
 
-std::string approval_fingerprint_input(const AuthorizationRequest& request) {
+std::string approval_fingerprint_input(const AuthorizationRequest& request, const json::Value& context) {
   // Room for the usual request in one allocation: its texts, their tags and
   // lengths, and a short context and intent.
   FingerprintInput input(request.principal.size() + request.action.size() + request.resource.size() + 512);
@@ -141,13 +140,13 @@ std::string approval_fingerprint_input(const AuthorizationRequest& request) {
   input.optional_text(enforcement_point_name(request.server_enforcement_point));
   input.optional_text(view_of(request.session_id));
   input.optional_text(view_of(request.parent_execution_id));
-  input.json(request.context, is_server_context_key);
+  input.json(context, is_server_fact_key);
   add_intent(input, request.intent);
   return std::move(input).take();
 }
 
-std::string approval_fingerprint(const AuthorizationRequest& request) {
-  return sha256_hex(approval_fingerprint_input(request));
+std::string approval_fingerprint(const AuthorizationRequest& request, const json::Value& context) {
+  return sha256_hex(approval_fingerprint_input(request, context));
 }
 
 }  // namespace halvern

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "models/authorization.h"
+#include "platform/json_value.h"
 
 namespace halvern {
 
@@ -22,8 +23,9 @@ namespace halvern {
 //   5    the verified subject as the context shows it (subject_value), canonical; absent when none
 //   6    the server's enforcement point name; absent for none
 //   7-8  session_id, parent_execution_id; absent when not given
-//   9    the context, canonical, without the top-level keys only the server
-//        sets (kServerContextKeys); a request without one has null
+//   9    the context, canonical, without the top-level keys the server writes
+//        into the evaluation context (is_server_fact_key); a request without
+//        one has null
 //   10-16 the intent's objective, category (display form), risk level (JSON
 //        name), justification, goal_id, expected_actions (list),
 //        expected_resources (list); without an intent, seven absent fields
@@ -33,11 +35,24 @@ namespace halvern {
 // decision an approval could carry: the intent's parent_intent_id and
 // expires_at (checked afresh on every request, and able only to refuse),
 // risk_acknowledgment and metadata. Thread-safe.
-[[nodiscard]] std::string approval_fingerprint_input(const AuthorizationRequest& request);
+//
+// `context` is the request's context: the caller's own, or the evaluation
+// context made of it (context_enrichment.h), which gives the same bytes; the
+// pipeline's request no longer holds its context once it is evaluated.
+[[nodiscard]] std::string approval_fingerprint_input(const AuthorizationRequest& request,
+                                                     const json::Value& context);
 
 // SHA-256 of approval_fingerprint_input, as 64 lower-case hexadecimal
 // digits. Computed only where an approval is filed or presented, never on
 // a request that needs none. Thread-safe.
-[[nodiscard]] std::string approval_fingerprint(const AuthorizationRequest& request);
+[[nodiscard]] std::string approval_fingerprint(const AuthorizationRequest& request, const json::Value& context);
+
+// The fingerprint of a request that holds its own context.
+[[nodiscard]] inline std::string approval_fingerprint_input(const AuthorizationRequest& request) {
+  return approval_fingerprint_input(request, request.context);
+}
+[[nodiscard]] inline std::string approval_fingerprint(const AuthorizationRequest& request) {
+  return approval_fingerprint(request, request.context);
+}
 
 }  // namespace halvern

@@ -6,25 +6,23 @@
 
 #include "approvals/approval_request.h"
 #include "authz/intent/approval_fingerprint.h"
-#include "authz/intent/intent_validation.h"
+#include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
 #include "authz/response/denial_events.h"
-#include "authz/response/deny_response.h"
-#include "authz/service.h"
 
 namespace halvern {
 
 namespace {
 
 // Files the approval request, announces the refusal and answers Deny.
-AuthorizationResponse refuse_for_approval(const AuthzService& service, const AuthorizationRequest& request,
-                                          std::int64_t started_at_nanos, IntentValidation validation,
-                                          std::string fingerprint) {
+AuthorizationResponse refuse_for_approval(const IntentParts& parts, const AuthorizationRequest& request,
+                                          const RequestFacts& facts, std::int64_t started_at_nanos,
+                                          IntentValidation validation, std::string fingerprint) {
   const IntentDeclaration& intent = *request.intent;
-  const std::uint64_t elapsed_ms = evaluation_time_ms(*service.clock, started_at_nanos);
+  const std::uint64_t elapsed_ms = evaluation_time_ms(parts.clock, started_at_nanos);
   std::string request_id = new_uuid_string(request.request_id);
-  std::string approval_id = create_approval_request(*service.approvals,
+  std::string approval_id = create_approval_request(parts.approvals,
                                                     NewApprovalRequest{
                                                         .principal = request.principal,
                                                         .action = request.action,
@@ -35,7 +33,7 @@ AuthorizationResponse refuse_for_approval(const AuthzService& service, const Aut
                                                         .session_id = request.session_id,
                                                         .intent = intent_declaration_to_value(intent),
                                                     });
-  record_denial_event(*service.publisher, request, new_execution_id(request.execution_id), kIntentApprovalReason);
+  record_denial_event(parts.publisher, request, facts, new_execution_id(request.execution_id), kIntentApprovalReason);
 
   json::Value intent_facts(authz_internal::object_of({
       {"objective", json::Value(intent.objective)},
@@ -46,7 +44,7 @@ AuthorizationResponse refuse_for_approval(const AuthzService& service, const Aut
       .decision = decision_text(Decision::Deny),
       .reason = std::string(kIntentApprovalReason),
       .request_id = std::move(request_id),
-      .timestamp = service.clock->now(),
+      .timestamp = parts.clock.now(),
       .details = json::Value(authz_internal::object_of({
           {"principal", json::Value(request.principal)},
           {"action", json::Value(request.action)},
@@ -69,21 +67,22 @@ void drop_approval_notices(std::vector<std::string>& texts) {
 }
 
 std::expected<std::optional<IntentValidation>, AuthorizationResponse> intent_stage(
-    const AuthzService& service, const AuthorizationRequest& request, std::int64_t started_at_nanos) {
+    const IntentParts& parts, const AuthorizationRequest& request, const RequestFacts& facts,
+    std::int64_t started_at_nanos) {
   if (!request.intent) return std::nullopt;
   const IntentDeclaration& intent = *request.intent;
-  IntentValidation validation = validate_intent(service.intent_policy, intent, request, service.clock->now());
+  IntentValidation validation = validate_intent(parts.policy, intent, request, parts.clock.now());
   if (!validation.requires_approval) return validation;
 
   std::string fingerprint = approval_fingerprint(request);
-  if (intent.approval_token && service.approvals->consume(*intent.approval_token, fingerprint)) {
+  if (intent.approval_token && parts.approvals.consume(*intent.approval_token, fingerprint)) {
     validation.requires_approval = false;
     drop_approval_notices(validation.errors);
     validation.valid = validation.errors.empty();
     return validation;
   }
   return std::unexpected(
-      refuse_for_approval(service, request, started_at_nanos, std::move(validation), std::move(fingerprint)));
+      refuse_for_approval(parts, request, facts, started_at_nanos, std::move(validation), std::move(fingerprint)));
 }
 
 }  // namespace halvern

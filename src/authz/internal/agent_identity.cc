@@ -21,6 +21,15 @@ std::optional<std::string_view> principal_agent_reading(std::string_view princip
   return reading.id;
 }
 
+std::optional<Uuid> principal_agent_uuid(std::string_view principal) {
+  const std::optional<std::string_view> id = principal_agent_reading(principal);
+  return id ? agent_uuid(*id) : std::nullopt;
+}
+
+std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered) {
+  return registered != nullptr ? agent_uuid(registered->id) : principal_agent_uuid(principal);
+}
+
 std::string canonical_agent_id(std::string_view agent_id) {
   if (const std::optional<Uuid> uuid = agent_uuid(agent_id)) return uuid->to_string();
   return std::string(agent_id);

@@ -27,6 +27,16 @@ namespace halvern {
 // read as an agent. None for any other principal. A view into `principal`.
 [[nodiscard]] std::optional<std::string_view> principal_agent_reading(std::string_view principal);
 
+// The agent UUID of a principal: the agent id the evaluator reads from it
+// (principal_agent_reading) holding a UUID in any spelling (agent_uuid).
+[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal);
+
+// The UUID of the agent a principal stands for: the registered agent's
+// (`registered`, the agent the agent store found for it, may be null) when
+// there is one, so that an agent named by its lookup name is that agent;
+// else principal_agent_uuid.
+[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered);
+
 // The id a registered agent with a UUID id is stored under: the UUID's
 // lower-case hyphenated text; the id itself when it holds no UUID.
 [[nodiscard]] std::string canonical_agent_id(std::string_view agent_id);

@@ -1,5 +1,7 @@
 #include "authz/internal/pipeline_ids.h"
 
+#include <utility>
+
 #include "platform/uuid.h"
 
 namespace halvern {
@@ -9,8 +11,8 @@ std::string new_execution_id(const std::optional<std::string>& execution_id) {
   return Uuid::new_v4().to_string("exec_");
 }
 
-std::string new_uuid_string(const std::optional<std::string>& request_id) {
-  if (request_id) return *request_id;
+std::string new_uuid_string(std::optional<std::string> request_id) {
+  if (request_id) return std::move(*request_id);
   return Uuid::new_v4().to_string();
 }
 

@@ -12,6 +12,6 @@ namespace halvern {
 
 // The request's request id (an empty one kept), else a fresh UUID v4 without
 // prefix. Throws InternalFault only when the OS random source fails.
-[[nodiscard]] std::string new_uuid_string(const std::optional<std::string>& request_id);
+[[nodiscard]] std::string new_uuid_string(std::optional<std::string> request_id);
 
 }  // namespace halvern

@@ -84,17 +84,17 @@ void put_intent(Sink& sink, const IntentDeclaration& intent) {
 }
 
 // The layout of the details (decision_details.h). The request's texts are
-// moved in, each allocated once for the event and the details. The rarer
-// parts (obligations, quarantine, enforcement) are built as values on both
-// routes: they are seldom present and have layouts of their own.
+// given as views: a value copies them (held inline in it when short), the
+// text writes them. The rarer parts (obligations, quarantine, enforcement)
+// are built as values on both routes: they are seldom present and have
+// layouts of their own.
 //
 // Flattened: everything it calls in this file is inlined into it. With
 // the entries of every object added through one ObjectBuilder::member, the
 // compiler otherwise leaves the vector's emplace_back out of line, which
 // costs the built details some 900 instructions per decision.
 template <typename Sink>
-[[gnu::flatten]] void put_decision_details(Sink& sink, const AuthorizationRequest& request, PipelineRecord& record,
-                          DecisionTexts& texts) {
+[[gnu::flatten]] void put_decision_details(Sink& sink, const AuthorizationRequest& request, PipelineRecord& record) {
   // Reserved to the count written: an allocation grown past 1 KiB would
   // make the allocator consolidate its free chunks first.
   const EnforcementOutcome& outcome = record.outcome;
@@ -102,12 +102,12 @@ template <typename Sink>
   std::optional<json::Value> enforcement = enforcement_value(outcome);
   sink.reserve(8 + std::size_t{record.obligations.has_value()} + std::size_t{quarantined} +
                2 * std::size_t{record.approval_request_id.has_value()} + std::size_t{enforcement.has_value()});
-  sink.member(kPrincipalName, std::move(texts.principal));
-  sink.member(kActionName, std::move(texts.action));
-  sink.member(kResourceName, std::move(texts.resource));
+  sink.member(kPrincipalName, std::string_view(request.principal));
+  sink.member(kActionName, std::string_view(request.action));
+  sink.member(kResourceName, std::string_view(request.resource));
   sink.member(kContextName, std::move(record.context));
   sink.member(kEvaluationTimeName, record.evaluation.evaluation_time_ms);
-  sink.texts(kPoliciesEvaluatedName, std::move(texts.policies_evaluated));
+  sink.texts(kPoliciesEvaluatedName, std::span<const std::string>(record.evaluation.evaluation.policies_evaluated));
   sink.objects(kPolicyResultsName, record.results,
                [](Sink& element, PolicyResult& result) { put_policy_result(element, result); });
   if (request.intent) {
@@ -139,16 +139,15 @@ json::Value intent_details_value(const IntentDeclaration& intent) {
   return json::Value(builder.take());
 }
 
-json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record, DecisionTexts&& texts) {
+json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record) {
   json::ObjectBuilder builder;
-  put_decision_details(builder, request, record, texts);
+  put_decision_details(builder, request, record);
   return json::Value(builder.take());
 }
 
-void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record,
-                             DecisionTexts&& texts) {
+void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record) {
   json::ObjectWriter writer(out);
-  put_decision_details(writer, request, record, texts);
+  put_decision_details(writer, request, record);
   writer.close();
 }
 

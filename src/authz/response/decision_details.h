@@ -27,31 +27,22 @@ namespace halvern {
 // (a justification is present, even empty), "human_approved".
 [[nodiscard]] json::Value intent_details_value(const IntentDeclaration& intent);
 
-// The request's texts the details write, handed over by their previous
-// holder (the decision event) rather than copied from the request again.
-struct DecisionTexts {
-  std::string principal{};
-  std::string action{};
-  std::string resource{};
-  std::vector<std::string> policies_evaluated{};
-};
-
-// {"principal", "action", "resource" (the texts'), "context" (moved out of
-//  the record, as are the results and the approval request id),
-//  "evaluation_time_ms" (the evaluation stage's), "policies_evaluated" (the
-//  texts'), "policy_results" (the completed results), "intent" (null
-//  without one), "obligations" (when merged ones are present), "quarantine"
-//  (of a terminal quarantine), "escalation_required" and
-//  "approval_request_id" (when an approval request was filed),
-//  "enforcement" (when the outcome holds anything; enforcement_details.h)}.
-[[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record,
-                                           DecisionTexts&& texts);
+// {"principal", "action", "resource" (the request's), "context" (moved out
+//  of the record, as are the results and the approval request id),
+//  "evaluation_time_ms" and "policies_evaluated" (the evaluation stage's),
+//  "policy_results" (the completed results), "intent" (null without one),
+//  "obligations" (when merged ones are present), "quarantine" (of a
+//  terminal quarantine), "escalation_required" and "approval_request_id"
+//  (when an approval request was filed), "enforcement" (when the outcome
+//  holds anything; enforcement_details.h)}. The request and the stage's
+//  texts are copied, for the decision event to take.
+[[nodiscard]] json::Value decision_details(const AuthorizationRequest& request, PipelineRecord& record);
 
 // Appends the text json::append_value gives for decision_details(request,
-// record, texts), written straight from the record without building the
-// value. Reads the record and texts; what it leaves of them is only fit to
-// be destroyed, as after decision_details.
-void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record,
-                             DecisionTexts&& texts);
+// record), written straight from the request and the record without
+// building the value. What it leaves of the record's context, results and
+// approval request id is only fit to be destroyed, as after
+// decision_details.
+void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record);
 
 }  // namespace halvern

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
 #include "platform/str_cat.h"
@@ -11,14 +12,6 @@ namespace halvern {
 std::string agent_not_trusted_reason(std::string_view agent_id, AgentTrustState state) {
   return str_cat("Agent '", agent_id, "' has trust state '", agent_trust_state_name(state),
                  "' \u2014 only trusted agents may be authorized");
-}
-
-std::uint64_t evaluation_time_ms(const Clock& clock, std::int64_t started_at_nanos) {
-  const std::int64_t now = clock.monotonic_nanos();
-  if (now <= started_at_nanos) return 0;
-  // Whole seconds times 1000 plus the sub-second part in whole milliseconds,
-  // which is the elapsed nanoseconds divided by a million, rounded down.
-  return static_cast<std::uint64_t>(now - started_at_nanos) / 1'000'000;
 }
 
 AuthorizationResponse build_deny_response(const Clock& clock, const AuthorizationRequest& request,

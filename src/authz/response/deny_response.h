@@ -1,17 +1,24 @@
 // The Deny responses of the refusals made before any policy is evaluated,
-// with their codes and texts, and the elapsed-time rule every response
-// follows.
+// with their codes and texts.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "lineage/publisher.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 #include "platform/clock.h"
 
 namespace halvern {
+
+// What answering a refusal takes of the service: its clock (the elapsed time
+// and the response's timestamp) and its publisher (the refusal's event).
+struct RefusalParts {
+  const Clock& clock;
+  lineage::LineagePublisher& publisher;
+};
 
 // Refusal codes (details "denial_reason") and their reason texts.
 inline constexpr std::string_view kGovernanceStateUnavailable = "agent_governance_state_unavailable";
@@ -39,11 +46,6 @@ inline constexpr std::string_view kNotTrusted = "not_trusted";
 // "Agent '{agent_id}' has trust state '{state}' — only trusted agents may be
 // authorized" (an em dash, U+2014).
 [[nodiscard]] std::string agent_not_trusted_reason(std::string_view agent_id, AgentTrustState state);
-
-// Whole milliseconds from `started_at_nanos` (a reading of
-// clock.monotonic_nanos()) to now: seconds x 1000 + nanoseconds / 1,000,000,
-// rounded down; 0 when the clock reads earlier than the start.
-[[nodiscard]] std::uint64_t evaluation_time_ms(const Clock& clock, std::int64_t started_at_nanos);
 
 // decision Deny; the reason; the request's request_id (an empty one kept)
 // or a fresh UUID v4; timestamp = clock.now(); details {"principal",

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "authz/internal/object_of.h"
-#include "authz/response/denial_events.h"
 
 namespace halvern {
 
@@ -83,6 +82,18 @@ bool holds_anything(const EnforcementOutcome& outcome) {
 }
 
 }  // namespace
+
+json::Array policy_reason_entries(std::span<const EffectNotice> notices) {
+  json::Array entries;
+  for (const EffectNotice& notice : notices) {
+    if (notice.effect != EnforcementEffect::Escalate) continue;
+    entries.emplace_back(object_of({
+        {"policy_id", json::Value(notice.policy_id)},
+        {"reason", json::Value(notice.reason)},
+    }));
+  }
+  return entries;
+}
 
 std::uint64_t effect_severity(EnforcementEffect effect) {
   switch (effect) {

@@ -4,11 +4,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "authz/effects/enforcement_outcome.h"
 #include "platform/json_value.h"
 
 namespace halvern {
+
+// One {"policy_id", "reason"} object per escalate notice, in the notices'
+// order; other notices are skipped (the details' "escalations", written only
+// when not empty).
+[[nodiscard]] json::Array policy_reason_entries(std::span<const EffectNotice> notices);
 
 // terminate 1, quarantine 2, sever_subtree 3, revoke 4; every other effect 0.
 [[nodiscard]] std::uint64_t effect_severity(EnforcementEffect effect);
