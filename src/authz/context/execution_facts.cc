@@ -5,16 +5,17 @@
 #include <utility>
 
 #include "authz/internal/entity_refs.h"
-#include "authz/internal/request_context.h"
 
 namespace halvern {
 
 namespace {
 
-// The parent named by the session's metadata, when it names one.
+// The parent named by the session's metadata (any JSON value) when it is an
+// object holding a non-empty JSON string under "parent_session_id".
 std::optional<std::string_view> parent_session_id(const Session& session) {
-  const std::optional<std::string_view> parent = context_string(session.metadata, "parent_session_id");
-  return parent && !parent->empty() ? parent : std::nullopt;
+  const json::Value* parent = session.metadata.find("parent_session_id");
+  if (parent == nullptr || !parent->is_string() || parent->as_string().empty()) return std::nullopt;
+  return parent->as_string();
 }
 
 bool owned_by(const Goal& goal, const AuthorizationRequest& request, const std::vector<Session>& chain) {
