@@ -4,7 +4,7 @@
 // reads it once per request, and not at all while it is empty.
 //
 // Keys are texts the caller derives from the principal (the pipeline's
-// canonical key of an agent: authz/agent_identity.h), so that every spelling
+// canonical key of an agent: authz/internal/principal_text.h), so that every spelling
 // of one agent meets the same bar. No tenant is part of a key: a caller could
 // otherwise escape its bar by naming another tenant.
 //

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "authz/effects/effect_agent.h"
-#include "authz/internal/agent_identity.h"
+#include "authz/internal/principal_text.h"
 #include "storage/internal/clock_source.h"
 #include "storage/memory_run_end_store.h"
 

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/gates/request_guards.h"
-#include "authz/internal/agent_identity.h"
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 #include "models/agent.h"
 
 namespace halvern {

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/gates/request_guards.h"
-#include "authz/response/denial_events.h"
+#include "authz/gates/request_checks.h"
+#include "authz/internal/principal_text.h"
+#include "authz/response/refusal.h"
 #include "platform/json_reader.h"
 
 namespace halvern {

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/gates/request_guards.h"
+#include "authz/gates/request_checks.h"
+#include "authz/internal/principal_text.h"
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
 #include "storage/memory_policy_store.h"

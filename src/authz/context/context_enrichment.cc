@@ -9,7 +9,7 @@
 
 #include "authz/context/anomaly_state.h"
 #include "authz/context/context_values.h"
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/warn_throttle.h"
 
 namespace halvern {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 
 namespace halvern {
 

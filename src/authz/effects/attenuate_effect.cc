@@ -9,8 +9,8 @@
 #include "authz/effects/effect_agent.h"
 #include "authz/effects/effect_events.h"
 #include "authz/effects/effect_notices.h"
-#include "authz/internal/agent_identity.h"
 #include "authz/internal/lineage_emission.h"
+#include "authz/internal/principal_text.h"
 #include "platform/str_cat.h"
 #include "platform/text_map.h"
 

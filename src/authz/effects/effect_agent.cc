@@ -1,9 +1,8 @@
 // Tests: tests/authz/effect_agent_test.cc.
 #include "authz/effects/effect_agent.h"
 
-#include "authz/internal/agent_identity.h"
 #include "authz/internal/agent_resolution.h"
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/tenant_id.h"
 
 namespace halvern {

@@ -1,7 +1,7 @@
 // Tests: tests/authz/authorize_agent_bar_test.cc.
 #include "authz/gates/agent_bar.h"
 
-#include "authz/internal/agent_identity.h"
+#include "authz/internal/principal_text.h"
 
 namespace halvern {
 

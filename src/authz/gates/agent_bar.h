@@ -2,7 +2,7 @@
 // agent (the service's barred_agents record, anomaly/barred_agents.h; the
 // effects write it, effects/effect_agent.h).
 //
-// A principal meets its bar under principal_bar_key (agent_identity.h): the
+// A principal meets its bar under principal_bar_key (principal_text.h): the
 // registered agent's own id when it resolves to one, else its own reading,
 // UUIDs in canonical form. So every spelling of an agent, its id and its
 // lookup name, meets one bar; and no tenant is part of the key, so naming

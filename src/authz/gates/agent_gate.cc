@@ -4,10 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "authz/gates/request_guards.h"
-#include "authz/internal/agent_identity.h"
 #include "authz/internal/agent_resolution.h"
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/tenant_id.h"
 #include "authz/internal/warn_throttle.h"
 

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "authz/gates/gate_refusal.h"
-#include "authz/internal/agent_identity.h"
+#include "authz/internal/principal_text.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 #include "storage/agent_store.h"

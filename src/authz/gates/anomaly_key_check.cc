@@ -1,7 +1,7 @@
 // Tests: tests/authz/authorize_agent_gates_test.cc.
 #include "authz/gates/anomaly_key_check.h"
 
-#include "authz/internal/agent_identity.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/tenant_id.h"
 
 namespace halvern {

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "authz/internal/agent_identity.h"
 #include "authz/internal/agent_resolution.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/tenant_id.h"
 
 namespace halvern {

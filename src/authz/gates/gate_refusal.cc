@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "authz/internal/pipeline_ids.h"
-#include "authz/response/denial_events.h"
+#include "authz/response/refusal.h"
 
 namespace halvern {
 

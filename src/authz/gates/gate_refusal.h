@@ -9,7 +9,7 @@
 
 #include "anomaly/barred_agents.h"
 #include "authz/request_facts.h"
-#include "authz/response/deny_response.h"
+#include "authz/response/refusal.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 

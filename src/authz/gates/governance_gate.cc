@@ -1,6 +1,6 @@
 #include "authz/gates/governance_gate.h"
 
-#include "authz/gates/request_guards.h"
+#include "authz/internal/principal_text.h"
 
 namespace halvern {
 

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "authz/gates/request_guards.h"
 #include "authz/internal/key_table.h"
 
 namespace halvern {
@@ -95,8 +94,10 @@ void take_text(const json::Value& member, std::optional<std::string>& to) {
 }
 
 // Notes the member at `read` in kMembersRead in `found`. Kept out of line,
-// so that the loops over a context's members, where most members are none
-// of these, stay small.
+// and note_member inlined into the loops over a context's members, where
+// most members are none of these: the loops stay small, and a member no
+// check reads costs one table lookup. (The two attributes take a fifth off
+// the checks' instructions for a typical context.)
 [[gnu::noinline]] void read_member(std::size_t read, const json::Value& member, ContextMembers& found) {
   switch (read) {
     case kDelegationChain: found.delegation_chain = &member; break;
@@ -131,6 +132,24 @@ ContextMembers read_members(const json::Object& context, DepthWalk& depth) {
 }
 
 }  // namespace
+
+AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request, const MetricsSink& metrics) {
+  return refuse_caller_enforcement_point(request, request.context.find(kEnforcementPointKey) != nullptr, metrics);
+}
+
+AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request, bool context_sets_it,
+                                                  const MetricsSink& metrics) {
+  std::string_view field;
+  if (request.enforcement_point) {
+    field = "body";
+  } else if (context_sets_it) {
+    field = "context";
+  } else {
+    return {};
+  }
+  metrics.increment(kEnforcementPointRefusedCounter, {{"field", std::string(field)}}, 1, kAuthzMetricsTarget);
+  return std::unexpected(AuthzError(AuthzErrorKind::Forbidden, "enforcement_point_not_caller_settable"));
+}
 
 RequestFacts read_request_facts(const json::Value& context) {
   ContextMembers found;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "authz/metrics_sink.h"
 #include "authz/request_facts.h"
@@ -18,6 +19,24 @@ namespace halvern {
 // request's own object, so a context built in code is held to the same
 // bound as one read from JSON.
 inline constexpr std::size_t kMaxContextDepth = json::kDefaultMaxDepth - 2;
+
+inline constexpr std::string_view kEnforcementPointKey = "enforcement_point";
+
+// Only the server says where a decision is enforced. A request whose own
+// enforcement_point member is set (JSON null included) is refused with the
+// field "body"; otherwise one whose context is an object with a top-level
+// "enforcement_point" key (any value) with the field "context". A refusal
+// counts kEnforcementPointRefusedCounter once, labelled {"field", <field>}
+// with the target kAuthzMetricsTarget, and fails with AuthzError::Forbidden
+// "enforcement_point_not_caller_settable".
+// Nothing else changes. Thread-safe.
+[[nodiscard]] AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request,
+                                                                const MetricsSink& metrics);
+// The same for a caller that has looked at the context already:
+// `context_sets_it` says whether it is an object with a top-level
+// kEnforcementPointKey.
+[[nodiscard]] AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& request,
+                                                                bool context_sets_it, const MetricsSink& metrics);
 
 // In this order, the first failure deciding (nothing published):
 //  1.-3. an empty principal, action or resource (zero length; blanks count):

@@ -6,11 +6,11 @@
 
 #include "attenuation/call_scope_check.h"
 #include "authz/gates/spawn_scope_violation.h"
-#include "authz/internal/agent_identity.h"
 #include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/response/denial_events.h"
+#include "authz/internal/principal_text.h"
+#include "authz/response/refusal.h"
 #include "lineage/governance_payloads.h"
 #include "platform/str_cat.h"
 

@@ -12,7 +12,7 @@
 #include "attenuation/run_handle_store.h"
 #include "attenuation/scope.h"
 #include "authz/request_facts.h"
-#include "authz/response/deny_response.h"
+#include "authz/response/refusal.h"
 #include "lineage/publisher.h"
 #include "models/agent.h"
 #include "models/authorization.h"
@@ -43,7 +43,7 @@ struct RunHandleGateParts {
 
 // Checks the agent `registered` stands for (the agent store's agent for the
 // principal, PrincipalLookup::agent; null when it found none), by
-// principal_agent_uuid (agent_identity.h), against the handle the request
+// principal_agent_uuid (principal_text.h), against the handle the request
 // presents (its facts' run_handle_id). Passes every request without a
 // run-handle store. Otherwise, for a presented handle: refused when the store cannot answer for it, when
 // it is invalidated or unknown, when the principal is not the agent holding

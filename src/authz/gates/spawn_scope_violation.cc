@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 #include "lineage/governance_payloads.h"
 #include "platform/unicode.h"
 #include "platform/utf8.h"

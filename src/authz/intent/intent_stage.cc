@@ -9,7 +9,7 @@
 #include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/response/denial_events.h"
+#include "authz/response/refusal.h"
 
 namespace halvern {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "authz/internal/entity_refs.h"
+#include "authz/internal/principal_text.h"
 #include "platform/str_cat.h"
 #include "platform/unicode.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "authz/internal/agent_identity.h"
+#include "authz/internal/principal_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern {

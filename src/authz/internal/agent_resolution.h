@@ -14,7 +14,7 @@ namespace halvern {
 
 // The agent behind `agent_id`, tried in this order:
 //  1. the store's agent with that id, else, when the id holds a UUID in
-//     another spelling (agent_identity.h), the one under the UUID's
+//     another spelling (principal_text.h), the one under the UUID's
 //     canonical text;
 //  2. a text that is not empty, as a lookup name
 //     (AgentStore::find_by_lookup_name): with a tenant, the one agent of

@@ -11,7 +11,7 @@
 #include "authz/gates/run_handle_gate.h"
 #include "authz/intent/intent_stage.h"
 #include "authz/response/decision_completion.h"
-#include "authz/response/deny_response.h"
+#include "authz/response/refusal.h"
 #include "authz/service.h"
 
 namespace halvern::authz_internal {

@@ -6,11 +6,11 @@
 
 #include "approvals/approval_request.h"
 #include "authz/intent/approval_fingerprint.h"
-#include "authz/internal/entity_refs.h"
 #include "authz/internal/lineage_emission.h"
 #include "authz/internal/pipeline_ids.h"
+#include "authz/internal/principal_text.h"
 #include "authz/response/decision_details.h"
-#include "authz/response/denial_events.h"
+#include "authz/response/refusal.h"
 #include "models/authorization_json.h"
 
 namespace halvern {

@@ -1,3 +1,7 @@
+// How a request's entity texts read: the pieces of texts such as Agent::"a1"
+// or Action::"read" cut out without a Cedar parse, and the agent a principal
+// names.
+//
 // One agent, however a request spells it. Agents are looked up and marked in
 // several places: the agent gate and the agent store, the run-handle and
 // delegation-chain gates, the anomaly key, the effects' resolution and the
@@ -6,7 +10,8 @@
 // with blanks around it is the same agent everywhere, and a principal the
 // policy evaluator reads as an agent is one to the gates as well.
 //
-// Pure and thread-safe.
+// Every function is pure, thread-safe and total: none fails, none unescapes
+// or validates what it cuts out.
 #pragma once
 
 #include <optional>
@@ -18,6 +23,42 @@
 #include "policy/entity_ref.h"  // agent_uuid
 
 namespace halvern {
+
+// --- Pieces of entity texts ---------------------------------------------------
+
+// The text between the prefix Agent::" and a final double quote, possibly
+// empty, when the text is at least 9 bytes long and has both; else none.
+[[nodiscard]] std::optional<std::string> strip_agent_uid(std::string_view text);
+
+// The text between the prefix Action::" and a final double quote, possibly
+// empty, when the text is at least 10 bytes long and has both; else the
+// whole text.
+[[nodiscard]] std::string strip_action_uid(std::string_view text);
+
+// The part before the first "::", or the whole text when it has none.
+[[nodiscard]] std::string entity_type_of(std::string_view text);
+
+// The agent_id under which lineage events record a principal:
+//  - Agent::"<id>" (as strip_agent_uid): the id;
+//  - otherwise, when the text holds `::"`, split at its first occurrence:
+//    the last "::"-segment of the type part in ASCII lower case, ":", and the
+//    id part with every trailing double quote removed (User::"x" -> user:x);
+//  - otherwise "principal:" and the whole text.
+[[nodiscard]] std::string lineage_actor_id(std::string_view principal);
+
+// --- The agent a principal names ----------------------------------------------
+
+// The id of a principal in the strict agent form Agent::"<id>": at least 10
+// bytes, a non-empty id without double quote, backslash or control
+// character (U+0000..U+001F, U+007F..U+009F). A view into `principal`;
+// none otherwise, so an id that would need escaping is never returned.
+[[nodiscard]] std::optional<std::string_view> plain_agent_id(std::string_view principal);
+
+// Whether the principal counts as an agent: the strict form; or a text whose
+// part before the first "::", with every Unicode white-space character
+// removed, is exactly "Agent"; or a text without any "::" (a bare name,
+// the empty text included).
+[[nodiscard]] bool is_agent_principal(std::string_view principal);
 
 // The agent id an agent-like principal names, as the policy evaluator reads
 // the principal (split_entity_ref, policy/entity_ref.h): for a text whose
