@@ -70,12 +70,13 @@ class AuthzService {
   [[nodiscard]] AuthzResult<void> add_policy(Policy policy);
 
   // Decides one request (authorize.cc describes the stages), on a copy of
-  // it. A refusal of a trust gate is a Deny response, not an error. Errors: InvalidRequest or
-  // Forbidden for a malformed request or a caller-set enforcement point
-  // (nothing is published then), and the policy evaluator's error when the
-  // Cedar evaluation fails. Throws InternalFault only when the operating
-  // system's random source fails, and std::bad_alloc. Thread-safe: any
-  // number of requests may run at once, also while policies are added.
+  // it. A refusal of a trust gate is a Deny response, not an error. Errors:
+  // InvalidRequest or Forbidden for a malformed request or a caller-set
+  // enforcement point (nothing is published then), and the policy
+  // evaluator's error when the Cedar evaluation fails. Throws InternalFault
+  // only when the operating system's random source fails, and
+  // std::bad_alloc. Thread-safe: any number of requests may run at once,
+  // also while policies are added.
   // write_authorization_response (models/authorization_json.h) gives the
   // response's JSON text.
   [[nodiscard]] AuthzResult<AuthorizationResponse> authorize(const AuthorizationRequest& request,

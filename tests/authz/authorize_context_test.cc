@@ -360,8 +360,8 @@ TEST(PrincipalAttributes, ATrustedAgentBringsItsRecord) {
             R"("trust_state":"trusted","max_tokens":1000,"capabilities":["search"],"allowed_tools":["read","list"],)"
             R"("tenant_id":"default"})");
   // An unregistered agent has no attributes of its own.
-  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), {PrincipalAgentKind::Unregistered, {}}, std::nullopt,
-                                         json::Value())),
+  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), {PrincipalAgentKind::Unregistered, {}},
+                                         std::nullopt, json::Value())),
             "{}");
 }
 

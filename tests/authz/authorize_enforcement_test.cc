@@ -26,7 +26,8 @@ EffectNotice notice(std::string id, EnforcementEffect effect, std::string reason
 }
 
 TerminalEffectOutcome terminate(std::string id) {
-  return TerminalEffectOutcome{.policy_id = id, .decision = Decision::Terminate, .reason = "Execution terminated by policy " + id,
+  return TerminalEffectOutcome{.policy_id = id, .decision = Decision::Terminate,
+                               .reason = "Execution terminated by policy " + id,
                                .deny_code = "policy_terminate", .effect = EnforcementEffect::Terminate};
 }
 
@@ -63,15 +64,19 @@ TEST(FinalDecision, FollowsTheOutcomeByPrecedence) {
   const std::vector<PrecedenceCase> cases = {
       {"nothing", {}, false, Decision::Deny, evaluated},
       {"notices only", {.escalations = {kEscalation}}, false, Decision::Deny, evaluated},
-      {"terminal over refusal", {.terminal = terminate("t"), .downgrade_refused = refusal("w")}, false, Decision::Terminate,
+      {"terminal over refusal", {.terminal = terminate("t"), .downgrade_refused = refusal("w")}, false,
+       Decision::Terminate,
        "Execution terminated by policy t"},
-      {"gate over refusal", {.approval_gate = kGate, .downgrade_refused = refusal("w")}, false, Decision::Deny, kGate.reason},
+      {"gate over refusal", {.approval_gate = kGate, .downgrade_refused = refusal("w")}, false, Decision::Deny,
+       kGate.reason},
       {"downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, false, Decision::Allow, kDowngrade.reason},
       {"refusal", {.downgrade_refused = refusal("w")}, false, Decision::Deny,
        "Downgrade to Allow refused (no_granting_permit): " + refusal("w").reason},
       // A failed intent's Deny is never downgraded; stricter outcomes stand.
-      {"failed intent, downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, true, Decision::Deny, intent_failed},
-      {"failed intent, terminal", {.terminal = terminate("t")}, true, Decision::Terminate, "Execution terminated by policy t"},
+      {"failed intent, downgrade", {.downgrade = kDowngrade, .granting_permits = {"p"}}, true, Decision::Deny,
+       intent_failed},
+      {"failed intent, terminal", {.terminal = terminate("t")}, true, Decision::Terminate,
+       "Execution terminated by policy t"},
   };
   for (const PrecedenceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +195,8 @@ PipelineRecord decided_record(EnforcementOutcome outcome) {
   record.evaluation.reason = "Policy evaluation completed";
   record.evaluation.evaluation.policies_evaluated = {"listed"};
   record.evaluation.evaluation.policy_results = {
-      PolicyResult{.policy_id = "listed", .applicable = true, .decision = Decision::Deny, .reason = "Policy evaluated"}};
+      PolicyResult{
+          .policy_id = "listed", .applicable = true, .decision = Decision::Deny, .reason = "Policy evaluated"}};
   record.outcome = std::move(outcome);
   settle_final_decision(record);
   return record;

@@ -146,7 +146,8 @@ TEST(TerminalEffects, RevokeAnnouncesThenSeversEveryTreeOfTheAgent) {
   world.service->publisher = watching;
 
   const auto outcome = apply(world, "v1", EnforcementEffect::Revoke, request);
-  EXPECT_EQ(outcome, (TerminalEffectOutcome{"v1", Decision::Revoke, "Agent trust revoked by policy v1 (enforcement_effect=revoke)",
+  EXPECT_EQ(outcome, (TerminalEffectOutcome{"v1", Decision::Revoke,
+                                            "Agent trust revoked by policy v1 (enforcement_effect=revoke)",
                                             std::nullopt, std::nullopt, "revoke", true, EnforcementEffect::Revoke}));
   EXPECT_TRUE(watching->live_when_published);
   EXPECT_TRUE(invalidated(world, kHandleId));
@@ -219,7 +220,8 @@ const std::string kFailed =
 TEST(QuarantineEffect, WithoutACacheReportsTheQuarantine) {
   EffectsWorld world;
   const auto outcome = apply(world, "q1", EnforcementEffect::Quarantine);
-  EXPECT_EQ(outcome, (TerminalEffectOutcome{"q1", Decision::Quarantine, "Agent quarantined by policy q1 (anomaly_score=0.000)",
+  EXPECT_EQ(outcome, (TerminalEffectOutcome{"q1", Decision::Quarantine,
+                                            "Agent quarantined by policy q1 (anomaly_score=0.000)",
                                             QuarantineDetail{"Quarantine forbid policy q1 fired", {}, "q1", 0.0,
                                                              std::nullopt},
                                             std::nullopt, "quarantine", true, EnforcementEffect::Quarantine}));

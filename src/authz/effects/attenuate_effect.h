@@ -19,7 +19,8 @@ namespace halvern {
 // One AttenuationOutcome per policy that decided Deny with the attenuate
 // effect, in policy id order (byte order, stable), each narrowing the scope
 // the previous one left. A candidate narrows only when its attenuation is
-// usable, there is a run-handle store, the request presents a live handle, the principal is Agent::"<uuid>" and owns that handle, and
+// usable, there is a run-handle store, the request presents a live handle,
+// the principal is Agent::"<uuid>" and owns that handle, and
 // the narrowing removes authority; otherwise its outcome says why not. A
 // narrowing is announced as a governance_scope_attenuated event (source
 // "ve-dera.authz.attenuate") when the principal's agent resolves and the

@@ -119,7 +119,8 @@ void take_text(const json::Value& member, std::optional<std::string>& to) {
 
 [[gnu::always_inline]] inline void note_member(std::string_view key, const json::Value& member,
                                                ContextMembers& found) {
-  if (const std::size_t read = kMembersRead.find(key); read != kMembersRead.kNotListed) read_member(read, member, found);
+  const std::size_t read = kMembersRead.find(key);
+  if (read != kMembersRead.kNotListed) read_member(read, member, found);
 }
 
 ContextMembers read_members(const json::Object& context, DepthWalk& depth) {
