@@ -361,19 +361,21 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
     evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, time_ms);
   };
   {
+    // The selection runs twice, counting first: the results are reserved to
+    // their number, and the time shared out, without a list of the entries.
     const policy_internal::SelectionTexts texts{principal, action, resource};
-    std::vector<const AnalysisEntry*> selected;
-    selected.reserve(analyses_.size());
-    analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
-      selected.push_back(&entry);
+    std::size_t selected = 0;
+    analyses_.select(texts, keys, [&](const AnalysisEntry&) {
+      ++selected;
       return true;
     });
-    evaluation.policy_results.reserve(selected.size() + determining.size());
-    const std::uint64_t share = selected.empty() ? 0 : evaluation.evaluation_time_ms / selected.size();
+    evaluation.policy_results.reserve(selected + determining.size());
+    const std::uint64_t share = selected == 0 ? 0 : evaluation.evaluation_time_ms / selected;
     DeterminingEntries determining_entries(determining, analyses_);
-    for (const AnalysisEntry* entry : selected) {
-      add_result(entry->analysis.policy_id, entry, determining_entries.mark(*entry), kPolicyEvaluatedReason, share);
-    }
+    analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
+      add_result(entry.analysis.policy_id, &entry, determining_entries.mark(entry), kPolicyEvaluatedReason, share);
+      return true;
+    });
     // The determining policies the pre-filter did not select are reported
     // too, on a Deny as on an Allow: the pre-filter reads policy texts
     // loosely (a comment or a string can hide a forbid from it), yet every
