@@ -5,6 +5,12 @@
 // entities), both laid out with one-space indentation as the Cedar workloads
 // write them. All run in the same process so that the ratios hold on any
 // machine. Also: skipping the text, writing the Value back, and copying it.
+//
+// By default each case runs five times, the repetitions of all cases
+// interleaved in a random order, and the console shows their mean, median
+// and spread: a slow spell of a shared machine then weighs on every case
+// alike instead of on whichever cases ran during it. Flags given on the
+// command line override these defaults.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -12,6 +18,7 @@
 #include <simdjson.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
@@ -252,4 +259,19 @@ BENCHMARK(BM_CopyValue)->DOCUMENTS;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The defaults go before the caller's flags: a later flag overrides an earlier one.
+  char program[] = "json_bench";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char repetitions[] = "--benchmark_repetitions=5";
+  char aggregates[] = "--benchmark_display_aggregates_only=true";
+  std::vector<char*> arguments{argc > 0 ? argv[0] : program, interleave, repetitions, aggregates};
+  if (argc > 1) arguments.insert(arguments.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
