@@ -1,29 +1,40 @@
 // One authorization through AuthzService::authorize next to the bare
-// PolicyEvaluator::evaluate of the same request, in the same run, with 10
-// and 100 loaded policies.
+// PolicyEvaluator::evaluate of the same request, in the same run, on two
+// policy workloads.
 //
 // The request is a registered, trusted agent's tool call with about 1 KiB
 // of caller context; the service is the in-memory one (LogPublisher, no
-// optional components). The policies read what the pipeline adds (the
-// agent's anomaly state, the intent category, the authority class, the
-// agent's attributes) and what callers send; exactly one permit grants.
+// optional components). Workloads:
+// - N (10 and 100 policies): a mix that reads what the pipeline adds (the
+//   agent's anomaly state, the intent category, the authority class, the
+//   agent's attributes) and what callers send, of which the pre-filter
+//   selects some; exactly one permit grants.
+// - all_selected/N (10 and 1,000 policies): every policy reads its scope and
+//   the caller's context and applies to the request, so the pre-filter
+//   selects each one and the response reports each one; half are permits
+//   that grant, half forbids that do not hold. This is where the pipeline's
+//   cost per reported policy shows.
 //
-// - pipeline/N: a request without request_id or execution_id, so the
-//   pipeline draws three UUIDs (request, execution, event);
-// - pipeline_with_ids/N: the caller names both ids (one UUID, the event's);
-// - pipeline_json/N: what the Python method does: read the request text,
-//   authorize, write the response text;
-// - evaluate/N: PolicyEvaluator::evaluate with the evaluation context and
-//   principal attributes the pipeline built for the same request;
+// - pipeline/<workload>: a request without request_id or execution_id, so
+//   the pipeline draws three UUIDs (request, execution, event);
+// - pipeline_with_ids/<workload>: the caller names both ids (one UUID, the
+//   event's);
+// - pipeline_json/<workload>: what the Python method does: read the request
+//   text, authorize, write the response text;
+// - evaluate/<workload>: PolicyEvaluator::evaluate with the evaluation
+//   context and principal attributes the pipeline built for the same request;
 // - load_distinct_attributes/N: AuthzService::add_policy of N policies that
 //   each read a context attribute of their own, into a fresh service (the
 //   time of all N): loading must stay near-linear in the names policies read.
-// At the end the program prints pipeline / evaluate per size (medians with
-// --benchmark_repetitions=N).
+// At the end the program prints pipeline / evaluate per workload (medians
+// with --benchmark_repetitions=N), in real time and in CPU time: on a busy
+// machine the waiting for a core weighs on the real times, not on the CPU
+// times (the pipeline runs on the calling thread alone).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -77,6 +88,46 @@ std::string agent_policy(Lcg& random) {
   }
 }
 
+// A policy of the all_selected workload: the shapes in turn, each with a
+// bound from its index. Every scope admits the request and every permit reads
+// only keys the caller's context has, so the pre-filter selects each policy;
+// against kRequestText each permit holds and each forbid does not.
+std::string selected_policy(int index) {
+  const std::string i = std::to_string(index);
+  switch (index % 10) {
+    case 0:
+      return "permit(principal, action == Action::\"invoke\", resource) when { context.risk_score < " +
+             std::to_string(13 + index % 80) + " };";
+    case 1:
+      return "permit(principal == Agent::\"agent-7\", action == Action::\"invoke\", resource) when { "
+             "context.budget_remaining >= " + std::to_string(index % 9500) + " };";
+    case 2:
+      return "permit(principal is Agent, action, resource == Tool::\"search\") when { context.tool_name == "
+             "\"search\" && context.max_results <= " + std::to_string(10 + index) + " };";
+    case 3:
+      return "permit(principal, action == Action::\"invoke\", resource is Tool) when { context.conversation.turn < " +
+             std::to_string(15 + index) + " && context.labels.contains(\"finance\") };";
+    case 4:
+      return "permit(principal, action, resource) when { context.retrieval.top_k >= " + std::to_string(index % 9) +
+             " && context.depth < 2 };";
+    case 5:
+      return "forbid(principal, action == Action::\"invoke\", resource) when { context.risk_score > " +
+             std::to_string(12 + index % 80) + " };";
+    case 6:
+      return "forbid(principal, action, resource == Tool::\"search\") when { context.query like \"*password*\" || "
+             "context.depth > " + std::to_string(1 + index % 5) + " };";
+    case 7:
+      return "forbid(principal is Agent, action, resource) when { context.requires_approval || context.tenant_id == "
+             "\"tenant-" + i + "\" };";
+    case 8:
+      return "forbid(principal, action == Action::\"invoke\", resource == Tool::\"search\") when { "
+             "context.max_results > " + std::to_string(10 + index) + " && context.tool_category == \"retrieval\" };";
+    default:
+      return "forbid(principal, action, resource) when { context.budget_remaining < " + std::to_string(index % 9500) +
+             " };";
+  }
+}
+
 constexpr const char* kGrantingPermit =
     R"(permit(principal == Agent::"agent-7", action == Action::"invoke", resource == Tool::"search")
          when { context.risk_score < 50 && principal.trust_level >= 2 && context.agent.anomaly_score < 40 };)";
@@ -95,6 +146,8 @@ constexpr const char* kRequestText = R"({"principal":"Agent::\"agent-7\"","actio
   "retrieval": {"index": "finance-reports", "filters": {"year": 2026, "quarter": "Q3"}, "top_k": 8},
   "notes": "summarize the revenue trend of the last four quarters for the board pack"}})";
 
+enum class Workload { Mixed, AllSelected };
+
 struct Setup {
   std::shared_ptr<AuthzService> service;
   AuthorizationRequest request;
@@ -107,9 +160,15 @@ struct Setup {
   std::abort();
 }
 
-const Setup& setup(int count) {
-  static std::map<int, Setup> cache;
-  if (const auto it = cache.find(count); it != cache.end()) return it->second;
+// The code of policy `index` of `count` in the workload.
+std::string workload_policy(Workload workload, int count, int index, Lcg& random) {
+  if (workload == Workload::AllSelected) return selected_policy(index);
+  return index == count / 2 ? kGrantingPermit : agent_policy(random);
+}
+
+const Setup& setup(int count, Workload workload) {
+  static std::map<std::pair<int, Workload>, Setup> cache;
+  if (const auto it = cache.find({count, workload}); it != cache.end()) return it->second;
   Setup entry;
   entry.service = AuthzService::new_in_memory().value();
   Agent agent{.id = "agent-7", .lookup_name = "agent-7", .name = "analyst", .provider = "acme-ai",
@@ -119,7 +178,7 @@ const Setup& setup(int count) {
   Lcg random(static_cast<std::uint64_t>(count) * 7717);
   for (int i = 0; i < count; ++i) {
     const std::string id = "policy-" + std::to_string(i);
-    const std::string code = i == count / 2 ? kGrantingPermit : agent_policy(random);
+    const std::string code = workload_policy(workload, count, i, random);
     if (!entry.service->add_policy(Policy{.id = id, .name = "Workload policy " + id, .code = code})) {
       fail("workload policy refused: " + code);
     }
@@ -127,24 +186,30 @@ const Setup& setup(int count) {
   entry.request = parse_authorization_request(kRequestText).value();
   const auto response = entry.service->authorize(entry.request);
   if (!response || response->decision != "Allow") fail("the workload request is not allowed");
+  if (workload == Workload::AllSelected) {
+    const json::Value* results = response->details.find("policy_results");
+    if (results == nullptr || !results->is_array() || results->as_array().size() != static_cast<std::size_t>(count)) {
+      fail("the response does not report every policy of the all_selected workload");
+    }
+  }
   entry.context = *response->details.find("context");
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   entry.principal_attributes =
       principal_attributes(authz_internal::user_lookup(*entry.service), entry.request, resolved, std::nullopt,
                            entry.context);
-  return cache.emplace(count, std::move(entry)).first->second;
+  return cache.emplace(std::pair{count, workload}, std::move(entry)).first->second;
 }
 
-void BM_Pipeline(benchmark::State& state) {
-  const Setup& s = setup(static_cast<int>(state.range(0)));
+void BM_Pipeline(benchmark::State& state, int count, Workload workload) {
+  const Setup& s = setup(count, workload);
   for (auto _ : state) {
     auto response = s.service->authorize(s.request);
     benchmark::DoNotOptimize(response);
   }
 }
 
-void BM_PipelineWithIds(benchmark::State& state) {
-  const Setup& s = setup(static_cast<int>(state.range(0)));
+void BM_PipelineWithIds(benchmark::State& state, int count, Workload workload) {
+  const Setup& s = setup(count, workload);
   AuthorizationRequest request = s.request;
   request.request_id = "req-7";
   request.execution_id = "exec-7";
@@ -154,8 +219,8 @@ void BM_PipelineWithIds(benchmark::State& state) {
   }
 }
 
-void BM_PipelineJson(benchmark::State& state) {
-  const Setup& s = setup(static_cast<int>(state.range(0)));
+void BM_PipelineJson(benchmark::State& state, int count, Workload workload) {
+  const Setup& s = setup(count, workload);
   for (auto _ : state) {
     auto request = parse_authorization_request(kRequestText);
     auto response = s.service->authorize(std::move(*request));
@@ -164,8 +229,8 @@ void BM_PipelineJson(benchmark::State& state) {
   }
 }
 
-void BM_Evaluate(benchmark::State& state) {
-  const Setup& s = setup(static_cast<int>(state.range(0)));
+void BM_Evaluate(benchmark::State& state, int count, Workload workload) {
+  const Setup& s = setup(count, workload);
   const AuthorizationRequest& r = s.request;
   for (auto _ : state) {
     auto evaluation =
@@ -202,46 +267,84 @@ void BM_LoadDistinctAttributes(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Pipeline)->Name("pipeline")->Arg(10)->Arg(100);
-BENCHMARK(BM_PipelineWithIds)->Name("pipeline_with_ids")->Arg(10)->Arg(100);
-BENCHMARK(BM_PipelineJson)->Name("pipeline_json")->Arg(10)->Arg(100);
-BENCHMARK(BM_Evaluate)->Name("evaluate")->Arg(10)->Arg(100);
-BENCHMARK(BM_LoadDistinctAttributes)
-    ->Name("load_distinct_attributes")
-    ->Arg(1'000)
-    ->Arg(2'000)
-    ->Arg(4'000)
-    ->Arg(8'000)
-    ->Arg(16'000)
-    ->Unit(benchmark::kMillisecond);
+using WorkloadBenchmark = void (*)(benchmark::State&, int, Workload);
+
+constexpr std::pair<const char*, WorkloadBenchmark> kPaths[] = {
+    {"pipeline", BM_Pipeline},
+    {"pipeline_with_ids", BM_PipelineWithIds},
+    {"pipeline_json", BM_PipelineJson},
+    {"evaluate", BM_Evaluate},
+};
+
+struct WorkloadCase {
+  const char* name;  // what follows "<path>/" in the benchmark's name
+  int count;
+  Workload workload;
+};
+
+constexpr WorkloadCase kWorkloadCases[] = {
+    {"10", 10, Workload::Mixed},
+    {"100", 100, Workload::Mixed},
+    {"all_selected/10", 10, Workload::AllSelected},
+    {"all_selected/1000", 1'000, Workload::AllSelected},
+};
+
+// Registers "<path>/<workload case>" for every path and case, the cases of a
+// path together, then the loading benchmark.
+void register_benchmarks() {
+  for (const auto& [path, function] : kPaths) {
+    for (const WorkloadCase& entry : kWorkloadCases) {
+      benchmark::RegisterBenchmark((std::string(path) + "/" + entry.name).c_str(), function, entry.count,
+                                   entry.workload);
+    }
+  }
+  benchmark::RegisterBenchmark("load_distinct_attributes", BM_LoadDistinctAttributes)
+      ->Arg(1'000)
+      ->Arg(2'000)
+      ->Arg(4'000)
+      ->Arg(8'000)
+      ->Arg(16'000)
+      ->Unit(benchmark::kMillisecond);
+}
+
 
 // After the usual report: the pipeline's time over the bare evaluation's.
 class PipelineRatioReporter : public benchmark::ConsoleReporter {
+  struct Times {
+    double real = 0;
+    double cpu = 0;
+  };
+
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (!run.error_occurred && (single || median)) {
-        seconds_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        const std::string& args = run.run_name.args;
+        seconds_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+            Times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const std::string size : {"10", "100"}) {
-      const double bare = seconds_["evaluate/" + size];
-      if (bare <= 0) continue;
+    for (const WorkloadCase& entry : kWorkloadCases) {
+      const Times bare = seconds_[std::string("evaluate/") + entry.name];
+      if (bare.real <= 0 || bare.cpu <= 0) continue;
       for (const std::string name : {"pipeline", "pipeline_with_ids", "pipeline_json"}) {
-        const double whole = seconds_[name + "/" + size];
-        if (whole > 0) std::cout << name << " / evaluate at " << size << " policies: " << whole / bare << "\n";
+        const Times whole = seconds_[name + "/" + entry.name];
+        if (whole.real > 0) {
+          std::cout << name << " / evaluate at " << entry.name << ": " << whole.real / bare.real << " (CPU time "
+                    << whole.cpu / bare.cpu << ")\n";
+        }
       }
     }
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, Times> seconds_;
 };
 
 }  // namespace
@@ -249,6 +352,7 @@ class PipelineRatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  halvern::register_benchmarks();
   halvern::PipelineRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
