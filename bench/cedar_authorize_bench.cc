@@ -11,8 +11,9 @@
 // each iteration then does what the system does per request: parse the
 // entity JSON and the request JSON, build the request, authorize. A
 // workload.json can ask for the decision alone ("decision": entities and
-// request built once) or for removing listed policies one by one from a copy
-// of the set ("remove": the copy is made outside the timing).
+// request built once) or for removing listed policies one by one ("remove":
+// each round parses the set again outside the timing and removes from the set
+// as parsed, kRemovalRounds rounds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ enum class Measure { FromJson, Decision, Remove };
 
 struct Workload {
   std::string name;
+  std::string policy_text;
   PolicySet policies;
   std::string entities_json;
   std::string request_json;
@@ -90,8 +92,8 @@ std::expected<Workload, std::string> load_workload(const fs::path& folder) {
   if (!request) return std::unexpected(request.error());
   auto policies = PolicySet::parse(*policy_text);
   if (!policies) return std::unexpected(folder.string() + ": " + policies.error().to_string());
-  Workload workload{folder.filename().string(), std::move(*policies), std::move(*entities), std::move(*request),
-                    Measure::FromJson, {}};
+  Workload workload{folder.filename().string(), std::move(*policy_text), std::move(*policies), std::move(*entities),
+                    std::move(*request), Measure::FromJson, {}};
   if (auto measure = read_measure(folder, workload); !measure) return std::unexpected(measure.error());
   return workload;
 }
@@ -189,23 +191,33 @@ void decide(benchmark::State& state, const Workload& workload) {
   }
 }
 
+// Each round parses the set afresh, outside the timing, and times the
+// removals on the set as parsed: a copy may be laid out otherwise than what a
+// parse leaves, and a user removes from the set that was parsed. The rounds
+// are few because each one parses every policy.
+constexpr benchmark::IterationCount kRemovalRounds = 20;
+
 void remove_policies(benchmark::State& state, const Workload& workload) {
-  std::optional<PolicySet> copy;
   for (auto _ : state) {
     state.PauseTiming();
-    copy.emplace(workload.policies);
-    state.ResumeTiming();
-    for (const std::string& id : workload.removals) {
-      auto removed = copy->remove(id);
-      if (!removed) {
-        state.SkipWithError(removed.error().to_string().c_str());
+    {
+      auto parsed = PolicySet::parse(workload.policy_text);
+      if (!parsed) {
+        state.SkipWithError(parsed.error().to_string().c_str());
         return;
       }
-      benchmark::DoNotOptimize(removed);
-    }
-    state.PauseTiming();
-    state.SetLabel(std::to_string(copy->size()) + " left");
-    copy.reset();
+      state.ResumeTiming();
+      for (const std::string& id : workload.removals) {
+        auto removed = parsed->remove(id);
+        if (!removed) {
+          state.SkipWithError(removed.error().to_string().c_str());
+          return;
+        }
+        benchmark::DoNotOptimize(removed);
+      }
+      state.PauseTiming();
+      state.SetLabel(std::to_string(parsed->size()) + " left");
+    }  // the set goes here, outside the timing
     state.ResumeTiming();
   }
 }
@@ -248,7 +260,9 @@ bool register_workloads(std::vector<Workload>& workloads) {
     workloads.push_back(std::move(*workload));
   }
   for (const Workload& workload : workloads) {
-    benchmark::RegisterBenchmark(("authorize/" + workload.name).c_str(), run_workload, std::cref(workload));
+    auto* benchmark =
+        benchmark::RegisterBenchmark(("authorize/" + workload.name).c_str(), run_workload, std::cref(workload));
+    if (workload.measure == Measure::Remove) benchmark->Iterations(kRemovalRounds);
   }
   return true;
 }

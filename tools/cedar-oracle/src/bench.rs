@@ -5,9 +5,11 @@
 //! timed depends on the workload's measure: by default each authorization parses the entity
 //! JSON and the request JSON, builds the request and asks for the decision, as the system
 //! does per request; with "decision" the entities and request are built once and only the
-//! decision is timed; with "remove" the listed policies are removed one by one from a copy
-//! of the set (the copy is made outside the timing). Samples are batches long enough to time
-//! reliably; the reported figure is the median of the per-operation times of the samples.
+//! decision is timed; with "remove" the listed policies are removed one by one from the set
+//! as parsed (each operation parses the set again outside the timing, since a copy may be
+//! laid out otherwise than a parse leaves it). Samples are batches long enough to time
+//! reliably (a removal pass is one operation per sample, as it parses many policies); the
+//! reported figure is the median of the per-operation times of the samples.
 //! `--only NAME` measures that workload alone. One JSON line per workload goes to standard
 //! output.
 
@@ -38,12 +40,13 @@ enum Measure {
     FromJson,
     /// The decision alone, over entities and a request built beforehand.
     Decision(Entities, Request),
-    /// The listed policies removed one by one from a copy of the set.
+    /// The listed policies removed one by one from the set as parsed.
     Remove(Vec<PolicyId>),
 }
 
 struct Workload {
     name: String,
+    policy_text: String,
     policies: PolicySet,
     entities_json: String,
     request_json: String,
@@ -79,10 +82,12 @@ fn workload_folders(dir: &Path) -> Result<Vec<PathBuf>, String> {
 
 fn load(folder: &Path) -> Result<Workload, String> {
     let read = |file: &str| fs::read_to_string(folder.join(file)).map_err(|e| format!("cannot read {}: {e}", folder.join(file).display()));
-    let policies = PolicySet::from_str(&read("policies.cedar")?).map_err(|e| format!("{}: policies do not parse: {e}", folder.display()))?;
+    let policy_text = read("policies.cedar")?;
+    let policies = PolicySet::from_str(&policy_text).map_err(|e| format!("{}: policies do not parse: {e}", folder.display()))?;
     let name = folder.file_name().map(|n| n.to_string_lossy().into_owned()).unwrap_or_default();
     let mut workload = Workload {
         name,
+        policy_text,
         policies,
         entities_json: read("entities.json")?,
         request_json: read("request.json")?,
@@ -133,27 +138,28 @@ fn run_once(workload: &Workload, authorizer: &Authorizer) -> Result<String, Stri
     }
 }
 
-/// The time of removing the listed policies one by one from a fresh copy of the set.
+/// The time of removing the listed policies one by one from the set as parsed afresh.
 fn time_removals(workload: &Workload, ids: &[PolicyId]) -> Result<(Duration, String), String> {
-    let mut copy = workload.policies.clone();
+    let mut parsed = PolicySet::from_str(&workload.policy_text).map_err(|e| format!("policies do not parse: {e}"))?;
     let start = Instant::now();
     for id in ids {
-        copy.remove_static(id.clone()).map_err(|e| format!("cannot remove {id}: {e}"))?;
+        parsed.remove_static(id.clone()).map_err(|e| format!("cannot remove {id}: {e}"))?;
     }
     let elapsed = start.elapsed();
-    let left = format!("{} left", copy.policies().count());
-    drop(black_box(copy));
+    let left = format!("{} left", parsed.policies().count());
+    drop(black_box(parsed));
     Ok((elapsed, left))
 }
 
-/// Per-operation times of samples: each sample times `batch` operations.
-fn sample(settings: &Settings, mut once: impl FnMut() -> Duration) -> (Vec<f64>, usize) {
+/// Per-operation times of samples: each sample times `batch` operations, enough of them to
+/// last `target` together.
+fn sample(settings: &Settings, target: Duration, mut once: impl FnMut() -> Duration) -> (Vec<f64>, usize) {
     let warm_up_end = Instant::now() + WARM_UP;
     let mut single = Duration::MAX;
     while Instant::now() < warm_up_end {
         single = single.min(once());
     }
-    let batch = (TARGET_SAMPLE.as_nanos() / single.as_nanos().max(1)).max(1) as usize;
+    let batch = (target.as_nanos() / single.as_nanos().max(1)).max(1) as usize;
     let mut per_call_ns: Vec<f64> = Vec::new();
     let started = Instant::now();
     while per_call_ns.len() < settings.samples || started.elapsed() < settings.min_time {
@@ -172,7 +178,8 @@ fn measure(workload: &Workload, settings: &Settings) -> Result<Value, String> {
     let (decision, (per_call_ns, batch)) = match &workload.measure {
         Measure::Remove(ids) => {
             let (_, left) = time_removals(workload, ids).map_err(|e| format!("{}: {e}", workload.name))?;
-            (left, sample(settings, || time_removals(workload, ids).map(|(elapsed, _)| elapsed).unwrap_or(Duration::MAX)))
+            let once = || time_removals(workload, ids).map(|(elapsed, _)| elapsed).unwrap_or(Duration::MAX);
+            (left, sample(settings, Duration::ZERO, once))
         }
         _ => {
             let decision = run_once(workload, &authorizer).map_err(|e| format!("{}: {e}", workload.name))?;
@@ -181,7 +188,7 @@ fn measure(workload: &Workload, settings: &Settings) -> Result<Value, String> {
                 black_box(run_once(workload, &authorizer).ok());
                 start.elapsed()
             };
-            (decision, sample(settings, once))
+            (decision, sample(settings, TARGET_SAMPLE, once))
         }
     };
     Ok(json!({
