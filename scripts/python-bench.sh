@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times PolicyEngine.authorize against the official engine's Python binding
 # (cedarpy, from PyPI; benchmark tooling only) on the same policies, request
-# entities and context: bench/python_authorize_bench.py.
+# entities and context, at 10, 1,000 and 10,000 policies, in the text form and
+# the dict form: bench/python_authorize_bench.py (its docstring says what is
+# timed).
 #
-#   scripts/python-bench.sh [--repeat N] [--number N]
+#   scripts/python-bench.sh [--sizes 10,1000,10000] [--rounds 15] [--round-seconds 0.1] [--clock wall|cpu] [--ours-only]
 #
 # Installs the module into VENV (default build/venv-bench) as a Release
 # build with plain `pip install .`, and cedarpy beside it.
