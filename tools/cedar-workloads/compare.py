@@ -7,7 +7,8 @@ DIR holds the rounds of scripts/cedar-bench.sh: official-<workload>-<round>.json
 output of `cedar-oracle bench --only <workload>` (one JSON object), and
 ours-<workload>-<round>.json, Google Benchmark JSON output of our benchmark run with
 repetitions, so that it holds "median" aggregates; a benchmark belongs to workload W when its
-run_name ends with "/W". Each engine's figure for a workload is the median of its per-round
+run_name ends with "/W", or with "/W/iterations:N" for one that runs a fixed number of
+rounds (the removals). Each engine's figure for a workload is the median of its per-round
 medians, printed with the range across rounds. Labels (the decision, "allow"/"deny", or what
 a removal leaves) are checked against the official ones. Exit status 1 when one differs,
 else 0.
@@ -27,6 +28,14 @@ def read_official(path):
         return [json.loads(line) for line in lines if line.strip()]
 
 
+def workload_name(run_name):
+    """W of ".../W" and of ".../W/iterations:N"."""
+    parts = run_name.split("/")
+    if len(parts) > 1 and parts[-1].startswith("iterations:"):
+        parts.pop()
+    return parts[-1]
+
+
 def read_ours(path):
     """Median time (ns) and label per workload name."""
     with open(path, encoding="utf-8") as source:
@@ -35,7 +44,7 @@ def read_ours(path):
     for run in report.get("benchmarks", []):
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
-        name = run.get("run_name", run.get("name", "")).rsplit("/", 1)[-1]
+        name = workload_name(run.get("run_name", run.get("name", "")))
         nanoseconds = run["real_time"] * UNIT_NS[run.get("time_unit", "ns")]
         ours[name] = (nanoseconds, run.get("label", ""))
     return ours
