@@ -9,7 +9,7 @@
 //   agent's anomaly state, the intent category, the authority class, the
 //   agent's attributes) and what callers send, of which the pre-filter
 //   selects some; exactly one permit grants.
-// - all_selected/N (10 and 1,000 policies): every policy reads its scope and
+// - all_selected/N (10, 1,000 and 10,000 policies): every policy reads its scope and
 //   the caller's context and applies to the request, so the pre-filter
 //   selects each one and the response reports each one; half are permits
 //   that grant, half forbids that do not hold. This is where the pipeline's
@@ -19,8 +19,10 @@
 //   the pipeline draws three UUIDs (request, execution, event);
 // - pipeline_with_ids/<workload>: the caller names both ids (one UUID, the
 //   event's);
-// - pipeline_json/<workload>: what the Python method does: read the request
-//   text, authorize, write the response text;
+// - pipeline_json/<workload>: the C++ caller's round trip in JSON: read the
+//   request text, authorize, write the response text;
+// - pipeline_text/<workload>: what the Python method does: read the request
+//   text and have the service write the response text (authorize_text);
 // - evaluate/<workload>: PolicyEvaluator::evaluate with the evaluation
 //   context and principal attributes the pipeline built for the same request;
 // - load_distinct_attributes/N: AuthzService::add_policy of N policies that
@@ -229,6 +231,15 @@ void BM_PipelineJson(benchmark::State& state, int count, Workload workload) {
   }
 }
 
+void BM_PipelineText(benchmark::State& state, int count, Workload workload) {
+  const Setup& s = setup(count, workload);
+  for (auto _ : state) {
+    auto request = parse_authorization_request(kRequestText);
+    auto text = s.service->authorize_text(std::move(*request), AuthorizeOptions{.omit_goal_action_count = false});
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 void BM_Evaluate(benchmark::State& state, int count, Workload workload) {
   const Setup& s = setup(count, workload);
   const AuthorizationRequest& r = s.request;
@@ -273,6 +284,7 @@ constexpr std::pair<const char*, WorkloadBenchmark> kPaths[] = {
     {"pipeline", BM_Pipeline},
     {"pipeline_with_ids", BM_PipelineWithIds},
     {"pipeline_json", BM_PipelineJson},
+    {"pipeline_text", BM_PipelineText},
     {"evaluate", BM_Evaluate},
 };
 
@@ -287,6 +299,7 @@ constexpr WorkloadCase kWorkloadCases[] = {
     {"100", 100, Workload::Mixed},
     {"all_selected/10", 10, Workload::AllSelected},
     {"all_selected/1000", 1'000, Workload::AllSelected},
+    {"all_selected/10000", 10'000, Workload::AllSelected},
 };
 
 // Registers "<path>/<workload case>" for every path and case, the cases of a
@@ -333,7 +346,7 @@ class PipelineRatioReporter : public benchmark::ConsoleReporter {
     for (const WorkloadCase& entry : kWorkloadCases) {
       const Times bare = seconds_[std::string("evaluate/") + entry.name];
       if (bare.real <= 0 || bare.cpu <= 0) continue;
-      for (const std::string name : {"pipeline", "pipeline_with_ids", "pipeline_json"}) {
+      for (const std::string name : {"pipeline", "pipeline_with_ids", "pipeline_json", "pipeline_text"}) {
         const Times whole = seconds_[name + "/" + entry.name];
         if (whole.real > 0) {
           std::cout << name << " / evaluate at " << entry.name << ": " << whole.real / bare.real << " (CPU time "
