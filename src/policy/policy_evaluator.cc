@@ -4,10 +4,8 @@
 #include "policy/policy_evaluator.h"
 
 #include <algorithm>
-#include <array>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
 #include <utility>
 
 #include "cedar/authorizer.h"
@@ -16,6 +14,7 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
+#include "platform/text_index.h"
 #include "policy/vocabulary_schema.h"
 
 namespace halvern {
@@ -40,47 +39,44 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
 using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
 
 // The determining policies, so that each evaluated policy is checked
-// against them: a few by id (an entry is stored under its policy's id), more
-// by the address of their analysis entries (a hash map to their places, so
-// marking one costs one lookup however many determine: a Deny of thousands
-// of erroring forbids stays linear).
-class DeterminingEntries {
+// against them by id: a few by a linear search, more through an index of
+// their positions (one hash per id, no allocation per id), so that a Deny
+// of thousands of erroring forbids stays linear.
+class DeterminingPolicies {
  public:
-  DeterminingEntries(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses)
-      : ids_(ids) {
+  explicit DeterminingPolicies(const std::vector<std::string>& ids) : ids_(ids), listed_(ids.size(), false) {
     if (ids.size() <= kFew) return;
-    entries_.reserve(ids.size());
-    for (const std::string& id : ids) entries_.push_back(Determining{analyses.find(id), false});
-    places_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) places_.emplace(entries_[i].entry, i);
+    index_.reset(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) index_.add(i, id_at());
   }
-  // Whether the (selected) entry is among them; marks it as listed.
-  [[nodiscard]] bool mark(const AnalysisEntry& entry) {
-    if (ids_.size() <= kFew) {
-      const auto it = std::ranges::find(ids_, entry.analysis.policy_id);
-      if (it == ids_.end()) return false;
-      few_listed_[static_cast<std::size_t>(it - ids_.begin())] = true;
-      return true;
-    }
-    const auto place = places_.find(&entry);
-    if (place == places_.end()) return false;
-    entries_[place->second].listed = true;
+  // Whether the policy is among them; marks it as listed.
+  [[nodiscard]] bool mark(std::string_view policy_id) {
+    const std::size_t place = ids_.size() <= kFew ? linear_find(policy_id) : index_.find(policy_id, id_at());
+    if (place == kAbsent) return false;
+    listed_[place] = true;
     return true;
   }
   // Whether the i-th determining policy has been marked.
-  [[nodiscard]] bool listed(std::size_t i) const { return ids_.size() <= kFew ? few_listed_[i] : entries_[i].listed; }
+  [[nodiscard]] bool listed(std::size_t i) const { return listed_[i] != 0; }
 
  private:
   static constexpr std::size_t kFew = 8;
-  // One list (one allocation) for the entries and their marks.
-  struct Determining {
-    const AnalysisEntry* entry;  // null for an id without an analysis
-    bool listed;
+  static constexpr std::size_t kAbsent = TextIndex<TextHash>::kAbsent;
+
+  // The text at a position, for the index.
+  struct IdAt {
+    const std::vector<std::string>* ids;
+    std::string_view operator()(std::size_t i) const { return (*ids)[i]; }
   };
+  [[nodiscard]] IdAt id_at() const { return IdAt{&ids_}; }
+  [[nodiscard]] std::size_t linear_find(std::string_view policy_id) const {
+    const auto it = std::ranges::find(ids_, policy_id);
+    return it == ids_.end() ? kAbsent : static_cast<std::size_t>(it - ids_.begin());
+  }
+
   const std::vector<std::string>& ids_;
-  std::array<bool, kFew> few_listed_{};
-  std::vector<Determining> entries_;
-  std::unordered_map<const AnalysisEntry*, std::size_t> places_;
+  std::vector<char> listed_;
+  TextIndex<TextHash> index_;  // keyed: policy ids are chosen by whoever loads policies
 };
 
 }  // namespace
@@ -361,28 +357,28 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
     evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, time_ms);
   };
   {
-    // The selection runs twice, counting first: the results are reserved to
-    // their number, and the time shared out, without a list of the entries.
-    const policy_internal::SelectionTexts texts{principal, action, resource};
-    std::size_t selected = 0;
-    analyses_.select(texts, keys, [&](const AnalysisEntry&) {
-      ++selected;
+    // One selection pass into storage the thread keeps, so that the results
+    // are reserved to their number and the time shared out before any is made.
+    thread_local std::vector<const AnalysisEntry*> selected;
+    selected.clear();
+    analyses_.select({principal, action, resource}, keys, [&](const AnalysisEntry& entry) {
+      selected.push_back(&entry);
       return true;
     });
-    evaluation.policy_results.reserve(selected + determining.size());
-    const std::uint64_t share = selected == 0 ? 0 : evaluation.evaluation_time_ms / selected;
-    DeterminingEntries determining_entries(determining, analyses_);
-    analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
-      add_result(entry.analysis.policy_id, &entry, determining_entries.mark(entry), kPolicyEvaluatedReason, share);
-      return true;
-    });
+    evaluation.policy_results.reserve(selected.size() + determining.size());
+    const std::uint64_t share = selected.empty() ? 0 : evaluation.evaluation_time_ms / selected.size();
+    DeterminingPolicies determining_policies(determining);
+    for (const AnalysisEntry* entry : selected) {
+      const std::string& id = entry->analysis.policy_id;
+      add_result(id, entry, determining_policies.mark(id), kPolicyEvaluatedReason, share);
+    }
     // The determining policies the pre-filter did not select are reported
     // too, on a Deny as on an Allow: the pre-filter reads policy texts
     // loosely (a comment or a string can hide a forbid from it), yet every
     // forbid that denied must reach the enforcement effects, where it blocks
     // a downgrade or has its own effect.
     for (std::size_t i = 0; i < determining.size(); ++i) {
-      if (determining_entries.listed(i)) continue;
+      if (determining_policies.listed(i)) continue;
       add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason, 0);
     }
   }
