@@ -279,6 +279,16 @@ std::vector<Shape> authorize_shapes() {
                           };
                           return Case{.policies = policies_of(count, code), .context_json = R"({"risk_score":12})"};
                         }),
+      // A monitor-mode forbid denies and the Deny is downgraded to Allow:
+      // every permit that grants the request is attached to the results.
+      authorizing_shape("downgraded_permits", "permits", Outcome::Accepted, doubling(256, kMostEntries),
+                        [](std::size_t count) {
+                          const auto code = [](std::size_t i) {
+                            return std::string(i == 0 ? R"(@enforcement_effect("observe") forbid(principal, action, resource);)"
+                                                      : "permit(principal, action, resource);");
+                          };
+                          return Case{.policies = policies_of(count, code)};
+                        }),
       // One policy of many conditions, on a context that holds them all.
       authorizing_shape("conditions", "conditions", Outcome::Accepted, doubling(1024, kMostItems),
                         [](std::size_t count) {

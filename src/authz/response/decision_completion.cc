@@ -12,6 +12,8 @@
 #include "authz/response/decision_details.h"
 #include "authz/response/refusal.h"
 #include "models/authorization_json.h"
+#include "platform/text_index.h"
+#include "platform/text_map.h"
 
 namespace halvern {
 
@@ -37,14 +39,21 @@ std::string file_approval_request(ApprovalMap& approvals, const AuthorizationReq
 }
 
 // A downgraded Allow carries the current obligations of the permits that
-// grant it.
+// grant it. The results are found by id through an index of their
+// positions: thousands of granting permits against thousands of results
+// stay linear.
 void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector<std::string>& permits,
                              std::vector<PolicyResult>& results) {
+  const auto id_at = [&results](std::size_t position) -> std::string_view { return results[position].policy_id; };
+  TextIndex<TextHash> listed;  // keyed: policy ids are chosen by whoever loads policies
+  listed.reset(results.size() + permits.size());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (listed.find(results[i].policy_id, id_at) == listed.kAbsent) listed.add(i, id_at);
+  }
   for (const std::string& permit : permits) {
     std::optional<Obligations> obligations = evaluator.get_obligations(permit);
-    const auto listed = std::ranges::find(results, permit, &PolicyResult::policy_id);
-    if (listed != results.end()) {
-      listed->obligations = std::move(obligations);
+    if (const std::size_t place = listed.find(permit, id_at); place != listed.kAbsent) {
+      results[place].obligations = std::move(obligations);
       continue;
     }
     const std::optional<Policy> policy = evaluator.get_policy(permit);
@@ -59,6 +68,7 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
         .obligations = std::move(obligations),
         .attenuation = ToolAttenuation{},
     });
+    listed.add(results.size() - 1, id_at);
   }
 }
 
