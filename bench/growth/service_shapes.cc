@@ -160,6 +160,11 @@ std::vector<Shape> add_policy_shapes() {
                       const auto note = [](std::size_t i) { return "@note_" + std::to_string(i) + "(\"v\")"; };
                       return joined(count, "\n", note) + "\npermit(principal, action, resource);";
                     })),
+      // A field list of distinct names (each kept once, in order).
+      loading_shape("redact_fields", "fields", doubling(1024, kMostItems), one([](std::size_t count) {
+                      const auto field = [](std::size_t i) { return "f" + std::to_string(i); };
+                      return "@obligate_redact(\"" + joined(count, ", ", field) + "\")\npermit(principal, action, resource);";
+                    })),
       loading_shape("conditions", "conditions", doubling(1024, kMostItems),
                     one([](std::size_t count) { return permit_when(joined(count, " && ", context_equals)); })),
       loading_shape("long_string", "bytes", doubling(1 << 16, kMostBytes), one([](std::size_t bytes) {

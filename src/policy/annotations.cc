@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/text_map.h"
 #include "platform/unicode.h"
 
 namespace halvern {
@@ -82,10 +83,13 @@ ToolAttenuation read_tool_attenuation(std::string_view policy_text, EnforcementE
 
 std::optional<std::vector<std::string>> parse_name_list(std::string_view value) {
   std::vector<std::string> names;
+  // Views of `value`: a set, so that a list of thousands of names is read in
+  // linear time.
+  TextSet<std::string_view> seen;
   while (true) {
     const std::size_t comma = value.find(',');
     const std::string_view name = unicode::trim(value.substr(0, comma));
-    if (!name.empty() && std::ranges::find(names, name) == names.end()) names.emplace_back(name);
+    if (!name.empty() && seen.insert(name).second) names.emplace_back(name);
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }

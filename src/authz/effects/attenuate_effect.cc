@@ -31,9 +31,9 @@ constexpr std::size_t kNarrowedToolsMax = 256;
 
 GrantedScope narrowed_scope(GrantedScope scope, const ToolAttenuation& attenuation) {
   const bool keep_listed = attenuation.kind == ToolAttenuationKind::AllowTools;
-  std::erase_if(scope.allowed_tools, [&](const std::string& tool) {
-    return (std::ranges::find(attenuation.tools, tool) != attenuation.tools.end()) != keep_listed;
-  });
+  // A set, so that long lists on both sides stay linear.
+  const TextSet<std::string_view> listed(attenuation.tools.begin(), attenuation.tools.end());
+  std::erase_if(scope.allowed_tools, [&](const std::string& tool) { return listed.contains(tool) != keep_listed; });
   return scope;
 }
 
