@@ -33,6 +33,17 @@ void collect(const Expr& expr, ContextReads& reads) {
   for (const Expr& operand : expr.operands) collect(operand, reads);
 }
 
+// Collects every attribute name read under expr.
+void collect_names(const Expr& expr, std::vector<std::string>& names) {
+  if (expr.kind == ExprKind::GetAttribute || expr.kind == ExprKind::HasAttribute) names.push_back(expr.name);
+  for (const Expr& operand : expr.operands) collect_names(operand, names);
+}
+
+void sort_unique(std::vector<std::string>& names) {
+  std::ranges::sort(names);
+  names.erase(std::ranges::unique(names).begin(), names.end());
+}
+
 }  // namespace
 
 bool ContextReads::covers(std::string_view attribute) const {
@@ -63,8 +74,14 @@ ContextReads context_reads(const Policy& policy) {
   ContextReads reads;
   for (const internal::Condition& condition : policy.body().conditions) collect(condition.expr, reads);
   if (reads.whole_record) return ContextReads::everything();
-  std::ranges::sort(reads.attributes);
-  reads.attributes.erase(std::ranges::unique(reads.attributes).begin(), reads.attributes.end());
+  sort_unique(reads.attributes);
+  return reads;
+}
+
+ContextReads attribute_reads(const Policy& policy) {
+  ContextReads reads;
+  for (const internal::Condition& condition : policy.body().conditions) collect_names(condition.expr, reads.attributes);
+  sort_unique(reads.attributes);
   return reads;
 }
 

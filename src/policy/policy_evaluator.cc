@@ -131,6 +131,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   auto analysis = analyze_policy(policy);
   if (!analysis) return std::unexpected(std::move(analysis.error()));
   const cedar::ContextReads context_reads = cedar::context_reads(*parsed);
+  const cedar::ContextReads attribute_reads = cedar::attribute_reads(*parsed);
 
   std::unique_lock lock(state_mutex_);
   // Every loaded policy, active or not, has its record.
@@ -156,6 +157,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   }
   if (added) {
     policy_set_.context_reads.add(context_reads);
+    policy_set_.attribute_reads.add(attribute_reads);
     return {};
   }
   analyses_.erase(id);
@@ -168,6 +170,7 @@ AuthzResult<void> PolicyEvaluator::remove_policy(std::string_view policy_id) {
   analyses_.erase(policy_id);
   if (const cedar::Policy* loaded = policy_set_.all.find(policy_id)) {
     policy_set_.context_reads.remove(cedar::context_reads(*loaded));
+    policy_set_.attribute_reads.remove(cedar::attribute_reads(*loaded));
   }
   (void)policy_set_.all.remove(policy_id);
   (void)policy_set_.permits.remove(policy_id);
@@ -258,12 +261,18 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   const auto nested = [](std::string_view detail, const AuthzError& inner) {
     return AuthzError(AuthzErrorKind::CedarEntity, std::string(detail) + inner.message());
   };
+  // Entities of types that always conform need only the store's own checks,
+  // and only the attributes some policy reads: no other could be seen.
+  const bool conforming =
+      conforming_types_.contains(types.principal_type) && conforming_types_.contains(types.resource_type);
+  const cedar::ContextReadTable* read_attributes = conforming ? &policy_set_.attribute_reads.reads() : nullptr;
   const std::optional<std::string> principal_id = policy_facing_id(request.principal.id, types.principal_type);
   auto principal = build_entity(principal_id ? *principal_id : request.principal.id, types.principal_type,
-                                principal_attributes);
+                                principal_attributes, read_attributes);
   if (!principal) return std::unexpected(nested("Principal entity creation failed: ", principal.error()));
   const std::optional<std::string> resource_id = policy_facing_id(request.resource.id, types.resource_type);
-  auto resource = build_entity(resource_id ? *resource_id : request.resource.id, types.resource_type, context);
+  auto resource = build_entity(resource_id ? *resource_id : request.resource.id, types.resource_type, context,
+                               read_attributes);
   if (!resource) return std::unexpected(nested("Resource entity creation failed: ", resource.error()));
   // As in build_entity: a type refused as EntityType::parse refuses it, a uid made before reused.
   auto action = cedar::EntityUid::make(types.action_type, request.action.id);
@@ -288,9 +297,6 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   two.reserve(2);
   two.push_back(std::move(*principal));
   two.push_back(std::move(*resource));
-  // Entities of types that always conform need only the store's own checks.
-  const bool conforming =
-      conforming_types_.contains(types.principal_type) && conforming_types_.contains(types.resource_type);
   auto entities = conforming ? cedar::Entities::make(std::move(two)) : cedar::make_entities(std::move(two), schema_);
   if (!entities) {
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity,

@@ -203,12 +203,15 @@ class PolicyEvaluator {
 
  private:
   // The Cedar policy set and, kept in step with it, the same set without its
-  // forbids (what permit_only_policy_set decides against) and what the set reads
-  // of the context (all a request's Cedar context needs to hold).
+  // forbids (what permit_only_policy_set decides against), what the set reads
+  // of the context (all a request's Cedar context needs to hold) and the
+  // attribute names it reads of anything (all a request entity of a type that
+  // always conforms needs to hold).
   struct CedarSets {
     cedar::PolicySet all;
     cedar::PolicySet permits;
     policy_internal::ContextReadUnion context_reads;
+    policy_internal::ContextReadUnion attribute_reads;
   };
   struct SplitRequest;
 

@@ -267,14 +267,16 @@ void add_fallback(Entries& entries, const Row& row, std::string_view id, const c
   }
 }
 
-// The attribute record of the table's rows (see entity_attributes_for_type).
+// The attribute record of the table's rows (see entity_attributes_for_type),
+// of those `read` covers when it is given.
 cedar::Record table_attributes(const Table& table, std::string_view id, const cedar::EntityUid* uid,
-                               const json::Value& attributes) {
+                               const json::Value& attributes, const cedar::ContextReadTable* read = nullptr) {
   const Given found = given_members(table, attributes);
   Entries entries;
   entries.reserve(table.rows.size());
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const Row& row = table.rows[i];
+    if (read != nullptr && !read->covers(row.attribute)) continue;
     if (found[i] == nullptr || !add_given(entries, row, *found[i])) add_fallback(entries, row, id, uid);
   }
   return cedar::Record(std::move(entries));
@@ -344,7 +346,7 @@ bool ConformingTypes::contains(std::string_view entity_type) const {
 }
 
 AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view entity_type,
-                                        const json::Value& attributes) {
+                                        const json::Value& attributes, const cedar::ContextReadTable* read) {
   // make() refuses a type as EntityType::parse does, and hands back the uid
   // it made last for the same type and id, so a principal or resource seen
   // before costs no allocation.
@@ -356,7 +358,7 @@ AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view en
     text += uid.error().to_string();
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity, std::move(text)));
   }
-  cedar::Record record = table_attributes(table_for(entity_type), id, &*uid, attributes);
+  cedar::Record record = table_attributes(table_for(entity_type), id, &*uid, attributes, read);
   return cedar::Entity(std::move(*uid), std::move(record), {});
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cedar/context_reads.h"
 #include "cedar/entities.h"
 #include "cedar/schema.h"
 #include "cedar/value.h"
@@ -23,11 +24,14 @@
 
 namespace halvern {
 
-// The entity (type, id) with the attributes of its type's table. Fails with
+// The entity (type, id) with the attributes of its type's table; with
+// `read`, only the attributes it covers (those some policy can read: the
+// others could never be seen, so they are not built). Fails with
 // AuthzErrorKind::CedarEntity "Invalid entity type '{type}': {engine text}"
 // when the type is not a valid Cedar entity type name.
 [[nodiscard]] AuthzResult<cedar::Entity> build_entity(std::string_view id, std::string_view entity_type,
-                                                      const json::Value& attributes);
+                                                      const json::Value& attributes,
+                                                      const cedar::ContextReadTable* read = nullptr);
 
 // The attribute table of the type, selected by exact comparison (a
 // namespaced type gets only tenant_id), applied to the attribute object.

@@ -48,6 +48,25 @@ TEST(ContextReads, NamesTheAttributesOrTheWholeRecord) {
   EXPECT_FALSE(named({"a", "b"}).covers("c"));
 }
 
+TEST(AttributeReads, NamesEveryAttributeReadOfAnything) {
+  struct Case {
+    std::string_view conditions;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {R"(when { principal.a == resource["b"] } unless { principal has c })", {"a", "b", "c"}},
+      {"when { context.x.y && {k: principal}.k.z == 1 }", {"k", "x", "y", "z"}},
+      {"when { context == {} && principal in resource && principal is User }", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "permit(principal, action, resource) " + std::string(c.conditions) + ";";
+    auto policy = parse_policy("p", text);
+    ASSERT_TRUE(policy) << text << ": " << policy.error().to_string();
+    EXPECT_EQ(attribute_reads(*policy), named(c.names)) << text;
+  }
+}
+
 // The full reading of the context and the reading cut to `reads` agree: the
 // same error, or the same value for every covered attribute and no other.
 void expect_agreement(const json::Value& json, const ContextReads& reads, const JsonLimits& limits = {}) {

@@ -282,6 +282,18 @@ TEST_F(PolicyEvaluatorTest, AnAgentIsOneAgentHoweverItsUuidIsSpelled) {
   }
 }
 
+// Request entities hold the attributes the loaded policies read, whichever
+// policies come and go.
+TEST_F(PolicyEvaluatorTest, EntitiesHoldWhatThePoliciesRead) {
+  add("trusted", R"(permit(principal, action, resource) when { principal.trust_level == 3 };)");
+  EXPECT_EQ(evaluate()->decision, Decision::Allow);
+  ASSERT_TRUE(evaluator->remove_policy("trusted").has_value());
+  add("low_risk", R"(permit(principal, action, resource) when { resource.risk_level == 1 };)");
+  EXPECT_EQ(evaluate()->decision, Decision::Allow);
+  add("owned", R"(forbid(principal, action, resource) when { principal has trust_level && principal.trust_level == 3 };)");
+  EXPECT_EQ(evaluate()->decision, Decision::Deny);
+}
+
 TEST_F(PolicyEvaluatorTest, ResourceAttributesComeFromTheContext) {
   add("tunnel", R"(permit(principal, action == Action::"tunnel", resource)
       when { resource.host == "gw" && resource.port == 443 && context.tool_name == "x" };)");
