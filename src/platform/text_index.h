@@ -56,8 +56,13 @@ class TextIndex {
   // the text at a placed position.
   template <typename TextAt>
   [[nodiscard]] std::size_t find(std::string_view text, TextAt text_at) const {
+    return find_hashed(text, static_cast<std::size_t>(hash_(text)), text_at);
+  }
+  // As find, for a text whose hash under this index's Hash is known already.
+  template <typename TextAt>
+  [[nodiscard]] std::size_t find_hashed(std::string_view text, std::size_t hash, TextAt text_at) const {
     if (slots_.empty()) return kAbsent;
-    for (std::size_t slot = home_slot(text);; slot = (slot + 1) & mask_) {
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
       const std::uint32_t held = slots_[slot];
       if (held == 0) return kAbsent;
       if (same_text(text_at(held - 1), text)) return held - 1;

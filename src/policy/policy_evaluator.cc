@@ -41,17 +41,22 @@ using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
 // The determining policies, so that each evaluated policy is checked
 // against them by id: a few by a linear search, more through an index of
 // their positions (one hash per id, no allocation per id), so that a Deny
-// of thousands of erroring forbids stays linear.
+// of thousands of erroring forbids stays linear. The index hashes as the
+// analyses do, so an evaluated policy is looked up by the hash its entry
+// keeps.
 class DeterminingPolicies {
  public:
-  explicit DeterminingPolicies(const std::vector<std::string>& ids) : ids_(ids), listed_(ids.size(), false) {
+  DeterminingPolicies(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses)
+      : ids_(ids), listed_(ids.size(), false), index_(analyses.id_hasher()) {
     if (ids.size() <= kFew) return;
     index_.reset(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) index_.add(i, id_at());
   }
-  // Whether the policy is among them; marks it as listed.
-  [[nodiscard]] bool mark(std::string_view policy_id) {
-    const std::size_t place = ids_.size() <= kFew ? linear_find(policy_id) : index_.find(policy_id, id_at());
+  // Whether the entry's policy is among them; marks it as listed.
+  [[nodiscard]] bool mark(const AnalysisEntry& entry) {
+    const std::string_view policy_id = entry.analysis.policy_id;
+    const std::size_t place =
+        ids_.size() <= kFew ? linear_find(policy_id) : index_.find_hashed(policy_id, entry.id_hash, id_at());
     if (place == kAbsent) return false;
     listed_[place] = true;
     return true;
@@ -373,10 +378,9 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
     });
     evaluation.policy_results.reserve(selected.size() + determining.size());
     const std::uint64_t share = selected.empty() ? 0 : evaluation.evaluation_time_ms / selected.size();
-    DeterminingPolicies determining_policies(determining);
+    DeterminingPolicies determining_policies(determining, analyses_);
     for (const AnalysisEntry* entry : selected) {
-      const std::string& id = entry->analysis.policy_id;
-      add_result(id, entry, determining_policies.mark(id), kPolicyEvaluatedReason, share);
+      add_result(entry->analysis.policy_id, entry, determining_policies.mark(*entry), kPolicyEvaluatedReason, share);
     }
     // The determining policies the pre-filter did not select are reported
     // too, on a Deny as on an Allow: the pre-filter reads policy texts

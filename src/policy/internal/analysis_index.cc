@@ -69,6 +69,7 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
     entry.required_attributes.erase(repeats.begin(), repeats.end());
   }
   entry.analysis = std::move(analysis);
+  entry.id_hash = entries_.hash_function()(entry.analysis.policy_id);
   std::string key = entry.analysis.policy_id;
   const Entry& stored = entries_.emplace(std::move(key), std::move(entry)).first->second;
   insert_ranked(Slot{&stored, stored.required_attributes.empty() ? 0 : stored.required_attributes.front(),

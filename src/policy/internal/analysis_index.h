@@ -67,11 +67,15 @@ class AnalysisIndex {
     std::shared_ptr<const std::string> policy_name;
     std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
+    std::size_t id_hash = 0;                         // id_hasher()'s hash of analysis.policy_id
 
     [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
   };
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
+  // The keyed hash of policy ids that each entry's id_hash holds, so that a
+  // table of ids hashed with it finds an entry without hashing its id again.
+  [[nodiscard]] TextHash id_hasher() const { return entries_.hash_function(); }
   // Adds or replaces the entry under analysis.policy_id.
   void insert(PolicyAnalysis analysis, std::string policy_name);
   void erase(std::string_view policy_id);
