@@ -28,12 +28,19 @@
 
 #include "platform/internal/copy_bytes.h"
 #include "platform/hex.h"
+#include "platform/internal/json_member_text.h"
 #include "platform/internal/json_scan.h"
 #include "platform/internal/json_walk.h"
 #include "platform/internal/simd.h"
 
 namespace halvern::json {
 namespace {
+
+using detail::append_in_room;
+using detail::append_short_clean;
+using detail::copy_short;
+using detail::copy_short_clean;
+using detail::kShortText;
 
 // The longest escape: \u00XX.
 constexpr std::size_t kMaxEscapeBytes = 6;
@@ -169,49 +176,6 @@ class Cursor {
   std::size_t written_;  // kept up to date only by finish() and grow()
   char* end_;
 };
-
-// Copies `size` (< 16) bytes from `from` to `to` and returns a block that
-// holds those bytes and no others (some of them twice), for one scan. The
-// copies are two overlapping loads and stores of eight, four or one byte,
-// so no byte outside the text is read and none outside `to` is written.
-// Inlined: every short string goes through it.
-[[gnu::always_inline]] inline simd::Block copy_short(const char* from, std::size_t size, char* to) {
-  if (size >= 8) {
-    const auto [head, tail] = copy_ends<std::uint64_t>(from, size, to);
-    return simd::from_words(head, tail);
-  }
-  if (size >= 4) {
-    const auto [head, tail] = copy_ends<std::uint32_t>(from, size, to);
-    return simd::from_words_twice(head, tail);
-  }
-  if (size == 0) return simd::splat(' ');  // a byte that needs no escape
-  // One to three bytes: the first, the middle and the last are all of them.
-  const auto first = static_cast<unsigned char>(from[0]);
-  const auto middle = static_cast<unsigned char>(from[size / 2]);
-  const auto last = static_cast<unsigned char>(from[size - 1]);
-  to[0] = from[0];
-  to[size / 2] = from[size / 2];
-  to[size - 1] = from[size - 1];
-  const std::uint32_t ends = first | middle << 8 | last << 16 | std::uint32_t{last} << 24;
-  return simd::from_words_twice(ends, ends);
-}
-
-// Texts of up to this many bytes, most of those in a document (names, ids,
-// decisions, times), are copied and scanned in straight-line code: one
-// short copy, or two overlapping blocks of sixteen.
-constexpr std::size_t kShortText = 32;
-
-// Copies `size` (at most kShortText) bytes from `from` to `to`, touching no
-// byte outside either range, and tells whether none of them needs an escape.
-[[gnu::always_inline]] inline bool copy_short_clean(const char* from, std::size_t size, char* to) {
-  constexpr auto kEscapes = detail::StopAt::Escapes;
-  if (size < 16) return detail::special_bytes<kEscapes>(copy_short(from, size, to)) == 0;
-  const simd::Block head = simd::load(from);
-  const simd::Block tail = simd::load(from + size - 16);
-  simd::store(to, head);
-  simd::store(to + size - 16, tail);
-  return (detail::special_bytes<kEscapes>(head) | detail::special_bytes<kEscapes>(tail)) == 0;
-}
 
 // Writes the opening quote and copies the text after it in blocks of
 // sixteen (the last one overlapping the one before, or one short copy),
@@ -469,39 +433,57 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   });
 }
 
-}  // namespace
-
-void append_string(std::string& out, std::string_view text) {
-  // The usual text: short, with nothing to escape, into a buffer with room
-  // for it (the writers reserve ahead). One check for room, then one copy
-  // and scan; the buffer is never grown here, so the resize below cannot
-  // allocate. Anything else goes the general way.
-  const std::size_t start = out.size();
-  const std::size_t size = text.size();
-  const std::size_t end = start + size + 2;
-  // Spelled as resize_and_overwrite's own test for growth, which the
-  // compiler then drops there.
-  if (size <= kShortText && end <= out.capacity()) [[likely]] {
-    bool clean = false;
-    out.resize_and_overwrite(end, [&](char* buffer, std::size_t) {
-      char* to = buffer + start;
-      clean = copy_short_clean(text.data(), size, to + 1);
-      to[0] = '"';
-      to[size + 1] = '"';
-      return clean ? end : start;
-    });
-    if (clean) return;
+// A text that is long, needs an escape or does not fit the room: the
+// general way. Out of line, so that the usual text's path stays short.
+[[gnu::noinline]] void append_unusual_string(std::string& out, std::string_view text) {
+  if (text.size() <= kShortText) {
     append_short_escaped(out, text);
-    return;
+  } else {
+    append_any_string(out, text);
   }
-  append_any_string(out, text);
 }
 
-void append_strings(std::string& out, std::span<const std::string> texts) {
+// An integer after its head, through a buffer of its own.
+template <typename Integer>
+void append_integer_text(std::string& out, std::string_view head, Integer value) {
+  char text[kMaxNumberBytes];
+  out.append(head).append(text, write_integer(text, value));
+}
+
+}  // namespace
+
+namespace detail {
+
+[[gnu::noinline]] void append_unusual_member(std::string& out, std::string_view head, std::string_view text) {
+  out += head;
+  append_unusual_string(out, text);
+}
+
+[[gnu::noinline]] void append_integer_member(std::string& out, std::string_view head, std::int64_t value) {
+  append_integer_text(out, head, value);
+}
+
+[[gnu::noinline]] void append_integer_member(std::string& out, std::string_view head, std::uint64_t value) {
+  append_integer_text(out, head, value);
+}
+
+}  // namespace detail
+
+[[gnu::flatten]] void append_string(std::string& out, std::string_view text) {
+  if (append_short_clean(out, {}, text)) [[likely]] return;
+  append_unusual_string(out, text);
+}
+
+// The first element, then each other with its comma as its head: the usual
+// element costs one check for room and its copy.
+[[gnu::flatten]] void append_strings(std::string& out, std::span<const std::string> texts) {
   out += '[';
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ',';
-    append_string(out, texts[i]);
+    if (i == 0) {
+      detail::append_text_member(out, {}, texts[i]);
+    } else {
+      detail::append_text_member(out, ",", texts[i]);
+    }
   }
   out += ']';
 }
@@ -527,15 +509,9 @@ std::string to_string(const Value& value) {
   return out;
 }
 
-void append_integer(std::string& out, std::int64_t value) {
-  char text[kMaxNumberBytes];
-  out.append(text, write_integer(text, value));
-}
+void append_integer(std::string& out, std::int64_t value) { detail::append_small_integer_member(out, {}, value); }
 
-void append_integer(std::string& out, std::uint64_t value) {
-  char text[kMaxNumberBytes];
-  out.append(text, write_integer(text, value));
-}
+void append_integer(std::string& out, std::uint64_t value) { detail::append_small_integer_member(out, {}, value); }
 
 void append_object(std::string& out, const Object& object) {
   out += '{';
@@ -552,16 +528,9 @@ void append_object(std::string& out, const Object& object) {
 
 // One resize and a short copy: this runs for every member of every object
 // written field by field, and a name's head is a few dozen bytes at most.
-std::string& ObjectWriter::start_member(Name name) {
-  const std::string_view head = name.head(first_);
-  first_ = false;
-  const std::size_t start = out_.size();
-  // The size handed to the callback is not used: g++ 12's library passes the
-  // grown capacity there, not the size asked for.
-  out_.resize_and_overwrite(start + head.size(), [&](char* buffer, std::size_t) {
-    copy_bytes(buffer + start, head.data(), head.size());
-    return start + head.size();
-  });
+[[gnu::flatten]] std::string& ObjectWriter::start_member(Name name) {
+  const std::string_view head = next_head(name);
+  if (!append_in_room(out_, head, 0, [](char* to) { return to; })) out_ += head;
   return out_;
 }
 

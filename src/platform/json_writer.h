@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/internal/json_member_text.h"
 #include "platform/json_value.h"
 
 namespace halvern::json {
@@ -98,6 +99,13 @@ class ObjectWriter {
  private:
   ObjectWriter(std::string& out, bool first) : out_(out), first_(first) {}
 
+  // The head of the next member: `,"name":`, or `"name":` for the first.
+  std::string_view next_head(Name name) {
+    const std::string_view head = name.head(first_);
+    first_ = false;
+    return head;
+  }
+
   std::string& out_;
   bool first_ = true;
 };
@@ -149,24 +157,25 @@ class ObjectBuilder {
 
 template <typename T>
 ObjectWriter& ObjectWriter::member(Name name, const T& value) {
-  std::string& out = start_member(name);
+  // The usual kinds inlined into the layout that writes them, each with its
+  // head in one step (internal/json_member_text.h).
   if constexpr (std::is_same_v<T, std::nullptr_t>) {
-    out += "null";
+    detail::append_literal_member(out_, next_head(name), "null");
   } else if constexpr (std::is_same_v<T, bool>) {
-    out += value ? "true" : "false";
+    detail::append_literal_member(out_, next_head(name), value ? std::string_view("true") : std::string_view("false"));
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-    append_integer(out, static_cast<std::int64_t>(value));
+    detail::append_small_integer_member(out_, next_head(name), static_cast<std::int64_t>(value));
   } else if constexpr (std::is_integral_v<T>) {
-    append_integer(out, static_cast<std::uint64_t>(value));
+    detail::append_small_integer_member(out_, next_head(name), static_cast<std::uint64_t>(value));
   } else if constexpr (std::is_same_v<T, double>) {
-    append_double(out, value);
+    append_double(start_member(name), value);
   } else if constexpr (std::is_same_v<T, Value>) {
-    append_value(out, value);
+    append_value(start_member(name), value);
   } else if constexpr (std::is_same_v<T, Object>) {
-    append_object(out, value);
+    append_object(start_member(name), value);
   } else {
     static_assert(std::is_convertible_v<const T&, std::string_view>, "a member is null, a flag, a number or a text");
-    append_string(out, value);
+    detail::append_text_member(out_, next_head(name), value);
   }
   return *this;
 }

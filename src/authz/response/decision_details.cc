@@ -52,6 +52,14 @@ constexpr json::Name kEscalationRequiredName = "escalation_required"_name;
 constexpr json::Name kApprovalRequestIdName = "approval_request_id"_name;
 constexpr json::Name kEnforcementName = "enforcement"_name;
 
+// Room for the details' text but for the results: the request's names and
+// the context, as callers usually send them.
+constexpr std::size_t kDetailsTextRoom = 4096;
+// Room for one policy result's text and its entry in policies_evaluated:
+// some 130 bytes of names and punctuation and the result's texts (its id
+// twice), for ids and names of a few dozen bytes.
+constexpr std::size_t kPolicyResultTextRoom = 256;
+
 // The layout of one policy result (decision_details.h). Called once per
 // result, which it takes by reference: a by-value result would be moved
 // whole (attenuation and obligations included) into a temporary and
@@ -146,6 +154,11 @@ json::Value decision_details(const AuthorizationRequest& request, PipelineRecord
 }
 
 void append_decision_details(std::string& out, const AuthorizationRequest& request, PipelineRecord& record) {
+  // Room for the usual details reserved at once, rather than the text grown
+  // (and copied) a doubling at a time as the results are written. Room
+  // reserved and not written costs no memory: pages untouched are never
+  // faulted in.
+  out.reserve(out.size() + kDetailsTextRoom + record.results.size() * kPolicyResultTextRoom);
   json::ObjectWriter writer(out);
   put_decision_details(writer, request, record);
   writer.close();
