@@ -8,7 +8,10 @@
 // written through a raw cursor into the output's buffer (Cursor below), so
 // that each piece costs one check for room rather than the string's
 // bookkeeping for every character, and scalars inside containers are
-// written in the loop over their container without a call per value.
+// written in the loop over their container without a call per value. An
+// object written member by member (ObjectWriter) has its usual members,
+// head and value together, inlined into the layout that writes them
+// (internal/json_member_text.h); only the unusual ones come here.
 //
 // Doubles: std::to_chars gives the shortest digits that read back to the
 // same double; they are laid out in plain notation for magnitudes in
