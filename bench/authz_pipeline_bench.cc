@@ -22,7 +22,8 @@
 // - pipeline_json/<workload>: the C++ caller's round trip in JSON: read the
 //   request text, authorize, write the response text;
 // - pipeline_text/<workload>: what the Python method does: read the request
-//   text and have the service write the response text (authorize_text);
+//   text and have the service write the response text (authorize_text) into
+//   a buffer kept from call to call;
 // - evaluate/<workload>: PolicyEvaluator::evaluate with the evaluation
 //   context and principal attributes the pipeline built for the same request;
 // - load_distinct_attributes/N: AuthzService::add_policy of N policies that
@@ -233,10 +234,13 @@ void BM_PipelineJson(benchmark::State& state, int count, Workload workload) {
 
 void BM_PipelineText(benchmark::State& state, int count, Workload workload) {
   const Setup& s = setup(count, workload);
+  std::string text;  // kept across calls, as the Python module keeps it
   for (auto _ : state) {
     auto request = parse_authorization_request(kRequestText);
-    auto text = s.service->authorize_text(std::move(*request), AuthorizeOptions{.omit_goal_action_count = false});
-    benchmark::DoNotOptimize(text);
+    auto answer = s.service->authorize_text(std::move(*request), text,
+                                            AuthorizeOptions{.omit_goal_action_count = false});
+    benchmark::DoNotOptimize(answer);
+    benchmark::DoNotOptimize(text.data());
   }
 }
 

@@ -644,13 +644,14 @@ std::optional<Answer> answer_of(const AuthzResult<AuthorizationResponse>& respon
 }
 
 // The Python module's road: the same decision, answered as text.
-std::optional<Answer> answer_of_text(const AuthzResult<std::expected<std::string, std::string>>& response) {
+std::optional<Answer> answer_of_text(const AuthzResult<std::expected<void, std::string>>& response,
+                                     const std::string& text) {
   if (!response) {
     fuzz::check(!response.error().message().empty(), "a failed authorization says why");
     return std::nullopt;
   }
   fuzz::check(response->has_value(), "a response writes");
-  auto value = json::parse(**response);
+  auto value = json::parse(text);
   fuzz::check(value.has_value() && value->is_object(), "a response is a JSON object");
   const json::Value* decision = value->find("decision");
   const json::Value* reason = value->find("reason");
@@ -861,7 +862,11 @@ class World {
 
   [[nodiscard]] std::optional<Answer> decide(const AuthorizationRequest& request) const {
     switch (shape_.variant) {
-      case Variant::InMemory: return answer_of_text(service_->authorize_text(AuthorizationRequest(request)));
+      case Variant::InMemory: {
+        std::string text;
+        const auto response = service_->authorize_text(AuthorizationRequest(request), text);
+        return answer_of_text(response, text);
+      }
       case Variant::NoAnomalyCache: return answer_of(service_->authorize(AuthorizationRequest(request)));
       case Variant::Builder:
       case Variant::SmallAnomalyCache: break;

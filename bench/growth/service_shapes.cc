@@ -256,7 +256,8 @@ Shape authorizing_text_shape(const std::string& name, std::string unit, Outcome 
                  return Trial{.prepare = {}, .run = [service, text] {
                                 auto request = parse_authorization_request(*text);
                                 if (!request) return false;
-                                auto answer = service->authorize_text(std::move(*request));
+                                std::string response;
+                                auto answer = service->authorize_text(std::move(*request), response);
                                 return answer.has_value() && answer->has_value();
                               }};
                }};
@@ -375,7 +376,9 @@ std::vector<Shape> authorize_shapes() {
                                joined(count, ",", action) + "]}"));
                            return Trial{.prepare = {}, .run = [service, text] {
                                           auto request = parse_authorization_request(*text);
-                                          return request && service->authorize_text(std::move(*request)).has_value();
+                                          std::string response;
+                                          return request &&
+                                                 service->authorize_text(std::move(*request), response).has_value();
                                         }};
                          }});
   shapes.push_back(loading_texts_shape());

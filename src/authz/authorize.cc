@@ -63,24 +63,27 @@ using namespace authz_internal;
 // its own (response/decision_completion.h).
 struct ResponseAnswer {
   using Answer = AuthorizationResponse;
-  static Answer built(AuthorizationResponse&& response) { return std::move(response); }
-  static Answer decided(const CompletionParts& parts, AuthorizationRequest&& request, PipelineRecord& record) {
+  Answer built(AuthorizationResponse&& response) const { return std::move(response); }
+  Answer decided(const CompletionParts& parts, AuthorizationRequest&& request, PipelineRecord& record) const {
     return complete_decision(parts, std::move(request), record);
   }
 };
 
+// The text is written into the caller's buffer.
 struct TextAnswer {
-  using Answer = std::expected<std::string, std::string>;
-  static Answer built(AuthorizationResponse&& response) { return write_authorization_response(response); }
-  static Answer decided(const CompletionParts& parts, AuthorizationRequest&& request, PipelineRecord& record) {
-    return complete_decision_text(parts, std::move(request), record);
+  using Answer = std::expected<void, std::string>;
+  Answer built(AuthorizationResponse&& response) const { return write_authorization_response(response, out); }
+  Answer decided(const CompletionParts& parts, AuthorizationRequest&& request, PipelineRecord& record) const {
+    return complete_decision_text(parts, std::move(request), record, out);
   }
+
+  std::string& out;
 };
 
 // The pipeline of every entry point, answering in the form `Form` gives.
 template <typename Form>
 AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, AuthorizationRequest request,
-                                                AuthorizeOptions options) {
+                                                AuthorizeOptions options, const Form& form) {
   PipelineRecord record;
   record.started_at_nanos = service.clock->monotonic_nanos();
   auto facts = check_request(request, service.metrics);
@@ -88,7 +91,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
   record.facts = std::move(*facts);
 
   const auto refuse = [&](GateRefusal refusal) {
-    return Form::built(answer_gate_refusal(refusal_parts(service), request, record.facts, record.started_at_nanos,
+    return form.built(answer_gate_refusal(refusal_parts(service), request, record.facts, record.started_at_nanos,
                                            std::move(refusal)));
   };
   if (auto refusal = governance_gate(service.anomaly_cache.get(), service.run_handles.get(), request.principal)) {
@@ -98,7 +101,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
       look_up_principal_agent(*service.storage.agent_store, service.allow_unregistered_agents, request);
   if (const auto refusal = run_handle_gate(run_handle_gate_parts(service), request, record.facts,
                                            lookup.agent.get())) {
-    return Form::built(answer_run_handle_refusal(refusal_parts(service), request, record.facts,
+    return form.built(answer_run_handle_refusal(refusal_parts(service), request, record.facts,
                                                  record.started_at_nanos, *refusal));
   }
   record.policy_principal = policy_principal(lookup);
@@ -116,7 +119,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
   record.anomaly_key = *anomaly_key;
 
   auto intent_validation = intent_stage(intent_parts(service), request, record.facts, record.started_at_nanos);
-  if (!intent_validation) return Form::built(std::move(intent_validation.error()));
+  if (!intent_validation) return form.built(std::move(intent_validation.error()));
   record.intent_validation = std::move(*intent_validation);
 
   record.execution_id = new_execution_id(request.execution_id);
@@ -141,24 +144,26 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
                                      record.started_at_nanos, record.evaluation);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   settle_enforcement(effect_parts(service), request, record);
-  return Form::decided(completion_parts(service), std::move(request), record);
+  return form.decided(completion_parts(service), std::move(request), record);
 }
 
 }  // namespace
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRequest& request,
                                                           AuthorizeOptions options) const {
-  return run_pipeline<ResponseAnswer>(*this, request, options);
+  return run_pipeline(*this, request, options, ResponseAnswer{});
 }
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(AuthorizationRequest&& request,
                                                           AuthorizeOptions options) const {
-  return run_pipeline<ResponseAnswer>(*this, std::move(request), options);
+  return run_pipeline(*this, std::move(request), options, ResponseAnswer{});
 }
 
-AuthzResult<std::expected<std::string, std::string>> AuthzService::authorize_text(AuthorizationRequest&& request,
-                                                                                  AuthorizeOptions options) const {
-  return run_pipeline<TextAnswer>(*this, std::move(request), options);
+AuthzResult<std::expected<void, std::string>> AuthzService::authorize_text(AuthorizationRequest&& request,
+                                                                           std::string& out,
+                                                                           AuthorizeOptions options) const {
+  out.clear();
+  return run_pipeline(*this, std::move(request), options, TextAnswer{out});
 }
 
 }  // namespace halvern

@@ -140,18 +140,28 @@ json::Result<AuthorizationRequest> parse_authorization_request(std::string_view 
 }
 
 std::expected<std::string, std::string> write_authorization_response(const AuthorizationResponse& response) {
-  auto out = begin_authorization_response(response);
-  if (!out) return out;
-  json::append_value(*out, response.details);
-  finish_authorization_response(*out, response);
+  std::string out;
+  if (auto written = write_authorization_response(response, out); !written) {
+    return std::unexpected(std::move(written.error()));
+  }
   return out;
 }
 
-std::expected<std::string, std::string> begin_authorization_response(const AuthorizationResponse& response) {
+std::expected<void, std::string> write_authorization_response(const AuthorizationResponse& response,
+                                                              std::string& out) {
+  auto begun = begin_authorization_response(response, out);
+  if (!begun) return begun;
+  json::append_value(out, response.details);
+  finish_authorization_response(out, response);
+  return {};
+}
+
+std::expected<void, std::string> begin_authorization_response(const AuthorizationResponse& response,
+                                                              std::string& out) {
+  out.clear();
   if (auto writable = check_writable_time(response.timestamp); !writable) {
     return std::unexpected(std::move(writable.error()));
   }
-  std::string out;
   out.reserve(kResponseTextRoom + response.reason.size());
   json::ObjectWriter(out)
       .member("decision"_name, response.decision)
@@ -159,7 +169,7 @@ std::expected<std::string, std::string> begin_authorization_response(const Autho
       .member("request_id"_name, response.request_id)
       .member("timestamp"_name, format_rfc3339_z_text(response.timestamp).view())
       .start_member("details"_name);
-  return out;
+  return {};
 }
 
 void finish_authorization_response(std::string& out, const AuthorizationResponse& response) {

@@ -58,15 +58,20 @@ namespace halvern {
 // form (check_writable_time), with that reason.
 [[nodiscard]] std::expected<std::string, std::string> write_authorization_response(
     const AuthorizationResponse& response);
+// The same text in place of `out`'s, in its storage: a caller that writes
+// responses one after another keeps one buffer for them all. On failure
+// `out` is left empty.
+[[nodiscard]] std::expected<void, std::string> write_authorization_response(const AuthorizationResponse& response,
+                                                                            std::string& out);
 
 // The same text in two parts around the details, for a caller that writes
 // the details itself (AuthzService's text route writes a decision's
-// details straight from its working record): begin gives the text up to
-// and including the "details" key, or the error above; the caller appends
-// the details' compact JSON; finish appends the rest. response.details is
-// not read.
-[[nodiscard]] std::expected<std::string, std::string> begin_authorization_response(
-    const AuthorizationResponse& response);
+// details straight from its working record): begin replaces `out`'s text
+// with the text up to and including the "details" key, or fails with the
+// error above (`out` left empty); the caller appends the details' compact
+// JSON; finish appends the rest. response.details is not read.
+[[nodiscard]] std::expected<void, std::string> begin_authorization_response(const AuthorizationResponse& response,
+                                                                            std::string& out);
 void finish_authorization_response(std::string& out, const AuthorizationResponse& response);
 
 // Appends the intent_validation object: the six flags, then errors and

@@ -44,16 +44,17 @@ CallResult<void> Engine::add_policy(std::string_view policy_json) {
   return {};
 }
 
-CallResult<std::string> Engine::authorize(std::string_view request_json) {
+CallResult<void> Engine::authorize(std::string_view request_json, std::string& out) {
+  out.clear();
   auto request = parse_authorization_request(request_json);
   if (!request) return std::unexpected(value_error("invalid request JSON: ", request.error()));
   // The request is ours to give up: its context is not copied. Only the
   // response's text is wanted, so the service writes it without building
   // the response whole.
-  auto text = service_->authorize_text(std::move(*request), AuthorizeOptions{.omit_goal_action_count = false});
-  if (!text) return std::unexpected(runtime_error("authorize failed: ", text.error().message()));
-  if (!*text) return std::unexpected(runtime_error("response serialization failed: ", text->error()));
-  return std::move(**text);
+  auto written = service_->authorize_text(std::move(*request), out, AuthorizeOptions{.omit_goal_action_count = false});
+  if (!written) return std::unexpected(runtime_error("authorize failed: ", written.error().message()));
+  if (!*written) return std::unexpected(runtime_error("response serialization failed: ", written->error()));
+  return {};
 }
 
 CallResult<std::string> attenuate_scope_call(std::string_view parent_scope_json,

@@ -47,11 +47,12 @@ class Engine {
   [[nodiscard]] CallResult<void> add_policy(std::string_view policy_json);
 
   // Decides one request (models/authorization_json.h for both forms) and
-  // returns the response as compact JSON. Failures:
+  // writes the response as compact JSON in place of `out`'s text, in its
+  // storage (left empty on failure). Failures:
   //   Value "invalid request JSON: {reader error with line and column}"
   //   Runtime "authorize failed: {service error}"
   //   Runtime "response serialization failed: {writer error}"
-  [[nodiscard]] CallResult<std::string> authorize(std::string_view request_json);
+  [[nodiscard]] CallResult<void> authorize(std::string_view request_json, std::string& out);
 
  private:
   explicit Engine(std::shared_ptr<AuthzService> service) : service_(std::move(service)) {}

@@ -127,6 +127,9 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
        true},
   };
   std::string written_texts;
+  // One buffer for every case, as the Python module keeps one: each text
+  // replaces the one before, and a failure leaves it empty.
+  std::string text = "the text before";
   for (const RouteCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestService built(c.options);
@@ -134,22 +137,24 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
     prepare(built, c);
     prepare(written, c);
     auto response = built.service->authorize(request_of(c));
-    auto text = written.service->authorize_text(request_of(c));
-    ASSERT_EQ(response.has_value(), text.has_value());
+    auto answer = written.service->authorize_text(request_of(c), text);
+    ASSERT_EQ(response.has_value(), answer.has_value());
     if (!response) {
-      EXPECT_EQ(response.error().message(), text.error().message());
+      EXPECT_EQ(response.error().message(), answer.error().message());
+      EXPECT_EQ(text, "");
       continue;
     }
     const auto expected = write_authorization_response(*response);
-    ASSERT_EQ(expected.has_value(), text->has_value());
+    ASSERT_EQ(expected.has_value(), answer->has_value());
     EXPECT_EQ(expected.has_value(), !c.unwritable_now);
     if (!expected) {
-      EXPECT_EQ(expected.error(), text->error());
+      EXPECT_EQ(expected.error(), answer->error());
+      EXPECT_EQ(text, "");
       EXPECT_EQ(built.events_without_fresh_ids(), written.events_without_fresh_ids());
       continue;
     }
-    EXPECT_EQ(without_approval_ids(**text), without_approval_ids(*expected));
-    written_texts += **text;
+    EXPECT_EQ(without_approval_ids(text), without_approval_ids(*expected));
+    written_texts += text;
     EXPECT_EQ(built.events_without_fresh_ids(), written.events_without_fresh_ids());
   }
   // The table reaches every part of a decided request's details.

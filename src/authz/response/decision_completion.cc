@@ -162,18 +162,17 @@ AuthorizationResponse complete_decision(const CompletionParts& parts, Authorizat
 // bytes as complete_decision's response written whole, without the details
 // value built, written and destroyed. Once the text is written (or could
 // not be), the response is done with, and the event takes its texts.
-std::expected<std::string, std::string> complete_decision_text(const CompletionParts& parts,
-                                                                AuthorizationRequest&& request,
-                                                                PipelineRecord& record) {
+std::expected<void, std::string> complete_decision_text(const CompletionParts& parts, AuthorizationRequest&& request,
+                                                        PipelineRecord& record, std::string& out) {
   AuthorizationResponse response = response_without_details(parts, request, record);
-  auto text = begin_authorization_response(response);
-  if (text) {
-    append_decision_details(*text, request, record);
-    finish_authorization_response(*text, response);
+  auto written = begin_authorization_response(response, out);
+  if (written) {
+    append_decision_details(out, request, record);
+    finish_authorization_response(out, response);
   }
   emit_lineage_event(parts.publisher, decision_event(response, std::move(response.reason),
                                                      std::move(response.execution_id), std::move(request), record));
-  return text;
+  return written;
 }
 
 }  // namespace halvern

@@ -53,11 +53,11 @@ inline constexpr std::string_view kGrantingPermitReason =
 // write_authorization_response (models/authorization_json.h) gives for
 // complete_decision's response, or its error, with the details written
 // straight from the record instead of built as a value first (the route of
-// AuthzService::authorize_text). Once the text is written, the event takes
-// the texts it shares with the response instead of copying them; it is the
-// same event.
-[[nodiscard]] std::expected<std::string, std::string> complete_decision_text(const CompletionParts& parts,
-                                                                             AuthorizationRequest&& request,
-                                                                             PipelineRecord& record);
+// AuthzService::authorize_text), in place of `out`'s text (left empty on
+// failure). Once the text is written, the event takes the texts it shares
+// with the response instead of copying them; it is the same event.
+[[nodiscard]] std::expected<void, std::string> complete_decision_text(const CompletionParts& parts,
+                                                                      AuthorizationRequest&& request,
+                                                                      PipelineRecord& record, std::string& out);
 
 }  // namespace halvern
