@@ -457,6 +457,11 @@ void append_integer_text(std::string& out, std::string_view head, Integer value)
 
 namespace detail {
 
+// One resize and a short copy: a name's head is a few dozen bytes at most.
+[[gnu::flatten]] void append_head(std::string& out, std::string_view head) {
+  if (!append_in_room(out, head, 0, [](char* to) { return to; })) out += head;
+}
+
 [[gnu::noinline]] void append_unusual_member(std::string& out, std::string_view head, std::string_view text) {
   out += head;
   append_unusual_string(out, text);
@@ -529,13 +534,6 @@ void append_object(std::string& out, const Object& object) {
   out += '}';
 }
 
-// One resize and a short copy: this runs for every member of every object
-// written field by field, and a name's head is a few dozen bytes at most.
-[[gnu::flatten]] std::string& ObjectWriter::start_member(Name name) {
-  const std::string_view head = next_head(name);
-  if (!append_in_room(out_, head, 0, [](char* to) { return to; })) out_ += head;
-  return out_;
-}
 
 ObjectBuilder& ObjectBuilder::texts(Name name, std::vector<std::string>&& texts) {
   Array array;

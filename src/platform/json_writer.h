@@ -91,7 +91,10 @@ class ObjectWriter {
   ObjectWriter& array(Name name, Items&& items, WriteElement&& write_element);
   // Writes the member's name and gives the buffer, where the caller writes
   // the value's JSON text.
-  std::string& start_member(Name name);
+  std::string& start_member(Name name) {
+    detail::append_head(out_, next_head(name));
+    return out_;
+  }
 
   // For a layout shared with ObjectBuilder: the count of members to come.
   void reserve(std::size_t) {}

@@ -105,6 +105,10 @@ template <typename Write>
   return fits && clean;
 }
 
+// A member's head alone, its value to follow; out of line. The writer
+// passes its buffer, not itself: a writer whose address no call takes is
+// held in registers, its first-member flag followed when compiling.
+void append_head(std::string& out, std::string_view head);
 // `head` and a text that append_short_clean does not take; out of line.
 void append_unusual_member(std::string& out, std::string_view head, std::string_view text);
 // `head` and an integer of any size; out of line.
