@@ -482,16 +482,35 @@ namespace detail {
   append_unusual_string(out, text);
 }
 
-// The first element, then each other with its comma as its head: the usual
-// element costs one check for room and its copy.
+// The usual list, of short texts that need no escape, is written in one
+// resize with room for all of it, each element a copy and a scan. From the
+// first element that is long or needs an escape, the rest goes the general
+// way, element by element.
 [[gnu::flatten]] void append_strings(std::string& out, std::span<const std::string> texts) {
-  out += '[';
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i == 0) {
-      detail::append_text_member(out, {}, texts[i]);
-    } else {
-      detail::append_text_member(out, ",", texts[i]);
+  std::size_t room = 2;  // the brackets
+  for (const std::string& text : texts) room += text.size() + 3;  // quotes and comma
+  const std::size_t start = out.size();
+  std::size_t written = 0;  // elements
+  out.resize_and_overwrite(start + room, [&](char* buffer, std::size_t) {
+    char* to = buffer + start;
+    *to++ = '[';
+    for (const std::string& text : texts) {
+      const std::size_t size = text.size();
+      char* element = written == 0 ? to : to + 1;
+      if (size > kShortText || !copy_short_clean(text.data(), size, element + 1)) break;
+      *to = ',';  // overwritten by the first element's quote
+      element[0] = '"';
+      element[size + 1] = '"';
+      to = element + size + 2;
+      ++written;
     }
+    if (written == texts.size()) *to++ = ']';
+    return static_cast<std::size_t>(to - buffer);
+  });
+  if (written == texts.size()) [[likely]] return;
+  for (std::size_t i = written; i < texts.size(); ++i) {
+    if (i > 0) out += ',';
+    append_string(out, texts[i]);
   }
   out += ']';
 }

@@ -191,13 +191,29 @@ ObjectWriter& ObjectWriter::object(Name name, Fill&& fill) {
   return *this;
 }
 
+// Between two elements one piece, "},{", rather than a brace, a comma and
+// a brace apart: an array of many small objects (a response's policy
+// results) pays for each piece.
 template <typename Items, typename Fill>
 ObjectWriter& ObjectWriter::objects(Name name, Items& items, Fill&& fill) {
-  return array(name, items, [&fill](std::string& out, auto& item) {
-    ObjectWriter element(out);
+  std::string& out = start_member(name);
+  bool first = true;
+  for (auto& item : items) {
+    if (first) {
+      detail::append_literal_member(out, {}, "[{");
+    } else {
+      detail::append_literal_member(out, {}, "},{");
+    }
+    first = false;
+    ObjectWriter element(out, true);  // its opening brace is written
     fill(element, item);
-    element.close();
-  });
+  }
+  if (first) {
+    detail::append_literal_member(out, {}, "[]");
+  } else {
+    detail::append_literal_member(out, {}, "}]");
+  }
+  return *this;
 }
 
 template <typename Items, typename WriteElement>

@@ -324,6 +324,70 @@ TEST(JsonWriter, ObjectWriterGoesOnAfterMembersWrittenBefore) {
   EXPECT_EQ(empty, R"({}{"k\"":{}})");
 }
 
+// Every kind of member and piece, written into buffers of each capacity
+// around the text's size: with room, a member is written in one step;
+// without, the general way; the bytes are the same.
+TEST(JsonWriter, ObjectWriterWritesTheSameWhateverTheRoom) {
+  const std::vector<int> no_items;
+  const std::vector<int> items = {3, 45};
+  const std::vector<std::string> list = {"p", "q\n", "r"};
+  const auto write = [&](std::string& out) {
+    ObjectWriter writer(out);
+    writer.member("text"_name, std::string_view("plain"))
+        .member("escaped"_name, std::string_view("a\"b"))
+        .member("long"_name, std::string(40, 'l'))
+        .member("yes"_name, true)
+        .member("none"_name, nullptr)
+        .member("digit"_name, std::uint64_t{7})
+        .member("number"_name, std::int64_t{-12})
+        .member("wide"_name, std::uint64_t{1234567})
+        .texts("list"_name, list)
+        .objects("empty"_name, no_items, [](ObjectWriter&, const int&) {})
+        .objects("items"_name, items, [](ObjectWriter& element, const int& item) { element.member("n"_name, item); });
+    writer.close();
+  };
+  const std::string expected = R"({"text":"plain","escaped":"a\"b","long":")" + std::string(40, 'l') +
+                               R"(","yes":true,"none":null,"digit":7,"number":-12,"wide":1234567,)"
+                               R"("list":["p","q\n","r"],"empty":[],"items":[{"n":3},{"n":45}]})";
+  for (std::size_t capacity = 0; capacity <= expected.size() + 8; ++capacity) {
+    std::string out;
+    out.reserve(capacity);
+    write(out);
+    EXPECT_EQ(out, expected) << "capacity " << capacity;
+  }
+}
+
+// A list of texts is written in one step while its texts are short and need
+// no escape; from the first that is not, element by element. Compared with
+// the same texts written as a value.
+TEST(JsonWriter, ListsOfTextsWhateverTheirEscapesAndRoom) {
+  const std::string long_text(33, 'x');
+  const std::vector<std::vector<std::string>> lists = {
+      {},
+      {""},
+      {"a"},
+      {"a", "b", "c"},
+      {"\"", "b"},
+      {"a", "b\n", "c"},
+      {"a", long_text, "c"},
+      {long_text},
+      {"a", "", "\x1f"},
+      {std::string(32, 'y'), "z"},
+  };
+  for (const std::vector<std::string>& texts : lists) {
+    Array array;
+    for (const std::string& text : texts) array.emplace_back(text);
+    const std::string expected = "ab" + to_string(Value(std::move(array)));
+    for (const std::size_t capacity : {std::size_t{0}, expected.size() - 1, expected.size(), std::size_t{1024}}) {
+      std::string out;
+      out.reserve(capacity);
+      out.assign("ab");
+      append_strings(out, texts);
+      EXPECT_EQ(out, expected) << "capacity " << capacity;
+    }
+  }
+}
+
 // Writing takes no thread stack per level of nesting: 300,000 levels used
 // to overflow the stack.
 TEST(JsonWriter, DeepNestingNeedsNoStackPerLevel) {

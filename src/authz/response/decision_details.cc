@@ -66,7 +66,9 @@ constexpr std::size_t kPolicyResultTextRoom = 256;
 // destroyed again.
 template <typename Sink>
 void put_policy_result(Sink& sink, PolicyResult& result) {
-  const std::optional<std::string_view> effect = enforcement_effect_name(result.enforcement_effect);
+  // Most results carry no effect: no lookup for them.
+  std::optional<std::string_view> effect;
+  if (result.enforcement_effect != EnforcementEffect::None) effect = enforcement_effect_name(result.enforcement_effect);
   sink.reserve(5 + std::size_t{result.policy_name != nullptr} + std::size_t{effect.has_value()} +
                std::size_t{result.obligations.has_value()});
   sink.member(kPolicyIdName, std::move(result.policy_id));
