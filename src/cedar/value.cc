@@ -302,42 +302,73 @@ bool sort_small(std::vector<Record::Entry>& entries) {
   return equal_neighbours;
 }
 
-}  // namespace
-
-Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
-  auto by_name = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+// Sorts the entries by name; of equal names keeps the last.
+void sort_entries(std::vector<Record::Entry>& entries) {
+  auto by_name = [](const Record::Entry& a, const Record::Entry& b) { return a.first < b.first; };
   // The JSON readers pass their entries sorted (json_values.cc): one look
   // at each neighbour confirms there is nothing to do.
-  auto out_of_order = [](const Entry& a, const Entry& b) { return !(a.first < b.first); };
-  if (std::adjacent_find(entries_.begin(), entries_.end(), out_of_order) == entries_.end()) return;
-  if (entries_.size() <= kSmallRecord) {
-    if (!sort_small(entries_)) return;  // no name repeats
-  } else if (!std::is_sorted(entries_.begin(), entries_.end(), by_name)) {
-    std::stable_sort(entries_.begin(), entries_.end(), by_name);
+  auto out_of_order = [](const Record::Entry& a, const Record::Entry& b) { return !(a.first < b.first); };
+  if (std::adjacent_find(entries.begin(), entries.end(), out_of_order) == entries.end()) return;
+  if (entries.size() <= kSmallRecord) {
+    if (!sort_small(entries)) return;  // no name repeats
+  } else if (!std::is_sorted(entries.begin(), entries.end(), by_name)) {
+    std::stable_sort(entries.begin(), entries.end(), by_name);
   }
   // Of equal names keep the last: move each later duplicate over its predecessor.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (kept > 0 && entries_[kept - 1].first == entries_[i].first) {
-      entries_[kept - 1].second = std::move(entries_[i].second);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (kept > 0 && entries[kept - 1].first == entries[i].first) {
+      entries[kept - 1].second = std::move(entries[i].second);
     } else {
-      if (kept != i) entries_[kept] = std::move(entries_[i]);
+      if (kept != i) entries[kept] = std::move(entries[i]);
       ++kept;
     }
   }
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+}
+
+}  // namespace
+
+Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
+  sort_entries(entries_);
+  if (entries_.size() > kScanned) {
+    order_keys_.reserve(entries_.size());
+    for (const Entry& entry : entries_) order_keys_.push_back(text_order_key(entry.first));
+  }
 }
 
 const Value* Record::find(std::string_view name) const {
-  if (entries_.size() <= 8) {
+  if (order_keys_.empty()) {
     for (const auto& entry : entries_) {
-      if (entry.first == name) return &entry.second;
+      if (same_text(entry.first, name)) return &entry.second;
     }
     return nullptr;
   }
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
-                             [](const Entry& entry, std::string_view key) { return entry.first < key; });
-  if (it == entries_.end() || it->first != name) return nullptr;
+  return search(name);
+}
+
+const Value* Record::search(std::string_view name) const {
+  // The first entry whose order key is not below the name's.
+  const std::uint64_t key = text_order_key(name);
+  const std::uint64_t* keys = order_keys_.data();
+  std::size_t first = 0;
+  std::size_t count = order_keys_.size();
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    first = keys[first + half - 1] < key ? first + half : first;
+    count -= half;
+  }
+  if (keys[first] < key) ++first;
+  if (first == order_keys_.size() || keys[first] != key) return nullptr;
+  if (same_text(entries_[first].first, name)) return &entries_[first].second;
+  // Names whose first eight bytes agree share a key: among those, search
+  // by the whole name.
+  auto tied_end = std::upper_bound(order_keys_.begin() + static_cast<std::ptrdiff_t>(first), order_keys_.end(), key);
+  auto tied_begin = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+  auto tied_last = entries_.begin() + (tied_end - order_keys_.begin());
+  auto it = std::lower_bound(tied_begin, tied_last, name,
+                             [](const Entry& entry, std::string_view wanted) { return entry.first < wanted; });
+  if (it == tied_last || it->first != name) return nullptr;
   return &it->second;
 }
 

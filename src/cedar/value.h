@@ -183,6 +183,12 @@ class Set {
 };
 
 // A record: attribute names mapped to values, kept sorted by name.
+//
+// Lookups are what policies do most: a small record is scanned comparing
+// lengths and word loads; a larger one keeps the order key (the first eight
+// bytes, platform/short_text.h) of each name beside its entries and is
+// searched by those numbers, comparing names only where keys tie, so that a
+// lookup stays logarithmic whatever the names are.
 class Record {
  public:
   using Entry = std::pair<std::string, Value>;
@@ -200,7 +206,13 @@ class Record {
   friend bool operator==(const Record& a, const Record& b) { return a.entries_ == b.entries_; }
 
  private:
+  // Up to this many entries a scan beats the binary search.
+  static constexpr std::size_t kScanned = 8;
+  [[nodiscard]] const Value* search(std::string_view name) const;
+
   std::vector<Entry> entries_;
+  // The names' order keys, by entry; empty for a record of up to kScanned entries.
+  std::vector<std::uint64_t> order_keys_;
 };
 
 // Cedar's string literal escaping (used for ids and strings in messages):

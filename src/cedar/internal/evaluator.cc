@@ -42,11 +42,42 @@ EvalResult<Value> Evaluator::evaluate(const Expr& expr) const {
 }
 
 EvalResult<bool> Evaluator::eval_bool(const Expr& expr) const {
+  switch (expr.kind) {
+    case ExprKind::And:
+    case ExprKind::Or: return test_and_or(expr);
+    case ExprKind::Binary:
+      if (expr.binary_op == BinaryOp::GetTag) break;
+      return test_binary(expr);
+    case ExprKind::HasAttribute: return test_has_attribute(expr);
+    case ExprKind::Like: return test_like(expr);
+    case ExprKind::Is: return test_is(expr);
+    case ExprKind::GetAttribute: {
+      const Value* value = borrow_path(expr);
+      if (value == nullptr || !value->is_bool()) break;  // eval() gives the error
+      return value->as_bool();
+    }
+    case ExprKind::Unary: {
+      if (expr.unary_op != UnaryOp::Not) break;
+      auto operand = eval_bool(expr.operands[0]);
+      if (!operand) return std::unexpected(std::move(operand.error()));
+      return !*operand;
+    }
+    default: break;
+  }
+  return eval_other_bool(expr);
+}
+
+EvalResult<bool> Evaluator::eval_other_bool(const Expr& expr) const {
   auto operand = eval(expr);
   if (!operand) return std::unexpected(std::move(operand.error()));
   const Value& value = operand->get();
   if (!value.is_bool()) return type_error("bool", value);
   return value.as_bool();
+}
+
+EvalResult<Evaluator::Operand> Evaluator::as_operand(EvalResult<bool> result) {
+  if (!result) return std::unexpected(std::move(result.error()));
+  return own(Value::of_bool(*result));
 }
 
 EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
@@ -55,14 +86,16 @@ EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
     case ExprKind::Variable: return borrow(variable(expr.var));
     case ExprKind::If: return eval_if(expr);
     case ExprKind::And:
-    case ExprKind::Or: return eval_and_or(expr);
+    case ExprKind::Or: return as_operand(test_and_or(expr));
     case ExprKind::Unary: return eval_unary(expr);
     case ExprKind::Binary: return eval_binary(expr);
     case ExprKind::Arithmetic: return eval_arithmetic(expr);
-    case ExprKind::GetAttribute: return eval_get_attribute(expr);
-    case ExprKind::HasAttribute: return eval_has_attribute(expr);
-    case ExprKind::Like: return eval_like(expr);
-    case ExprKind::Is: return eval_is(expr);
+    case ExprKind::GetAttribute:
+      if (const Value* value = borrow_path(expr)) return borrow(*value);
+      return eval_get_attribute(expr);
+    case ExprKind::HasAttribute: return as_operand(test_has_attribute(expr));
+    case ExprKind::Like: return as_operand(test_like(expr));
+    case ExprKind::Is: return as_operand(test_is(expr));
     case ExprKind::SetLiteral: return eval_set(expr);
     case ExprKind::RecordLiteral: return eval_record(expr);
     case ExprKind::ExtensionCall: return eval_extension_call(expr);
@@ -78,15 +111,15 @@ EvalResult<Evaluator::Operand> Evaluator::eval_if(const Expr& expr) const {
   return eval(expr.operands[*condition ? 1 : 2]);
 }
 
-EvalResult<Evaluator::Operand> Evaluator::eval_and_or(const Expr& expr) const {
+EvalResult<bool> Evaluator::test_and_or(const Expr& expr) const {
   // && stops at the first false, || at the first true.
   bool stop_at = expr.kind == ExprKind::Or;
   for (const Expr& operand : expr.operands) {
     auto value = eval_bool(operand);
     if (!value) return std::unexpected(std::move(value.error()));
-    if (*value == stop_at) return own(Value::of_bool(stop_at));
+    if (*value == stop_at) return stop_at;
   }
-  return own(Value::of_bool(!stop_at));
+  return !stop_at;
 }
 
 bool Evaluator::entity_in(const EntityUid& member, const EntityUid& container) const {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "cedar/entities.h"
@@ -46,46 +47,61 @@ class Evaluator {
  private:
   // A value that is either borrowed from something that outlives the
   // evaluation step (a literal, a variable, an attribute in the store or in a
-  // borrowed record) or owned.
+  // borrowed record) or owned. A borrowed operand holds no Value of its
+  // own, so passing it on and dropping it cost no visit of Value's variant.
   struct Operand {
     const Value* borrowed = nullptr;
-    Value owned;
-    [[nodiscard]] const Value& get() const { return borrowed != nullptr ? *borrowed : owned; }
+    std::optional<Value> owned;
+    [[nodiscard]] const Value& get() const { return borrowed != nullptr ? *borrowed : *owned; }
     // The value, copied when borrowed.
-    [[nodiscard]] Value take() && { return borrowed != nullptr ? *borrowed : std::move(owned); }
+    [[nodiscard]] Value take() && { return borrowed != nullptr ? *borrowed : std::move(*owned); }
   };
   [[nodiscard]] static Operand own(Value value) { return Operand{nullptr, std::move(value)}; }
-  [[nodiscard]] static Operand borrow(const Value& value) { return Operand{&value, Value()}; }
+  [[nodiscard]] static Operand borrow(const Value& value) { return Operand{&value, std::nullopt}; }
 
   // The recursion: eval() only dispatches, and each kind's function (never
   // inlined into it) keeps little more than its operands' results in its
   // frame; messages are built by cold out-of-line helpers. Each level of the
   // tree so costs the stack a few hundred bytes (tests/cedar/stack_test.cc).
   [[nodiscard]] EvalResult<Operand> eval(const Expr& expr) const;
+  // A condition, or an operand that must be a bool. The kinds whose result
+  // is a bool (&&, ||, !, comparisons, like, has, is) are tested here
+  // without wrapping their result in a Value; the others go through eval().
   [[nodiscard, gnu::noinline]] EvalResult<bool> eval_bool(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> eval_other_bool(const Expr& expr) const;
   [[nodiscard]] const Value& variable(Var var) const;
+  // The value of a literal, a variable or a chain of attribute accesses on
+  // one (`context.a.b`), borrowed from where it lives, found in one loop
+  // instead of a recursion; null for any other expression and wherever a
+  // step would fail, so that eval() gives the error.
+  [[nodiscard, gnu::noinline]] const Value* borrow_path(const Expr& expr) const;
 
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_if(const Expr& expr) const;
-  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_and_or(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_unary(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_binary(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_arithmetic(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_get_attribute(const Expr& expr) const;
-  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_has_attribute(const Expr& expr) const;
-  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_like(const Expr& expr) const;
-  [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_is(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_set(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_record(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<Operand> eval_extension_call(const Expr& expr) const;
   [[nodiscard, gnu::cold, gnu::noinline]] static EvalResult<Operand> malformed_node();
-  // The operators of eval_binary once both operands are known (not recursive).
-  [[nodiscard, gnu::noinline]] EvalResult<Operand> apply_binary(BinaryOp op, const Value& left,
-                                                                const Value& right) const;
+  // The kinds whose result is a bool, for eval_bool and (wrapped) for eval.
+  [[nodiscard, gnu::noinline]] EvalResult<bool> test_and_or(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> test_binary(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> test_binary_evaluated(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> test_has_attribute(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> test_like(const Expr& expr) const;
+  [[nodiscard, gnu::noinline]] EvalResult<bool> test_is(const Expr& expr) const;
+  [[nodiscard]] static EvalResult<Operand> as_operand(EvalResult<bool> result);
+  // The operators of test_binary once both operands are known (not
+  // recursive): every binary operator but GetTag, whose result is not a bool.
+  [[nodiscard, gnu::noinline]] EvalResult<bool> apply_test(BinaryOp op, const Value& left, const Value& right) const;
   [[nodiscard, gnu::noinline]] static EvalResult<Operand> apply_extension(ExtensionFunction function,
                                                                           std::span<const Value> arguments);
 
   [[nodiscard]] EvalResult<bool> in(const Value& member, const Value& container) const;
-  [[nodiscard]] EvalResult<Operand> tag_access(const Value& entity, const Value& tag, bool presence_only) const;
+  [[nodiscard]] EvalResult<Operand> get_tag(const Value& entity, const Value& tag) const;
+  [[nodiscard]] EvalResult<bool> has_tag(const Value& entity, const Value& tag) const;
   [[nodiscard]] bool entity_in(const EntityUid& member, const EntityUid& container) const;
   [[nodiscard]] bool matches(const EntityConstraint& constraint, const EntityUid& uid,
                              const AncestorSet& ancestors) const;

@@ -90,47 +90,58 @@ EvalResult<Evaluator::Operand> Evaluator::eval_unary(const Expr& expr) const {
 }
 
 EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
+  if (expr.binary_op != BinaryOp::GetTag) return as_operand(test_binary(expr));
   auto left_operand = eval(expr.operands[0]);
   if (!left_operand) return std::unexpected(std::move(left_operand.error()));
   auto right_operand = eval(expr.operands[1]);
   if (!right_operand) return std::unexpected(std::move(right_operand.error()));
-  return apply_binary(expr.binary_op, left_operand->get(), right_operand->get());
+  return get_tag(left_operand->get(), right_operand->get());
 }
 
-EvalResult<Evaluator::Operand> Evaluator::apply_binary(BinaryOp op, const Value& left, const Value& right) const {
+EvalResult<bool> Evaluator::test_binary(const Expr& expr) const {
+  // Most conditions compare an attribute with a literal: both borrowed.
+  if (const Value* left = borrow_path(expr.operands[0])) {
+    if (const Value* right = borrow_path(expr.operands[1])) return apply_test(expr.binary_op, *left, *right);
+  }
+  return test_binary_evaluated(expr);
+}
+
+EvalResult<bool> Evaluator::test_binary_evaluated(const Expr& expr) const {
+  auto left_operand = eval(expr.operands[0]);
+  if (!left_operand) return std::unexpected(std::move(left_operand.error()));
+  auto right_operand = eval(expr.operands[1]);
+  if (!right_operand) return std::unexpected(std::move(right_operand.error()));
+  return apply_test(expr.binary_op, left_operand->get(), right_operand->get());
+}
+
+EvalResult<bool> Evaluator::apply_test(BinaryOp op, const Value& left, const Value& right) const {
   switch (op) {
-    case BinaryOp::Equal: return own(Value::of_bool(left == right));
-    case BinaryOp::NotEqual: return own(Value::of_bool(!(left == right)));
+    case BinaryOp::Equal: return left == right;
+    case BinaryOp::NotEqual: return !(left == right);
     case BinaryOp::Less:
     case BinaryOp::LessEqual:
     case BinaryOp::Greater:
     case BinaryOp::GreaterEqual: {
       auto order = compare_ordered(left, right);
       if (!order) return std::unexpected(std::move(order.error()));
-      bool result = op == BinaryOp::Less        ? *order < 0
-                    : op == BinaryOp::LessEqual ? *order <= 0
-                    : op == BinaryOp::Greater   ? *order > 0
-                                                : *order >= 0;
-      return own(Value::of_bool(result));
+      return op == BinaryOp::Less        ? *order < 0
+             : op == BinaryOp::LessEqual ? *order <= 0
+             : op == BinaryOp::Greater   ? *order > 0
+                                         : *order >= 0;
     }
-    case BinaryOp::In: {
-      auto result = in(left, right);
-      if (!result) return std::unexpected(std::move(result.error()));
-      return own(Value::of_bool(*result));
-    }
+    case BinaryOp::In: return in(left, right);
     case BinaryOp::Contains:
       if (!left.is_set()) return type_error("set", left);
-      return own(Value::of_bool(left.as_set().contains(right)));
+      return left.as_set().contains(right);
     case BinaryOp::ContainsAll:
     case BinaryOp::ContainsAny: {
       if (!left.is_set()) return type_error("set", left);
       if (!right.is_set()) return type_error("set", right);
       bool all = op == BinaryOp::ContainsAll;
-      return own(Value::of_bool(all ? left.as_set().contains_all(right.as_set())
-                                    : left.as_set().contains_any(right.as_set())));
+      return all ? left.as_set().contains_all(right.as_set()) : left.as_set().contains_any(right.as_set());
     }
-    case BinaryOp::GetTag: return tag_access(left, right, false);
-    case BinaryOp::HasTag: return tag_access(left, right, true);
+    case BinaryOp::HasTag: return has_tag(left, right);
+    case BinaryOp::GetTag: break;
   }
   return malformed_tree_error("unknown operator");
 }
@@ -149,11 +160,17 @@ EvalResult<bool> Evaluator::in(const Value& member, const Value& container) cons
   return found;
 }
 
-EvalResult<Evaluator::Operand> Evaluator::tag_access(const Value& entity, const Value& tag, bool presence_only) const {
+EvalResult<bool> Evaluator::has_tag(const Value& entity, const Value& tag) const {
   if (!entity.is_entity()) return type_error("entity", entity);
   if (!tag.is_string()) return type_error("string", tag);
   const Entity* found = entities_.find(entity.as_entity());
-  if (presence_only) return own(Value::of_bool(found != nullptr && found->tags().contains(tag.as_string())));
+  return found != nullptr && found->tags().contains(tag.as_string());
+}
+
+EvalResult<Evaluator::Operand> Evaluator::get_tag(const Value& entity, const Value& tag) const {
+  if (!entity.is_entity()) return type_error("entity", entity);
+  if (!tag.is_string()) return type_error("string", tag);
+  const Entity* found = entities_.find(entity.as_entity());
   if (found == nullptr) return missing_entity_error(entity.as_entity());
   const Value* value = found->tags().find(tag.as_string());
   if (value == nullptr) return missing_member_error(&entity.as_entity(), "tag", tag.as_string());
@@ -183,6 +200,40 @@ EvalResult<Evaluator::Operand> Evaluator::eval_arithmetic(const Expr& expr) cons
   return own(Value::of_long(accumulated));
 }
 
+const Value* Evaluator::borrow_path(const Expr& expr) const {
+  // The accesses from the outermost in; a longer chain is left to eval().
+  constexpr std::size_t kMaxSteps = 8;
+  std::array<const Expr*, kMaxSteps> steps;
+  std::size_t count = 0;
+  const Expr* node = &expr;
+  while (node->kind == ExprKind::GetAttribute) {
+    if (count == kMaxSteps) return nullptr;
+    steps[count++] = node;
+    node = &node->operands[0];
+  }
+  const Value* value = nullptr;
+  if (node->kind == ExprKind::Literal) {
+    value = &node->value;
+  } else if (node->kind == ExprKind::Variable) {
+    value = &variable(node->var);
+  } else {
+    return nullptr;
+  }
+  while (count > 0) {
+    const std::string& name = steps[--count]->name;
+    if (value->is_record()) {
+      value = value->as_record().find(name);
+    } else if (value->is_entity()) {
+      const Entity* entity = entities_.find(value->as_entity());
+      value = entity != nullptr ? entity->attributes().find(name) : nullptr;
+    } else {
+      return nullptr;
+    }
+    if (value == nullptr) return nullptr;
+  }
+  return value;
+}
+
 EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) const {
   auto subject = eval(expr.operands[0]);
   if (!subject) return std::unexpected(std::move(subject.error()));
@@ -202,37 +253,41 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
   return borrow(*attribute);
 }
 
-EvalResult<Evaluator::Operand> Evaluator::eval_has_attribute(const Expr& expr) const {
+EvalResult<bool> Evaluator::test_has_attribute(const Expr& expr) const {
+  if (const Value* subject = borrow_path(expr.operands[0]); subject != nullptr && subject->is_record()) {
+    return subject->as_record().contains(expr.name);
+  }
   auto subject = eval(expr.operands[0]);
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
-  if (value.is_record()) return own(Value::of_bool(value.as_record().contains(expr.name)));
+  if (value.is_record()) return value.as_record().contains(expr.name);
   if (!value.is_entity()) return type_error("entity or record", value);
   const Entity* entity = entities_.find(value.as_entity());
-  return own(Value::of_bool(entity != nullptr && entity->attributes().contains(expr.name)));
+  return entity != nullptr && entity->attributes().contains(expr.name);
 }
 
-EvalResult<Evaluator::Operand> Evaluator::eval_like(const Expr& expr) const {
+EvalResult<bool> Evaluator::test_like(const Expr& expr) const {
+  if (const Value* subject = borrow_path(expr.operands[0]); subject != nullptr && subject->is_string()) {
+    return expr.details->pattern->matches(subject->as_string());
+  }
   auto subject = eval(expr.operands[0]);
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
   if (!value.is_string()) return type_error("string", value);
-  return own(Value::of_bool(expr.details->pattern->matches(value.as_string())));
+  return expr.details->pattern->matches(value.as_string());
 }
 
-EvalResult<Evaluator::Operand> Evaluator::eval_is(const Expr& expr) const {
+EvalResult<bool> Evaluator::test_is(const Expr& expr) const {
   auto subject = eval(expr.operands[0]);
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
   if (!value.is_entity()) return type_error("entity", value);
   bool is_type = value.as_entity().type() == expr.name;
   // `e is T in c` means `e is T && e in c`: c is evaluated only for a match.
-  if (!is_type || expr.operands.size() == 1) return own(Value::of_bool(is_type));
+  if (!is_type || expr.operands.size() == 1) return is_type;
   auto container = eval(expr.operands[1]);
   if (!container) return std::unexpected(std::move(container.error()));
-  auto result = in(value, container->get());
-  if (!result) return std::unexpected(std::move(result.error()));
-  return own(Value::of_bool(*result));
+  return in(value, container->get());
 }
 
 EvalResult<Evaluator::Operand> Evaluator::eval_set(const Expr& expr) const {
