@@ -26,7 +26,7 @@ Response is_authorized(const Request& request, const PolicySet& policies, const 
       return;
     }
     if (!*satisfied) return;
-    (policy.effect() == Effect::Forbid ? response.reasons : satisfied_permits).push_back(policy.id());
+    (body.effect == Effect::Forbid ? response.reasons : satisfied_permits).push_back(policy.id());
   };
 
   if (policies.size() <= kIndexThreshold) {

@@ -331,45 +331,69 @@ void sort_entries(std::vector<Record::Entry>& entries) {
 
 Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
   sort_entries(entries_);
-  if (entries_.size() > kScanned) {
-    order_keys_.reserve(entries_.size());
-    for (const Entry& entry : entries_) order_keys_.push_back(text_order_key(entry.first));
+  if (entries_.size() > kScanned) index_names();
+}
+
+std::uint32_t Record::hash_name(std::string_view name) { return static_cast<std::uint32_t>(short_text_hash(name)); }
+
+void Record::index_names() {
+  slots_.assign(std::bit_ceil(entries_.size() * 2), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t position = 0; position < entries_.size(); ++position) {
+    const std::uint32_t hash = hash_name(entries_[position].first);
+    std::size_t slot = hash & mask;
+    std::size_t probes = 0;
+    while (slots_[slot] != 0) {
+      if (++probes == kMaxProbes) {
+        slots_.clear();  // crowded: look_up searches by name
+        slots_.shrink_to_fit();
+        return;
+      }
+      slot = (slot + 1) & mask;
+    }
+    slots_[slot] = (std::uint64_t{hash} << 32) | (position + 1);
   }
 }
 
 const Value* Record::find(std::string_view name) const {
-  if (order_keys_.empty()) {
-    for (const auto& entry : entries_) {
-      if (same_text(entry.first, name)) return &entry.second;
-    }
-    return nullptr;
-  }
-  return search(name);
+  if (entries_.size() <= kScanned) return scan(name);
+  return look_up(name, hash_name(name));
 }
 
-const Value* Record::search(std::string_view name) const {
-  // The first entry whose order key is not below the name's.
-  const std::uint64_t key = text_order_key(name);
-  const std::uint64_t* keys = order_keys_.data();
-  std::size_t first = 0;
-  std::size_t count = order_keys_.size();
-  while (count > 1) {
-    const std::size_t half = count / 2;
-    first = keys[first + half - 1] < key ? first + half : first;
-    count -= half;
+const Value* Record::find(std::string_view name, std::uint32_t hash) const {
+  if (entries_.size() <= kScanned) return scan(name);
+  return look_up(name, hash);
+}
+
+const Value* Record::scan(std::string_view name) const {
+  for (const auto& entry : entries_) {
+    if (same_text(entry.first, name)) return &entry.second;
   }
-  if (keys[first] < key) ++first;
-  if (first == order_keys_.size() || keys[first] != key) return nullptr;
-  if (same_text(entries_[first].first, name)) return &entries_[first].second;
-  // Names whose first eight bytes agree share a key: among those, search
-  // by the whole name.
-  auto tied_end = std::upper_bound(order_keys_.begin() + static_cast<std::ptrdiff_t>(first), order_keys_.end(), key);
-  auto tied_begin = entries_.begin() + static_cast<std::ptrdiff_t>(first);
-  auto tied_last = entries_.begin() + (tied_end - order_keys_.begin());
-  auto it = std::lower_bound(tied_begin, tied_last, name,
-                             [](const Entry& entry, std::string_view wanted) { return entry.first < wanted; });
-  if (it == tied_last || it->first != name) return nullptr;
+  return nullptr;
+}
+
+const Value* Record::search_by_name(std::string_view name) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                             [](const Entry& entry, std::string_view key) { return entry.first < key; });
+  if (it == entries_.end() || it->first != name) return nullptr;
   return &it->second;
+}
+
+const Value* Record::look_up(std::string_view name, std::uint32_t hash) const {
+  if (slots_.empty()) return search_by_name(name);
+  // Every name was placed within kMaxProbes slots of its own.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (std::size_t probe = 0; probe < kMaxProbes; ++probe) {
+    const std::uint64_t held = slots_[slot];
+    if (held == 0) return nullptr;
+    if (held >> 32 == hash) {
+      const Entry& entry = entries_[(held & 0xffffffffU) - 1];
+      if (same_text(entry.first, name)) return &entry.second;
+    }
+    slot = (slot + 1) & mask;
+  }
+  return nullptr;
 }
 
 std::string quote_string(std::string_view text) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cedar/error.h"
+#include "platform/short_text.h"
 
 namespace halvern::cedar {
 
@@ -64,7 +65,8 @@ class EntityUid {
 
   friend bool operator==(const EntityUid& a, const EntityUid& b) {
     return a.data_ == b.data_ ||
-           (a.data_->hash == b.data_->hash && a.data_->id == b.data_->id && a.data_->type == b.data_->type);
+           (a.data_->hash == b.data_->hash && same_text(a.data_->id, b.data_->id) &&
+            same_text(a.data_->type, b.data_->type));
   }
   // Orders by type name, then id (byte order).
   friend std::strong_ordering operator<=>(const EntityUid& a, const EntityUid& b);
@@ -185,10 +187,11 @@ class Set {
 // A record: attribute names mapped to values, kept sorted by name.
 //
 // Lookups are what policies do most: a small record is scanned comparing
-// lengths and word loads; a larger one keeps the order key (the first eight
-// bytes, platform/short_text.h) of each name beside its entries and is
-// searched by those numbers, comparing names only where keys tie, so that a
-// lookup stays logarithmic whatever the names are.
+// lengths and words; a larger one keeps a table of its names by hash (open
+// addressing, built once with the record), so that a lookup compares one
+// name. The table gives up on names whose hashes crowd together (a probe
+// longer than kMaxProbes) and the record is then searched by name, so no
+// choice of names makes building or searching it worse than n log n.
 class Record {
  public:
   using Entry = std::pair<std::string, Value>;
@@ -197,7 +200,13 @@ class Record {
   // Sorts by name; when a name repeats, the last entry wins.
   explicit Record(std::vector<Entry> entries);
 
+  // The hash find() looks a name up by: a caller that looks the same name
+  // up often (the evaluator, for `context.a`) computes it once.
+  [[nodiscard]] static std::uint32_t hash_name(std::string_view name);
+
   [[nodiscard]] const Value* find(std::string_view name) const;
+  // The same, given hash_name(name).
+  [[nodiscard]] const Value* find(std::string_view name, std::uint32_t hash) const;
   [[nodiscard]] bool contains(std::string_view name) const { return find(name) != nullptr; }
   [[nodiscard]] std::span<const Entry> entries() const { return entries_; }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
@@ -206,13 +215,19 @@ class Record {
   friend bool operator==(const Record& a, const Record& b) { return a.entries_ == b.entries_; }
 
  private:
-  // Up to this many entries a scan beats the binary search.
+  // Up to this many entries a scan beats hashing.
   static constexpr std::size_t kScanned = 8;
-  [[nodiscard]] const Value* search(std::string_view name) const;
+  static constexpr std::size_t kMaxProbes = 32;
+  [[nodiscard]] const Value* scan(std::string_view name) const;
+  [[nodiscard]] const Value* look_up(std::string_view name, std::uint32_t hash) const;
+  [[nodiscard, gnu::noinline]] const Value* search_by_name(std::string_view name) const;
+  void index_names();
 
   std::vector<Entry> entries_;
-  // The names' order keys, by entry; empty for a record of up to kScanned entries.
-  std::vector<std::uint64_t> order_keys_;
+  // For more than kScanned entries, unless the table gave up: slots by
+  // hash, each the name's hash (high half) and its entry's position + 1
+  // (low half), 0 when free; at least twice as many slots as entries.
+  std::vector<std::uint64_t> slots_;
 };
 
 // Cedar's string literal escaping (used for ids and strings in messages):

@@ -95,6 +95,31 @@ TEST(Record, SortsByNameAndKeepsTheLastOfARepeatedName) {
   }
 }
 
+// Every name of a record is found, by its hash or without, and no other
+// name is: small records are scanned, larger ones hashed, at every size
+// around the switch and with names that share their first bytes.
+TEST(Record, FindsEachNameAndNoOther) {
+  const std::size_t sizes[] = {0, 1, 8, 9, 12, 17, 64, 1000, 5000};
+  for (std::size_t size : sizes) {
+    std::vector<Record::Entry> entries;
+    for (std::size_t i = 0; i < size; ++i) {
+      entries.emplace_back("attribute_" + std::to_string(i * 7), Value::of_long(static_cast<std::int64_t>(i)));
+    }
+    Record record(entries);
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::string name = "attribute_" + std::to_string(i * 7);
+      const Value* found = record.find(name);
+      ASSERT_NE(found, nullptr) << size << " " << name;
+      EXPECT_EQ(*found, Value::of_long(static_cast<std::int64_t>(i))) << size << " " << name;
+      EXPECT_EQ(record.find(name, Record::hash_name(name)), found) << size << " " << name;
+    }
+    for (std::string_view absent : {"", "attribute_", "attribute_1", "attribute_00", "attribute_7x", "other"}) {
+      EXPECT_EQ(record.find(absent), nullptr) << size << " " << absent;
+      EXPECT_EQ(record.find(absent, Record::hash_name(absent)), nullptr) << size << " " << absent;
+    }
+  }
+}
+
 TEST(Error, ToStringAddsThePosition) {
   EXPECT_EQ(Error(ErrorKind::Syntax, "bad", SourcePosition{10, 2, 3}).to_string(), "bad at line 2 column 3");
   EXPECT_EQ(Error(ErrorKind::EntityData, "bad").to_string(), "bad");

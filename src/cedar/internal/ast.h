@@ -100,11 +100,21 @@ struct Expr {
   ExtensionFunction function = ExtensionFunction::Decimal;
   // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
   std::uint32_t height = 1;
+  // GetAttribute, HasAttribute: Record::hash_name(name), so that a lookup
+  // hashes nothing (set by attribute_node).
+  std::uint32_t name_hash = 0;
   std::vector<Expr> operands = {};
   Value value = {};       // Literal
   std::string name = {};  // GetAttribute, HasAttribute: the attribute; Is: the entity type; a call's name while parsed
   std::shared_ptr<const ExprDetails> details = {};
 };
+
+// An attribute access (GetAttribute) or test (HasAttribute) of the name,
+// without its operand.
+[[nodiscard]] inline Expr attribute_node(ExprKind kind, std::string name) {
+  const std::uint32_t hash = Record::hash_name(name);
+  return Expr{.kind = kind, .name_hash = hash, .name = std::move(name)};
+}
 
 // Principal and resource constraints of the scope.
 struct EntityConstraint {

@@ -139,8 +139,8 @@ bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid
     case EntityConstraint::Kind::Any: return true;
     case EntityConstraint::Kind::Equal: return uid == *constraint.uid;
     case EntityConstraint::Kind::In: return in();
-    case EntityConstraint::Kind::Is: return uid.type() == constraint.type;
-    case EntityConstraint::Kind::IsIn: return uid.type() == constraint.type && in();
+    case EntityConstraint::Kind::Is: return same_text(uid.type(), constraint.type);
+    case EntityConstraint::Kind::IsIn: return same_text(uid.type(), constraint.type) && in();
   }
   return false;
 }

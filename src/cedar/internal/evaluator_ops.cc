@@ -115,6 +115,21 @@ EvalResult<bool> Evaluator::test_binary_evaluated(const Expr& expr) const {
 }
 
 EvalResult<bool> Evaluator::apply_test(BinaryOp op, const Value& left, const Value& right) const {
+  if (left.is_long() && right.is_long()) {
+    // The usual comparison of a number with a bound, without the general
+    // ordering of compare_ordered.
+    const std::int64_t a = left.as_long();
+    const std::int64_t b = right.as_long();
+    switch (op) {
+      case BinaryOp::Equal: return a == b;
+      case BinaryOp::NotEqual: return a != b;
+      case BinaryOp::Less: return a < b;
+      case BinaryOp::LessEqual: return a <= b;
+      case BinaryOp::Greater: return a > b;
+      case BinaryOp::GreaterEqual: return a >= b;
+      default: break;
+    }
+  }
   switch (op) {
     case BinaryOp::Equal: return left == right;
     case BinaryOp::NotEqual: return !(left == right);
@@ -220,12 +235,12 @@ const Value* Evaluator::borrow_path(const Expr& expr) const {
     return nullptr;
   }
   while (count > 0) {
-    const std::string& name = steps[--count]->name;
+    const Expr& step = *steps[--count];
     if (value->is_record()) {
-      value = value->as_record().find(name);
+      value = value->as_record().find(step.name, step.name_hash);
     } else if (value->is_entity()) {
       const Entity* entity = entities_.find(value->as_entity());
-      value = entity != nullptr ? entity->attributes().find(name) : nullptr;
+      value = entity != nullptr ? entity->attributes().find(step.name, step.name_hash) : nullptr;
     } else {
       return nullptr;
     }
@@ -239,7 +254,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
   if (value.is_record()) {
-    const Value* attribute = value.as_record().find(expr.name);
+    const Value* attribute = value.as_record().find(expr.name, expr.name_hash);
     if (attribute == nullptr) return missing_member_error(nullptr, "attribute", expr.name);
     // An attribute of a borrowed record lives as long as the record does.
     if (subject->borrowed != nullptr) return borrow(*attribute);
@@ -248,22 +263,22 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
   if (!value.is_entity()) return type_error("entity or record", value);
   const Entity* entity = entities_.find(value.as_entity());
   if (entity == nullptr) return missing_entity_error(value.as_entity());
-  const Value* attribute = entity->attributes().find(expr.name);
+  const Value* attribute = entity->attributes().find(expr.name, expr.name_hash);
   if (attribute == nullptr) return missing_member_error(&value.as_entity(), "attribute", expr.name);
   return borrow(*attribute);
 }
 
 EvalResult<bool> Evaluator::test_has_attribute(const Expr& expr) const {
   if (const Value* subject = borrow_path(expr.operands[0]); subject != nullptr && subject->is_record()) {
-    return subject->as_record().contains(expr.name);
+    return subject->as_record().find(expr.name, expr.name_hash) != nullptr;
   }
   auto subject = eval(expr.operands[0]);
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
-  if (value.is_record()) return value.as_record().contains(expr.name);
+  if (value.is_record()) return value.as_record().find(expr.name, expr.name_hash) != nullptr;
   if (!value.is_entity()) return type_error("entity or record", value);
   const Entity* entity = entities_.find(value.as_entity());
-  return entity != nullptr && entity->attributes().contains(expr.name);
+  return entity != nullptr && entity->attributes().find(expr.name, expr.name_hash) != nullptr;
 }
 
 EvalResult<bool> Evaluator::test_like(const Expr& expr) const {

@@ -143,13 +143,13 @@ bool Parser::apply_has() {
   stack_.pop_back();
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (i > 0) {
-      Expr access{.kind = ExprKind::GetAttribute, .name = path[i - 1]};
+      Expr access = attribute_node(ExprKind::GetAttribute, path[i - 1]);
       access.operands.push_back(std::move(reached));
       auto finished = finish(std::move(access), offset);
       if (!finished) return fail(std::move(finished.error()));
       reached = std::move(*finished);
     }
-    Expr test{.kind = ExprKind::HasAttribute, .name = path[i]};
+    Expr test = attribute_node(ExprKind::HasAttribute, path[i]);
     test.operands.push_back(reached);
     if (!push_finished(std::move(test), offset)) return false;
   }

@@ -178,7 +178,7 @@ Parser::Leaf Parser::member_access(std::size_t& name_offset) {
     auto name = take_string_literal();
     if (!name) return leaf_result(fail(std::move(name.error())));
     if (!consume(TokenKind::RightBracket, "`]`")) return Leaf::Failed;
-    return leaf_result(reduce(Expr{.kind = ExprKind::GetAttribute, .name = std::move(*name)}, 1, offset));
+    return leaf_result(reduce(attribute_node(ExprKind::GetAttribute, std::move(*name)), 1, offset));
   }
   advance();  // the `.`
   if (!at(TokenKind::Identifier)) return leaf_result(fail_unexpected("an attribute or method name"));
@@ -190,7 +190,7 @@ Parser::Leaf Parser::member_access(std::size_t& name_offset) {
     return Leaf::Call;
   }
   if (is_reserved_word(name)) return leaf_result(fail(reserved_error(name_offset, name)));
-  return leaf_result(reduce(Expr{.kind = ExprKind::GetAttribute, .name = std::string(name)}, 1, offset));
+  return leaf_result(reduce(attribute_node(ExprKind::GetAttribute, std::string(name)), 1, offset));
 }
 
 bool Parser::finish_function_call(std::size_t placeholder, std::size_t name_offset) {

@@ -71,8 +71,11 @@ class ScopeIndex {
 
   static void mark(const UidBuckets& buckets, const EntityUid& uid, const AncestorSet& ancestors,
                    std::vector<std::uint64_t>& bitmap);
-  static bool may_match(EntityConstraint::Kind kind, std::uint64_t uid, std::uint64_t type, const Keys& keys);
-  static bool may_match(const Summary& summary, const Keys& principal, const Keys& action, const Keys& resource);
+  // Inlined into collect's loop over every candidate.
+  [[gnu::always_inline]] static inline bool may_match(EntityConstraint::Kind kind, std::uint64_t uid,
+                                                      std::uint64_t type, const Keys& keys);
+  [[gnu::always_inline]] static inline bool may_match(const Summary& summary, const Keys& principal,
+                                                      const Keys& action, const Keys& resource);
 
   UidBuckets principal_uids_;
   UidBuckets action_uids_;
