@@ -360,11 +360,6 @@ const Value* Record::find(std::string_view name) const {
   return look_up(name, hash_name(name));
 }
 
-const Value* Record::find(std::string_view name, std::uint32_t hash) const {
-  if (entries_.size() <= kScanned) return scan(name);
-  return look_up(name, hash);
-}
-
 const Value* Record::scan(std::string_view name) const {
   for (const auto& entry : entries_) {
     if (same_text(entry.first, name)) return &entry.second;

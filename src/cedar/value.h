@@ -206,7 +206,9 @@ class Record {
 
   [[nodiscard]] const Value* find(std::string_view name) const;
   // The same, given hash_name(name).
-  [[nodiscard]] const Value* find(std::string_view name, std::uint32_t hash) const;
+  [[nodiscard]] const Value* find(std::string_view name, std::uint32_t hash) const {
+    return entries_.size() <= kScanned ? scan(name) : look_up(name, hash);
+  }
   [[nodiscard]] bool contains(std::string_view name) const { return find(name) != nullptr; }
   [[nodiscard]] std::span<const Entry> entries() const { return entries_; }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }

@@ -21,18 +21,10 @@ Evaluator::Evaluator(const Request* request, const Entities& entities) : request
     request_ancestors_.principal = &entities_.ancestor_set(request_->principal(), principal_scratch_);
     request_ancestors_.action = &entities_.ancestor_set(request_->action(), action_scratch_);
     request_ancestors_.resource = &entities_.ancestor_set(request_->resource(), resource_scratch_);
+    static_assert(static_cast<std::size_t>(Var::Principal) == 0 && static_cast<std::size_t>(Var::Action) == 1 &&
+                  static_cast<std::size_t>(Var::Resource) == 2 && static_cast<std::size_t>(Var::Context) == 3);
+    variables_ = {&principal_, &action_, &resource_, &request_->context()};
   }
-}
-
-const Value& Evaluator::variable(Var var) const {
-  assert(request_ != nullptr && "only an evaluator with a request reads variables");
-  switch (var) {
-    case Var::Principal: return principal_;
-    case Var::Action: return action_;
-    case Var::Resource: return resource_;
-    case Var::Context: return request_->context();
-  }
-  return principal_;
 }
 
 EvalResult<Value> Evaluator::evaluate(const Expr& expr) const {

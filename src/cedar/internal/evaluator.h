@@ -14,6 +14,8 @@
 // evaluator serves one thread.
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,7 +71,16 @@ class Evaluator {
   // without wrapping their result in a Value; the others go through eval().
   [[nodiscard, gnu::noinline]] EvalResult<bool> eval_bool(const Expr& expr) const;
   [[nodiscard, gnu::noinline]] EvalResult<bool> eval_other_bool(const Expr& expr) const;
-  [[nodiscard]] const Value& variable(Var var) const;
+  [[nodiscard]] const Value& variable(Var var) const {
+    assert(request_ != nullptr && "only an evaluator with a request reads variables");
+    return *variables_[static_cast<std::size_t>(var)];
+  }
+  // What borrow_path gives, with literals and variables found inline.
+  [[nodiscard]] const Value* borrow_operand(const Expr& expr) const {
+    if (expr.kind == ExprKind::Literal) return &expr.value;
+    if (expr.kind == ExprKind::Variable) return &variable(expr.var);
+    return borrow_path(expr);
+  }
   // The value of a literal, a variable or a chain of attribute accesses on
   // one (`context.a.b`), borrowed from where it lives, found in one loop
   // instead of a recursion; null for any other expression and wherever a
@@ -103,7 +114,7 @@ class Evaluator {
   [[nodiscard]] EvalResult<Operand> get_tag(const Value& entity, const Value& tag) const;
   [[nodiscard]] EvalResult<bool> has_tag(const Value& entity, const Value& tag) const;
   [[nodiscard]] bool entity_in(const EntityUid& member, const EntityUid& container) const;
-  [[nodiscard]] bool matches(const EntityConstraint& constraint, const EntityUid& uid,
+  [[nodiscard, gnu::always_inline]] inline bool matches(const EntityConstraint& constraint, const EntityUid& uid,
                              const AncestorSet& ancestors) const;
 
   const Request* request_;
@@ -111,6 +122,8 @@ class Evaluator {
   Value principal_;
   Value action_;
   Value resource_;
+  // By Var: principal_, action_, resource_ and the request's context.
+  std::array<const Value*, 4> variables_{};
   // The ancestors of the request's entities, looked up once: the store's
   // kept sets, or sets held here when it keeps no more.
   RequestAncestors request_ancestors_;

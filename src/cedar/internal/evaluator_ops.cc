@@ -100,8 +100,8 @@ EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
 
 EvalResult<bool> Evaluator::test_binary(const Expr& expr) const {
   // Most conditions compare an attribute with a literal: both borrowed.
-  if (const Value* left = borrow_path(expr.operands[0])) {
-    if (const Value* right = borrow_path(expr.operands[1])) return apply_test(expr.binary_op, *left, *right);
+  if (const Value* left = borrow_operand(expr.operands[0])) {
+    if (const Value* right = borrow_operand(expr.operands[1])) return apply_test(expr.binary_op, *left, *right);
   }
   return test_binary_evaluated(expr);
 }
