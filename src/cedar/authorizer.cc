@@ -15,33 +15,40 @@ constexpr std::size_t kIndexThreshold = 16;
 Response is_authorized(const Request& request, const PolicySet& policies, const Entities& entities) {
   internal::Evaluator evaluator(&request, entities);
   Response response;
-  std::vector<std::string> satisfied_permits;
+  // The satisfied policies, by effect; only the ids of the deciding effect
+  // are copied into the response, once their number is known.
+  thread_local std::vector<const Policy*> satisfied[2];
+  std::vector<const Policy*>& satisfied_permits = satisfied[0];
+  std::vector<const Policy*>& satisfied_forbids = satisfied[1];
+  satisfied_permits.clear();
+  satisfied_forbids.clear();
 
-  auto evaluate = [&](const Policy& policy) {
+  auto evaluate_conditions = [&](const Policy& policy) {
     const internal::PolicyBody& body = policy.body();
-    if (!evaluator.scope_matches(body)) return;
-    auto satisfied = evaluator.conditions_hold(body);
-    if (!satisfied) {
-      response.errors.push_back(PolicyError{policy.id(), std::move(satisfied.error().message)});
+    auto holds = evaluator.conditions_hold(body);
+    if (!holds) {
+      response.errors.push_back(PolicyError{policy.id(), std::move(holds.error().message)});
       return;
     }
-    if (!*satisfied) return;
-    (body.effect == Effect::Forbid ? response.reasons : satisfied_permits).push_back(policy.id());
+    if (*holds) (body.effect == Effect::Forbid ? satisfied_forbids : satisfied_permits).push_back(&policy);
   };
 
   if (policies.size() <= kIndexThreshold) {
-    for (const Policy& policy : policies.policies()) evaluate(policy);
+    for (const Policy& policy : policies.policies()) {
+      if (evaluator.scope_matches(policy.body())) evaluate_conditions(policy);
+    }
   } else {
-    thread_local std::vector<std::uint32_t> candidates;
-    policies.candidates(request, evaluator.request_ancestors(), candidates);
-    for (std::uint32_t position : candidates) evaluate(policies.at(position));
+    // Positions whose scope matches, each distinct scope checked once.
+    thread_local std::vector<std::uint32_t> matching;
+    policies.matching(evaluator, matching);
+    for (std::uint32_t position : matching) evaluate_conditions(policies.at(position));
   }
 
-  // response.reasons holds the satisfied forbids so far.
-  if (response.reasons.empty() && !satisfied_permits.empty()) {
-    response.decision = Decision::Allow;
-    response.reasons = std::move(satisfied_permits);
-  }
+  const bool allowed = satisfied_forbids.empty() && !satisfied_permits.empty();
+  response.decision = allowed ? Decision::Allow : Decision::Deny;
+  const std::vector<const Policy*>& deciding = allowed ? satisfied_permits : satisfied_forbids;
+  response.reasons.reserve(deciding.size());
+  for (const Policy* policy : deciding) response.reasons.push_back(policy->id());
   return response;
 }
 

@@ -91,4 +91,8 @@ void PolicySet::candidates(const Request& request, const internal::RequestAncest
   index_->collect(request, ancestors, out);
 }
 
+void PolicySet::matching(const internal::Evaluator& evaluator, std::vector<std::uint32_t>& out) const {
+  index_->collect_matching(evaluator, out);
+}
+
 }  // namespace halvern::cedar

@@ -27,6 +27,7 @@
 namespace halvern::cedar {
 
 namespace internal {
+class Evaluator;
 class ScopeIndex;
 struct RequestAncestors;
 
@@ -128,8 +129,12 @@ class PolicySet {
   // The same with the ancestors of the request's entities looked up already.
   void candidates(const Request& request, const internal::RequestAncestors& ancestors,
                   std::vector<std::uint32_t>& out) const;
-  // The policy at a position that candidates() gave; valid until the set is
-  // next changed.
+  // For the engine's internals: the positions, ascending, of the policies
+  // whose scope matches the evaluator's request, each distinct scope
+  // checked once. out is cleared first.
+  void matching(const internal::Evaluator& evaluator, std::vector<std::uint32_t>& out) const;
+  // The policy at a position that candidates() or matching() gave; valid
+  // until the set is next changed.
   [[nodiscard]] const Policy& at(std::uint32_t position) const { return *slots_[position]; }
 
  private:

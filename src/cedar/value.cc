@@ -375,18 +375,24 @@ const Value* Record::search_by_name(std::string_view name) const {
 }
 
 const Value* Record::look_up(std::string_view name, std::uint32_t hash) const {
+  // Names of up to 24 bytes are compared with word loads, inline, so that
+  // the probe keeps its state in registers; a longer name (rare) is
+  // searched for by name.
+  constexpr std::size_t kInlineCompared = 24;
+  // (Two tests, not one ||: so written, g++ inlines same_bytes below.)
+  if (name.size() > kInlineCompared) return search_by_name(name);
   if (slots_.empty()) return search_by_name(name);
   // Every name was placed within kMaxProbes slots of its own.
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
-  for (std::size_t probe = 0; probe < kMaxProbes; ++probe) {
+  for (std::size_t probe = 0; probe < kMaxProbes; ++probe, slot = (slot + 1) & mask) {
     const std::uint64_t held = slots_[slot];
     if (held == 0) return nullptr;
-    if (held >> 32 == hash) {
-      const Entry& entry = entries_[(held & 0xffffffffU) - 1];
-      if (same_text(entry.first, name)) return &entry.second;
+    if (held >> 32 != hash) continue;
+    const Entry& entry = entries_[(held & 0xffffffffU) - 1];
+    if (entry.first.size() == name.size() && same_bytes(entry.first.data(), name.data(), name.size())) {
+      return &entry.second;
     }
-    slot = (slot + 1) & mask;
   }
   return nullptr;
 }

@@ -44,7 +44,7 @@ EvalResult<bool> Evaluator::eval_bool(const Expr& expr) const {
     case ExprKind::Like: return test_like(expr);
     case ExprKind::Is: return test_is(expr);
     case ExprKind::GetAttribute: {
-      const Value* value = borrow_path(expr);
+      const Value* value = borrow_operand(expr);
       if (value == nullptr || !value->is_bool()) break;  // eval() gives the error
       return value->as_bool();
     }
@@ -83,7 +83,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval(const Expr& expr) const {
     case ExprKind::Binary: return eval_binary(expr);
     case ExprKind::Arithmetic: return eval_arithmetic(expr);
     case ExprKind::GetAttribute:
-      if (const Value* value = borrow_path(expr)) return borrow(*value);
+      if (const Value* value = borrow_operand(expr)) return borrow(*value);
       return eval_get_attribute(expr);
     case ExprKind::HasAttribute: return as_operand(test_has_attribute(expr));
     case ExprKind::Like: return as_operand(test_like(expr));
@@ -137,33 +137,25 @@ bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid
   return false;
 }
 
-bool Evaluator::scope_matches(const PolicyBody& policy) const {
+bool Evaluator::scope_matches(const EntityConstraint& principal, const ActionConstraint& action,
+                              const EntityConstraint& resource) const {
   assert(request_ != nullptr && "only an evaluator with a request matches a scope");
-  if (!matches(policy.principal, request_->principal(), *request_ancestors_.principal)) return false;
-  const EntityUid& action = request_->action();
-  switch (policy.action.kind) {
+  if (!matches(principal, request_->principal(), *request_ancestors_.principal)) return false;
+  const EntityUid& requested = request_->action();
+  switch (action.kind) {
     case ActionConstraint::Kind::Any: break;
     case ActionConstraint::Kind::Equal:
-      if (!(action == policy.action.uids.front())) return false;
+      if (!(requested == action.uids.front())) return false;
       break;
     case ActionConstraint::Kind::In:
-      if (std::none_of(policy.action.uids.begin(), policy.action.uids.end(), [&](const EntityUid& group) {
-            return action == group || request_ancestors_.action->contains(group);
+      if (std::none_of(action.uids.begin(), action.uids.end(), [&](const EntityUid& group) {
+            return requested == group || request_ancestors_.action->contains(group);
           })) {
         return false;
       }
       break;
   }
-  return matches(policy.resource, request_->resource(), *request_ancestors_.resource);
-}
-
-EvalResult<bool> Evaluator::conditions_hold(const PolicyBody& policy) const {
-  for (const Condition& condition : policy.conditions) {
-    auto value = eval_bool(condition.expr);
-    if (!value) return std::unexpected(std::move(value.error()));
-    if (*value != condition.is_when) return false;
-  }
-  return true;
+  return matches(resource, request_->resource(), *request_ancestors_.resource);
 }
 
 }  // namespace halvern::cedar::internal

@@ -39,10 +39,27 @@ class Evaluator {
   [[nodiscard]] EvalResult<Value> evaluate(const Expr& expr) const;
 
   // Whether the request lies in the policy's scope. Never fails.
-  [[nodiscard]] bool scope_matches(const PolicyBody& policy) const;
+  [[nodiscard]] bool scope_matches(const PolicyBody& policy) const {
+    return scope_matches(policy.principal, policy.action, policy.resource);
+  }
+  [[nodiscard]] bool scope_matches(const EntityConstraint& principal, const ActionConstraint& action,
+                                   const EntityConstraint& resource) const;
   // Whether every `when` holds and no `unless` does, in order; the first
   // error ends the evaluation.
-  [[nodiscard]] EvalResult<bool> conditions_hold(const PolicyBody& policy) const;
+  // Inline: the authorizer runs it for every policy in scope.
+  [[nodiscard]] EvalResult<bool> conditions_hold(const PolicyBody& policy) const {
+    for (const Condition& condition : policy.conditions) {
+      auto value = eval_bool(condition.expr);
+      if (!value) return std::unexpected(std::move(value.error()));
+      if (*value != condition.is_when) return false;
+    }
+    return true;
+  }
+  // The request; only for an evaluator made with one.
+  [[nodiscard]] const Request& request() const {
+    assert(request_ != nullptr && "only an evaluator with a request has one");
+    return *request_;
+  }
   // The transitive ancestors of the request's principal, action and resource.
   [[nodiscard]] const RequestAncestors& request_ancestors() const { return request_ancestors_; }
 
@@ -75,10 +92,15 @@ class Evaluator {
     assert(request_ != nullptr && "only an evaluator with a request reads variables");
     return *variables_[static_cast<std::size_t>(var)];
   }
-  // What borrow_path gives, with literals and variables found inline.
+  // What borrow_path gives, with literals, variables and one access on a
+  // record variable (`context.a`) found inline.
   [[nodiscard]] const Value* borrow_operand(const Expr& expr) const {
     if (expr.kind == ExprKind::Literal) return &expr.value;
     if (expr.kind == ExprKind::Variable) return &variable(expr.var);
+    if (expr.kind == ExprKind::GetAttribute && expr.operands[0].kind == ExprKind::Variable) {
+      const Value& subject = variable(expr.operands[0].var);
+      if (subject.is_record()) return subject.as_record().find(expr.name, expr.name_hash);
+    }
     return borrow_path(expr);
   }
   // The value of a literal, a variable or a chain of attribute accesses on

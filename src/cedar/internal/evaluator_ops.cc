@@ -1,6 +1,7 @@
 // Operators of the evaluator: unary, binary, arithmetic, attribute and tag
 // access, like, is, literals of sets and records, extension calls.
 #include <array>
+#include <optional>
 
 #include "cedar/extension_value.h"
 #include "cedar/internal/evaluator.h"
@@ -37,6 +38,20 @@ namespace {
                                                                               std::string_view name) {
   std::string owner = entity == nullptr ? "record" : "`" + entity->to_string() + "`";
   return eval_error(owner + " does not have the " + std::string(kind) + " " + quote_string(name));
+}
+
+// The usual comparison of a number with a bound, without the general
+// ordering of compare_ordered; nullopt for an operator that is no comparison.
+std::optional<bool> compare_longs(BinaryOp op, std::int64_t a, std::int64_t b) {
+  switch (op) {
+    case BinaryOp::Equal: return a == b;
+    case BinaryOp::NotEqual: return a != b;
+    case BinaryOp::Less: return a < b;
+    case BinaryOp::LessEqual: return a <= b;
+    case BinaryOp::Greater: return a > b;
+    case BinaryOp::GreaterEqual: return a >= b;
+    default: return std::nullopt;
+  }
 }
 
 // The ordering of two values that Cedar can compare with < <= > >=: longs,
@@ -101,7 +116,12 @@ EvalResult<Evaluator::Operand> Evaluator::eval_binary(const Expr& expr) const {
 EvalResult<bool> Evaluator::test_binary(const Expr& expr) const {
   // Most conditions compare an attribute with a literal: both borrowed.
   if (const Value* left = borrow_operand(expr.operands[0])) {
-    if (const Value* right = borrow_operand(expr.operands[1])) return apply_test(expr.binary_op, *left, *right);
+    if (const Value* right = borrow_operand(expr.operands[1])) {
+      if (left->is_long() && right->is_long()) {
+        if (auto compared = compare_longs(expr.binary_op, left->as_long(), right->as_long())) return *compared;
+      }
+      return apply_test(expr.binary_op, *left, *right);
+    }
   }
   return test_binary_evaluated(expr);
 }
@@ -115,21 +135,6 @@ EvalResult<bool> Evaluator::test_binary_evaluated(const Expr& expr) const {
 }
 
 EvalResult<bool> Evaluator::apply_test(BinaryOp op, const Value& left, const Value& right) const {
-  if (left.is_long() && right.is_long()) {
-    // The usual comparison of a number with a bound, without the general
-    // ordering of compare_ordered.
-    const std::int64_t a = left.as_long();
-    const std::int64_t b = right.as_long();
-    switch (op) {
-      case BinaryOp::Equal: return a == b;
-      case BinaryOp::NotEqual: return a != b;
-      case BinaryOp::Less: return a < b;
-      case BinaryOp::LessEqual: return a <= b;
-      case BinaryOp::Greater: return a > b;
-      case BinaryOp::GreaterEqual: return a >= b;
-      default: break;
-    }
-  }
   switch (op) {
     case BinaryOp::Equal: return left == right;
     case BinaryOp::NotEqual: return !(left == right);
@@ -216,31 +221,32 @@ EvalResult<Evaluator::Operand> Evaluator::eval_arithmetic(const Expr& expr) cons
 }
 
 const Value* Evaluator::borrow_path(const Expr& expr) const {
-  // The accesses from the outermost in; a longer chain is left to eval().
+  // The root under the accesses; a longer chain is left to eval().
   constexpr std::size_t kMaxSteps = 8;
-  std::array<const Expr*, kMaxSteps> steps;
-  std::size_t count = 0;
-  const Expr* node = &expr;
-  while (node->kind == ExprKind::GetAttribute) {
-    if (count == kMaxSteps) return nullptr;
-    steps[count++] = node;
-    node = &node->operands[0];
+  std::size_t steps = 0;
+  const Expr* root = &expr;
+  while (root->kind == ExprKind::GetAttribute) {
+    if (++steps > kMaxSteps) return nullptr;
+    root = &root->operands[0];
   }
   const Value* value = nullptr;
-  if (node->kind == ExprKind::Literal) {
-    value = &node->value;
-  } else if (node->kind == ExprKind::Variable) {
-    value = &variable(node->var);
+  if (root->kind == ExprKind::Literal) {
+    value = &root->value;
+  } else if (root->kind == ExprKind::Variable) {
+    value = &variable(root->var);
   } else {
     return nullptr;
   }
-  while (count > 0) {
-    const Expr& step = *steps[--count];
+  // The accesses from the innermost out: the one `steps` levels down from
+  // expr first (chains are short, so walking down again costs little).
+  for (; steps > 0; --steps) {
+    const Expr* step = &expr;
+    for (std::size_t level = 1; level < steps; ++level) step = &step->operands[0];
     if (value->is_record()) {
-      value = value->as_record().find(step.name, step.name_hash);
+      value = value->as_record().find(step->name, step->name_hash);
     } else if (value->is_entity()) {
       const Entity* entity = entities_.find(value->as_entity());
-      value = entity != nullptr ? entity->attributes().find(step.name, step.name_hash) : nullptr;
+      value = entity != nullptr ? entity->attributes().find(step->name, step->name_hash) : nullptr;
     } else {
       return nullptr;
     }
@@ -269,7 +275,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
 }
 
 EvalResult<bool> Evaluator::test_has_attribute(const Expr& expr) const {
-  if (const Value* subject = borrow_path(expr.operands[0]); subject != nullptr && subject->is_record()) {
+  if (const Value* subject = borrow_operand(expr.operands[0]); subject != nullptr && subject->is_record()) {
     return subject->as_record().find(expr.name, expr.name_hash) != nullptr;
   }
   auto subject = eval(expr.operands[0]);
@@ -282,7 +288,7 @@ EvalResult<bool> Evaluator::test_has_attribute(const Expr& expr) const {
 }
 
 EvalResult<bool> Evaluator::test_like(const Expr& expr) const {
-  if (const Value* subject = borrow_path(expr.operands[0]); subject != nullptr && subject->is_string()) {
+  if (const Value* subject = borrow_operand(expr.operands[0]); subject != nullptr && subject->is_string()) {
     return expr.details->pattern->matches(subject->as_string());
   }
   auto subject = eval(expr.operands[0]);

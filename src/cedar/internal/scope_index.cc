@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include "cedar/internal/evaluator.h"
+
 namespace halvern::cedar::internal {
 
 namespace {
@@ -87,6 +89,45 @@ void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position) {
   if (!summary.action_list) summary.action_uid = policy.action.uids.front().hash();
   if (summaries_.size() <= position) summaries_.resize(position + 1);
   summaries_[position] = summary;
+
+  auto [found, added] = scope_ids_.try_emplace(scope_key(policy), static_cast<std::uint32_t>(scopes_.size()));
+  if (added) scopes_.push_back(Scope{policy.principal, policy.action, policy.resource});
+  if (scope_of_.size() <= position) scope_of_.resize(position + 1);
+  scope_of_[position] = found->second;
+}
+
+namespace {
+
+void append_text(std::string& key, std::string_view text) {
+  const std::size_t size = text.size();
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key.append(text);
+}
+
+void append_uid(std::string& key, const EntityUid& uid) {
+  append_text(key, uid.type());
+  append_text(key, uid.id());
+}
+
+void append_constraint(std::string& key, const EntityConstraint& constraint) {
+  key += static_cast<char>(constraint.kind);
+  key += constraint.uid.has_value() ? 'u' : '-';
+  if (constraint.uid) append_uid(key, *constraint.uid);
+  append_text(key, constraint.type);
+}
+
+}  // namespace
+
+// Equal keys for equal scopes only: every part is written with its length.
+std::string ScopeIndex::scope_key(const PolicyBody& policy) {
+  std::string key;
+  append_constraint(key, policy.principal);
+  append_constraint(key, policy.resource);
+  key += static_cast<char>(policy.action.kind);
+  const std::size_t uids = policy.action.uids.size();
+  key.append(reinterpret_cast<const char*>(&uids), sizeof uids);
+  for (const EntityUid& uid : policy.action.uids) append_uid(key, uid);
+  return key;
 }
 
 void ScopeIndex::clear() { *this = ScopeIndex(); }
@@ -135,19 +176,14 @@ bool ScopeIndex::may_match(const Summary& summary, const Keys& principal, const 
   return true;
 }
 
-void ScopeIndex::collect(const Request& request, const RequestAncestors& ancestors,
-                         std::vector<std::uint32_t>& out) const {
-  out.clear();
+void ScopeIndex::mark_reached(const Request& request, const RequestAncestors& ancestors,
+                              std::vector<std::uint64_t>& bitmap) const {
   // One bit per policy: marking sorts and removes duplicates in one pass.
-  thread_local std::vector<std::uint64_t> bitmap;
   bitmap.assign((summaries_.size() + 63) / 64, 0);
-  Keys principal{request.principal().hash(), type_hash(request.principal().type()), *ancestors.principal};
-  Keys action{request.action().hash(), 0, *ancestors.action};
-  Keys resource{request.resource().hash(), type_hash(request.resource().type()), *ancestors.resource};
   for (std::uint32_t position : unconstrained_) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
-  mark(principal_uids_, request.principal(), principal.ancestors, bitmap);
-  mark(action_uids_, request.action(), action.ancestors, bitmap);
-  mark(resource_uids_, request.resource(), resource.ancestors, bitmap);
+  mark(principal_uids_, request.principal(), *ancestors.principal, bitmap);
+  mark(action_uids_, request.action(), *ancestors.action, bitmap);
+  mark(resource_uids_, request.resource(), *ancestors.resource, bitmap);
   auto mark_type = [&](const TypeBuckets& buckets, std::string_view type) {
     if (buckets.empty()) return;
     if (auto it = buckets.find(std::string(type)); it != buckets.end()) {
@@ -156,10 +192,42 @@ void ScopeIndex::collect(const Request& request, const RequestAncestors& ancesto
   };
   mark_type(principal_types_, request.principal().type());
   mark_type(resource_types_, request.resource().type());
+}
+
+void ScopeIndex::collect(const Request& request, const RequestAncestors& ancestors,
+                         std::vector<std::uint32_t>& out) const {
+  out.clear();
+  thread_local std::vector<std::uint64_t> bitmap;
+  mark_reached(request, ancestors, bitmap);
+  Keys principal{request.principal().hash(), type_hash(request.principal().type()), *ancestors.principal};
+  Keys action{request.action().hash(), 0, *ancestors.action};
+  Keys resource{request.resource().hash(), type_hash(request.resource().type()), *ancestors.resource};
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
       auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       if (may_match(summaries_[position], principal, action, resource)) out.push_back(position);
+    }
+  }
+}
+
+void ScopeIndex::collect_matching(const Evaluator& evaluator, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  thread_local std::vector<std::uint64_t> bitmap;
+  mark_reached(evaluator.request(), evaluator.request_ancestors(), bitmap);
+  // Each scope's verdict, found at its first policy: 0 not yet, 1 matches, 2 does not.
+  enum : std::uint8_t { kUnknown, kMatches, kFails };
+  thread_local std::vector<std::uint8_t> verdicts;
+  verdicts.assign(scopes_.size(), kUnknown);
+  for (std::size_t word = 0; word < bitmap.size(); ++word) {
+    for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
+      auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      if (summaries_[position].removed) continue;
+      std::uint8_t& verdict = verdicts[scope_of_[position]];
+      if (verdict == kUnknown) {
+        const Scope& scope = scopes_[scope_of_[position]];
+        verdict = evaluator.scope_matches(scope.principal, scope.action, scope.resource) ? kMatches : kFails;
+      }
+      if (verdict == kMatches) out.push_back(position);
     }
   }
 }

@@ -15,6 +15,10 @@
 // Scope constraints cannot fail, so skipping a policy whose scope cannot
 // match changes no decision and no error. Hash collisions only let a
 // policy through to the full scope check.
+// Policies share few distinct scopes: each distinct scope gets an id when
+// a policy with it is added, and collect_matching checks each scope once
+// per request (compact summary, then the evaluator's full check), then
+// each policy by its scope's verdict.
 // Covered by tests/cedar/authorizer_test.cc (against a full scan) and the
 // conformance corpus.
 #pragma once
@@ -33,6 +37,8 @@
 
 namespace halvern::cedar::internal {
 
+class Evaluator;
+
 class ScopeIndex {
  public:
   void add(const PolicyBody& policy, std::uint32_t position);
@@ -42,6 +48,10 @@ class ScopeIndex {
   void clear();
   // Replaces out with the candidate positions, ascending.
   void collect(const Request& request, const RequestAncestors& ancestors, std::vector<std::uint32_t>& out) const;
+  // Replaces out with the positions, ascending, of the policies whose scope
+  // matches the evaluator's request (Evaluator::scope_matches): no caller
+  // check is left.
+  void collect_matching(const Evaluator& evaluator, std::vector<std::uint32_t>& out) const;
 
  private:
   using Positions = std::vector<std::uint32_t>;
@@ -69,8 +79,19 @@ class ScopeIndex {
     const AncestorSet& ancestors;
   };
 
+  // A scope as the evaluator checks it, kept once for all policies that share it.
+  struct Scope {
+    EntityConstraint principal;
+    ActionConstraint action;
+    EntityConstraint resource;
+  };
+
+  // Marks every position whose bucket the request reaches (a superset of the candidates).
+  void mark_reached(const Request& request, const RequestAncestors& ancestors,
+                    std::vector<std::uint64_t>& bitmap) const;
   static void mark(const UidBuckets& buckets, const EntityUid& uid, const AncestorSet& ancestors,
                    std::vector<std::uint64_t>& bitmap);
+  static std::string scope_key(const PolicyBody& policy);
   // Inlined into collect's loop over every candidate.
   [[gnu::always_inline]] static inline bool may_match(EntityConstraint::Kind kind, std::uint64_t uid,
                                                       std::uint64_t type, const Keys& keys);
@@ -84,6 +105,9 @@ class ScopeIndex {
   TypeBuckets resource_types_;
   Positions unconstrained_;
   std::vector<Summary> summaries_;  // by position
+  std::vector<std::uint32_t> scope_of_;  // by position: the id of its scope
+  std::vector<Scope> scopes_;            // by id
+  std::unordered_map<std::string, std::uint32_t> scope_ids_;  // by scope_key
 };
 
 }  // namespace halvern::cedar::internal
