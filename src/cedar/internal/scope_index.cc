@@ -90,44 +90,42 @@ void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position) {
   if (summaries_.size() <= position) summaries_.resize(position + 1);
   summaries_[position] = summary;
 
-  auto [found, added] = scope_ids_.try_emplace(scope_key(policy), static_cast<std::uint32_t>(scopes_.size()));
-  if (added) scopes_.push_back(Scope{policy.principal, policy.action, policy.resource});
   if (scope_of_.size() <= position) scope_of_.resize(position + 1);
-  scope_of_[position] = found->second;
+  scope_of_[position] = scope_id(policy);
 }
 
-namespace {
-
-void append_text(std::string& key, std::string_view text) {
-  const std::size_t size = text.size();
-  key.append(reinterpret_cast<const char*>(&size), sizeof size);
-  key.append(text);
+std::uint32_t ScopeIndex::scope_id(const PolicyBody& policy) {
+  const std::uint64_t hash = scope_hash(policy);
+  auto [first, last] = scope_ids_.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    const Scope& scope = scopes_[it->second];
+    if (same_constraint(scope.principal, policy.principal) && same_constraint(scope.resource, policy.resource) &&
+        scope.action.kind == policy.action.kind && scope.action.uids == policy.action.uids) {
+      return it->second;
+    }
+  }
+  const auto id = static_cast<std::uint32_t>(scopes_.size());
+  scopes_.push_back(Scope{policy.principal, policy.action, policy.resource});
+  scope_ids_.emplace(hash, id);
+  return id;
 }
 
-void append_uid(std::string& key, const EntityUid& uid) {
-  append_text(key, uid.type());
-  append_text(key, uid.id());
+bool ScopeIndex::same_constraint(const EntityConstraint& a, const EntityConstraint& b) {
+  return a.kind == b.kind && a.uid == b.uid && a.type == b.type;
 }
 
-void append_constraint(std::string& key, const EntityConstraint& constraint) {
-  key += static_cast<char>(constraint.kind);
-  key += constraint.uid.has_value() ? 'u' : '-';
-  if (constraint.uid) append_uid(key, *constraint.uid);
-  append_text(key, constraint.type);
-}
-
-}  // namespace
-
-// Equal keys for equal scopes only: every part is written with its length.
-std::string ScopeIndex::scope_key(const PolicyBody& policy) {
-  std::string key;
-  append_constraint(key, policy.principal);
-  append_constraint(key, policy.resource);
-  key += static_cast<char>(policy.action.kind);
-  const std::size_t uids = policy.action.uids.size();
-  key.append(reinterpret_cast<const char*>(&uids), sizeof uids);
-  for (const EntityUid& uid : policy.action.uids) append_uid(key, uid);
-  return key;
+std::uint64_t ScopeIndex::scope_hash(const PolicyBody& policy) {
+  auto mix = [](std::uint64_t hash, std::uint64_t part) {
+    return (hash ^ part) * 0x9E3779B97F4A7C15ULL + (hash >> 29);
+  };
+  auto constraint_hash = [&](std::uint64_t hash, const EntityConstraint& constraint) {
+    hash = mix(hash, static_cast<std::uint64_t>(constraint.kind));
+    return mix(mix(hash, uid_hash(constraint)), type_hash(constraint.type));
+  };
+  std::uint64_t hash = constraint_hash(constraint_hash(0, policy.principal), policy.resource);
+  hash = mix(hash, static_cast<std::uint64_t>(policy.action.kind));
+  for (const EntityUid& uid : policy.action.uids) hash = mix(hash, uid.hash());
+  return hash;
 }
 
 void ScopeIndex::clear() { *this = ScopeIndex(); }

@@ -91,7 +91,10 @@ class ScopeIndex {
                     std::vector<std::uint64_t>& bitmap) const;
   static void mark(const UidBuckets& buckets, const EntityUid& uid, const AncestorSet& ancestors,
                    std::vector<std::uint64_t>& bitmap);
-  static std::string scope_key(const PolicyBody& policy);
+  // The id of the policy's scope, a new one for a scope not met before.
+  std::uint32_t scope_id(const PolicyBody& policy);
+  static bool same_constraint(const EntityConstraint& a, const EntityConstraint& b);
+  static std::uint64_t scope_hash(const PolicyBody& policy);
   // Inlined into collect's loop over every candidate.
   [[gnu::always_inline]] static inline bool may_match(EntityConstraint::Kind kind, std::uint64_t uid,
                                                       std::uint64_t type, const Keys& keys);
@@ -107,7 +110,7 @@ class ScopeIndex {
   std::vector<Summary> summaries_;  // by position
   std::vector<std::uint32_t> scope_of_;  // by position: the id of its scope
   std::vector<Scope> scopes_;            // by id
-  std::unordered_map<std::string, std::uint32_t> scope_ids_;  // by scope_key
+  std::unordered_multimap<std::uint64_t, std::uint32_t> scope_ids_;  // by scope_hash
 };
 
 }  // namespace halvern::cedar::internal
