@@ -38,7 +38,7 @@ std::expected<void, Error> PolicySet::add(Policy policy) {
   }
   auto position = static_cast<std::uint32_t>(slots_.size());
   positions_.emplace(policy.id(), position);
-  index_->add(policy.body(), position);
+  index_->add(policy.body(), position, slots_);
   slots_.emplace_back(std::move(policy));
   ++size_;
   return {};
@@ -69,7 +69,7 @@ void PolicySet::rebuild_index() {
   index_->clear();
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
     positions_.emplace(slots_[i]->id(), i);
-    index_->add(slots_[i]->body(), i);
+    index_->add(slots_[i]->body(), i, slots_);
   }
 }
 
@@ -92,7 +92,7 @@ void PolicySet::candidates(const Request& request, const internal::RequestAncest
 }
 
 void PolicySet::matching(const internal::Evaluator& evaluator, std::vector<std::uint32_t>& out) const {
-  index_->collect_matching(evaluator, out);
+  index_->collect_matching(evaluator, slots_, out);
 }
 
 }  // namespace halvern::cedar

@@ -334,12 +334,15 @@ Record::Record(std::vector<Entry> entries) : entries_(std::move(entries)) {
   if (entries_.size() > kScanned) index_names();
 }
 
-std::uint32_t Record::hash_name(std::string_view name) { return static_cast<std::uint32_t>(short_text_hash(name)); }
+std::uint32_t Record::hash_name(std::string_view name) {
+  return name.size() > kHashedNameBytes ? 0 : static_cast<std::uint32_t>(short_text_hash(name));
+}
 
 void Record::index_names() {
   slots_.assign(std::bit_ceil(entries_.size() * 2), 0);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t position = 0; position < entries_.size(); ++position) {
+    if (entries_[position].first.size() > kHashedNameBytes) continue;
     const std::uint32_t hash = hash_name(entries_[position].first);
     std::size_t slot = hash & mask;
     std::size_t probes = 0;
@@ -375,12 +378,11 @@ const Value* Record::search_by_name(std::string_view name) const {
 }
 
 const Value* Record::look_up(std::string_view name, std::uint32_t hash) const {
-  // Names of up to 24 bytes are compared with word loads, inline, so that
-  // the probe keeps its state in registers; a longer name (rare) is
-  // searched for by name.
-  constexpr std::size_t kInlineCompared = 24;
-  // (Two tests, not one ||: so written, g++ inlines same_bytes below.)
-  if (name.size() > kInlineCompared) return search_by_name(name);
+  // Names of up to kHashedNameBytes are in the table and compared with word
+  // loads, inline, so that the probe keeps its state in registers; a longer
+  // name (rare) is searched for by name. (Two tests, not one ||: so
+  // written, g++ inlines same_bytes below.)
+  if (name.size() > kHashedNameBytes) return search_by_name(name);
   if (slots_.empty()) return search_by_name(name);
   // Every name was placed within kMaxProbes slots of its own.
   const std::size_t mask = slots_.size() - 1;

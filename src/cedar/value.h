@@ -201,7 +201,9 @@ class Record {
   explicit Record(std::vector<Entry> entries);
 
   // The hash find() looks a name up by: a caller that looks the same name
-  // up often (the evaluator, for `context.a`) computes it once.
+  // up often (the evaluator, for `context.a`) computes it once. Names over
+  // kHashedNameBytes are found by name alone; their hash is 0, for nothing.
+  static constexpr std::size_t kHashedNameBytes = 24;
   [[nodiscard]] static std::uint32_t hash_name(std::string_view name);
 
   [[nodiscard]] const Value* find(std::string_view name) const;
@@ -229,6 +231,7 @@ class Record {
   // For more than kScanned entries, unless the table gave up: slots by
   // hash, each the name's hash (high half) and its entry's position + 1
   // (low half), 0 when free; at least twice as many slots as entries.
+  // Names over kHashedNameBytes are left out (found by name).
   std::vector<std::uint64_t> slots_;
 };
 

@@ -96,26 +96,35 @@ TEST(Record, SortsByNameAndKeepsTheLastOfARepeatedName) {
 }
 
 // Every name of a record is found, by its hash or without, and no other
-// name is: small records are scanned, larger ones hashed, at every size
-// around the switch and with names that share their first bytes.
+// name is: small records are scanned, larger ones hashed (names over 24
+// bytes searched by name), at every size around the switch, with names that
+// share their first bytes, short and long, alone or mixed.
 TEST(Record, FindsEachNameAndNoOther) {
   const std::size_t sizes[] = {0, 1, 8, 9, 12, 17, 64, 1000, 5000};
-  for (std::size_t size : sizes) {
-    std::vector<Record::Entry> entries;
-    for (std::size_t i = 0; i < size; ++i) {
-      entries.emplace_back("attribute_" + std::to_string(i * 7), Value::of_long(static_cast<std::int64_t>(i)));
-    }
-    Record record(entries);
-    for (std::size_t i = 0; i < size; ++i) {
-      const std::string name = "attribute_" + std::to_string(i * 7);
-      const Value* found = record.find(name);
-      ASSERT_NE(found, nullptr) << size << " " << name;
-      EXPECT_EQ(*found, Value::of_long(static_cast<std::int64_t>(i))) << size << " " << name;
-      EXPECT_EQ(record.find(name, Record::hash_name(name)), found) << size << " " << name;
-    }
-    for (std::string_view absent : {"", "attribute_", "attribute_1", "attribute_00", "attribute_7x", "other"}) {
-      EXPECT_EQ(record.find(absent), nullptr) << size << " " << absent;
-      EXPECT_EQ(record.find(absent, Record::hash_name(absent)), nullptr) << size << " " << absent;
+  const std::string long_stem = "an_attribute_name_over_24_bytes_";
+  auto name_of = [&](std::size_t i, int mix) {
+    const bool long_name = mix == 1 || (mix == 2 && i % 3 == 0);
+    return (long_name ? long_stem : "attribute_") + std::to_string(i * 7);
+  };
+  for (int mix = 0; mix < 3; ++mix) {
+    for (std::size_t size : sizes) {
+      std::vector<Record::Entry> entries;
+      for (std::size_t i = 0; i < size; ++i) {
+        entries.emplace_back(name_of(i, mix), Value::of_long(static_cast<std::int64_t>(i)));
+      }
+      Record record(entries);
+      for (std::size_t i = 0; i < size; ++i) {
+        const std::string name = name_of(i, mix);
+        const Value* found = record.find(name);
+        ASSERT_NE(found, nullptr) << size << " " << name;
+        EXPECT_EQ(*found, Value::of_long(static_cast<std::int64_t>(i))) << size << " " << name;
+        EXPECT_EQ(record.find(name, Record::hash_name(name)), found) << size << " " << name;
+      }
+      for (const std::string& absent : {std::string(), std::string("attribute_"), std::string("attribute_1"),
+                                        std::string("attribute_7x"), long_stem, long_stem + "1", std::string("z")}) {
+        EXPECT_EQ(record.find(absent), nullptr) << size << " " << absent;
+        EXPECT_EQ(record.find(absent, Record::hash_name(absent)), nullptr) << size << " " << absent;
+      }
     }
   }
 }

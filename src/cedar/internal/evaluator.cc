@@ -137,25 +137,24 @@ bool Evaluator::matches(const EntityConstraint& constraint, const EntityUid& uid
   return false;
 }
 
-bool Evaluator::scope_matches(const EntityConstraint& principal, const ActionConstraint& action,
-                              const EntityConstraint& resource) const {
+bool Evaluator::scope_matches(const PolicyBody& policy) const {
   assert(request_ != nullptr && "only an evaluator with a request matches a scope");
-  if (!matches(principal, request_->principal(), *request_ancestors_.principal)) return false;
-  const EntityUid& requested = request_->action();
-  switch (action.kind) {
+  if (!matches(policy.principal, request_->principal(), *request_ancestors_.principal)) return false;
+  const EntityUid& action = request_->action();
+  switch (policy.action.kind) {
     case ActionConstraint::Kind::Any: break;
     case ActionConstraint::Kind::Equal:
-      if (!(requested == action.uids.front())) return false;
+      if (!(action == policy.action.uids.front())) return false;
       break;
     case ActionConstraint::Kind::In:
-      if (std::none_of(action.uids.begin(), action.uids.end(), [&](const EntityUid& group) {
-            return requested == group || request_ancestors_.action->contains(group);
+      if (std::none_of(policy.action.uids.begin(), policy.action.uids.end(), [&](const EntityUid& group) {
+            return action == group || request_ancestors_.action->contains(group);
           })) {
         return false;
       }
       break;
   }
-  return matches(resource, request_->resource(), *request_ancestors_.resource);
+  return matches(policy.resource, request_->resource(), *request_ancestors_.resource);
 }
 
 }  // namespace halvern::cedar::internal

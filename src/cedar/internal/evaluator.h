@@ -39,11 +39,7 @@ class Evaluator {
   [[nodiscard]] EvalResult<Value> evaluate(const Expr& expr) const;
 
   // Whether the request lies in the policy's scope. Never fails.
-  [[nodiscard]] bool scope_matches(const PolicyBody& policy) const {
-    return scope_matches(policy.principal, policy.action, policy.resource);
-  }
-  [[nodiscard]] bool scope_matches(const EntityConstraint& principal, const ActionConstraint& action,
-                                   const EntityConstraint& resource) const;
+  [[nodiscard]] bool scope_matches(const PolicyBody& policy) const;
   // Whether every `when` holds and no `unless` does, in order; the first
   // error ends the evaluation.
   // Inline: the authorizer runs it for every policy in scope.

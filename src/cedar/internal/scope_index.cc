@@ -4,6 +4,7 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "cedar/internal/evaluator.h"
 
@@ -40,11 +41,11 @@ std::uint64_t uid_hash(const EntityConstraint& constraint) {
 
 }  // namespace
 
-void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position) {
-  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position, Slots slots) {
+  constexpr std::size_t kNoCost = std::numeric_limits<std::size_t>::max();
   enum class Choice { Unconstrained, PrincipalUid, ResourceUid, ActionUids, PrincipalType, ResourceType };
   Choice choice = Choice::Unconstrained;
-  std::size_t best = kNone;
+  std::size_t best = kNoCost;
   auto consider = [&](Choice candidate, std::size_t cost) {
     if (cost < best) {
       best = cost;
@@ -91,27 +92,62 @@ void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position) {
   summaries_[position] = summary;
 
   if (scope_of_.size() <= position) scope_of_.resize(position + 1);
-  scope_of_[position] = scope_id(policy);
+  scope_of_[position] = scope_id(policy, position, slots);
 }
 
-std::uint32_t ScopeIndex::scope_id(const PolicyBody& policy) {
+void ScopeIndex::remove(std::uint32_t position) {
+  summaries_[position].removed = true;
+  std::uint32_t& representative = representatives_[scope_of_[position]];
+  if (representative == position) representative = kNone;
+}
+
+std::uint32_t ScopeIndex::scope_id(const PolicyBody& policy, std::uint32_t position, Slots slots) {
   const std::uint64_t hash = scope_hash(policy);
-  auto [first, last] = scope_ids_.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    const Scope& scope = scopes_[it->second];
-    if (same_constraint(scope.principal, policy.principal) && same_constraint(scope.resource, policy.resource) &&
-        scope.action.kind == policy.action.kind && scope.action.uids == policy.action.uids) {
-      return it->second;
+  if (!scope_table_.empty()) {
+    const std::size_t mask = scope_table_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (std::size_t probe = 0; probe < kMaxScopeProbes; ++probe, slot = (slot + 1) & mask) {
+      const ScopeSlot& entry = scope_table_[slot];
+      if (entry.id == kNone) break;
+      if (entry.hash != hash) continue;
+      const std::uint32_t representative = representatives_[entry.id];
+      if (representative != kNone && same_scope(slots[representative]->body(), policy)) return entry.id;
     }
   }
-  const auto id = static_cast<std::uint32_t>(scopes_.size());
-  scopes_.push_back(Scope{policy.principal, policy.action, policy.resource});
-  scope_ids_.emplace(hash, id);
+  const auto id = static_cast<std::uint32_t>(representatives_.size());
+  representatives_.push_back(position);
+  if ((scope_table_used_ + 1) * 2 > scope_table_.size()) {
+    // Twice the slots, the entries filed again (one whose probe is now too
+    // long is dropped: its policies keep their id, a later one gets a new).
+    std::vector<ScopeSlot> old = std::exchange(scope_table_, std::vector<ScopeSlot>(std::max<std::size_t>(64, scope_table_.size() * 2)));
+    scope_table_used_ = 0;
+    for (const ScopeSlot& entry : old) {
+      if (entry.id != kNone) file_scope(entry);
+    }
+  }
+  file_scope(ScopeSlot{hash, id});
   return id;
 }
 
-bool ScopeIndex::same_constraint(const EntityConstraint& a, const EntityConstraint& b) {
-  return a.kind == b.kind && a.uid == b.uid && a.type == b.type;
+bool ScopeIndex::file_scope(ScopeSlot entry) {
+  const std::size_t mask = scope_table_.size() - 1;
+  std::size_t slot = entry.hash & mask;
+  for (std::size_t probe = 0; probe < kMaxScopeProbes; ++probe, slot = (slot + 1) & mask) {
+    if (scope_table_[slot].id == kNone) {
+      scope_table_[slot] = entry;
+      ++scope_table_used_;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ScopeIndex::same_scope(const PolicyBody& a, const PolicyBody& b) {
+  auto same_constraint = [](const EntityConstraint& x, const EntityConstraint& y) {
+    return x.kind == y.kind && x.uid == y.uid && x.type == y.type;
+  };
+  return same_constraint(a.principal, b.principal) && same_constraint(a.resource, b.resource) &&
+         a.action.kind == b.action.kind && a.action.uids == b.action.uids;
 }
 
 std::uint64_t ScopeIndex::scope_hash(const PolicyBody& policy) {
@@ -208,23 +244,20 @@ void ScopeIndex::collect(const Request& request, const RequestAncestors& ancesto
   }
 }
 
-void ScopeIndex::collect_matching(const Evaluator& evaluator, std::vector<std::uint32_t>& out) const {
+void ScopeIndex::collect_matching(const Evaluator& evaluator, Slots slots, std::vector<std::uint32_t>& out) const {
   out.clear();
   thread_local std::vector<std::uint64_t> bitmap;
   mark_reached(evaluator.request(), evaluator.request_ancestors(), bitmap);
   // Each scope's verdict, found at its first policy: 0 not yet, 1 matches, 2 does not.
   enum : std::uint8_t { kUnknown, kMatches, kFails };
   thread_local std::vector<std::uint8_t> verdicts;
-  verdicts.assign(scopes_.size(), kUnknown);
+  verdicts.assign(representatives_.size(), kUnknown);
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
       auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       if (summaries_[position].removed) continue;
       std::uint8_t& verdict = verdicts[scope_of_[position]];
-      if (verdict == kUnknown) {
-        const Scope& scope = scopes_[scope_of_[position]];
-        verdict = evaluator.scope_matches(scope.principal, scope.action, scope.resource) ? kMatches : kFails;
-      }
+      if (verdict == kUnknown) verdict = evaluator.scope_matches(slots[position]->body()) ? kMatches : kFails;
       if (verdict == kMatches) out.push_back(position);
     }
   }

@@ -15,15 +15,19 @@
 // Scope constraints cannot fail, so skipping a policy whose scope cannot
 // match changes no decision and no error. Hash collisions only let a
 // policy through to the full scope check.
-// Policies share few distinct scopes: each distinct scope gets an id when
-// a policy with it is added, and collect_matching checks each scope once
-// per request (compact summary, then the evaluator's full check), then
-// each policy by its scope's verdict.
+// Policies share few distinct scopes: a policy added with the scope of a
+// policy in the set gets that scope's id, and collect_matching checks each
+// scope once per request (the evaluator's full check, at its first policy
+// reached) and every other policy by that verdict. Ids are found through a
+// table of scope hashes whose probes are bounded, and a scope is compared
+// with the policy it was first met in (while that one stays in the set);
+// where either fails the policy gets a new id, which only costs a check.
 // Covered by tests/cedar/authorizer_test.cc (against a full scan) and the
 // conformance corpus.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -41,17 +45,21 @@ class Evaluator;
 
 class ScopeIndex {
  public:
-  void add(const PolicyBody& policy, std::uint32_t position);
+  // The policy set's slots by position (free ones empty).
+  using Slots = std::span<const std::optional<Policy>>;
+
+  // slots: the policies added so far, which a new one may share its scope with.
+  void add(const PolicyBody& policy, std::uint32_t position, Slots slots);
   // Leaves the policy at position out of every later collect(); its bucket
   // entries stay until the next clear().
-  void remove(std::uint32_t position) { summaries_[position].removed = true; }
+  void remove(std::uint32_t position);
   void clear();
   // Replaces out with the candidate positions, ascending.
   void collect(const Request& request, const RequestAncestors& ancestors, std::vector<std::uint32_t>& out) const;
   // Replaces out with the positions, ascending, of the policies whose scope
   // matches the evaluator's request (Evaluator::scope_matches): no caller
   // check is left.
-  void collect_matching(const Evaluator& evaluator, std::vector<std::uint32_t>& out) const;
+  void collect_matching(const Evaluator& evaluator, Slots slots, std::vector<std::uint32_t>& out) const;
 
  private:
   using Positions = std::vector<std::uint32_t>;
@@ -79,21 +87,25 @@ class ScopeIndex {
     const AncestorSet& ancestors;
   };
 
-  // A scope as the evaluator checks it, kept once for all policies that share it.
-  struct Scope {
-    EntityConstraint principal;
-    ActionConstraint action;
-    EntityConstraint resource;
+  static constexpr std::uint32_t kNone = 0xffffffffU;
+  // A slot of the table of scopes by hash: free while id is kNone.
+  struct ScopeSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t id = kNone;
   };
+  static constexpr std::size_t kMaxScopeProbes = 16;
 
   // Marks every position whose bucket the request reaches (a superset of the candidates).
   void mark_reached(const Request& request, const RequestAncestors& ancestors,
                     std::vector<std::uint64_t>& bitmap) const;
   static void mark(const UidBuckets& buckets, const EntityUid& uid, const AncestorSet& ancestors,
                    std::vector<std::uint64_t>& bitmap);
-  // The id of the policy's scope, a new one for a scope not met before.
-  std::uint32_t scope_id(const PolicyBody& policy);
-  static bool same_constraint(const EntityConstraint& a, const EntityConstraint& b);
+  // The id of the policy's scope: that of a policy in slots with the same
+  // scope, else a new one.
+  std::uint32_t scope_id(const PolicyBody& policy, std::uint32_t position, Slots slots);
+  // Files a scope's id under its hash; false when its probe is too long.
+  bool file_scope(ScopeSlot entry);
+  static bool same_scope(const PolicyBody& a, const PolicyBody& b);
   static std::uint64_t scope_hash(const PolicyBody& policy);
   // Inlined into collect's loop over every candidate.
   [[gnu::always_inline]] static inline bool may_match(EntityConstraint::Kind kind, std::uint64_t uid,
@@ -108,9 +120,10 @@ class ScopeIndex {
   TypeBuckets resource_types_;
   Positions unconstrained_;
   std::vector<Summary> summaries_;  // by position
-  std::vector<std::uint32_t> scope_of_;  // by position: the id of its scope
-  std::vector<Scope> scopes_;            // by id
-  std::unordered_multimap<std::uint64_t, std::uint32_t> scope_ids_;  // by scope_hash
+  std::vector<std::uint32_t> scope_of_;         // by position: the id of its scope
+  std::vector<std::uint32_t> representatives_;  // by id: the position it was met at; kNone once that left
+  std::vector<ScopeSlot> scope_table_;          // by scope_hash; a power of two, at most half used
+  std::size_t scope_table_used_ = 0;
 };
 
 }  // namespace halvern::cedar::internal
