@@ -14,6 +14,11 @@
 //   selects each one and the response reports each one; half are permits
 //   that grant, half forbids that do not hold. This is where the pipeline's
 //   cost per reported policy shows.
+// - sparse/N (10,000 policies): N permits, each reading a context attribute of
+//   its own (`context.attr_I == I`), and a few forbids on common keys; the
+//   caller's context holds ten of those attributes, so the pre-filter selects
+//   ten permits of the N and the forbids. This is where the pre-filter's cost
+//   against the policies it cannot select shows.
 //
 // - pipeline/<workload>: a request without request_id or execution_id, so
 //   the pipeline draws three UUIDs (request, execution, event);
@@ -149,10 +154,39 @@ constexpr const char* kRequestText = R"({"principal":"Agent::\"agent-7\"","actio
   "retrieval": {"index": "finance-reports", "filters": {"year": 2026, "quarter": "Q3"}, "top_k": 8},
   "notes": "summarize the revenue trend of the last four quarters for the board pack"}})";
 
-enum class Workload { Mixed, AllSelected };
+// The sparse workload's forbids: general guards that do not hold for the request.
+constexpr const char* kSparseForbids[] = {
+    R"(forbid(principal, action == Action::"invoke", resource) when { context.risk_score > 90 };)",
+    R"(forbid(principal is Agent, action, resource) when { context.requires_approval };)",
+    R"(forbid(principal, action, resource) when { principal has tenant_id && context has tenant_id && principal.tenant_id != context.tenant_id };)",
+};
+// Every this many permits of the sparse workload, one reads an attribute the context holds.
+constexpr int kSparseStride = 1'000;
+
+enum class Workload { Mixed, AllSelected, Sparse };
+
+// The sparse workload's permit `index`.
+std::string sparse_permit(int index) {
+  const std::string i = std::to_string(index);
+  return "permit(principal, action, resource) when { context.attr_" + i + " == " + i + " };";
+}
+
+// kRequestText, with the sparse workload's attributes in its context: attr_I
+// for every kSparseStride-th permit I.
+std::string request_text(Workload workload, int count) {
+  std::string text = kRequestText;
+  if (workload != Workload::Sparse) return text;
+  std::string attributes;
+  for (int i = 0; i < count; i += kSparseStride) {
+    attributes += ", \"attr_" + std::to_string(i) + "\": " + std::to_string(i);
+  }
+  text.insert(text.rfind("}}"), attributes);
+  return text;
+}
 
 struct Setup {
   std::shared_ptr<AuthzService> service;
+  std::string request_text;
   AuthorizationRequest request;
   json::Value context;                // as the pipeline evaluates it
   json::Value principal_attributes;  // as the pipeline builds them
@@ -166,7 +200,24 @@ struct Setup {
 // The code of policy `index` of `count` in the workload.
 std::string workload_policy(Workload workload, int count, int index, Lcg& random) {
   if (workload == Workload::AllSelected) return selected_policy(index);
+  if (workload == Workload::Sparse) {
+    return index < count ? sparse_permit(index) : kSparseForbids[index - count];
+  }
   return index == count / 2 ? kGrantingPermit : agent_policy(random);
+}
+
+// How many policies the response reports (what the pre-filter selects), or 0
+// where the workload leaves it to chance.
+std::size_t reported_policies(Workload workload, int count) {
+  switch (workload) {
+    case Workload::Mixed:
+      return 0;
+    case Workload::AllSelected:
+      return static_cast<std::size_t>(count);
+    case Workload::Sparse:
+      return static_cast<std::size_t>((count + kSparseStride - 1) / kSparseStride) + std::size(kSparseForbids);
+  }
+  return 0;
 }
 
 const Setup& setup(int count, Workload workload) {
@@ -179,20 +230,22 @@ const Setup& setup(int count, Workload workload) {
               .max_tokens = 8192, .allowed_tools = {"search", "fetch"}, .trust_state = AgentTrustState::Trusted};
   if (!entry.service->storage.agent_store->create(agent)) fail("agent refused");
   Lcg random(static_cast<std::uint64_t>(count) * 7717);
-  for (int i = 0; i < count; ++i) {
+  const int policies = workload == Workload::Sparse ? count + static_cast<int>(std::size(kSparseForbids)) : count;
+  for (int i = 0; i < policies; ++i) {
     const std::string id = "policy-" + std::to_string(i);
     const std::string code = workload_policy(workload, count, i, random);
     if (!entry.service->add_policy(Policy{.id = id, .name = "Workload policy " + id, .code = code})) {
       fail("workload policy refused: " + code);
     }
   }
-  entry.request = parse_authorization_request(kRequestText).value();
+  entry.request_text = request_text(workload, count);
+  entry.request = parse_authorization_request(entry.request_text).value();
   const auto response = entry.service->authorize(entry.request);
   if (!response || response->decision != "Allow") fail("the workload request is not allowed");
-  if (workload == Workload::AllSelected) {
+  if (const std::size_t expected = reported_policies(workload, count); expected != 0) {
     const json::Value* results = response->details.find("policy_results");
-    if (results == nullptr || !results->is_array() || results->as_array().size() != static_cast<std::size_t>(count)) {
-      fail("the response does not report every policy of the all_selected workload");
+    if (results == nullptr || !results->is_array() || results->as_array().size() != expected) {
+      fail("the response does not report the policies the workload selects");
     }
   }
   entry.context = *response->details.find("context");
@@ -225,7 +278,7 @@ void BM_PipelineWithIds(benchmark::State& state, int count, Workload workload) {
 void BM_PipelineJson(benchmark::State& state, int count, Workload workload) {
   const Setup& s = setup(count, workload);
   for (auto _ : state) {
-    auto request = parse_authorization_request(kRequestText);
+    auto request = parse_authorization_request(s.request_text);
     auto response = s.service->authorize(std::move(*request));
     auto text = write_authorization_response(*response);
     benchmark::DoNotOptimize(text);
@@ -236,7 +289,7 @@ void BM_PipelineText(benchmark::State& state, int count, Workload workload) {
   const Setup& s = setup(count, workload);
   std::string text;  // kept across calls, as the Python module keeps it
   for (auto _ : state) {
-    auto request = parse_authorization_request(kRequestText);
+    auto request = parse_authorization_request(s.request_text);
     auto answer = s.service->authorize_text(std::move(*request), text,
                                             AuthorizeOptions{.omit_goal_action_count = false});
     benchmark::DoNotOptimize(answer);
@@ -304,6 +357,7 @@ constexpr WorkloadCase kWorkloadCases[] = {
     {"all_selected/10", 10, Workload::AllSelected},
     {"all_selected/1000", 1'000, Workload::AllSelected},
     {"all_selected/10000", 10'000, Workload::AllSelected},
+    {"sparse/10000", 10'000, Workload::Sparse},
 };
 
 // Registers "<path>/<workload case>" for every path and case, the cases of a
