@@ -31,6 +31,8 @@
 //   a buffer kept from call to call;
 // - evaluate/<workload>: PolicyEvaluator::evaluate with the evaluation
 //   context and principal attributes the pipeline built for the same request;
+// - select/<workload>: PolicyEvaluator::select_applicable_policies on the
+//   same request, the pre-filter alone;
 // - load_distinct_attributes/N: AuthzService::add_policy of N policies that
 //   each read a context attribute of their own, into a fresh service (the
 //   time of all N): loading must stay near-linear in the names policies read.
@@ -307,6 +309,16 @@ void BM_Evaluate(benchmark::State& state, int count, Workload workload) {
   }
 }
 
+void BM_Select(benchmark::State& state, int count, Workload workload) {
+  const Setup& s = setup(count, workload);
+  const AuthorizationRequest& r = s.request;
+  for (auto _ : state) {
+    auto selected = s.service->policy_evaluator->select_applicable_policies(r.principal, r.action, r.resource,
+                                                                             s.context);
+    benchmark::DoNotOptimize(selected);
+  }
+}
+
 // `permit ... when { context.attr_I == I };` for I below count.
 std::vector<Policy> distinct_attribute_policies(std::int64_t count) {
   std::vector<Policy> policies;
@@ -343,6 +355,7 @@ constexpr std::pair<const char*, WorkloadBenchmark> kPaths[] = {
     {"pipeline_json", BM_PipelineJson},
     {"pipeline_text", BM_PipelineText},
     {"evaluate", BM_Evaluate},
+    {"select", BM_Select},
 };
 
 struct WorkloadCase {

@@ -15,6 +15,7 @@
 #include "platform/json_value.h"
 #include "policy/entity_ref.h"
 #include "policy/internal/analysis_index.h"
+#include "policy/policy_analysis.h"
 
 namespace halvern::policy_internal {
 namespace {
@@ -119,6 +120,117 @@ TEST(AnalysisIndexTest, ChangedInAnyOrderSelectsAsAFreshLoad) {
       const AnalysisIndex::Entry* entry = changed.find(id);
       ASSERT_NE(entry, nullptr) << id;
       EXPECT_EQ(entry->analysis.complexity, analysis.complexity) << id;
+    }
+  }
+}
+
+// --- Selection through the attribute buckets ---------------------------------------
+
+constexpr int kBucketAttributes = 300;  // several words of key bits
+
+// A random policy text, analysed as the evaluator analyses it: its complexity
+// comes from the text; a permit reads up to three context attributes
+// (none with `unconditional_percent` percent chance, as a forbid is).
+PolicyAnalysis random_policy(std::mt19937& random, const std::string& id, unsigned unconditional_percent) {
+  static constexpr const char* kPrincipals[] = {"principal", R"(principal == User::"alice")",
+                                                R"(principal == User::"bob")", R"(principal in Group::"g")"};
+  static constexpr const char* kActions[] = {"action", R"(action == Action::"read")"};
+  static constexpr const char* kExtras[] = {"", " && principal.level >= 2", " || !(resource is Doc)",
+                                            " && action.kind == 1"};
+  const bool forbid = random() % 100 < unconditional_percent / 2;
+  const bool reads_context = !forbid && random() % 100 >= unconditional_percent / 2;
+  std::string condition = "true";
+  for (unsigned i = reads_context ? 1 + random() % 3 : 0; i > 0; --i) {
+    condition += " && context." + attribute_name(random() % kBucketAttributes) + " == 1";
+  }
+  condition += kExtras[random() % std::size(kExtras)];
+  const std::string code = std::string(forbid ? "forbid(" : "permit(") + kPrincipals[random() % 4] + ", " +
+                           kActions[random() % 2] + ", resource) when { " + condition + " };";
+  auto analysis = analyze_policy(Policy{.id = id, .name = "P", .code = code});
+  EXPECT_TRUE(analysis.has_value()) << code;
+  return analysis ? std::move(*analysis) : PolicyAnalysis{};
+}
+
+// A context with `count` random attribute names (repeats possible).
+json::Value context_with(std::mt19937& random, unsigned count) {
+  json::Object context;
+  for (unsigned i = 0; i < count; ++i) context.set(attribute_name(random() % kBucketAttributes), json::Value(1));
+  return json::Value(std::move(context));
+}
+
+// The selection as one ordered pass over every entry: the walk the index
+// made before it had buckets.
+Texts select_by_walk(const AnalysisIndex& index, const std::map<std::string, PolicyAnalysis>& loaded,
+                     const SelectionTexts& texts, const ContextKeys& keys) {
+  std::vector<const AnalysisIndex::Entry*> entries;
+  for (const auto& [id, analysis] : loaded) entries.push_back(index.find(id));
+  std::ranges::sort(entries, [](const AnalysisIndex::Entry* a, const AnalysisIndex::Entry* b) {
+    return std::pair(a->analysis.complexity, a->analysis.policy_id) <
+           std::pair(b->analysis.complexity, b->analysis.policy_id);
+  });
+  Texts kept;
+  for (const AnalysisIndex::Entry* entry : entries) {
+    if (entry->selected(texts, keys)) kept.push_back(entry->analysis.policy_id);
+  }
+  return kept;
+}
+
+// The first `limit` entries select visits before it is told to stop.
+Texts select_until(const AnalysisIndex& index, const SelectionTexts& texts, const ContextKeys& keys,
+                   std::size_t limit) {
+  Texts visited;
+  index.select(texts, keys, [&](const AnalysisIndex::Entry& entry) {
+    visited.push_back(entry.analysis.policy_id);
+    return visited.size() < limit;
+  });
+  return visited;
+}
+
+// Selects as select_by_walk, whole and stopped early after a few counts of visits.
+void expect_walk_order(const AnalysisIndex& index, const std::map<std::string, PolicyAnalysis>& loaded,
+                       const ContextKeys& keys, const std::string& where) {
+  for (const SelectionTexts& texts : {SelectionTexts{"alice", "read", "doc"}, SelectionTexts{"bob", "a", "r"}}) {
+    const Texts expected = select_by_walk(index, loaded, texts, keys);
+    ASSERT_EQ(select_until(index, texts, keys, expected.size() + 1), expected) << where;
+    for (const std::size_t limit : {1UL, 2UL, expected.size() / 2 + 1}) {
+      const std::size_t visits = std::min(limit, expected.size());
+      ASSERT_EQ(select_until(index, texts, keys, limit), Texts(expected.begin(), expected.begin() + visits))
+          << where << ", stopped after " << limit;
+    }
+  }
+}
+
+TEST(AnalysisIndexTest, SelectsAsTheWalkOfEveryEntry) {
+  std::mt19937 random(20261215);
+  // From nearly every entry in a bucket to about half unconditional.
+  for (const unsigned unconditional_percent : {2U, 10U, 30U, 60U}) {
+    AnalysisIndex index;
+    std::map<std::string, PolicyAnalysis> loaded;
+    std::vector<ContextKeys> earlier_keys;  // taken before the last changes
+    for (int step = 0; step < 3'000; ++step) {
+      const std::string id = "p" + std::to_string(random() % 2'000);
+      if (random() % 4 == 0) {
+        index.erase(id);
+        loaded.erase(id);
+        continue;
+      }
+      PolicyAnalysis analysis = random_policy(random, id, unconditional_percent);
+      loaded.insert_or_assign(id, analysis);
+      index.insert(std::move(analysis), "name of " + id);
+
+      if (step % 500 != 499) continue;
+      const std::string where = std::to_string(unconditional_percent) + "% unconditional, step " + std::to_string(step);
+      for (std::size_t i = 0; i < earlier_keys.size(); ++i) {
+        expect_walk_order(index, loaded, earlier_keys[i], where + ", earlier keys " + std::to_string(i));
+      }
+      earlier_keys.clear();
+      for (int request = 0; request < 30; ++request) {
+        // No object, a few keys (merged buckets), then more and more (a walk).
+        const json::Value context = request == 0 ? json::Value(std::string("text"))
+                                                 : context_with(random, request < 20 ? random() % 12 : random() % 400);
+        earlier_keys.push_back(index.context_keys(context));
+        expect_walk_order(index, loaded, earlier_keys.back(), where + ", request " + std::to_string(request));
+      }
     }
   }
 }

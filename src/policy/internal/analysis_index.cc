@@ -1,6 +1,10 @@
 #include "policy/internal/analysis_index.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <span>
+#include <string_view>
 
 #include "policy/entity_ref.h"
 
@@ -19,10 +23,17 @@ ReferenceTest prepare(const std::vector<std::string>& references) {
   return test;
 }
 
-bool ranks_before(const PolicyAnalysis& a, const PolicyAnalysis& b) {
-  if (a.complexity != b.complexity) return a.complexity < b.complexity;
-  return a.policy_id < b.policy_id;
-}
+// Where an analysis ranks: by complexity, then id (byte order).
+struct Rank {
+  std::uint8_t complexity;
+  std::string_view id;
+
+  auto operator<=>(const Rank&) const = default;
+};
+
+Rank rank_of(const PolicyAnalysis& analysis) { return {analysis.complexity, analysis.policy_id}; }
+
+bool analysis_ranks_before(const PolicyAnalysis& a, const PolicyAnalysis& b) { return rank_of(a) < rank_of(b); }
 
 }  // namespace
 
@@ -67,49 +78,158 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
     std::ranges::sort(entry.required_attributes);
     const auto repeats = std::ranges::unique(entry.required_attributes);
     entry.required_attributes.erase(repeats.begin(), repeats.end());
+    if (!entry.required_attributes.empty()) entry.bucket_attribute = least_listed(entry.required_attributes);
   }
   entry.analysis = std::move(analysis);
   entry.id_hash = entries_.hash_function()(entry.analysis.policy_id);
   std::string key = entry.analysis.policy_id;
   const Entry& stored = entries_.emplace(std::move(key), std::move(entry)).first->second;
-  insert_ranked(Slot{&stored, stored.required_attributes.empty() ? 0 : stored.required_attributes.front(),
-                     static_cast<std::uint32_t>(stored.required_attributes.size()),
-                     std::ranges::all_of(stored.references, &ReferenceTest::admits_every_text)});
+  const Slot slot = slot_of(stored);
+  ranked_.insert(slot);
+  part_of(stored).insert(slot);
 }
 
 void AnalysisIndex::erase(std::string_view policy_id) {
   const auto it = entries_.find(policy_id);
   if (it == entries_.end()) return;
-  erase_ranked(it->second);
+  ranked_.erase(it->second);
+  part_of(it->second).erase(it->second);
   entries_.erase(it);
+}
+
+AnalysisIndex::Slot AnalysisIndex::slot_of(const Entry& entry) {
+  const std::vector<std::uint32_t>& attributes = entry.required_attributes;
+  return Slot{&entry, attributes.empty() ? 0 : attributes.front(), static_cast<std::uint32_t>(attributes.size()),
+              std::ranges::all_of(entry.references, &ReferenceTest::admits_every_text)};
+}
+
+AnalysisIndex::RankedSlots& AnalysisIndex::part_of(const Entry& entry) {
+  if (entry.required_attributes.empty()) return unconditional_;
+  if (entry.bucket_attribute >= buckets_.size()) buckets_.resize(entry.bucket_attribute + 1);
+  return buckets_[entry.bucket_attribute];
+}
+
+// Of the attributes, the one whose bucket lists the fewest entries; the
+// later-named on a tie, since the names most policies read tend to be
+// named first.
+std::uint32_t AnalysisIndex::least_listed(const std::vector<std::uint32_t>& attributes) const {
+  const auto listed = [&](std::uint32_t id) { return id < buckets_.size() ? buckets_[id].size() : 0; };
+  std::uint32_t least = attributes.front();
+  for (const std::uint32_t id : attributes) {
+    if (listed(id) <= listed(least)) least = id;
+  }
+  return least;
 }
 
 const PolicyAnalysis& AnalysisIndex::Slot::analysis() const { return entry->analysis; }
 
-const PolicyAnalysis& AnalysisIndex::last_analysis(const std::vector<Slot>& chunk) { return chunk.back().analysis(); }
+// --- Ranked slots -------------------------------------------------------------------
 
-void AnalysisIndex::insert_ranked(const Slot& slot) {
+const PolicyAnalysis& AnalysisIndex::RankedSlots::last_analysis(const std::vector<Slot>& chunk) {
+  return chunk.back().analysis();
+}
+
+void AnalysisIndex::RankedSlots::insert(const Slot& slot) {
+  ++size_;
   const PolicyAnalysis& analysis = slot.analysis();
-  if (ranked_.empty()) {
-    ranked_.push_back({slot});
+  if (chunks_.empty()) {
+    chunks_.push_back({slot});
     return;
   }
   // The first chunk whose last slot ranks after the new one, else the last.
-  auto chunk = std::ranges::upper_bound(ranked_, analysis, ranks_before, last_analysis);
-  if (chunk == ranked_.end()) --chunk;
-  chunk->insert(std::ranges::upper_bound(*chunk, analysis, ranks_before, &Slot::analysis), slot);
+  auto chunk = std::ranges::upper_bound(chunks_, analysis, analysis_ranks_before, last_analysis);
+  if (chunk == chunks_.end()) --chunk;
+  chunk->insert(std::ranges::upper_bound(*chunk, analysis, analysis_ranks_before, &Slot::analysis), slot);
   if (chunk->size() < 2 * kChunkSlots) return;
   std::vector<Slot> upper_half(chunk->begin() + kChunkSlots, chunk->end());
   chunk->resize(kChunkSlots);
-  ranked_.insert(chunk + 1, std::move(upper_half));
+  chunks_.insert(chunk + 1, std::move(upper_half));
 }
 
-void AnalysisIndex::erase_ranked(const Entry& entry) {
+void AnalysisIndex::RankedSlots::erase(const Entry& entry) {
   // Ids are unique: the first chunk whose last slot does not rank before
   // the entry holds it.
-  const auto chunk = std::ranges::lower_bound(ranked_, entry.analysis, ranks_before, last_analysis);
-  chunk->erase(std::ranges::lower_bound(*chunk, entry.analysis, ranks_before, &Slot::analysis));
-  if (chunk->empty()) ranked_.erase(chunk);
+  --size_;
+  const auto chunk = std::ranges::lower_bound(chunks_, entry.analysis, analysis_ranks_before, last_analysis);
+  chunk->erase(std::ranges::lower_bound(*chunk, entry.analysis, analysis_ranks_before, &Slot::analysis));
+  if (chunk->empty()) chunks_.erase(chunk);
+}
+
+// --- Sparse selection ---------------------------------------------------------------
+
+namespace {
+
+// Calls visit(id) for each attribute id the keys hold, in increasing order.
+template <typename Visit>
+void for_each_present(const ContextKeys& keys, Visit visit) {
+  const auto visit_word = [&](std::uint64_t bits, std::uint32_t first_id) {
+    for (; bits != 0; bits &= bits - 1) visit(first_id + static_cast<std::uint32_t>(std::countr_zero(bits)));
+  };
+  visit_word(keys.first_present, 0);
+  for (std::size_t word = 0; word < keys.more_present.size(); ++word) {
+    visit_word(keys.more_present[word], static_cast<std::uint32_t>(64 * (word + 1)));
+  }
+}
+
+// What one selection gathers: on the stack while it is little, as it is
+// when a merged selection pays.
+template <typename T>
+class SmallList {
+ public:
+  void push_back(T item) {
+    if (count_ < kInline) {
+      inline_[count_++] = item;
+      return;
+    }
+    if (spilled_.empty()) spilled_.assign(inline_.begin(), inline_.end());
+    spilled_.push_back(item);
+    ++count_;
+  }
+  [[nodiscard]] std::span<T> items() { return count_ <= kInline ? std::span<T>(inline_.data(), count_) : spilled_; }
+
+ private:
+  static constexpr std::size_t kInline = 32;
+  std::array<T, kInline> inline_;  // the first count_, while count_ <= kInline
+  std::size_t count_ = 0;
+  std::vector<T> spilled_;  // all of them, once there are more than kInline
+};
+
+// An entry a merged selection keeps from a bucket, with its rank at hand:
+// ranking them compares these, not the entries they point to.
+struct RankedEntry {
+  Rank rank;
+  const AnalysisIndex::Entry* entry;
+};
+
+}  // namespace
+
+void AnalysisIndex::merged_select(const SelectionTexts& texts, const ContextKeys& keys, ErasedVisit visit) const {
+  SmallList<RankedEntry> kept;
+  for_each_present(keys, [&](std::uint32_t id) {
+    if (id >= buckets_.size()) return;
+    for (const std::vector<Slot>& chunk : buckets_[id].chunks()) {
+      for (const Slot& slot : chunk) {
+        if (slot.kept(texts, keys)) {
+          kept.push_back({rank_of(slot.analysis()), slot.entry});
+        }
+      }
+    }
+  });
+  const std::span<RankedEntry> gathered = kept.items();
+  std::ranges::sort(gathered, {}, &RankedEntry::rank);
+
+  auto next = gathered.begin();
+  for (const std::vector<Slot>& chunk : unconditional_.chunks()) {
+    for (const Slot& slot : chunk) {
+      for (; next != gathered.end() && next->rank < rank_of(slot.analysis()); ++next) {
+        if (!visit(*next->entry)) return;
+      }
+      if (slot.kept(texts, keys) && !visit(*slot.entry)) return;
+    }
+  }
+  for (; next != gathered.end(); ++next) {
+    if (!visit(*next->entry)) return;
+  }
 }
 
 ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
@@ -124,7 +244,11 @@ ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
     const std::size_t position = attribute_ids_.position(key);
     if (position == cedar::ContextReadTable::kNotRead) continue;
     const auto id = static_cast<std::uint32_t>(position);
-    (id < 64 ? keys.first_present : keys.more_present[id / 64 - 1]) |= std::uint64_t{1} << (id % 64);
+    std::uint64_t& word = id < 64 ? keys.first_present : keys.more_present[id / 64 - 1];
+    const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+    // A key that repeats in the context (JSON objects may) is counted once.
+    if ((word & bit) == 0 && id < buckets_.size()) keys.bucket_entries += buckets_[id].size();
+    word |= bit;
   }
   return keys;
 }

@@ -5,13 +5,19 @@
 // - the context attributes a permit needs become small ids, tested against
 //   the ids of the request context's keys;
 // - the analyses are kept ranked by complexity, then id, so a selection is
-//   one ordered pass with no sort.
+//   one ordered pass with no sort;
+// - so that a selection need not pass over the permits it cannot keep, the
+//   ranked entries are also kept in two parts: those that need no context
+//   attribute, and each permit that needs some in the bucket of one of them.
+//   A selection against a context that holds few bucket attributes merges
+//   the first part with those buckets alone (see select).
 //
 // Not thread-safe: the evaluator guards it with its `analyses` lock. Entry
 // pointers stay valid until that entry is erased.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,6 +49,9 @@ struct ContextKeys {
   std::uint64_t first_present = 0;
   std::vector<std::uint64_t> more_present;
   std::size_t interned = 0;  // how many names were interned when they were taken
+  // How many entries the buckets of the present attributes listed when the
+  // keys were taken: what a selection weighs to choose how it goes.
+  std::size_t bucket_entries = 0;
 
   [[nodiscard]] bool present(std::uint32_t id) const {
     if (id < 64) return (first_present >> id & 1) != 0;
@@ -67,6 +76,7 @@ class AnalysisIndex {
     std::shared_ptr<const std::string> policy_name;
     std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
+    std::uint32_t bucket_attribute = 0;              // the required attribute whose bucket lists it, when any
     std::size_t id_hash = 0;                         // id_hasher()'s hash of analysis.policy_id
 
     [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
@@ -92,9 +102,17 @@ class AnalysisIndex {
 
   // Calls visit(const Entry&) for each entry the selection keeps, by
   // complexity, then id (byte order); stops early when visit returns false.
+  // Against a context that holds few bucket attributes, it goes through the
+  // entries that need no attribute and those buckets alone; otherwise it
+  // walks every entry.
   template <typename Visit>
   void select(const SelectionTexts& texts, const ContextKeys& keys, Visit visit) const {
-    for (const std::vector<Slot>& chunk : ranked_) {
+    if (keys.is_object && select_through_buckets(texts, keys, visit)) [[unlikely]] {
+      return;
+    }
+    // Without context keys only the entries that need none can be kept.
+    const RankedSlots& walked = keys.is_object ? ranked_ : unconditional_;
+    for (const std::vector<Slot>& chunk : walked.chunks()) {
       for (const Slot& slot : chunk) {
         if (slot.kept(texts, keys) && !visit(*slot.entry)) return;
       }
@@ -114,19 +132,79 @@ class AnalysisIndex {
     [[nodiscard]] const PolicyAnalysis& analysis() const;
   };
 
-  [[nodiscard]] std::uint32_t intern(const std::string& attribute);
-  [[nodiscard]] static const PolicyAnalysis& last_analysis(const std::vector<Slot>& chunk);
-  void insert_ranked(const Slot& slot);
-  void erase_ranked(const Entry& entry);
+  // Slots by complexity, then id, in chunks of fewer than 2 * kChunkSlots
+  // (none empty): adding or erasing an entry moves the slots of one chunk,
+  // not all of them, and a walk still goes through dense arrays.
+  class RankedSlots {
+   public:
+    void insert(const Slot& slot);
+    void erase(const Entry& entry);
+    [[nodiscard]] std::size_t size() const { return size_; }
 
-  // A chunk that reaches twice this many slots is split in two.
-  static constexpr std::size_t kChunkSlots = 128;
+    [[nodiscard]] const std::vector<std::vector<Slot>>& chunks() const { return chunks_; }
+
+   private:
+    // A chunk that reaches twice this many slots is split in two.
+    static constexpr std::size_t kChunkSlots = 128;
+    [[nodiscard]] static const PolicyAnalysis& last_analysis(const std::vector<Slot>& chunk);
+
+    std::vector<std::vector<Slot>> chunks_;
+    std::size_t size_ = 0;
+  };
+
+  // What a comparison of two ranks costs a merged selection, in slot tests
+  // of the plain walk (measured on 1,000 and 10,000 entries).
+  static constexpr std::size_t kComparisonSteps = 3;
+
+  // A selection's visit, called out of line.
+  struct ErasedVisit {
+    bool (*call)(void* visit, const Entry& entry);
+    void* visit;
+    bool operator()(const Entry& entry) const { return call(visit, entry); }
+  };
+
+  // Whether merging costs less than the walk, in slot tests of the walk: a
+  // merged selection tests the entries that need no attribute, comparing
+  // each with the next bucket entry kept, and the entries of the buckets of
+  // the present attributes, then ranks what it keeps of them (counted as
+  // all of them).
+  [[nodiscard]] bool merging_pays(const ContextKeys& keys) const {
+    const std::size_t listed = keys.bucket_entries;
+    const std::size_t ranking = kComparisonSteps * listed * static_cast<std::size_t>(std::bit_width(listed));
+    return 2 * unconditional_.size() + listed + ranking < ranked_.size();
+  }
+  // When merging pays, makes the selection from the entries that need no
+  // attribute and the buckets of the present attributes alone, merged in
+  // rank order; whether it did. Never inlined, and given a copy of visit, so
+  // that select, where it is inlined, keeps the walk it had without it
+  // (measured: the evaluator's own loops otherwise lose registers).
+  template <typename Visit>
+  [[nodiscard, gnu::noinline]] bool select_through_buckets(const SelectionTexts& texts, const ContextKeys& keys,
+                                                           Visit visit) const {
+    if (!merging_pays(keys)) return false;
+    const auto call = [](void* address, const Entry& entry) { return (*static_cast<Visit*>(address))(entry); };
+    merged_select(texts, keys, ErasedVisit{call, &visit});
+    return true;
+  }
+  void merged_select(const SelectionTexts& texts, const ContextKeys& keys, ErasedVisit visit) const;
+
+  [[nodiscard]] std::uint32_t intern(const std::string& attribute);
+  [[nodiscard]] static Slot slot_of(const Entry& entry);
+  // Where an entry is listed besides ranked_: unconditional_ or a bucket.
+  [[nodiscard]] RankedSlots& part_of(const Entry& entry);
+  [[nodiscard]] std::uint32_t least_listed(const std::vector<std::uint32_t>& attributes) const;
 
   TextMap<Entry> entries_;
-  // The slots by complexity, then id, in chunks of fewer than 2 *
-  // kChunkSlots (none empty): adding or erasing an entry moves the slots of
-  // one chunk, not all of them, and a selection still walks dense arrays.
-  std::vector<std::vector<Slot>> ranked_;
+  // Every entry, for a selection that would keep much of them.
+  RankedSlots ranked_;
+  // The entries that need no context attribute: forbids, and permits that
+  // do not read the context.
+  RankedSlots unconditional_;
+  // At each attribute id, the permits listed under that attribute: each
+  // permit that needs attributes is listed under one of them, the one with
+  // the fewest entries when it was added (a rare attribute, most likely).
+  // An entry in a bucket is never kept by a context without its attribute.
+  std::vector<RankedSlots> buckets_;
   // Every context attribute name some analysis has needed, each at its id
   // (its position). context_keys looks up every key of every request's
   // context here: most keys are turned away by their length alone, the
