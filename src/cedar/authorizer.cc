@@ -27,7 +27,7 @@ Response is_authorized(const Request& request, const PolicySet& policies, const 
     const internal::PolicyBody& body = policy.body();
     auto holds = evaluator.conditions_hold(body);
     if (!holds) {
-      response.errors.push_back(PolicyError{policy.id(), std::move(holds.error().message)});
+      response.errors.push_back(PolicyError{policy.id(), std::move(holds.error().message), body.effect});
       return;
     }
     if (*holds) (body.effect == Effect::Forbid ? satisfied_forbids : satisfied_permits).push_back(&policy);

@@ -26,6 +26,7 @@ enum class Decision : std::uint8_t { Allow, Deny };
 struct PolicyError {
   std::string policy_id;
   std::string message;
+  Effect effect = Effect::Forbid;  // the erring policy's
 
   friend bool operator==(const PolicyError&, const PolicyError&) = default;
 };

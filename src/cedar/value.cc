@@ -399,12 +399,26 @@ const Value* Record::look_up(std::string_view name, std::uint32_t hash) const {
   return nullptr;
 }
 
-std::string quote_string(std::string_view text) {
+namespace {
+
+bool needs_escape(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f;
+}
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size() + 2);
   out += '"';
-  for (char c : text) {
+  while (!text.empty()) {
+    // The run of bytes that need no escape goes in as one piece.
+    const auto plain = std::ranges::find_if(text, needs_escape);
+    const auto run = static_cast<std::size_t>(plain - text.begin());
+    out.append(text.data(), run);
+    if (run == text.size()) break;
+    const char c = text[run];
+    text.remove_prefix(run + 1);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -413,19 +427,21 @@ std::string quote_string(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '\0': out += "\\0"; break;
       default: {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-          out += "\\u{";
-          if (byte >= 0x10) out += kHex[byte >> 4];
-          out += kHex[byte & 0xf];
-          out += '}';
-        } else {
-          out += c;
-        }
+        const auto byte = static_cast<unsigned char>(c);
+        out += "\\u{";
+        if (byte >= 0x10) out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+        out += '}';
       }
     }
   }
   out += '"';
+}
+
+std::string quote_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_quoted(out, text);
   return out;
 }
 

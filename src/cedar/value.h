@@ -239,5 +239,7 @@ class Record {
 // the text in double quotes, with \" \\ \n \r \t \0 and \u{..} for other
 // control characters.
 [[nodiscard]] std::string quote_string(std::string_view text);
+// The same appended to `out`.
+void append_quoted(std::string& out, std::string_view text);
 
 }  // namespace halvern::cedar

@@ -4,6 +4,7 @@
 #include "policy/policy_evaluator.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -313,9 +314,11 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
   if (!response.errors.empty()) {
+    // The engine says which policy erred and its effect: every policy of
+    // the set has its analysis, whose is_forbid is that effect.
     for (const cedar::PolicyError& error : response.errors) {
-      const auto* entry = analyses_.find(error.policy_id);
-      if (entry == nullptr || entry->analysis.is_forbid) evaluation.erroring_forbids.push_back(error.policy_id);
+      assert(analyses_.find(error.policy_id) != nullptr);
+      if (error.effect == cedar::Effect::Forbid) evaluation.erroring_forbids.push_back(error.policy_id);
     }
   }
   // Fail closed: a forbid that could not be evaluated might have denied.

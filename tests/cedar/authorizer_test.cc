@@ -76,10 +76,15 @@ TEST(IsAuthorized, CombinesPolicyResults) {
   }
 }
 
-TEST(IsAuthorized, ReportsTheErrorMessage) {
-  Response response = decide("permit(principal, action, resource) when { principal.missing };");
-  ASSERT_EQ(response.errors.size(), 1u);
+TEST(IsAuthorized, ReportsTheErrorMessageAndEffect) {
+  Response response = decide(
+      "permit(principal, action, resource) when { principal.missing };"
+      "forbid(principal, action, resource) when { context[\"a\\\"b\\n\"] };");
+  ASSERT_EQ(response.errors.size(), 2u);
   EXPECT_EQ(response.errors[0].message, "`User::\"alice\"` does not have the attribute \"missing\"");
+  EXPECT_EQ(response.errors[0].effect, Effect::Permit);
+  EXPECT_EQ(response.errors[1].message, "record does not have the attribute \"a\\\"b\\n\"");
+  EXPECT_EQ(response.errors[1].effect, Effect::Forbid);
 }
 
 TEST(PolicySet, KeepsOrderRefusesDuplicatesAndRemoves) {

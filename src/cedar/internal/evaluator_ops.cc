@@ -36,8 +36,22 @@ namespace {
 [[gnu::cold, gnu::noinline]] std::unexpected<EvalError> missing_member_error(const EntityUid* entity,
                                                                               std::string_view kind,
                                                                               std::string_view name) {
-  std::string owner = entity == nullptr ? "record" : "`" + entity->to_string() + "`";
-  return eval_error(owner + " does not have the " + std::string(kind) + " " + quote_string(name));
+  // Built in one buffer: a policy set whose policies read an attribute the
+  // request lacks meets this once per policy.
+  std::string message;
+  message.reserve(64 + name.size());
+  if (entity == nullptr) {
+    message += "record";
+  } else {
+    message += '`';
+    message += entity->to_string();
+    message += '`';
+  }
+  message += std::string_view(" does not have the ");
+  message += kind;
+  message += ' ';
+  append_quoted(message, name);
+  return eval_error(std::move(message));
 }
 
 // The usual comparison of a number with a bound, without the general
