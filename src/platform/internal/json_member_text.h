@@ -80,7 +80,7 @@ template <typename Write>
   // to the callback is not used: g++ 12's library passes the grown capacity
   // there, not the size asked for.
   if (end > out.capacity()) [[unlikely]] return false;
-  out.resize_and_overwrite(end, [&](char* buffer, std::size_t) [[gnu::always_inline]] {
+  out.resize_and_overwrite(end, [&](char* buffer, std::size_t) __attribute__((always_inline)) {
     char* to = buffer + start;
     copy_bytes(to, head.data(), head.size());
     return static_cast<std::size_t>(write(to + head.size()) - buffer);
