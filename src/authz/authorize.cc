@@ -23,7 +23,8 @@
 //     event.
 // Each stage receives the parts of the service it uses
 // (internal/service_parts.h). The pipeline owns the request: the public
-// overload taking it by reference copies it once, here at the door.
+// overload taking it by reference copies it once, here at the door, its
+// context with room for the server's facts (context_copy_with_room).
 // authorize_text runs the same pipeline and answers with the response's
 // text; for a decided request the details are written straight into it.
 #include <expected>
@@ -79,6 +80,31 @@ struct TextAnswer {
 
   std::string& out;
 };
+
+// The copy of a request given by reference. The bindings name every
+// member, so a member added to the request does not compile here until it
+// is copied.
+AuthorizationRequest door_copy(const AuthorizationRequest& request) {
+  const auto& [principal, action, resource, context, request_id, timestamp, intent, execution_id,
+               parent_execution_id, session_id, enforcement_point, subject, request_tenant,
+               server_enforcement_point] = request;
+  return AuthorizationRequest{
+      .principal = principal,
+      .action = action,
+      .resource = resource,
+      .context = context_copy_with_room(context),
+      .request_id = request_id,
+      .timestamp = timestamp,
+      .intent = intent,
+      .execution_id = execution_id,
+      .parent_execution_id = parent_execution_id,
+      .session_id = session_id,
+      .enforcement_point = enforcement_point,
+      .subject = subject,
+      .request_tenant = request_tenant,
+      .server_enforcement_point = server_enforcement_point,
+  };
+}
 
 // The pipeline of every entry point, answering in the form `Form` gives.
 template <typename Form>
@@ -151,7 +177,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(const AuthorizationRequest& request,
                                                           AuthorizeOptions options) const {
-  return run_pipeline(*this, request, options, ResponseAnswer{});
+  return run_pipeline(*this, door_copy(request), options, ResponseAnswer{});
 }
 
 AuthzResult<AuthorizationResponse> AuthzService::authorize(AuthorizationRequest&& request,

@@ -1,6 +1,7 @@
 // Tests: tests/authz/authorize_decision_test.cc.
 #include "authz/evaluation_stage.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "authz/internal/evaluation_time.h"
@@ -48,7 +49,11 @@ AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Cloc
   stage.evaluation = std::move(*evaluation);
   stage.evaluation_time_ms = evaluation_time_ms(clock, started_at_nanos);
   settle_decision(stage, intent_validation);
-  for (const PolicyResult& result : stage.evaluation.policy_results) {
+  // Reserved to the count, not grown a doubling at a time: with thousands of
+  // results every growth would move the ids gathered so far.
+  const std::vector<PolicyResult>& results = stage.evaluation.policy_results;
+  stage.matched_policies.reserve(static_cast<std::size_t>(std::ranges::count_if(results, decided)));
+  for (const PolicyResult& result : results) {
     if (!stage.determining_policy && result.applicable) stage.determining_policy = result.policy_id;
     if (decided(result)) stage.matched_policies.push_back(result.policy_id);
   }

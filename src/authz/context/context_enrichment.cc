@@ -18,9 +18,6 @@ namespace {
 
 constexpr std::string_view kDefaultAuthorityClass = "Constrained";
 
-// Room for the keys the server writes, so writing them never moves the caller's.
-constexpr std::size_t kServerKeysWritten = 17;
-
 using Entries = json::Object::Entries;
 
 // Removes the server's keys from the caller's entries, in table order, the
@@ -176,6 +173,15 @@ std::int64_t anomaly_score_percent(double score) {
   if (std::isnan(score)) return 0;
   const double percent = std::clamp(std::round(score * 100.0), 0.0, 100.0);
   return static_cast<std::int64_t>(percent);
+}
+
+json::Value context_copy_with_room(const json::Value& context) {
+  if (!context.is_object()) return context;
+  const json::Object& caller = context.as_object();
+  Entries entries;
+  entries.reserve(caller.size() + kServerKeysWritten);
+  entries.insert(entries.end(), caller.begin(), caller.end());
+  return json::Value(json::Object::from_distinct_entries(std::move(entries)));
 }
 
 // The caller's remaining entries, then the server's facts, settled once:

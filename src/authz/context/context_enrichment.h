@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -55,6 +56,15 @@ struct EnrichmentFacts {
   std::optional<AnomalyKey> anomaly_key{};                // found by the anomaly-key check
   std::optional<Uuid> run_handle_id{};                    // the presented run handle (RequestFacts)
 };
+
+// Room for the keys the server writes, so writing them never moves the caller's.
+inline constexpr std::size_t kServerKeysWritten = 17;
+
+// A copy of a caller's context for enrich_context: equal to `context`, and
+// an object's list of entries has room for the server's facts, so the
+// enrichment takes it as it is instead of growing it (a new list of a few
+// kilobytes, every entry moved again).
+[[nodiscard]] json::Value context_copy_with_room(const json::Value& context);
 
 // The anomaly score as the context shows it: score x 100 rounded half away
 // from zero and held to 0..100 while still a floating-point number, so NaN
