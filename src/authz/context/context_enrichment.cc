@@ -19,6 +19,9 @@ namespace {
 constexpr std::string_view kDefaultAuthorityClass = "Constrained";
 
 using Entries = json::Object::Entries;
+// The keys written here are names fixed in code: a key is one copy of
+// bytes made when compiling.
+using namespace json::literals;
 
 // Removes the server's keys from the caller's entries, in table order, the
 // last entry taking a removed entry's place.
@@ -68,16 +71,16 @@ json::Value agent_facts(const AnomalyCache* anomaly_cache, const std::optional<A
   Entries facts;
   facts.reserve(7);
   if (entry) {
-    facts.emplace_back("anomaly_score", anomaly_score_percent(entry->anomaly_score));
-    facts.emplace_back("quarantined", entry->quarantined);
-    facts.emplace_back("last_anomaly_at", format_rfc3339_offset(entry->last_anomaly_at));
-    facts.emplace_back("anomaly_override", false);
+    facts.emplace_back("anomaly_score"_name, anomaly_score_percent(entry->anomaly_score));
+    facts.emplace_back("quarantined"_name, entry->quarantined);
+    facts.emplace_back("last_anomaly_at"_name, format_rfc3339_offset(entry->last_anomaly_at));
+    facts.emplace_back("anomaly_override"_name, false);
   } else {
     facts = default_anomaly_state().as_object().entries();
   }
-  if (key) facts.emplace_back("tenant_id", key->tenant_id.to_string());
-  facts.emplace_back("authority_class", authority.authority_class);
-  facts.emplace_back("intent_enforcement_mode", enforcement_mode_name(authority.greenfield));
+  if (key) facts.emplace_back("tenant_id"_name, key->tenant_id.to_string());
+  facts.emplace_back("authority_class"_name, authority.authority_class);
+  facts.emplace_back("intent_enforcement_mode"_name, enforcement_mode_name(authority.greenfield));
   return json::Value(json::Object::from_distinct_entries(std::move(facts)));
 }
 
@@ -87,9 +90,9 @@ json::Value execution_object(const AuthorizationRequest& request) {
   const bool declared = request.intent.has_value();
   Entries execution;
   execution.reserve(3);
-  execution.emplace_back("intent_objective", declared ? request.intent->objective : std::string());
-  execution.emplace_back("intent_provenance", declared ? "declared" : "absent");
-  execution.emplace_back("intent_declared", declared);
+  execution.emplace_back("intent_objective"_name, declared ? request.intent->objective : std::string());
+  execution.emplace_back("intent_provenance"_name, declared ? "declared" : "absent");
+  execution.emplace_back("intent_declared"_name, declared);
   return json::Value(json::Object::from_distinct_entries(std::move(execution)));
 }
 
@@ -99,38 +102,38 @@ json::Value execution_object(const AuthorizationRequest& request) {
 // The execution facts are moved into the context.
 void append_server_facts(const EnrichmentParts& parts, const AuthorizationRequest& request, EnrichmentFacts& facts,
                          Entries& context) {
-  const auto write = [&context](std::string_view key, json::Value value) {
+  const auto write = [&context](json::Name key, json::Value value) {
     context.emplace_back(json::Key(key), std::move(value));
   };
 
   if (const auto point = enforcement_point_name(request.server_enforcement_point)) {
-    write("enforcement_point", json::Value(*point));
+    write("enforcement_point"_name, json::Value(*point));
   }
   if (auto scope = delegation_scope_value(parts.run_handles, facts.run_handle_id)) {
-    write("delegation_scope", std::move(*scope));
+    write("delegation_scope"_name, std::move(*scope));
   }
-  if (auto subject = subject_value(request.subject)) write("subject", std::move(*subject));
+  if (auto subject = subject_value(request.subject)) write("subject"_name, std::move(*subject));
 
-  write("execution_id", json::Value(facts.execution_id));
+  write("execution_id"_name, json::Value(facts.execution_id));
   if (request.parent_execution_id) {
-    write("parent_execution_id", json::Value(*request.parent_execution_id));
-    write("execution_depth", json::Value(request.parent_execution_id->empty() ? 0 : 1));
+    write("parent_execution_id"_name, json::Value(*request.parent_execution_id));
+    write("execution_depth"_name, json::Value(request.parent_execution_id->empty() ? 0 : 1));
   }
-  if (request.session_id) write("session_id", json::Value(*request.session_id));
+  if (request.session_id) write("session_id"_name, json::Value(*request.session_id));
 
   const Authority authority = authority_of(request, *facts.principal_agent);
-  if (authority.is_agent_uid) write("authority_class", json::Value(authority.authority_class));
-  write("intent_enforcement_mode", json::Value(enforcement_mode_name(authority.greenfield)));
-  write("agent", agent_facts(parts.anomaly_cache, facts.anomaly_key, authority));
-  write("execution", execution_object(request));
+  if (authority.is_agent_uid) write("authority_class"_name, json::Value(authority.authority_class));
+  write("intent_enforcement_mode"_name, json::Value(enforcement_mode_name(authority.greenfield)));
+  write("agent"_name, agent_facts(parts.anomaly_cache, facts.anomaly_key, authority));
+  write("execution"_name, execution_object(request));
   for (json::Object::Entry& fact : facts.execution_facts) context.push_back(std::move(fact));
   if (request.intent) {
-    write("intent_category", json::Value(display_intent_category(request.intent->category)));
+    write("intent_category"_name, json::Value(display_intent_category(request.intent->category)));
   }
   if (facts.intent_validation != nullptr) {
-    write("intent_aligned", json::Value(facts.intent_validation->action_aligned));
+    write("intent_aligned"_name, json::Value(facts.intent_validation->action_aligned));
   }
-  write("context_enriched_by", json::Value(kContextEnrichmentMarker));
+  write("context_enriched_by"_name, json::Value(kContextEnrichmentMarker));
 }
 
 // The server's facts under keys that are no server keys: a caller's entry

@@ -42,17 +42,22 @@ AuthzResult<std::optional<User>> stored_user(const UserStore& users, std::string
 }
 
 using Entries = json::Object::Entries;
+// Attribute keys are names fixed in code: a key is one copy of bytes made
+// when compiling.
+using namespace json::literals;
 
+// Texts are given as views: a value copies a view once, but a std::string
+// into a temporary first.
 void add_agent_attributes(Entries& attributes, const Agent& agent) {
-  attributes.emplace_back("agent_name", agent.name);
-  if (agent.provider) attributes.emplace_back("provider", *agent.provider);
-  if (agent.model) attributes.emplace_back("model", *agent.model);
-  attributes.emplace_back("trust_level", agent.trust_level);
-  attributes.emplace_back("trust_state", agent_trust_state_name(agent.trust_state));
-  if (agent.owner) attributes.emplace_back("owner", *agent.owner);
-  if (agent.max_tokens) attributes.emplace_back("max_tokens", *agent.max_tokens);
-  attributes.emplace_back("capabilities", text_array(agent.capabilities));
-  attributes.emplace_back("allowed_tools", text_array(agent.allowed_tools));
+  attributes.emplace_back("agent_name"_name, std::string_view(agent.name));
+  if (agent.provider) attributes.emplace_back("provider"_name, std::string_view(*agent.provider));
+  if (agent.model) attributes.emplace_back("model"_name, std::string_view(*agent.model));
+  attributes.emplace_back("trust_level"_name, agent.trust_level);
+  attributes.emplace_back("trust_state"_name, agent_trust_state_name(agent.trust_state));
+  if (agent.owner) attributes.emplace_back("owner"_name, std::string_view(*agent.owner));
+  if (agent.max_tokens) attributes.emplace_back("max_tokens"_name, *agent.max_tokens);
+  attributes.emplace_back("capabilities"_name, text_array(agent.capabilities));
+  attributes.emplace_back("allowed_tools"_name, text_array(agent.allowed_tools));
 }
 
 // The context's member `key`, looked for from the last member back: the
@@ -94,7 +99,7 @@ json::Value principal_attributes(const UserLookup& users, const AuthorizationReq
   Entries attributes;
   attributes.reserve(12);
   if (const json::Value* authority_class = find_appended(context, "authority_class")) {
-    attributes.emplace_back("authority_class", *authority_class);
+    attributes.emplace_back("authority_class"_name, *authority_class);
   }
   std::optional<std::string> tenant = request.request_tenant;
   if (!tenant && anomaly_key) tenant = anomaly_key->tenant_id.to_string();
@@ -106,13 +111,13 @@ json::Value principal_attributes(const UserLookup& users, const AuthorizationReq
       break;
     case PrincipalAgentKind::NotAnAgent:
       if (const std::optional<User> user = tenant_user(users, request)) {
-        if (user->email) attributes.emplace_back("email", *user->email);
-        if (user->department) attributes.emplace_back("department", *user->department);
+        if (user->email) attributes.emplace_back("email"_name, *user->email);
+        if (user->department) attributes.emplace_back("department"_name, *user->department);
       }
       break;
     case PrincipalAgentKind::Unregistered: break;
   }
-  if (tenant) attributes.emplace_back("tenant_id", std::move(*tenant));
+  if (tenant) attributes.emplace_back("tenant_id"_name, std::move(*tenant));
   return json::Value(json::Object::from_distinct_entries(std::move(attributes)));
 }
 
