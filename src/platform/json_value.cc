@@ -109,12 +109,9 @@ Object Object::from_entries(std::vector<Entry> entries) {
   return object;
 }
 
-Object Object::from_distinct_entries(std::vector<Entry> entries) {
-  Object object;
-  object.entries_ = std::move(entries);
-  assert(!has_repeated_key(object.entries_) && "from_distinct_entries takes distinct keys only");
-  if (object.entries_.size() > kIndexedSize) object.index_.reset(new detail::KeyIndex(object.entries_));
-  return object;
+void Object::settle_distinct_entries() {
+  assert(!has_repeated_key(entries_) && "from_distinct_entries takes distinct keys only");
+  if (entries_.size() > kIndexedSize) index_.reset(new detail::KeyIndex(entries_));
 }
 
 void Object::settle_appended_entries() {

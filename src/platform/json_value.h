@@ -109,6 +109,9 @@ class Object {
   // After entries were appended without checks: folds repeated keys (first
   // position, last value) and builds the index when the object is large.
   void settle_appended_entries();
+  // After distinct entries were taken: checks them (when assertions are
+  // enabled) and builds the index when the object is large.
+  void settle_distinct_entries();
 
   std::vector<Entry> entries_;
   std::unique_ptr<detail::KeyIndex, detail::KeyIndexDeleter> index_;  // present above kIndexedSize keys
@@ -237,6 +240,22 @@ class Value {
 };
 
 static_assert(sizeof(Value) == 40, "a kind byte and a 32-byte payload");
+
+// Inline, the taking of the list included: most objects built in code are
+// small and need nothing more. Out of line, the list was handed over
+// through memory, and read back with wider loads than it was written with,
+// which stalled the processor on every object built (a few percent of an
+// authorization's time).
+inline Object Object::from_distinct_entries(std::vector<Entry> entries) {
+  Object object;
+  object.entries_ = std::move(entries);
+#ifdef NDEBUG
+  if (object.entries_.size() > kIndexedSize) object.settle_distinct_entries();
+#else
+  object.settle_distinct_entries();
+#endif
+  return object;
+}
 
 inline std::size_t Object::size() const { return entries_.size(); }
 inline bool Object::empty() const { return entries_.empty(); }
