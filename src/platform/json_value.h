@@ -131,7 +131,12 @@ class Value {
   Value(std::uint32_t v) noexcept : kind_(Kind::UInt), number_(v) {}
   Value(double v) noexcept : kind_(Kind::Double), number_(std::bit_cast<std::uint64_t>(v)) {}
   Value(const char* s) : Value(std::string_view(s)) {}
-  Value(std::string s) noexcept { make_string(std::move(s)); }
+  // A std::string given up is used where it is: a short text copied out of
+  // it, a longer one's buffer taken over. (Taken by value, it was first
+  // moved into a parameter, a call to copy even a short text, and then
+  // destroyed.) One kept by the caller is copied as its view is.
+  Value(std::string&& s) noexcept { make_string(std::move(s)); }
+  Value(const std::string& s) : Value(std::string_view(s)) {}
   Value(std::string_view s) { make_string(s); }
   Value(Array a) noexcept : kind_(Kind::Array), array_(std::move(a)) {}
   Value(Object o) noexcept : kind_(Kind::Object), object_(std::move(o)) {}
