@@ -6,6 +6,9 @@
 // grouped by length at compile time, so a key is compared only with the
 // listed keys of its own length, and with each of those only when their first
 // bytes agree: a typical caller key is ruled out without a string comparison.
+// Each group also keeps the set of its first bytes, so that a key whose first
+// byte starts none of its length's keys, the usual caller key, is ruled out
+// by one bit test instead of a look at each of them.
 #pragma once
 
 #include <array>
@@ -29,6 +32,8 @@ class KeyTable {
         throw "a listed key is empty, too long or repeated";
       }
       Group& group = groups_[keys[i].size()];
+      const auto first = static_cast<unsigned char>(keys[i].front());
+      group.first_byte_set[first / 64] |= std::uint64_t{1} << (first % 64);
       group.first_bytes[group.count] = keys[i].front();
       group.places[group.count++] = static_cast<std::uint8_t>(i);
     }
@@ -39,6 +44,9 @@ class KeyTable {
   [[nodiscard, gnu::always_inline]] constexpr std::size_t find(std::string_view key) const {
     if (key.size() > kMaxKeySize) return kNotListed;
     const Group& group = groups_[key.size()];
+    if (group.count == 0) return kNotListed;  // an empty key among them
+    const auto first = static_cast<unsigned char>(key.front());
+    if ((group.first_byte_set[first / 64] >> (first % 64) & 1) == 0) return kNotListed;
     for (std::size_t i = 0; i < group.count; ++i) {
       if (group.first_bytes[i] == key.front() && keys_[group.places[i]] == key) return group.places[i];
     }
@@ -54,8 +62,10 @@ class KeyTable {
  private:
   static_assert(N < 256, "places are held in one byte");
 
-  // The listed keys of one length: their first bytes, and their places.
+  // The listed keys of one length: the set of their first bytes (a bit
+  // per byte value), their first bytes, and their places.
   struct Group {
+    std::array<std::uint64_t, 4> first_byte_set{};
     std::array<char, N> first_bytes{};
     std::array<std::uint8_t, N> places{};
     std::size_t count = 0;
