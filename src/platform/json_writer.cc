@@ -221,6 +221,37 @@ class Cursor {
   return write_clean_quoted(text, to);
 }
 
+// Writes a text of at most kShortText bytes with its escapes at `to`, which
+// has room for kMaxEscapeBytes bytes per byte of it, and returns the end.
+// One scan of its one or two blocks finds every byte that needs an escape,
+// then each clean run between them is copied at once: an entity reference
+// like Agent::"agent-7", the usual principal, costs three runs and two
+// escapes, where write_escaped scans a text of sixteen bytes or more twice.
+char* write_short_escaped(char* to, std::string_view text) {
+  constexpr auto kEscapes = detail::StopAt::Escapes;
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  std::uint32_t mask = 0;
+  if (size < 16) {
+    char padded[16];
+    std::memset(padded, ' ', sizeof padded);
+    copy_short(from, size, padded);
+    mask = detail::special_bytes<kEscapes>(padded);
+  } else {
+    mask = detail::special_bytes<kEscapes>(from) |
+           std::uint32_t{detail::special_bytes<kEscapes>(from + size - 16)} << (size - 16);
+  }
+  std::size_t at = 0;
+  for (; mask != 0; mask &= mask - 1) {
+    const auto special = static_cast<std::size_t>(std::countr_zero(mask));
+    copy_short_bytes(to, from + at, special - at);
+    to = write_escape(to + (special - at), static_cast<unsigned char>(from[special]));
+    at = special + 1;
+  }
+  copy_short_bytes(to, from + at, size - at);
+  return to + (size - at);
+}
+
 // Writes `part` of a string with its escapes at `to`, which has room for
 // kMaxEscapeBytes bytes per byte of it, and returns the end: sixteen bytes
 // at a time up to each byte that needs an escape (the bytes copied past it
@@ -242,28 +273,9 @@ char* write_escaped(char* to, std::string_view part) {
     }
   }
   if (left == 0) return to;
-  // The last fifteen or fewer bytes: one scan finds all their escapes (in
-  // the text's last sixteen bytes, or in a copy padded with spaces when the
-  // text is shorter), then each clean run between them is copied at once.
-  // A short name like Agent::"a" costs two runs, not a step per byte.
-  unsigned mask = 0;
-  if (part.size() >= 16) {
-    mask = detail::special_bytes<detail::StopAt::Escapes>(from + left - 16) >> (16 - left);
-  } else {
-    char padded[16];
-    std::memset(padded, ' ', sizeof padded);
-    copy_short(from, left, padded);
-    mask = detail::special_bytes<detail::StopAt::Escapes>(padded);
-  }
-  std::size_t at = 0;
-  for (; mask != 0; mask &= mask - 1) {
-    const auto special = static_cast<std::size_t>(std::countr_zero(mask));
-    copy_short(from + at, special - at, to);
-    to = write_escape(to + (special - at), static_cast<unsigned char>(from[special]));
-    at = special + 1;
-  }
-  copy_short(from + at, left - at, to);
-  return to + (left - at);
+  // The last fifteen or fewer bytes: one scan finds all their escapes, then
+  // each clean run between them is copied at once.
+  return write_short_escaped(to, std::string_view(from, left));
 }
 
 // The rest of a string is escaped in pieces of at most this many bytes, each
@@ -430,7 +442,7 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   out.resize_and_overwrite(worst_end, [&](char* buffer, std::size_t) {
     char* to = buffer + start;
     *to++ = '"';
-    to = write_escaped(to, text);
+    to = write_short_escaped(to, text);
     *to++ = '"';
     return static_cast<std::size_t>(to - buffer);
   });
@@ -462,7 +474,18 @@ namespace detail {
   if (!append_in_room(out, head, 0, [](char* to) { return to; })) out += head;
 }
 
+// A short text that needs escapes (the usual entity reference) goes with
+// its head in one resize when the buffer has room for its worst case, as
+// the writers' reserved room usually gives.
 [[gnu::noinline]] void append_unusual_member(std::string& out, std::string_view head, std::string_view text) {
+  const bool written = text.size() <= kShortText &&
+                       append_in_room(out, head, text.size() * kMaxEscapeBytes + 2, [&](char* to) {
+                         *to++ = '"';
+                         to = write_short_escaped(to, text);
+                         *to++ = '"';
+                         return to;
+                       });
+  if (written) return;
   out += head;
   append_unusual_string(out, text);
 }

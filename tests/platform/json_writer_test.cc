@@ -85,12 +85,21 @@ std::string reference_quoted(std::string_view text) {
 
 // A string is written the same whichever way it goes: on its own, as a
 // value and as a key inside a container (the value walk has its own path),
-// and after text already in the buffer.
+// after text already in the buffer, and as a member's value, with room for
+// its worst case (written with its head in one step) and without.
 void expect_written_as_reference(const std::string& text, const std::string& label) {
   const std::string quoted = reference_quoted(text);
   std::string out = "[";
   append_string(out, text);
   EXPECT_EQ(out, "[" + quoted) << label;
+  for (const std::size_t room : {std::size_t{0}, 6 * text.size() + 16}) {
+    std::string member;
+    member.reserve(room);
+    ObjectWriter writer(member);
+    writer.member("k"_name, std::string_view(text));
+    writer.close();
+    EXPECT_EQ(member, "{\"k\":" + quoted + "}") << label << ", room " << room;
+  }
   EXPECT_EQ(to_string(Value(text)), quoted) << label;
   Object object;
   object.set(text, Value(text));
