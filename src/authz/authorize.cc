@@ -112,9 +112,9 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
                                                 AuthorizeOptions options, const Form& form) {
   PipelineRecord record;
   record.started_at_nanos = service.clock->monotonic_nanos();
-  auto facts = check_request(request, service.metrics);
-  if (!facts) return std::unexpected(std::move(facts.error()));
-  record.facts = std::move(*facts);
+  if (auto checked = check_request(request, service.metrics, record.facts); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
 
   const auto refuse = [&](GateRefusal refusal) {
     return form.built(answer_gate_refusal(refusal_parts(service), request, record.facts, record.started_at_nanos,

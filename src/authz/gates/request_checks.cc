@@ -84,9 +84,9 @@ static_assert(kMembersRead.keys()[kDelegationChain] == "delegation_chain" &&
 // "delegation_chain" member, whether "enforcement_point" is set, the facts,
 // and (into `depth`) the members that nest, a level below the context.
 struct ContextMembers {
+  RequestFacts& facts;  // filled in place: four texts, not to be moved on
   const json::Value* delegation_chain = nullptr;
   bool sets_enforcement_point = false;
-  RequestFacts facts{};
 };
 
 void take_text(const json::Value& member, std::optional<std::string>& to) {
@@ -123,13 +123,11 @@ void take_text(const json::Value& member, std::optional<std::string>& to) {
   if (read != kMembersRead.kNotListed) read_member(read, member, found);
 }
 
-ContextMembers read_members(const json::Object& context, DepthWalk& depth) {
-  ContextMembers found;
+void read_members(const json::Object& context, DepthWalk& depth, ContextMembers& found) {
   for (const auto& [key, member] : context) {
     note_member(key, member, found);
     depth.add(member, 2);
   }
-  return found;
 }
 
 }  // namespace
@@ -153,10 +151,11 @@ AuthzResult<void> refuse_caller_enforcement_point(const AuthorizationRequest& re
 }
 
 RequestFacts read_request_facts(const json::Value& context) {
-  ContextMembers found;
-  if (!context.is_object()) return found.facts;
+  RequestFacts facts;
+  if (!context.is_object()) return facts;
+  ContextMembers found{.facts = facts};
   for (const auto& [key, member] : context.as_object()) note_member(key, member, found);
-  return found.facts;
+  return facts;
 }
 
 bool nests_deeper_than(const json::Value& value, std::size_t limit) {
@@ -165,15 +164,16 @@ bool nests_deeper_than(const json::Value& value, std::size_t limit) {
   return walk.deeper_than(limit);
 }
 
-AuthzResult<RequestFacts> check_request(const AuthorizationRequest& request, const MetricsSink& metrics) {
+AuthzResult<void> check_request(const AuthorizationRequest& request, const MetricsSink& metrics,
+                                RequestFacts& facts) {
   if (request.principal.empty()) return std::unexpected(invalid("Principal cannot be empty"));
   if (request.action.empty()) return std::unexpected(invalid("Action cannot be empty"));
   if (request.resource.empty()) return std::unexpected(invalid("Resource cannot be empty"));
   // Only an object context has members; any other is checked for depth alone.
   DepthWalk depth;
-  ContextMembers members;
+  ContextMembers members{.facts = facts};
   if (request.context.is_object()) {
-    members = read_members(request.context.as_object(), depth);
+    read_members(request.context.as_object(), depth, members);
   } else {
     depth.add(request.context, 1);
   }
@@ -189,7 +189,7 @@ AuthzResult<RequestFacts> check_request(const AuthorizationRequest& request, con
   if (depth.deeper_than(kMaxContextDepth)) {
     return std::unexpected(invalid("context nests deeper than " + std::to_string(kMaxContextDepth) + " levels"));
   }
-  return std::move(members.facts);
+  return {};
 }
 
 }  // namespace halvern

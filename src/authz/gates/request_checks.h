@@ -48,9 +48,13 @@ inline constexpr std::string_view kEnforcementPointKey = "enforcement_point";
 //  6. a context nested deeper than kMaxContextDepth: InvalidRequest
 //     "context nests deeper than 126 levels".
 // A request that passes gets its RequestFacts, read from an object context
-// (a context of another kind has none).
-[[nodiscard]] AuthzResult<RequestFacts> check_request(const AuthorizationRequest& request,
-                                                      const MetricsSink& metrics);
+// (a context of another kind has none), into `facts`, which must be fresh
+// (default-constructed): they are filled in place, since facts returned by
+// value would be moved whole (four texts) twice more on their way into the
+// pipeline's record. After a failure `facts` holds what was read, for
+// nothing to use.
+[[nodiscard]] AuthzResult<void> check_request(const AuthorizationRequest& request, const MetricsSink& metrics,
+                                              RequestFacts& facts);
 
 // The facts of a context alone, read as check_request reads them; none for a
 // context that is not an object. For a caller with no request to check.
