@@ -157,6 +157,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
       .principal_agent = &*principal_agent,
       .anomaly_key = record.anomaly_key,
       .run_handle_id = record.facts.run_handle_id,
+      .context_may_hold_server_keys = record.facts.holds_server_keys,
   };
   record.context = enrich_context(enrichment_parts(service), request, std::move(request.context),
                                   std::move(enrichment));

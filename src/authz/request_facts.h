@@ -25,6 +25,11 @@ struct RequestFacts {
   std::optional<std::string> delegation_chain_id{};  // "delegation_chain_id"
   // "goal_id" when it is a JSON string of 1 to kMaxGoalIdBytes bytes.
   std::optional<std::string> goal_id{};
+  // Whether the context holds a top-level key only the server may set
+  // (kServerContextKeys, context/server_context_keys.h), which the
+  // enrichment removes: found in the same pass, so that a context without
+  // one, the usual, is not looked through for them again.
+  bool holds_server_keys = false;
 
   friend bool operator==(const RequestFacts&, const RequestFacts&) = default;
 };

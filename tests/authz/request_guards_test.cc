@@ -1,5 +1,6 @@
 // The refusal of a caller-set enforcement point, and how decision events
-// name the server's enforcement point.
+// name the server's enforcement point; whether the request checks note a
+// server key in the context.
 #include <memory>
 #include <set>
 #include <string>
@@ -63,6 +64,36 @@ TEST(EnforcementPointGuard, CountsThroughTheProcessFacadeWithoutARecorderOfItsOw
   metrics::install(previous);
   EXPECT_EQ(recorder->count(kEnforcementPointRefusedCounter, {{"field", "body"}}), 1u);
   EXPECT_EQ(recorder->targets(kEnforcementPointRefusedCounter), std::set<std::string>{"hv_apdp::authz"});
+}
+
+// The enrichment looks through a context for server keys only when the
+// request checks noted one at the top level of an object context.
+TEST(RequestFacts, NoteWhetherTheContextHoldsAServerKey) {
+  struct Case {
+    const char* name;
+    const char* context;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"NoServerKey", R"({"tool_name":"search","tenant_id":"t","goal_id":"g"})", false},
+      {"FirstServerKey", R"({"a":1,"trust_level":9})", true},
+      {"LastServerKey", R"({"intent_category":"x"})", true},
+      {"AmongReadMembers", R"({"tenant_id":"t","agent":{},"root_execution_id":"r"})", true},
+      {"SameLengthAndFirstByteOnly", R"({"trust_levels":1,"agentx":2,"sessionid":3})", false},
+      {"NestedServerKeyIsNotTopLevel", R"({"inner":{"trust_level":9}})", false},
+      {"ArrayContext", R"(["trust_level"])", false},
+      {"NullContext", "null", false},
+  };
+  for (const Case& c : cases) {
+    const json::Value context = parse(c.context);
+    EXPECT_EQ(read_request_facts(context).holds_server_keys, c.holds) << c.name;
+    RequestFacts facts;
+    const MetricsSink metrics(std::make_shared<metrics::CountingRecorder>());
+    ASSERT_TRUE(check_request(AuthorizationRequest{.principal = "p", .action = "a", .resource = "r", .context = context},
+                              metrics, facts))
+        << c.name;
+    EXPECT_EQ(facts.holds_server_keys, c.holds) << c.name;
+  }
 }
 
 TEST(EnforcementPointName, WrittenIntoTheDecisionPayloadOnlyWhenPresent) {

@@ -195,7 +195,7 @@ json::Value enrich_context(const EnrichmentParts& parts, const AuthorizationRequ
   if (!context.is_object()) return context;
   Entries entries = std::move(context.as_object()).take_entries();
   entries.reserve(entries.size() + kServerKeysWritten);
-  remove_server_keys(entries, parts.metrics);
+  if (facts.context_may_hold_server_keys) remove_server_keys(entries, parts.metrics);
   const std::size_t caller_count = entries.size();
   append_server_facts(parts, request, facts, entries);
   return json::Value(replaces_a_caller_entry(entries, caller_count)

@@ -12,8 +12,8 @@
 #include "anomaly/anomaly_cache.h"
 #include "anomaly/anomaly_entry.h"
 #include "attenuation/run_handle_store.h"
+#include "authz/context/server_context_keys.h"
 #include "authz/gates/agent_gate.h"
-#include "authz/internal/key_table.h"
 #include "authz/metrics_sink.h"
 #include "models/authorization.h"
 #include "platform/json_value.h"
@@ -21,17 +21,6 @@
 
 namespace halvern {
 
-// The context keys only the server may set, in the order they are removed.
-// "intent_category" is the declared intent's, written by the server; a
-// caller's own would otherwise reach the policies when none is declared.
-inline constexpr std::array<std::string_view, 22> kServerContextKeys{
-    "trust_level", "trust_state", "execution_id", "parent_execution_id", "execution_depth",
-    "session_id", "context_enriched_by", "agent_trust_state", "agent_trust_level",
-    "authority_class", "intent_enforcement_mode", "proxy_enforced", "agent", "execution",
-    "goal_action_count", "goal_max_actions", "allowed_intent_categories", "intent_aligned",
-    "delegation_scope", "subject", "app", "intent_category",
-};
-inline constexpr authz_internal::KeyTable kServerKeys(kServerContextKeys);
 
 inline constexpr std::string_view kContextEnrichmentMarker = "ve-dera";
 
@@ -55,6 +44,10 @@ struct EnrichmentFacts {
   const PrincipalAgent* principal_agent = nullptr;
   std::optional<AnomalyKey> anomaly_key{};                // found by the anomaly-key check
   std::optional<Uuid> run_handle_id{};                    // the presented run handle (RequestFacts)
+  // False only when the context is known to hold no key of
+  // kServerContextKeys (RequestFacts::holds_server_keys): the look for them
+  // is then spared.
+  bool context_may_hold_server_keys = true;
 };
 
 // Room for the keys the server writes, so writing them never moves the caller's.

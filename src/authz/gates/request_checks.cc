@@ -1,5 +1,6 @@
 #include "authz/gates/request_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory_resource>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/context/server_context_keys.h"
 #include "authz/internal/key_table.h"
 
 namespace halvern {
@@ -59,7 +61,8 @@ class DepthWalk {
   std::pmr::vector<Pending> pending_;
 };
 
-// The context members the checks read, in the order of MemberRead.
+// The context members the checks read, in the order of MemberRead, then
+// the server keys (kServerContextKeys), whose presence they note.
 enum MemberRead : std::size_t {
   kDelegationChain,
   kEnforcementPoint,
@@ -68,10 +71,16 @@ enum MemberRead : std::size_t {
   kRootExecutionId,
   kDelegationChainId,
   kGoalId,
+  kFirstServerKey,
 };
-constexpr authz_internal::KeyTable kMembersRead(std::array<std::string_view, 7>{
-    "delegation_chain", kEnforcementPointKey, "run_handle_id", "tenant_id", "root_execution_id",
-    "delegation_chain_id", "goal_id"});
+constexpr auto kMembersReadKeys = [] {
+  std::array<std::string_view, kFirstServerKey + kServerContextKeys.size()> keys{
+      "delegation_chain", kEnforcementPointKey, "run_handle_id", "tenant_id", "root_execution_id",
+      "delegation_chain_id", "goal_id"};
+  std::ranges::copy(kServerContextKeys, keys.begin() + kFirstServerKey);
+  return keys;
+}();
+constexpr authz_internal::KeyTable kMembersRead(kMembersReadKeys);
 static_assert(kMembersRead.keys()[kDelegationChain] == "delegation_chain" &&
               kMembersRead.keys()[kEnforcementPoint] == kEnforcementPointKey &&
               kMembersRead.keys()[kRunHandleId] == "run_handle_id" && kMembersRead.keys()[kTenantId] == "tenant_id" &&
@@ -113,7 +122,7 @@ void take_text(const json::Value& member, std::optional<std::string>& to) {
         found.facts.goal_id.emplace(member.as_string());
       }
       break;
-    default: break;  // not reached: only listed members are read
+    default: found.facts.holds_server_keys = true; break;  // a server key: the enrichment removes it
   }
 }
 
