@@ -102,38 +102,41 @@ json::Value execution_object(const AuthorizationRequest& request) {
 // The execution facts are moved into the context.
 void append_server_facts(const EnrichmentParts& parts, const AuthorizationRequest& request, EnrichmentFacts& facts,
                          Entries& context) {
-  const auto write = [&context](json::Name key, json::Value value) {
-    context.emplace_back(json::Key(key), std::move(value));
+  // Each fact's value made in its entry, from what it is made of: a value
+  // made first would be moved in and destroyed.
+  const auto write = [&context](json::Name key, auto&& value) {
+    context.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple(std::forward<decltype(value)>(value)));
   };
 
   if (const auto point = enforcement_point_name(request.server_enforcement_point)) {
-    write("enforcement_point"_name, json::Value(*point));
+    write("enforcement_point"_name, *point);
   }
   if (auto scope = delegation_scope_value(parts.run_handles, facts.run_handle_id)) {
     write("delegation_scope"_name, std::move(*scope));
   }
   if (auto subject = subject_value(request.subject)) write("subject"_name, std::move(*subject));
 
-  write("execution_id"_name, json::Value(facts.execution_id));
+  write("execution_id"_name, facts.execution_id);
   if (request.parent_execution_id) {
-    write("parent_execution_id"_name, json::Value(*request.parent_execution_id));
-    write("execution_depth"_name, json::Value(request.parent_execution_id->empty() ? 0 : 1));
+    write("parent_execution_id"_name, std::string_view(*request.parent_execution_id));
+    write("execution_depth"_name, request.parent_execution_id->empty() ? 0 : 1);
   }
-  if (request.session_id) write("session_id"_name, json::Value(*request.session_id));
+  if (request.session_id) write("session_id"_name, std::string_view(*request.session_id));
 
   const Authority authority = authority_of(request, *facts.principal_agent);
-  if (authority.is_agent_uid) write("authority_class"_name, json::Value(authority.authority_class));
-  write("intent_enforcement_mode"_name, json::Value(enforcement_mode_name(authority.greenfield)));
+  if (authority.is_agent_uid) write("authority_class"_name, authority.authority_class);
+  write("intent_enforcement_mode"_name, enforcement_mode_name(authority.greenfield));
   write("agent"_name, agent_facts(parts.anomaly_cache, facts.anomaly_key, authority));
   write("execution"_name, execution_object(request));
   for (json::Object::Entry& fact : facts.execution_facts) context.push_back(std::move(fact));
   if (request.intent) {
-    write("intent_category"_name, json::Value(display_intent_category(request.intent->category)));
+    write("intent_category"_name, display_intent_category(request.intent->category));
   }
   if (facts.intent_validation != nullptr) {
-    write("intent_aligned"_name, json::Value(facts.intent_validation->action_aligned));
+    write("intent_aligned"_name, facts.intent_validation->action_aligned);
   }
-  write("context_enriched_by"_name, json::Value(kContextEnrichmentMarker));
+  write("context_enriched_by"_name, kContextEnrichmentMarker);
 }
 
 // The server's facts under keys that are no server keys: a caller's entry
