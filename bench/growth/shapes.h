@@ -26,11 +26,14 @@ namespace halvern::growth {
 // The largest sizes. The judgement is about the code's growth, not the
 // caches': once a working set outgrows a cache, each of its random accesses
 // costs more, which on its own makes a linear cost grow 2.5-3x per doubling.
-// Texts read front to back are little affected, yet a text of 8 MiB and
-// the copies a reader makes of it outgrow the last cache too (seen: a linear
-// scope reader at 3.2x from 4 to 8 MiB); stores asked in random order
-// (entities, policies, hashed keys) the most.
-inline constexpr std::size_t kMostBytes = std::size_t{1} << 22;    // the length of one text
+// Texts read front to back are little affected, yet a text of a few MiB and
+// the copies a reader makes of it outgrow a core's share of the caches on a
+// shared machine (seen: a linear scope reader at 3.2x from 4 to 8 MiB; with
+// other work running, a request's long principal at 2.8x and a `like` over a
+// long text at 3.5-4.9x from 1 to 4 MiB, each at 2x below 1 MiB), so texts
+// stop at 1 MiB, where a quadratic reader still shows 4x per doubling; stores
+// asked in random order (entities, policies, hashed keys) suffer the most.
+inline constexpr std::size_t kMostBytes = std::size_t{1} << 20;    // the length of one text
 inline constexpr std::size_t kMostItems = std::size_t{1} << 16;    // keys, elements, annotations of one text
 inline constexpr std::size_t kMostEntries = std::size_t{1} << 13;  // entities, policies, groups of a store
 
