@@ -33,9 +33,11 @@ void collect(const Expr& expr, ContextReads& reads) {
   for (const Expr& operand : expr.operands) collect(operand, reads);
 }
 
-// Collects every attribute name read under expr.
+// Collects every attribute name read under expr of anything but the context
+// record itself (whose reads context_reads follows).
 void collect_names(const Expr& expr, std::vector<std::string>& names) {
-  if (expr.kind == ExprKind::GetAttribute || expr.kind == ExprKind::HasAttribute) names.push_back(expr.name);
+  const bool names_attribute = expr.kind == ExprKind::GetAttribute || expr.kind == ExprKind::HasAttribute;
+  if (names_attribute && !is_context(expr.operands.front())) names.push_back(expr.name);
   for (const Expr& operand : expr.operands) collect_names(operand, names);
 }
 

@@ -94,11 +94,11 @@ class ContextReadTable {
 // What the policy's conditions read of the context (its scope reads none).
 [[nodiscard]] ContextReads context_reads(const Policy& policy);
 
-// Every attribute name the policy's conditions read of anything (`e.a`,
-// `e["a"]`, `e has a`), as ContextReads (never the whole record). An entity's
-// attributes are reached only by name, so a caller that builds only these
-// attributes of its request entities gets the same decisions, reasons and
-// errors.
+// Every attribute name the policy's conditions read of anything but the
+// context record itself (`e.a`, `e["a"]`, `e has a`, `context.a.b` reading
+// b), as ContextReads (never the whole record). An entity's attributes are
+// reached only by name, so a caller that builds only these attributes of its
+// request entities gets the same decisions, reasons and errors.
 [[nodiscard]] ContextReads attribute_reads(const Policy& policy);
 
 }  // namespace halvern::cedar

@@ -48,7 +48,7 @@ TEST(ContextReads, NamesTheAttributesOrTheWholeRecord) {
   EXPECT_FALSE(named({"a", "b"}).covers("c"));
 }
 
-TEST(AttributeReads, NamesEveryAttributeReadOfAnything) {
+TEST(AttributeReads, NamesEveryAttributeReadOfAnythingButTheContext) {
   struct Case {
     std::string_view conditions;
     std::vector<std::string> names;
@@ -56,7 +56,7 @@ TEST(AttributeReads, NamesEveryAttributeReadOfAnything) {
   const Case cases[] = {
       {"", {}},
       {R"(when { principal.a == resource["b"] } unless { principal has c })", {"a", "b", "c"}},
-      {"when { context.x.y && {k: principal}.k.z == 1 }", {"k", "x", "y", "z"}},
+      {"when { context.x.y && {k: principal}.k.z == 1 }", {"k", "y", "z"}},
       {"when { context == {} && principal in resource && principal is User }", {}},
   };
   for (const Case& c : cases) {
