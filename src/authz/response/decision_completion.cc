@@ -148,20 +148,13 @@ std::optional<Obligations> settle_obligations(std::vector<PolicyResult>& results
   return merged;
 }
 
-// The response is returned: the event borrows the texts it shares with it
-// and gives them back once published (a publisher keeps no reference to
-// the event), instead of copying them.
+// The response is returned: the event copies the texts it shares with it.
 AuthorizationResponse complete_decision(const CompletionParts& parts, AuthorizationRequest&& request,
                                         PipelineRecord& record) {
   AuthorizationResponse response = response_without_details(parts, request, record);
   response.details = decision_details(request, record);
-  const bool has_execution_id = response.execution_id.has_value();
-  lineage::LineageEvent event = decision_event(response, std::move(response.reason),
-                                               std::move(response.execution_id), std::move(request), record);
-  emit_lineage_event(parts.publisher, event);
-  auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
-  response.reason = std::move(*payload.reason);
-  if (has_execution_id) response.execution_id = std::move(event.execution_id);
+  emit_lineage_event(parts.publisher, decision_event(response, response.reason, response.execution_id,
+                                                     std::move(request), record));
   return response;
 }
 
