@@ -4,7 +4,6 @@
 #include "policy/policy_evaluator.h"
 
 #include <algorithm>
-#include <cassert>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -314,11 +313,15 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
   if (!response.errors.empty()) {
-    // The engine says which policy erred and its effect: every policy of
-    // the set has its analysis, whose is_forbid is that effect.
+    // The engine says each erring policy's effect. Every policy of the set
+    // has its analysis (both change together under the lock); should their
+    // numbers ever differ, an erring policy without one counts as a forbid
+    // too, so each is looked up.
+    const bool every_policy_analysed = analyses_.size() == policy_set_.all.size();
     for (const cedar::PolicyError& error : response.errors) {
-      assert(analyses_.find(error.policy_id) != nullptr);
-      if (error.effect == cedar::Effect::Forbid) evaluation.erroring_forbids.push_back(error.policy_id);
+      const bool counts_as_forbid = error.effect == cedar::Effect::Forbid ||
+                                    (!every_policy_analysed && analyses_.find(error.policy_id) == nullptr);
+      if (counts_as_forbid) evaluation.erroring_forbids.push_back(error.policy_id);
     }
   }
   // Fail closed: a forbid that could not be evaluated might have denied.
