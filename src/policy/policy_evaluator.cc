@@ -364,7 +364,8 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
       const PolicyAnalysis& analysis = entry->analysis;
       evaluation.policy_results.emplace_back(
           id, entry->policy_name, applicable, evaluation.decision, reason, time_ms, analysis.enforcement_effect,
-          applicable && allowed ? analysis.obligations : std::optional<Obligations>(), analysis.attenuation);
+          applicable && allowed ? BoxedOptional(analysis.obligations) : BoxedOptional<Obligations>(),
+          analysis.attenuation);
       return;
     }
     SharedPolicyName name;

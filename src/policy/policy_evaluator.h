@@ -40,6 +40,7 @@
 #include "models/decision.h"
 #include "models/obligations.h"
 #include "models/policy.h"
+#include "platform/boxed_optional.h"
 #include "platform/clock.h"
 #include "platform/fair_shared_mutex.h"
 #include "platform/json_value.h"
@@ -81,7 +82,10 @@ struct PolicyResult {
   std::string_view reason{};
   std::uint64_t evaluation_time_ms = 0;      // the overall time shared out; 0 outside the pre-filter
   EnforcementEffect enforcement_effect = EnforcementEffect::None;
-  std::optional<Obligations> obligations{};  // kept only on an applicable entry of an Allow
+  // Kept only on an applicable entry of an Allow, so mostly absent: boxed,
+  // which keeps a result (written, read and destroyed once per reported
+  // policy) at 128 bytes instead of 216.
+  BoxedOptional<Obligations> obligations{};
   ToolAttenuation attenuation{};
 
   // Compares names by their text, not by which record shares them.
