@@ -10,8 +10,11 @@
 // non-finite doubles as null.
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +64,25 @@ void append_object(std::string& out, const Object& object);
 //
 // The writer opens the object when made and closes it with close(); the
 // buffer is the caller's, written only by the writer while it is open.
+//
+// repeated() writes a run of members that the objects of one array often
+// repeat, the same values under the same names (the fields a response's
+// policy results share): ObjectWriter copies the run's text from where it
+// wrote it last when its key is the same, ObjectBuilder builds the members.
+
+// Where runs of members were written, under the keys of their values: the
+// first few kinds met (objects of one array seldom differ in more).
+template <typename Key>
+struct RepeatedRun {
+  struct Written {
+    Key key{};
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+  static constexpr std::size_t kKinds = 4;
+  std::array<Written, kKinds> written{};
+  std::size_t kinds = 0;
+};
 class ObjectWriter {
  public:
   // Writes the opening brace.
@@ -95,6 +117,12 @@ class ObjectWriter {
     detail::append_head(out_, next_head(name));
     return out_;
   }
+
+  // Members that fill(ObjectWriter&) writes, after at least one member:
+  // copied from `run` when it holds them under the same key. A run of a few
+  // fixed members costs one copy instead of a head and a value each.
+  template <typename Key, typename Fill>
+  ObjectWriter& repeated(RepeatedRun<Key>& run, const Key& key, Fill&& fill);
 
   // For a layout shared with ObjectBuilder: the count of members to come.
   void reserve(std::size_t) {}
@@ -150,6 +178,13 @@ class ObjectBuilder {
     return member(name, std::move(array));
   }
 
+  // As ObjectWriter::repeated, built: the members fill writes.
+  template <typename Key, typename Fill>
+  ObjectBuilder& repeated(RepeatedRun<Key>&, const Key&, Fill&& fill) {
+    fill(*this);
+    return *this;
+  }
+
   [[nodiscard]] Object take() { return Object::from_distinct_entries(std::move(entries_)); }
 
  private:
@@ -180,6 +215,31 @@ ObjectWriter& ObjectWriter::member(Name name, const T& value) {
     static_assert(std::is_convertible_v<const T&, std::string_view>, "a member is null, a flag, a number or a text");
     detail::append_text_member(out_, next_head(name), value);
   }
+  return *this;
+}
+
+// The run's text starts with a comma: it follows a member, so its first
+// head is the same wherever it is copied.
+template <typename Key, typename Fill>
+ObjectWriter& ObjectWriter::repeated(RepeatedRun<Key>& run, const Key& key, Fill&& fill) {
+  assert(!first_ && "a repeated run follows a member");
+  for (std::size_t i = 0; i < run.kinds; ++i) {
+    if (run.written[i].key == key) {
+      const auto [start, size] = std::pair(run.written[i].start, run.written[i].size);
+      // Copied within the buffer the append writes into, `back` bytes
+      // behind the end it appends at.
+      const std::size_t back = out_.size() - start;
+      const bool copied = detail::append_in_room(out_, {}, size, [&](char* to) {
+        std::memcpy(to, to - back, size);
+        return to + size;
+      });
+      if (!copied) [[unlikely]] out_.append(out_, start, size);  // std::string copies from itself soundly
+      return *this;
+    }
+  }
+  const std::size_t start = out_.size();
+  fill(*this);
+  if (run.kinds < run.written.size()) run.written[run.kinds++] = {key, start, out_.size() - start};
   return *this;
 }
 

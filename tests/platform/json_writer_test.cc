@@ -366,6 +366,39 @@ TEST(JsonWriter, ObjectWriterWritesTheSameWhateverTheRoom) {
   }
 }
 
+// Objects of an array repeating runs of members: six kinds of run, more than
+// the writer keeps, in an order that comes back to each, written into
+// buffers of every capacity; each object's text is what the builder builds.
+template <typename Sink>
+void put_runs(Sink& sink, std::vector<int>& items) {
+  json::RepeatedRun<int> run;
+  sink.objects("items"_name, items, [&](Sink& element, int& item) {
+    element.member("id"_name, static_cast<std::uint64_t>(item));
+    const int kind = item % 6;
+    element.repeated(run, kind, [&](Sink& members) {
+      members.member("kind"_name, static_cast<std::uint64_t>(kind)).member("text"_name, std::string(kind, 'k'));
+    });
+    element.member("last"_name, item % 2 == 0);
+  });
+}
+
+TEST(JsonWriter, RepeatedRunsAreCopiedAsWritten) {
+  std::vector<int> items;
+  for (int i = 0; i < 30; ++i) items.push_back(i * 7 % 30);
+  ObjectBuilder builder;
+  put_runs(builder, items);
+  const std::string expected = to_string(Value(builder.take()));
+  EXPECT_NE(expected.find(R"({"id":5,"kind":5,"text":"kkkkk","last":false})"), std::string::npos) << expected;
+  for (std::size_t capacity = 0; capacity <= expected.size() + 8; capacity += 7) {
+    std::string out;
+    out.reserve(capacity);
+    ObjectWriter writer(out);
+    put_runs(writer, items);
+    writer.close();
+    EXPECT_EQ(out, expected) << "capacity " << capacity;
+  }
+}
+
 // A list of texts is written in one step while its texts are short and need
 // no escape; from the first that is not, element by element. Compared with
 // the same texts written as a value.

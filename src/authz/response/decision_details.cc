@@ -60,12 +60,25 @@ constexpr std::size_t kDetailsTextRoom = 4096;
 // twice), for ids and names of a few dozen bytes.
 constexpr std::size_t kPolicyResultTextRoom = 256;
 
+// The members of a policy result that most results of one decision share:
+// the decision is the same in all, the reason and the time share in few
+// kinds, so the text writes them once per kind and copies them after.
+struct SharedResultFields {
+  bool applicable = false;
+  Decision decision = Decision::Deny;
+  std::string_view reason;
+  std::uint64_t evaluation_time_ms = 0;
+
+  friend bool operator==(const SharedResultFields&, const SharedResultFields&) = default;
+};
+using SharedResultRun = json::RepeatedRun<SharedResultFields>;
+
 // The layout of one policy result (decision_details.h). Called once per
 // result, which it takes by reference: a by-value result would be moved
 // whole (attenuation and obligations included) into a temporary and
 // destroyed again.
 template <typename Sink>
-void put_policy_result(Sink& sink, PolicyResult& result) {
+void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared_run) {
   // Most results carry no effect: no lookup for them.
   std::optional<std::string_view> effect;
   if (result.enforcement_effect != EnforcementEffect::None) effect = enforcement_effect_name(result.enforcement_effect);
@@ -75,10 +88,13 @@ void put_policy_result(Sink& sink, PolicyResult& result) {
   // Copied from a view: straight into the entry's text, not through a
   // temporary string moved in.
   if (result.policy_name) sink.member(kPolicyNameName, std::string_view(*result.policy_name));
-  sink.member(kApplicableName, result.applicable);
-  sink.member(kDecisionName, decision_name(result.decision));
-  sink.member(kReasonName, result.reason);
-  sink.member(kEvaluationTimeName, result.evaluation_time_ms);
+  const SharedResultFields shared{result.applicable, result.decision, result.reason, result.evaluation_time_ms};
+  sink.repeated(shared_run, shared, [&](Sink& run) {
+    run.member(kApplicableName, shared.applicable);
+    run.member(kDecisionName, decision_name(shared.decision));
+    run.member(kReasonName, shared.reason);
+    run.member(kEvaluationTimeName, shared.evaluation_time_ms);
+  });
   if (effect) sink.member(kEnforcementEffectName, *effect);
   if (result.obligations) sink.member(kObligationsName, obligations_to_value(*result.obligations));
 }
@@ -118,8 +134,9 @@ template <typename Sink>
   sink.member(kContextName, std::move(record.context));
   sink.member(kEvaluationTimeName, record.evaluation.evaluation_time_ms);
   sink.texts(kPoliciesEvaluatedName, std::span<const std::string>(record.evaluation.evaluation.policies_evaluated));
+  SharedResultRun shared_run;
   sink.objects(kPolicyResultsName, record.results,
-               [](Sink& element, PolicyResult& result) { put_policy_result(element, result); });
+               [&](Sink& element, PolicyResult& result) { put_policy_result(element, result, shared_run); });
   if (request.intent) {
     sink.object(kIntentName, [&](Sink& inner) { put_intent(inner, *request.intent); });
   } else {
@@ -139,7 +156,8 @@ template <typename Sink>
 // An object, so that the details array constructs its element in place from it.
 json::Object policy_result_value(PolicyResult&& result) {
   json::ObjectBuilder builder;
-  put_policy_result(builder, result);
+  SharedResultRun unused;
+  put_policy_result(builder, result, unused);
   return builder.take();
 }
 
