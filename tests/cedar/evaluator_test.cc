@@ -27,7 +27,8 @@ constexpr std::string_view kEntities = R"([
    "parents": [{"type": "Album", "id": "a1"}]}
 ])";
 
-constexpr std::string_view kContext = R"({"mfa": true, "n": 3, "s": "text", "nested": {"a": {"b": 1}}})";
+constexpr std::string_view kContext = R"({"mfa": true, "n": 3, "s": "text", "nested": {"a": {"b": 1}},
+  "deep": {"a": {"a": {"a": {"a": {"a": {"a": {"a": {"a": {"a": 1}}}}}}}}}})";
 
 class EvaluatorTest : public ::testing::Test {
  public:
@@ -170,6 +171,25 @@ TEST_F(EvaluatorTest, AttributesAndHas) {
                  {"has_on_long", "context.n has x", "error: expected entity or record"},
                  {"context_attribute", "context.mfa", "true"},
                  {"record_literal_access", "{a: {b: 2}}.a.b", "2"},
+             });
+}
+
+// Accesses on a variable inside tests (comparisons, like, has), which read
+// their subject without evaluating it, agree with plain evaluation: paths
+// of one step, of the most steps read in one loop (8) and of more.
+TEST_F(EvaluatorTest, AccessesOnVariablesInsideTests) {
+  run(*this, {
+                 {"context_compared", "context.n < 4 && context.s == \"text\"", "true"},
+                 {"entity_compared", "principal.age >= 30 && principal.address.city == \"Paris\"", "true"},
+                 {"path_compared", "context.nested.a.b == 1", "true"},
+                 {"eight_steps", "context.deep.a.a.a.a.a.a.a == {a: {a: 1}}", "true"},
+                 {"ten_steps", "context.deep.a.a.a.a.a.a.a.a.a == 1", "true"},
+                 {"past_the_leaf", "context.deep.a.a.a.a.a.a.a.a.a.a == 1", "error: expected entity or record, got long"},
+                 {"like_on_context", "context.s like \"t*t\"", "true"},
+                 {"has_on_context", "context has mfa && !(context has zzz)", "true"},
+                 {"has_on_entity", "principal has age && !(principal has zzz)", "true"},
+                 {"has_deep", "context.deep.a.a.a.a.a.a.a.a has a", "true"},
+                 {"missing_compared", "context.zzz == 1", "error: record does not have the attribute"},
              });
 }
 

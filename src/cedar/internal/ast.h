@@ -98,6 +98,12 @@ struct Expr {
   UnaryOp unary_op = UnaryOp::Not;
   BinaryOp binary_op = BinaryOp::Equal;
   ExtensionFunction function = ExtensionFunction::Decimal;
+  // GetAttribute, HasAttribute: the operand is the variable `var` (set by
+  // the parser), so that an access on a variable (`context.a`) is
+  // evaluated from this node alone, without reading the operand's: a
+  // policy's tree is spread over the heap, and each node read is a cache
+  // line more per policy and request.
+  bool on_variable = false;
   // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
   std::uint32_t height = 1;
   // GetAttribute, HasAttribute: Record::hash_name(name), so that a lookup

@@ -93,8 +93,8 @@ class Evaluator {
   [[nodiscard]] const Value* borrow_operand(const Expr& expr) const {
     if (expr.kind == ExprKind::Literal) return &expr.value;
     if (expr.kind == ExprKind::Variable) return &variable(expr.var);
-    if (expr.kind == ExprKind::GetAttribute && expr.operands[0].kind == ExprKind::Variable) {
-      const Value& subject = variable(expr.operands[0].var);
+    if (expr.kind == ExprKind::GetAttribute && expr.on_variable) {
+      const Value& subject = variable(expr.var);
       if (subject.is_record()) return subject.as_record().find(expr.name, expr.name_hash);
     }
     return borrow_path(expr);

@@ -239,12 +239,15 @@ const Value* Evaluator::borrow_path(const Expr& expr) const {
   constexpr std::size_t kMaxSteps = 8;
   std::size_t steps = 0;
   const Expr* root = &expr;
-  while (root->kind == ExprKind::GetAttribute) {
+  while (root->kind == ExprKind::GetAttribute && !root->on_variable) {
     if (++steps > kMaxSteps) return nullptr;
     root = &root->operands[0];
   }
   const Value* value = nullptr;
-  if (root->kind == ExprKind::Literal) {
+  if (root->kind == ExprKind::GetAttribute) {  // an access on a variable, read from the node
+    if (++steps > kMaxSteps) return nullptr;
+    value = &variable(root->var);
+  } else if (root->kind == ExprKind::Literal) {
     value = &root->value;
   } else if (root->kind == ExprKind::Variable) {
     value = &variable(root->var);
@@ -289,12 +292,13 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
 }
 
 EvalResult<bool> Evaluator::test_has_attribute(const Expr& expr) const {
-  if (const Value* subject = borrow_operand(expr.operands[0]); subject != nullptr && subject->is_record()) {
+  const Value* subject = expr.on_variable ? &variable(expr.var) : borrow_operand(expr.operands[0]);
+  if (subject != nullptr && subject->is_record()) {
     return subject->as_record().find(expr.name, expr.name_hash) != nullptr;
   }
-  auto subject = eval(expr.operands[0]);
-  if (!subject) return std::unexpected(std::move(subject.error()));
-  const Value& value = subject->get();
+  auto evaluated = eval(expr.operands[0]);
+  if (!evaluated) return std::unexpected(std::move(evaluated.error()));
+  const Value& value = evaluated->get();
   if (value.is_record()) return value.as_record().find(expr.name, expr.name_hash) != nullptr;
   if (!value.is_entity()) return type_error("entity or record", value);
   const Entity* entity = entities_.find(value.as_entity());

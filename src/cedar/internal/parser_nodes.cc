@@ -52,6 +52,11 @@ Result<Expr> Parser::finish(Expr node, std::size_t offset) {
   node.height = height + 1;
   if (node.height > options_.max_nesting) return std::unexpected(nesting_error(offset));
   if (auto folded = fold_constant(node)) return make_literal(std::move(*folded));
+  const bool names_attribute = node.kind == ExprKind::GetAttribute || node.kind == ExprKind::HasAttribute;
+  if (names_attribute && node.operands[0].kind == ExprKind::Variable) {
+    node.on_variable = true;
+    node.var = node.operands[0].var;
+  }
   return node;
 }
 
