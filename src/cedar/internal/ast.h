@@ -143,13 +143,15 @@ struct Condition {
 };
 
 struct PolicyBody {
+  // What the evaluation of every policy whose scope matches reads first,
+  // together on one cache line.
   Effect effect = Effect::Permit;
+  std::vector<Condition> conditions;
   // Sorted by name (byte order), names unique.
   std::vector<Annotation> annotations;
   EntityConstraint principal;
   ActionConstraint action;
   EntityConstraint resource;
-  std::vector<Condition> conditions;
   std::string text;  // the policy's source text
 };
 
