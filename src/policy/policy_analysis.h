@@ -25,7 +25,15 @@
 namespace halvern {
 
 struct PolicyAnalysis {
+  // First what a policy result copies, so that reporting a policy reads
+  // few cache lines.
   std::string policy_id{};
+  bool intent_required = false;
+  bool is_forbid = false;
+  EnforcementEffect enforcement_effect = EnforcementEffect::None;
+  std::uint8_t complexity = 1;  // 1 to 10
+  ToolAttenuation attenuation{};
+  std::optional<Obligations> obligations{};
   std::string principal_type{};  // "User" when the text names no principal type
   std::string action_type{};     // always "Action"
   std::string resource_type{};   // "Resource" when the text names no resource type
@@ -35,12 +43,6 @@ struct PolicyAnalysis {
   std::vector<std::string> context_attributes{};   // unsorted, may repeat
   std::vector<std::string> intent_categories{};    // byte order, no repeats
   std::vector<std::string> intent_constraints{};   // byte order, no repeats
-  bool intent_required = false;
-  bool is_forbid = false;
-  EnforcementEffect enforcement_effect = EnforcementEffect::None;
-  std::uint8_t complexity = 1;  // 1 to 10
-  ToolAttenuation attenuation{};
-  std::optional<Obligations> obligations{};
 
   friend bool operator==(const PolicyAnalysis&, const PolicyAnalysis&) = default;
 };

@@ -70,14 +70,16 @@ struct SelectionTexts {
 class AnalysisIndex {
  public:
   struct Entry {
-    PolicyAnalysis analysis;
+    // First what reporting the policy reads (with the analysis' id and
+    // effects, which lead it), so that a result costs few cache lines.
+    std::size_t id_hash = 0;  // id_hasher()'s hash of analysis.policy_id
     // The name of the policy record loaded with the analysis, shared with
     // the results that report it.
     std::shared_ptr<const std::string> policy_name;
+    PolicyAnalysis analysis;
     std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
     std::uint32_t bucket_attribute = 0;              // the required attribute whose bucket lists it, when any
-    std::size_t id_hash = 0;                         // id_hasher()'s hash of analysis.policy_id
 
     [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
   };
