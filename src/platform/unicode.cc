@@ -120,7 +120,11 @@ char ascii_lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char
 
 }  // namespace
 
-bool is_white_space(char32_t code_point) { return in_ranges(kWhiteSpace, code_point); }
+bool is_white_space(char32_t code_point) {
+  // ASCII, nearly every character read, without the search of the ranges.
+  if (code_point < 0x80) return code_point == 0x20 || (code_point >= 0x09 && code_point <= 0x0D);
+  return in_ranges(kWhiteSpace, code_point);
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty()) {

@@ -36,10 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 TEST(WhiteSpaceTest, IsTheWhiteSpaceProperty) {
-  for (char32_t cp : {U'\t', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u200A', U'\u2029', U'\u3000'}) {
+  for (char32_t cp : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u200A',
+                      U'\u2029', U'\u3000'}) {
     EXPECT_TRUE(is_white_space(cp)) << static_cast<unsigned>(cp);
   }
-  for (char32_t cp : {U'\x1C', U'x', U'\u200B', U'\u180E', U'\uFEFF', U'\u2060'}) {
+  for (char32_t cp : {U'\0', U'\x08', U'\x0E', U'\x1C', U'\x1F', U'!', U'x', U'\x7F', U'\u0080', U'\u200B',
+                      U'\u180E', U'\uFEFF', U'\u2060'}) {
     EXPECT_FALSE(is_white_space(cp)) << static_cast<unsigned>(cp);
   }
 }
