@@ -88,7 +88,7 @@ class DeterminingPolicies {
 
 bool operator==(const PolicyResult& a, const PolicyResult& b) {
   const auto name = [](const PolicyResult& result) {
-    return result.policy_name ? std::optional<std::string_view>(*result.policy_name) : std::nullopt;
+    return result.policy_name ? std::optional(*result.policy_name) : std::nullopt;
   };
   return a.policy_id == b.policy_id && name(a) == name(b) && a.applicable == b.applicable &&
          a.decision == b.decision && a.reason == b.reason && a.evaluation_time_ms == b.evaluation_time_ms &&
@@ -370,7 +370,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
     }
     SharedPolicyName name;
     if (const auto it = policies_.find(id); it != policies_.end()) {
-      name = std::make_shared<const std::string>(it->second.name);
+      name = SharedPolicyName::of(it->second.name);
     }
     evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, time_ms);
   };

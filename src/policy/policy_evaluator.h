@@ -51,6 +51,7 @@
 #include "policy/internal/context_read_union.h"
 #include "policy/policy_analysis.h"
 #include "policy/request_entities.h"
+#include "policy/shared_policy_name.h"
 
 namespace halvern {
 
@@ -68,9 +69,6 @@ struct CedarEvaluation {
   friend bool operator==(const CedarEvaluation&, const CedarEvaluation&) = default;
 };
 
-// The policy record's name, shared by every result that reports it, so that
-// reporting a policy copies no text.
-using SharedPolicyName = std::shared_ptr<const std::string>;
 
 // One evaluated policy. `reason` views one of the fixed static reasons
 // (kPolicyEvaluatedReason, ...), never a text that could go away.

@@ -95,16 +95,22 @@ TEST_F(PolicyEvaluatorTest, ResultsShareTheNameAndViewStaticTexts) {
   const auto second = evaluate();
   ASSERT_TRUE(first && second);
   const PolicyResult& result = first->policy_results.at(0);
-  EXPECT_EQ(result.policy_name.get(), second->policy_results.at(0).policy_name.get());
+  EXPECT_EQ(result.policy_name.block(), second->policy_results.at(0).policy_name.block());
   // The same static text in both answers (not its address in this file:
   // identical literals of two files need not be merged).
   EXPECT_EQ(result.reason, kPolicyEvaluatedReason);
   EXPECT_EQ(result.reason.data(), second->policy_results.at(0).reason.data());
   PolicyResult copy = result;
-  copy.policy_name = std::make_shared<const std::string>(*result.policy_name);
+  copy.policy_name = SharedPolicyName::of(*result.policy_name);
   EXPECT_EQ(copy, result);
-  copy.policy_name = std::make_shared<const std::string>("another name");
+  copy.policy_name = SharedPolicyName::of("another name");
   EXPECT_NE(copy, result);
+  // A name of any length, the empty one included, is a name (not null) and reads back whole.
+  for (const std::string& name : {std::string(), std::string(1000, 'n')}) {
+    const SharedPolicyName shared = SharedPolicyName::of(name);
+    EXPECT_TRUE(shared);
+    EXPECT_EQ(*shared, name);
+  }
 }
 
 TEST_F(PolicyEvaluatorTest, ErroringForbidTurnsAllowIntoDeny) {
@@ -373,7 +379,7 @@ TEST_F(PolicyEvaluatorTest, ForbidOutsideThePreFilterIsReportedOnItsDeny) {
     EXPECT_EQ(evaluation->decision, Decision::Deny);
     ASSERT_EQ(evaluation->policies_evaluated, (Texts{"permit", "hidden"}));
     const PolicyResult reported{.policy_id = "hidden",
-                                .policy_name = std::make_shared<const std::string>("name of hidden"),
+                                .policy_name = SharedPolicyName::of("name of hidden"),
                                 .applicable = true,
                                 .decision = Decision::Deny,
                                 .reason = kOutsidePreFilterReason,

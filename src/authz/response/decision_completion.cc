@@ -59,7 +59,7 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
     const std::optional<Policy> policy = evaluator.get_policy(permit);
     results.push_back(PolicyResult{
         .policy_id = permit,
-        .policy_name = policy ? std::make_shared<const std::string>(policy->name) : nullptr,
+        .policy_name = policy ? SharedPolicyName::of(policy->name) : nullptr,
         .applicable = false,
         .decision = Decision::Allow,
         .reason = kGrantingPermitReason,

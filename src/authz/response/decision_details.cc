@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,9 +86,7 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
   sink.reserve(5 + std::size_t{result.policy_name != nullptr} + std::size_t{effect.has_value()} +
                std::size_t{result.obligations.has_value()});
   sink.member(kPolicyIdName, std::move(result.policy_id));
-  // Copied from a view: straight into the entry's text, not through a
-  // temporary string moved in.
-  if (result.policy_name) sink.member(kPolicyNameName, std::string_view(*result.policy_name));
+  if (result.policy_name) sink.member(kPolicyNameName, *result.policy_name);
   const SharedResultFields shared{result.applicable, result.decision, result.reason, result.evaluation_time_ms};
   sink.repeated(shared_run, shared, [&](Sink& run) {
     run.member(kApplicableName, shared.applicable);
@@ -97,6 +96,17 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
   });
   if (effect) sink.member(kEnforcementEffectName, *effect);
   if (result.obligations) sink.member(kObligationsName, obligations_to_value(*result.obligations));
+}
+
+// Each result's name lies in an allocation of its own, which among thousands
+// of results is seldom in cache when its result is written: the name a few
+// results ahead is fetched meanwhile, so that writing does not wait for it
+// (measured on pipeline_text/all_selected/10000; see the benchmark).
+constexpr std::size_t kNamesFetchedAhead = 8;
+
+void fetch_name_ahead(std::span<const PolicyResult> results, std::size_t writing) {
+  const std::size_t ahead = writing + kNamesFetchedAhead;
+  if (ahead < results.size() && results[ahead].policy_name) __builtin_prefetch(results[ahead].policy_name.block());
 }
 
 template <typename Sink>
@@ -135,8 +145,11 @@ template <typename Sink>
   sink.member(kEvaluationTimeName, record.evaluation.evaluation_time_ms);
   sink.texts(kPoliciesEvaluatedName, std::span<const std::string>(record.evaluation.evaluation.policies_evaluated));
   SharedResultRun shared_run;
-  sink.objects(kPolicyResultsName, record.results,
-               [&](Sink& element, PolicyResult& result) { put_policy_result(element, result, shared_run); });
+  const std::span<const PolicyResult> results(record.results);
+  sink.objects(kPolicyResultsName, record.results, [&](Sink& element, PolicyResult& result) {
+    fetch_name_ahead(results, static_cast<std::size_t>(&result - results.data()));
+    put_policy_result(element, result, shared_run);
+  });
   if (request.intent) {
     sink.object(kIntentName, [&](Sink& inner) { put_intent(inner, *request.intent); });
   } else {

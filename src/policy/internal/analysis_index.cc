@@ -64,10 +64,10 @@ std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
   return static_cast<std::uint32_t>(attribute_ids_.add(attribute));
 }
 
-void AnalysisIndex::insert(PolicyAnalysis analysis, std::string policy_name) {
+void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name) {
   erase(analysis.policy_id);
   Entry entry;
-  entry.policy_name = std::make_shared<const std::string>(std::move(policy_name));
+  entry.policy_name = SharedPolicyName::of(policy_name);
   entry.references = {prepare(analysis.principal_refs), prepare(analysis.action_refs),
                       prepare(analysis.resource_refs)};
   if (!analysis.is_forbid) {

@@ -30,6 +30,7 @@
 #include "platform/json_value.h"
 #include "platform/text_map.h"
 #include "policy/policy_analysis.h"
+#include "policy/shared_policy_name.h"
 
 namespace halvern::policy_internal {
 
@@ -75,7 +76,7 @@ class AnalysisIndex {
     std::size_t id_hash = 0;  // id_hasher()'s hash of analysis.policy_id
     // The name of the policy record loaded with the analysis, shared with
     // the results that report it.
-    std::shared_ptr<const std::string> policy_name;
+    SharedPolicyName policy_name;
     PolicyAnalysis analysis;
     std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
@@ -89,7 +90,7 @@ class AnalysisIndex {
   // table of ids hashed with it finds an entry without hashing its id again.
   [[nodiscard]] TextHash id_hasher() const { return entries_.hash_function(); }
   // Adds or replaces the entry under analysis.policy_id.
-  void insert(PolicyAnalysis analysis, std::string policy_name);
+  void insert(PolicyAnalysis analysis, std::string_view policy_name);
   void erase(std::string_view policy_id);
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
