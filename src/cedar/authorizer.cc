@@ -12,9 +12,19 @@ constexpr std::size_t kIndexThreshold = 16;
 
 }  // namespace
 
-Response is_authorized(const Request& request, const PolicySet& policies, const Entities& entities) {
-  internal::Evaluator evaluator(&request, entities);
+Response is_authorized(const Request& request, const PolicySet& policies, const Entities& entities,
+                       const AuthorizeOptions& options) {
   Response response;
+  is_authorized(request, policies, entities, options, response);
+  return response;
+}
+
+void is_authorized(const Request& request, const PolicySet& policies, const Entities& entities,
+                   const AuthorizeOptions& options, Response& response) {
+  internal::Evaluator evaluator(&request, entities);
+  evaluator.describe_missing_members(options.missing_member_messages);
+  response.reasons.clear();
+  response.errors.clear();
   // The satisfied policies, by effect; only the ids of the deciding effect
   // are copied into the response, once their number is known.
   thread_local std::vector<const Policy*> satisfied[2];
@@ -49,7 +59,6 @@ Response is_authorized(const Request& request, const PolicySet& policies, const 
   const std::vector<const Policy*>& deciding = allowed ? satisfied_permits : satisfied_forbids;
   response.reasons.reserve(deciding.size());
   for (const Policy* policy : deciding) response.reasons.push_back(policy->id());
-  return response;
 }
 
 }  // namespace halvern::cedar

@@ -37,6 +37,21 @@ struct Response {
   std::vector<PolicyError> errors;
 };
 
-[[nodiscard]] Response is_authorized(const Request& request, const PolicySet& policies, const Entities& entities);
+// What is_authorized reports beyond the decision.
+struct AuthorizeOptions {
+  // When false, an error for an attribute or tag that is not there (what
+  // policies meet most, in a set whose policies read what few requests
+  // hold) comes with an empty message: its policy id and effect only, with
+  // no message built per erring policy. Other errors keep their messages.
+  bool missing_member_messages = true;
+};
+
+[[nodiscard]] Response is_authorized(const Request& request, const PolicySet& policies, const Entities& entities,
+                                     const AuthorizeOptions& options = {});
+// The same answer written into `response`, whose lists are cleared and
+// reused: a caller deciding many requests keeps one response, and its
+// storage, instead of allocating the lists per request.
+void is_authorized(const Request& request, const PolicySet& policies, const Entities& entities,
+                   const AuthorizeOptions& options, Response& response);
 
 }  // namespace halvern::cedar

@@ -308,7 +308,14 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
                                       "Failed to create entities collection: " + entities.error().to_string()));
   }
 
-  cedar::Response response = cedar::is_authorized(*cedar_request, policy_set, *entities);
+  // Only the erring policies' ids and effects are read: a set whose
+  // policies read what few requests hold errs on most of them, and each
+  // message would be built only to be dropped. For the same sets the list
+  // of erring policies runs to thousands: the thread keeps the engine's
+  // answer, so the list's storage is reused, not allocated (and faulted
+  // in) per request; an unusually long one is let go after use.
+  thread_local cedar::Response response;
+  cedar::is_authorized(*cedar_request, policy_set, *entities, {.missing_member_messages = false}, response);
   CedarEvaluation evaluation;
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
@@ -324,6 +331,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
       if (counts_as_forbid) evaluation.erroring_forbids.push_back(error.policy_id);
     }
   }
+  constexpr std::size_t kErrorsKept = std::size_t{1} << 16;
+  if (response.errors.capacity() > kErrorsKept) response.errors = {};
   // Fail closed: a forbid that could not be evaluated might have denied.
   if (evaluation.decision == Decision::Allow && !evaluation.erroring_forbids.empty()) {
     evaluation.decision = Decision::Deny;

@@ -25,13 +25,13 @@ constexpr std::string_view kEntities = R"([
   {"uid": {"type": "Action", "id": "read"}, "attrs": {}, "parents": [{"type": "Action", "id": "all"}]}
 ])";
 
-Response decide(std::string_view policies, std::string_view principal = "alice") {
+Response decide(std::string_view policies, std::string_view principal = "alice", const AuthorizeOptions& options = {}) {
   auto set = PolicySet::parse(policies);
   EXPECT_TRUE(set) << set.error().to_string();
   auto entities = entities_from_json(kEntities);
   EXPECT_TRUE(entities);
   Request request(uid("User", principal), uid("Action", "read"), uid("Doc", "d"));
-  return is_authorized(request, *set, *entities);
+  return is_authorized(request, *set, *entities, options);
 }
 
 struct DecisionCase {
@@ -85,6 +85,29 @@ TEST(IsAuthorized, ReportsTheErrorMessageAndEffect) {
   EXPECT_EQ(response.errors[0].effect, Effect::Permit);
   EXPECT_EQ(response.errors[1].message, "record does not have the attribute \"a\\\"b\\n\"");
   EXPECT_EQ(response.errors[1].effect, Effect::Forbid);
+}
+
+// Without the messages of missing members, the same errors in the same order
+// with the same effects, the decision unchanged; other errors keep theirs.
+TEST(IsAuthorized, MissingMembersWithoutTheirMessages) {
+  const std::string_view policies =
+      "permit(principal, action, resource) when { principal.missing };"
+      "forbid(principal, action, resource) when { context.absent };"
+      "forbid(principal, action, resource) when { principal.getTag(\"none\") == 1 };"
+      "permit(principal, action, resource) when { principal.level + \"x\" == 1 };"
+      "permit(principal, action, resource) when { principal.level > 1 };";
+  const Response described = decide(policies);
+  const Response bare = decide(policies, "alice", {.missing_member_messages = false});
+  EXPECT_EQ(bare.decision, described.decision);
+  EXPECT_EQ(bare.reasons, described.reasons);
+  ASSERT_EQ(bare.errors.size(), 4u);
+  ASSERT_EQ(described.errors.size(), 4u);
+  for (std::size_t i = 0; i < bare.errors.size(); ++i) {
+    EXPECT_EQ(bare.errors[i].policy_id, described.errors[i].policy_id);
+    EXPECT_EQ(bare.errors[i].effect, described.errors[i].effect);
+    EXPECT_EQ(bare.errors[i].message.empty(), i < 3) << described.errors[i].message;
+  }
+  EXPECT_EQ(bare.errors[3].message, described.errors[3].message);
 }
 
 TEST(PolicySet, KeepsOrderRefusesDuplicatesAndRemoves) {

@@ -38,6 +38,10 @@ class Evaluator {
 
   [[nodiscard]] EvalResult<Value> evaluate(const Expr& expr) const;
 
+  // Whether an error for a missing attribute or tag says which (the
+  // default); without, its message is empty and costs nothing to make.
+  void describe_missing_members(bool describe) { describe_missing_members_ = describe; }
+
   // Whether the request lies in the policy's scope. Never fails.
   [[nodiscard]] bool scope_matches(const PolicyBody& policy) const;
   // Whether every `when` holds and no `unless` does, in order; the first
@@ -135,8 +139,14 @@ class Evaluator {
   [[nodiscard, gnu::always_inline]] inline bool matches(const EntityConstraint& constraint, const EntityUid& uid,
                              const AncestorSet& ancestors) const;
 
+  // The error for a member (attribute or tag) `name` that the entity, or
+  // a record when null, lacks.
+  [[nodiscard]] std::unexpected<EvalError> missing_member(const EntityUid* entity, std::string_view kind,
+                                                          std::string_view name) const;
+
   const Request* request_;
   const Entities& entities_;
+  bool describe_missing_members_ = true;
   Value principal_;
   Value action_;
   Value resource_;

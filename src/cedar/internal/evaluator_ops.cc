@@ -207,7 +207,7 @@ EvalResult<Evaluator::Operand> Evaluator::get_tag(const Value& entity, const Val
   const Entity* found = entities_.find(entity.as_entity());
   if (found == nullptr) return missing_entity_error(entity.as_entity());
   const Value* value = found->tags().find(tag.as_string());
-  if (value == nullptr) return missing_member_error(&entity.as_entity(), "tag", tag.as_string());
+  if (value == nullptr) return missing_member(&entity.as_entity(), "tag", tag.as_string());
   return borrow(*value);
 }
 
@@ -272,13 +272,19 @@ const Value* Evaluator::borrow_path(const Expr& expr) const {
   return value;
 }
 
+std::unexpected<EvalError> Evaluator::missing_member(const EntityUid* entity, std::string_view kind,
+                                                    std::string_view name) const {
+  if (!describe_missing_members_) return eval_error({});
+  return missing_member_error(entity, kind, name);
+}
+
 EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) const {
   auto subject = eval(expr.operands[0]);
   if (!subject) return std::unexpected(std::move(subject.error()));
   const Value& value = subject->get();
   if (value.is_record()) {
     const Value* attribute = value.as_record().find(expr.name, expr.name_hash);
-    if (attribute == nullptr) return missing_member_error(nullptr, "attribute", expr.name);
+    if (attribute == nullptr) return missing_member(nullptr, "attribute", expr.name);
     // An attribute of a borrowed record lives as long as the record does.
     if (subject->borrowed != nullptr) return borrow(*attribute);
     return own(*attribute);
@@ -287,7 +293,7 @@ EvalResult<Evaluator::Operand> Evaluator::eval_get_attribute(const Expr& expr) c
   const Entity* entity = entities_.find(value.as_entity());
   if (entity == nullptr) return missing_entity_error(value.as_entity());
   const Value* attribute = entity->attributes().find(expr.name, expr.name_hash);
-  if (attribute == nullptr) return missing_member_error(&value.as_entity(), "attribute", expr.name);
+  if (attribute == nullptr) return missing_member(&value.as_entity(), "attribute", expr.name);
   return borrow(*attribute);
 }
 
