@@ -8,6 +8,7 @@ DEBIAN_PACKAGES=(
   libssl-dev zlib1g-dev libgtest-dev libbenchmark-dev rapidjson-dev
   clang-19 libclang-rt-19-dev libsimdjson-dev
   python3-dev python3-venv
+  valgrind
 )
 
 as_root() {
