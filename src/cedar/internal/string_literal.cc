@@ -1,5 +1,6 @@
 #include "cedar/internal/string_literal.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace halvern::cedar::internal {
@@ -13,27 +14,36 @@ int hex_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t code_point) {
+// Writes the code point's UTF-8 bytes to `out` (room for four); their count.
+std::size_t encode_utf8(std::uint32_t code_point, char* out) {
   if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xc0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3f));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xe0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (code_point & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (code_point & 0x3f));
+    out[0] = static_cast<char>(code_point);
+    return 1;
   }
+  if (code_point < 0x800) {
+    out[0] = static_cast<char>(0xc0 | (code_point >> 6));
+    out[1] = static_cast<char>(0x80 | (code_point & 0x3f));
+    return 2;
+  }
+  if (code_point < 0x10000) {
+    out[0] = static_cast<char>(0xe0 | (code_point >> 12));
+    out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    out[2] = static_cast<char>(0x80 | (code_point & 0x3f));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xf0 | (code_point >> 18));
+  out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
+  out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+  out[3] = static_cast<char>(0x80 | (code_point & 0x3f));
+  return 4;
 }
 
-// Walks the literal body and reports each piece to the sink: literal bytes
-// through sink.text(), wildcards (unescaped `*` in patterns) through
-// sink.wildcard(). Shared by plain strings and patterns.
+// Walks the literal body and reports each piece to the sink: runs of
+// literal bytes and decoded escapes through sink.text(), wildcards
+// (unescaped `*` in patterns) through sink.wildcard(). Shared by plain
+// strings and patterns. In a string a run of plain bytes goes in as one
+// piece, and an escape is decoded in place: a literal costs a pass, not an
+// append per byte and a string per escape.
 template <typename Sink>
 std::expected<void, EscapeError> unescape(std::string_view raw, bool pattern, Sink& sink) {
   std::string_view body = raw.substr(1, raw.size() - 2);
@@ -41,40 +51,49 @@ std::expected<void, EscapeError> unescape(std::string_view raw, bool pattern, Si
     return std::unexpected(EscapeError{
         "the input `" + std::string(body.substr(at, length)) + "` is not a valid escape", at + 1});
   };
+  // Where the plain bytes from `from` end: at the next escape in a string;
+  // a pattern takes its bytes one by one anyway.
+  const auto plain_end = [&](std::size_t from) {
+    if (pattern) return from + 1;
+    const std::size_t at = body.find('\\', from + 1);
+    return at == std::string_view::npos ? body.size() : at;
+  };
   std::size_t i = 0;
   while (i < body.size()) {
-    char c = body[i];
+    const char c = body[i];
     if (c == '*' && pattern) {
       sink.wildcard();
       ++i;
       continue;
     }
     if (c != '\\') {
-      sink.text(std::string_view(&body[i], 1));
-      ++i;
+      const std::size_t end = plain_end(i);
+      sink.text(std::string_view(body.data() + i, end - i));
+      i = end;
       continue;
     }
     if (i + 1 >= body.size()) return fail(i, 1);
-    char escape = body[i + 1];
-    std::string decoded;
+    const char escape = body[i + 1];
+    char decoded[4];
+    std::size_t length = 1;
     std::size_t consumed = 2;
     switch (escape) {
-      case 'n': decoded = "\n"; break;
-      case 'r': decoded = "\r"; break;
-      case 't': decoded = "\t"; break;
-      case '0': decoded = std::string(1, '\0'); break;
-      case '\\': decoded = "\\"; break;
-      case '"': decoded = "\""; break;
-      case '\'': decoded = "'"; break;
+      case 'n': decoded[0] = '\n'; break;
+      case 'r': decoded[0] = '\r'; break;
+      case 't': decoded[0] = '\t'; break;
+      case '0': decoded[0] = '\0'; break;
+      case '\\': decoded[0] = '\\'; break;
+      case '"': decoded[0] = '"'; break;
+      case '\'': decoded[0] = '\''; break;
       case '*':
         if (!pattern) return fail(i, 2);
-        decoded = "*";
+        decoded[0] = '*';
         break;
       case 'x': {
         int high = i + 2 < body.size() ? hex_value(body[i + 2]) : -1;
         int low = i + 3 < body.size() ? hex_value(body[i + 3]) : -1;
         if (high < 0 || low < 0 || high > 7) return fail(i, std::min<std::size_t>(4, body.size() - i));
-        decoded = std::string(1, static_cast<char>(high * 16 + low));
+        decoded[0] = static_cast<char>(high * 16 + low);
         consumed = 4;
         break;
       }
@@ -92,7 +111,7 @@ std::expected<void, EscapeError> unescape(std::string_view raw, bool pattern, Si
         if (code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
           return fail(i, close + 1 - i);
         }
-        append_utf8(decoded, code_point);
+        length = encode_utf8(code_point, decoded);
         consumed = close + 1 - i;
         break;
       }
@@ -103,12 +122,13 @@ std::expected<void, EscapeError> unescape(std::string_view raw, bool pattern, Si
         while (j < body.size() && (body[j] == ' ' || body[j] == '\t' || body[j] == '\n' || body[j] == '\r')) {
           ++j;
         }
+        length = 0;
         consumed = j - i;
         break;
       }
       default: return fail(i, 2);
     }
-    sink.text(decoded);
+    if (length > 0) sink.text(std::string_view(decoded, length));
     i += consumed;
   }
   return {};
