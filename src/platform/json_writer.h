@@ -83,6 +83,7 @@ struct RepeatedRun {
   std::array<Written, kKinds> written{};
   std::size_t kinds = 0;
 };
+
 class ObjectWriter {
  public:
   // Writes the opening brace.
