@@ -1,7 +1,6 @@
 // Tests: tests/authz/authorize_decision_test.cc.
 #include "authz/evaluation_stage.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "authz/internal/evaluation_time.h"
@@ -49,10 +48,12 @@ AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Cloc
   stage.evaluation = std::move(*evaluation);
   stage.evaluation_time_ms = evaluation_time_ms(clock, started_at_nanos);
   settle_decision(stage, intent_validation);
-  // Reserved to the count, not grown a doubling at a time: with thousands of
-  // results every growth would move the ids gathered so far.
+  // Reserved to the most there can be, not grown a doubling at a time: with
+  // thousands of results every growth would move the ids gathered so far.
+  // Room reserved and not used is never touched, so it costs no pass over
+  // the results to count them first.
   const std::vector<PolicyResult>& results = stage.evaluation.policy_results;
-  stage.matched_policies.reserve(static_cast<std::size_t>(std::ranges::count_if(results, decided)));
+  stage.matched_policies.reserve(results.size());
   for (const PolicyResult& result : results) {
     if (!stage.determining_policy && result.applicable) stage.determining_policy = result.policy_id;
     if (decided(result)) stage.matched_policies.push_back(result.policy_id);
