@@ -69,7 +69,6 @@ struct CedarEvaluation {
   friend bool operator==(const CedarEvaluation&, const CedarEvaluation&) = default;
 };
 
-
 // One evaluated policy. `reason` views one of the fixed static reasons
 // (kPolicyEvaluatedReason, ...), never a text that could go away.
 struct PolicyResult {

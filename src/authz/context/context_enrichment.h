@@ -3,7 +3,6 @@
 // own facts written in a fixed order.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,7 +19,6 @@
 #include "platform/uuid.h"
 
 namespace halvern {
-
 
 inline constexpr std::string_view kContextEnrichmentMarker = "ve-dera";
 

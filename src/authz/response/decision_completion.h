@@ -44,8 +44,8 @@ inline constexpr std::string_view kGrantingPermitReason =
 // response (the final decision and reason, the request's request_id or a
 // fresh one, now, the intent validation, the execution id and the details);
 // then builds and publishes the decision's policy_decision_made event, which
-// borrows the texts it shares with the response (given back once the event
-// is published) and takes the request's and the record's. The request is the pipeline's own, given up to completion.
+// copies the texts it shares with the response and takes the request's and
+// the record's. The request is the pipeline's own, given up to completion.
 [[nodiscard]] AuthorizationResponse complete_decision(const CompletionParts& parts, AuthorizationRequest&& request,
                                                       PipelineRecord& record);
 
