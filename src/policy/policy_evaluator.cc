@@ -366,13 +366,15 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   const bool allowed = evaluation.decision == Decision::Allow;
   const std::vector<std::string>& determining = cedar_evaluation.determining_policies;
 
-  // Each result is made in place from its fields, not made empty and then assigned.
+  // Each result is made in place from its fields, not made empty and then
+  // assigned, and with no time: the selected ones get theirs once counted.
   const auto add_result = [&](const std::string& id, const AnalysisEntry* entry, bool applicable,
-                              std::string_view reason, std::uint64_t time_ms) {
+                              std::string_view reason) {
+    evaluation.policies_evaluated.push_back(id);
     if (entry != nullptr) {
       const PolicyAnalysis& analysis = entry->analysis;
       evaluation.policy_results.emplace_back(
-          id, entry->policy_name, applicable, evaluation.decision, reason, time_ms, analysis.enforcement_effect,
+          id, entry->policy_name, applicable, evaluation.decision, reason, 0, analysis.enforcement_effect,
           applicable && allowed ? BoxedOptional(analysis.obligations) : BoxedOptional<Obligations>(),
           analysis.attenuation);
       return;
@@ -381,35 +383,34 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
     if (const auto it = policies_.find(id); it != policies_.end()) {
       name = SharedPolicyName::of(it->second.name);
     }
-    evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, time_ms);
+    evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, 0);
   };
-  {
-    // One selection pass into storage the thread keeps, so that the results
-    // are reserved to their number and the time shared out before any is made.
-    thread_local std::vector<const AnalysisEntry*> selected;
-    selected.clear();
-    analyses_.select({principal, action, resource}, keys, [&](const AnalysisEntry& entry) {
-      selected.push_back(&entry);
-      return true;
-    });
-    evaluation.policy_results.reserve(selected.size() + determining.size());
-    const std::uint64_t share = selected.empty() ? 0 : evaluation.evaluation_time_ms / selected.size();
-    DeterminingPolicies determining_policies(determining, analyses_);
-    for (const AnalysisEntry* entry : selected) {
-      add_result(entry->analysis.policy_id, entry, determining_policies.mark(*entry), kPolicyEvaluatedReason, share);
-    }
-    // The determining policies the pre-filter did not select are reported
-    // too, on a Deny as on an Allow: the pre-filter reads policy texts
-    // loosely (a comment or a string can hide a forbid from it), yet every
-    // forbid that denied must reach the enforcement effects, where it blocks
-    // a downgrade or has its own effect.
-    for (std::size_t i = 0; i < determining.size(); ++i) {
-      if (determining_policies.listed(i)) continue;
-      add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason, 0);
-    }
+  // One pass over the selected policies makes their results while each
+  // analysis entry is in cache from the selection's own reading of it (a
+  // second pass found thousands of entries evicted by then). Room for every
+  // policy is reserved: what is not used is never touched.
+  evaluation.policy_results.reserve(analyses_.size() + determining.size());
+  evaluation.policies_evaluated.reserve(analyses_.size() + determining.size());
+  DeterminingPolicies determining_policies(determining, analyses_);
+  analyses_.select({principal, action, resource}, keys, [&](const AnalysisEntry& entry) {
+    add_result(entry.analysis.policy_id, &entry, determining_policies.mark(entry), kPolicyEvaluatedReason);
+    return true;
+  });
+  // The time is shared out once the selected policies are counted; under a
+  // millisecond each share is 0, as every result was made.
+  const std::size_t selected = evaluation.policy_results.size();
+  if (const std::uint64_t share = selected == 0 ? 0 : evaluation.evaluation_time_ms / selected; share != 0) {
+    for (PolicyResult& result : evaluation.policy_results) result.evaluation_time_ms = share;
   }
-  evaluation.policies_evaluated.reserve(evaluation.policy_results.size());
-  for (const PolicyResult& result : evaluation.policy_results) evaluation.policies_evaluated.push_back(result.policy_id);
+  // The determining policies the pre-filter did not select are reported
+  // too, on a Deny as on an Allow: the pre-filter reads policy texts
+  // loosely (a comment or a string can hide a forbid from it), yet every
+  // forbid that denied must reach the enforcement effects, where it blocks
+  // a downgrade or has its own effect.
+  for (std::size_t i = 0; i < determining.size(); ++i) {
+    if (determining_policies.listed(i)) continue;
+    add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason);
+  }
   evaluation.timestamp = clock_.now();
   return evaluation;
 }
