@@ -55,8 +55,8 @@ AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Cloc
   const std::vector<PolicyResult>& results = stage.evaluation.policy_results;
   stage.matched_policies.reserve(results.size());
   for (const PolicyResult& result : results) {
-    if (!stage.determining_policy && result.applicable) stage.determining_policy = result.policy_id;
-    if (decided(result)) stage.matched_policies.push_back(result.policy_id);
+    if (!stage.determining_policy && result.applicable) stage.determining_policy = std::string(result.policy_id());
+    if (decided(result)) stage.matched_policies.emplace_back(result.policy_id());
   }
   return {};
 }

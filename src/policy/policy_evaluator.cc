@@ -87,10 +87,7 @@ class DeterminingPolicies {
 }  // namespace
 
 bool operator==(const PolicyResult& a, const PolicyResult& b) {
-  const auto name = [](const PolicyResult& result) {
-    return result.policy_name ? std::optional(*result.policy_name) : std::nullopt;
-  };
-  return a.policy_id == b.policy_id && name(a) == name(b) && a.applicable == b.applicable &&
+  return a.policy_id() == b.policy_id() && a.policy_name() == b.policy_name() && a.applicable == b.applicable &&
          a.decision == b.decision && a.reason == b.reason && a.evaluation_time_ms == b.evaluation_time_ms &&
          a.enforcement_effect == b.enforcement_effect && a.obligations == b.obligations &&
          a.attenuation == b.attenuation;
@@ -368,22 +365,21 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
 
   // Each result is made in place from its fields, not made empty and then
   // assigned, and with no time: the selected ones get theirs once counted.
-  const auto add_result = [&](const std::string& id, const AnalysisEntry* entry, bool applicable,
+  const auto add_result = [&](const AnalysisEntry* entry, std::string_view id, bool applicable,
                               std::string_view reason) {
-    evaluation.policies_evaluated.push_back(id);
+    evaluation.policies_evaluated.emplace_back(id);
     if (entry != nullptr) {
       const PolicyAnalysis& analysis = entry->analysis;
       evaluation.policy_results.emplace_back(
-          id, entry->policy_name, applicable, evaluation.decision, reason, 0, analysis.enforcement_effect,
+          entry->label, applicable, evaluation.decision, analysis.enforcement_effect, reason, 0,
           applicable && allowed ? BoxedOptional(analysis.obligations) : BoxedOptional<Obligations>(),
           analysis.attenuation);
       return;
     }
-    SharedPolicyName name;
-    if (const auto it = policies_.find(id); it != policies_.end()) {
-      name = SharedPolicyName::of(it->second.name);
-    }
-    evaluation.policy_results.emplace_back(id, std::move(name), applicable, evaluation.decision, reason, 0);
+    std::optional<std::string_view> name;
+    if (const auto it = policies_.find(id); it != policies_.end()) name = it->second.name;
+    evaluation.policy_results.emplace_back(PolicyLabel::of(id, name), applicable, evaluation.decision,
+                                           EnforcementEffect::None, reason, 0);
   };
   // One pass over the selected policies makes their results while each
   // analysis entry is in cache from the selection's own reading of it (a
@@ -393,7 +389,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   evaluation.policies_evaluated.reserve(analyses_.size() + determining.size());
   DeterminingPolicies determining_policies(determining, analyses_);
   analyses_.select({principal, action, resource}, keys, [&](const AnalysisEntry& entry) {
-    add_result(entry.analysis.policy_id, &entry, determining_policies.mark(entry), kPolicyEvaluatedReason);
+    add_result(&entry, entry.analysis.policy_id, determining_policies.mark(entry), kPolicyEvaluatedReason);
     return true;
   });
   // The time is shared out once the selected policies are counted; under a
@@ -409,7 +405,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   // a downgrade or has its own effect.
   for (std::size_t i = 0; i < determining.size(); ++i) {
     if (determining_policies.listed(i)) continue;
-    add_result(determining[i], analyses_.find(determining[i]), true, kOutsidePreFilterReason);
+    add_result(analyses_.find(determining[i]), determining[i], true, kOutsidePreFilterReason);
   }
   evaluation.timestamp = clock_.now();
   return evaluation;

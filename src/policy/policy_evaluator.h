@@ -51,7 +51,7 @@
 #include "policy/internal/context_read_union.h"
 #include "policy/policy_analysis.h"
 #include "policy/request_entities.h"
-#include "policy/shared_policy_name.h"
+#include "policy/policy_label.h"
 
 namespace halvern {
 
@@ -72,20 +72,24 @@ struct CedarEvaluation {
 // One evaluated policy. `reason` views one of the fixed static reasons
 // (kPolicyEvaluatedReason, ...), never a text that could go away.
 struct PolicyResult {
-  std::string policy_id{};
-  SharedPolicyName policy_name{};            // null when the policy record is not loaded
+  // The policy's id and its record's name (none when the record is not
+  // loaded), shared with the analysis that reports the policy.
+  PolicyLabel label{};
   bool applicable = false;                   // among the determining policies
   Decision decision = Decision::Deny;        // the overall decision: Allow or Deny
+  EnforcementEffect enforcement_effect = EnforcementEffect::None;
   std::string_view reason{};
   std::uint64_t evaluation_time_ms = 0;      // the overall time shared out; 0 outside the pre-filter
-  EnforcementEffect enforcement_effect = EnforcementEffect::None;
   // Kept only on an applicable entry of an Allow, so mostly absent: boxed,
   // which keeps a result (written, read and destroyed once per reported
-  // policy) at 128 bytes instead of 216.
+  // policy) small.
   BoxedOptional<Obligations> obligations{};
   ToolAttenuation attenuation{};
 
-  // Compares names by their text, not by which record shares them.
+  [[nodiscard]] std::string_view policy_id() const { return label.id(); }
+  [[nodiscard]] std::optional<std::string_view> policy_name() const { return label.name(); }
+
+  // Compares labels by their texts, not by which analysis shares them.
   friend bool operator==(const PolicyResult& a, const PolicyResult& b);
 };
 

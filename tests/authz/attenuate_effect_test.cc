@@ -15,7 +15,7 @@ using namespace effects_test;
 using Texts = std::vector<std::string>;
 
 PolicyResult attenuate(std::string id, ToolAttenuationKind kind, Texts tools = {}) {
-  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = Decision::Deny,
+  return PolicyResult{.label = PolicyLabel::of(id, std::nullopt), .applicable = true, .decision = Decision::Deny,
                       .enforcement_effect = EnforcementEffect::Attenuate,
                       .attenuation = ToolAttenuation{kind, std::move(tools)}};
 }

@@ -229,7 +229,7 @@ TEST(DecisionPath, ContextIdsOfEverySizeReachTheEventAndTheDetails) {
 }
 
 PolicyResult obliged(std::string id, Obligations obligations) {
-  return PolicyResult{.policy_id = std::move(id), .applicable = true, .decision = Decision::Allow,
+  return PolicyResult{.label = PolicyLabel::of(id, std::nullopt), .applicable = true, .decision = Decision::Allow,
                       .obligations = std::move(obligations)};
 }
 

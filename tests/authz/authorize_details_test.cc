@@ -88,7 +88,7 @@ TEST(DecisionDetails, TheIntentObjectNamesItsCategoryAndRisk) {
 }
 
 TEST(DecisionDetails, APolicyResultLeavesOutWhatItDoesNotCarry) {
-  EXPECT_EQ(text_of(policy_result_value(PolicyResult{.policy_id = "p", .decision = Decision::Allow, .reason = "r"})),
+  EXPECT_EQ(text_of(policy_result_value(PolicyResult{.label = PolicyLabel::of("p", std::nullopt), .decision = Decision::Allow, .reason = "r"})),
             R"({"policy_id":"p","applicable":false,"decision":"Allow","reason":"r","evaluation_time_ms":0})");
 }
 

@@ -195,8 +195,10 @@ PipelineRecord decided_record(EnforcementOutcome outcome) {
   record.evaluation.reason = "Policy evaluation completed";
   record.evaluation.evaluation.policies_evaluated = {"listed"};
   record.evaluation.evaluation.policy_results = {
-      PolicyResult{
-          .policy_id = "listed", .applicable = true, .decision = Decision::Deny, .reason = "Policy evaluated"}};
+      PolicyResult{.label = PolicyLabel::of("listed", std::nullopt),
+                   .applicable = true,
+                   .decision = Decision::Deny,
+                   .reason = "Policy evaluated"}};
   record.outcome = std::move(outcome);
   settle_final_decision(record);
   return record;

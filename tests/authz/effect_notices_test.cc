@@ -15,7 +15,7 @@ using namespace effects_test;
 
 PolicyResult result(std::string id, EnforcementEffect effect, bool applicable = true,
                     Decision decision = Decision::Deny) {
-  return PolicyResult{.policy_id = std::move(id), .applicable = applicable, .decision = decision,
+  return PolicyResult{.label = PolicyLabel::of(id, std::nullopt), .applicable = applicable, .decision = decision,
                       .enforcement_effect = effect};
 }
 

@@ -90,7 +90,7 @@ TEST_F(EvaluatorConcurrencyTest, SwitchingAForbidOnAndOff) {
         continue;
       }
       const bool forbid_decided = std::ranges::any_of(evaluation->policy_results, [](const PolicyResult& result) {
-        return result.policy_id == "switch" && result.applicable;
+        return result.policy_id() == "switch" && result.applicable;
       });
       if (forbid_decided != (evaluation->decision == Decision::Deny)) failures.fetch_add(1);
       evaluations.fetch_add(1);

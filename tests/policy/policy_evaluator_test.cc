@@ -69,9 +69,8 @@ TEST_F(PolicyEvaluatorTest, PermitAllowsWithItsResult) {
   EXPECT_EQ(evaluation->policies_evaluated, Texts{"allow-search"});
   ASSERT_EQ(evaluation->policy_results.size(), 1U);
   const PolicyResult& result = evaluation->policy_results[0];
-  EXPECT_EQ(result.policy_id, "allow-search");
-  ASSERT_NE(result.policy_name, nullptr);
-  EXPECT_EQ(*result.policy_name, "name of allow-search");
+  EXPECT_EQ(result.policy_id(), "allow-search");
+  EXPECT_EQ(result.policy_name(), "name of allow-search");
   EXPECT_TRUE(result.applicable);
   EXPECT_EQ(result.decision, Decision::Allow);
   EXPECT_EQ(result.reason, "Policy evaluated");
@@ -87,30 +86,39 @@ constexpr const char* kPermitAll = "permit(principal, action, resource);";
 constexpr const char* kErroringForbid = R"(forbid(principal, action, resource) when { principal.department == "x" };)";
 constexpr const char* kErroringPermit = R"(permit(principal, action, resource) when { principal.department == "x" };)";
 
-// Results point at the loaded record's name and at static texts: reporting a
-// policy copies no text, and results still compare by what they say.
-TEST_F(PolicyEvaluatorTest, ResultsShareTheNameAndViewStaticTexts) {
+// Results point at the analysis' label (id and name) and at static texts:
+// reporting a policy copies no text, and results still compare by what they say.
+TEST_F(PolicyEvaluatorTest, ResultsShareTheLabelAndViewStaticTexts) {
   add("allow-search", kPermitAll);
   const auto first = evaluate();
   const auto second = evaluate();
   ASSERT_TRUE(first && second);
   const PolicyResult& result = first->policy_results.at(0);
-  EXPECT_EQ(result.policy_name.block(), second->policy_results.at(0).policy_name.block());
+  EXPECT_EQ(result.label.block(), second->policy_results.at(0).label.block());
   // The same static text in both answers (not its address in this file:
   // identical literals of two files need not be merged).
   EXPECT_EQ(result.reason, kPolicyEvaluatedReason);
   EXPECT_EQ(result.reason.data(), second->policy_results.at(0).reason.data());
   PolicyResult copy = result;
-  copy.policy_name = SharedPolicyName::of(*result.policy_name);
+  copy.label = PolicyLabel::of(result.policy_id(), result.policy_name());
   EXPECT_EQ(copy, result);
-  copy.policy_name = SharedPolicyName::of("another name");
+  copy.label = PolicyLabel::of(result.policy_id(), "another name");
   EXPECT_NE(copy, result);
-  // A name of any length, the empty one included, is a name (not null) and reads back whole.
-  for (const std::string& name : {std::string(), std::string(1000, 'n')}) {
-    const SharedPolicyName shared = SharedPolicyName::of(name);
-    EXPECT_TRUE(shared);
-    EXPECT_EQ(*shared, name);
+  copy.label = PolicyLabel::of(result.policy_id(), std::nullopt);
+  EXPECT_NE(copy, result);
+  copy.label = PolicyLabel::of("another id", result.policy_name());
+  EXPECT_NE(copy, result);
+  // Ids and names of any length, the empty ones included, read back whole;
+  // an empty name is a name, not none.
+  for (const std::string& text : {std::string(), std::string(1000, 'n')}) {
+    const PolicyLabel label = PolicyLabel::of(text + "id", text);
+    EXPECT_EQ(label.id(), text + "id");
+    EXPECT_EQ(label.name(), text);
+    EXPECT_EQ(PolicyLabel::of(text, std::nullopt).id(), text);
+    EXPECT_EQ(PolicyLabel::of(text, std::nullopt).name(), std::nullopt);
   }
+  EXPECT_EQ(PolicyLabel().id(), "");
+  EXPECT_EQ(PolicyLabel().name(), std::nullopt);
 }
 
 TEST_F(PolicyEvaluatorTest, ErroringForbidTurnsAllowIntoDeny) {
@@ -145,7 +153,7 @@ TEST_F(PolicyEvaluatorTest, ErroringPermitDoesNotDeny) {
   EXPECT_EQ(evaluation->decision, Decision::Allow);
   EXPECT_TRUE(evaluation->erroring_forbids.empty());
   for (const PolicyResult& result : evaluation->policy_results) {
-    EXPECT_EQ(result.applicable, result.policy_id == "permit") << result.policy_id;
+    EXPECT_EQ(result.applicable, result.policy_id() == "permit") << result.policy_id();
   }
 }
 
@@ -323,8 +331,7 @@ TEST_F(PolicyEvaluatorTest, GrantingPermitOutsideThePreFilterIsAppended) {
   EXPECT_EQ(outside.reason, "Policy evaluated (matched outside the selection pre-filter)");
   EXPECT_EQ(outside.evaluation_time_ms, 0U);
   EXPECT_EQ(outside.obligations, Obligations{.max_items = 3});
-  ASSERT_NE(outside.policy_name, nullptr);
-  EXPECT_EQ(*outside.policy_name, "name of flagless");
+  EXPECT_EQ(outside.policy_name(), "name of flagless");
 }
 
 TEST_F(PolicyEvaluatorTest, ManyGrantingPermitsInAndOutsideThePreFilter) {
@@ -340,8 +347,8 @@ TEST_F(PolicyEvaluatorTest, ManyGrantingPermitsInAndOutsideThePreFilter) {
   EXPECT_EQ(evaluation->policies_evaluated,
             (Texts{"in-0", "in-1", "in-2", "in-3", "in-4", "out-0", "out-1", "out-2", "out-3", "out-4"}));
   for (const PolicyResult& result : evaluation->policy_results) {
-    EXPECT_TRUE(result.applicable) << result.policy_id;
-    EXPECT_EQ(result.reason, result.policy_id.starts_with("in") ? kPolicyEvaluatedReason : kOutsidePreFilterReason);
+    EXPECT_TRUE(result.applicable) << result.policy_id();
+    EXPECT_EQ(result.reason, result.policy_id().starts_with("in") ? kPolicyEvaluatedReason : kOutsidePreFilterReason);
   }
 }
 
@@ -378,13 +385,12 @@ TEST_F(PolicyEvaluatorTest, ForbidOutsideThePreFilterIsReportedOnItsDeny) {
     ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
     EXPECT_EQ(evaluation->decision, Decision::Deny);
     ASSERT_EQ(evaluation->policies_evaluated, (Texts{"permit", "hidden"}));
-    const PolicyResult reported{.policy_id = "hidden",
-                                .policy_name = SharedPolicyName::of("name of hidden"),
+    const PolicyResult reported{.label = PolicyLabel::of("hidden", "name of hidden"),
                                 .applicable = true,
                                 .decision = Decision::Deny,
+                                .enforcement_effect = c.effect,
                                 .reason = kOutsidePreFilterReason,
-                                .evaluation_time_ms = 0,
-                                .enforcement_effect = c.effect};
+                                .evaluation_time_ms = 0};
     EXPECT_EQ(evaluation->policy_results[1], reported);
   }
 }
@@ -398,9 +404,9 @@ TEST_F(PolicyEvaluatorTest, DenyListsNoPermitOutsideThePreFilterAndDropsObligati
   EXPECT_EQ(evaluation->decision, Decision::Deny);
   EXPECT_EQ(evaluation->policies_evaluated, (Texts{"forbid-all", "obliging"}));  // both complexity 2
   for (const PolicyResult& result : evaluation->policy_results) {
-    EXPECT_EQ(result.obligations, std::nullopt) << result.policy_id;
+    EXPECT_EQ(result.obligations, std::nullopt) << result.policy_id();
     EXPECT_EQ(result.decision, Decision::Deny);
-    EXPECT_EQ(result.applicable, result.policy_id == "forbid-all");
+    EXPECT_EQ(result.applicable, result.policy_id() == "forbid-all");
   }
 }
 

@@ -91,7 +91,7 @@ struct Presented {
 
 AttenuationOutcome attenuate_one(const EffectParts& parts, const EffectRequest& on, const PolicyResult& candidate,
                                  const Presented& presented) {
-  const std::string& policy_id = candidate.policy_id;
+  const std::string policy_id(candidate.policy_id());
   if (candidate.attenuation.kind == ToolAttenuationKind::None) return refused(policy_id, kNoTarget);
   if (parts.run_handles == nullptr || !presented.handle_id) return refused(policy_id, kNoHandle);
   if (!presented.agent_id) return refused(policy_id, kNotOwner);
@@ -140,9 +140,7 @@ std::vector<AttenuationOutcome> apply_attenuate(const EffectParts& parts, const 
     }
   }
   if (candidates.empty()) return {};
-  std::ranges::stable_sort(candidates, {}, [](const PolicyResult* result) -> const std::string& {
-    return result->policy_id;
-  });
+  std::ranges::stable_sort(candidates, {}, [](const PolicyResult* result) { return result->policy_id(); });
 
   // The owner to match is the agent the principal resolves to, by id or by
   // lookup name, as the run-handle gate found it; none when the agent store

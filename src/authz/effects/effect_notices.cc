@@ -44,7 +44,7 @@ std::vector<EffectNotice> emit_notices(const EffectParts& parts, const EffectReq
   std::vector<EffectNotice> notices;
   for (const PolicyResult& result : results) {
     if (!decides_deny(result) || result.enforcement_effect != kind.effect) continue;
-    EffectNotice notice{result.policy_id, str_cat(kind.message_head, result.policy_id, kind.message_tail),
+    EffectNotice notice{std::string(result.policy_id()), str_cat(kind.message_head, result.policy_id(), kind.message_tail),
                         kind.effect};
     announce(parts, on, kind, notice);
     notices.push_back(std::move(notice));

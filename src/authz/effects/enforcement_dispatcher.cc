@@ -57,7 +57,7 @@ Candidates deciding(std::span<const PolicyResult> results, Keep keep) {
   Candidates candidates;
   for (const PolicyResult& result : results) {
     if (decides_deny(result) && keep(result.enforcement_effect)) {
-      candidates.push_back({result.policy_id, result.enforcement_effect});
+      candidates.push_back({std::string(result.policy_id()), result.enforcement_effect});
     }
   }
   return candidates;

@@ -44,11 +44,11 @@ std::string file_approval_request(ApprovalMap& approvals, const AuthorizationReq
 // stay linear.
 void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector<std::string>& permits,
                              std::vector<PolicyResult>& results) {
-  const auto id_at = [&results](std::size_t position) -> std::string_view { return results[position].policy_id; };
+  const auto id_at = [&results](std::size_t position) -> std::string_view { return results[position].policy_id(); };
   TextIndex<TextHash> listed;  // keyed: policy ids are chosen by whoever loads policies
   listed.reset(results.size() + permits.size());
   for (std::size_t i = 0; i < results.size(); ++i) {
-    if (listed.find(results[i].policy_id, id_at) == listed.kAbsent) listed.add(i, id_at);
+    if (listed.find(results[i].policy_id(), id_at) == listed.kAbsent) listed.add(i, id_at);
   }
   for (const std::string& permit : permits) {
     std::optional<Obligations> obligations = evaluator.get_obligations(permit);
@@ -58,13 +58,12 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
     }
     const std::optional<Policy> policy = evaluator.get_policy(permit);
     results.push_back(PolicyResult{
-        .policy_id = permit,
-        .policy_name = policy ? SharedPolicyName::of(policy->name) : nullptr,
+        .label = PolicyLabel::of(permit, policy ? std::optional<std::string_view>(policy->name) : std::nullopt),
         .applicable = false,
         .decision = Decision::Allow,
+        .enforcement_effect = EnforcementEffect::None,
         .reason = kGrantingPermitReason,
         .evaluation_time_ms = 0,
-        .enforcement_effect = EnforcementEffect::None,
         .obligations = std::move(obligations),
         .attenuation = ToolAttenuation{},
     });

@@ -83,10 +83,11 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
   // Most results carry no effect: no lookup for them.
   std::optional<std::string_view> effect;
   if (result.enforcement_effect != EnforcementEffect::None) effect = enforcement_effect_name(result.enforcement_effect);
-  sink.reserve(5 + std::size_t{result.policy_name != nullptr} + std::size_t{effect.has_value()} +
+  const std::optional<std::string_view> name = result.policy_name();
+  sink.reserve(5 + std::size_t{name.has_value()} + std::size_t{effect.has_value()} +
                std::size_t{result.obligations.has_value()});
-  sink.member(kPolicyIdName, std::move(result.policy_id));
-  if (result.policy_name) sink.member(kPolicyNameName, *result.policy_name);
+  sink.member(kPolicyIdName, result.policy_id());
+  if (name) sink.member(kPolicyNameName, *name);
   const SharedResultFields shared{result.applicable, result.decision, result.reason, result.evaluation_time_ms};
   sink.repeated(shared_run, shared, [&](Sink& run) {
     run.member(kApplicableName, shared.applicable);
@@ -107,7 +108,7 @@ constexpr std::size_t kNamesFetchedAhead = 8;
 
 void fetch_name_ahead(std::span<const PolicyResult> results, std::size_t writing) {
   const std::size_t ahead = writing + kNamesFetchedAhead;
-  if (ahead < results.size() && results[ahead].policy_name) __builtin_prefetch(results[ahead].policy_name.block());
+  if (ahead < results.size()) __builtin_prefetch(results[ahead].label.block());
 }
 
 template <typename Sink>

@@ -67,7 +67,7 @@ std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
 void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name) {
   erase(analysis.policy_id);
   Entry entry;
-  entry.policy_name = SharedPolicyName::of(policy_name);
+  entry.label = PolicyLabel::of(analysis.policy_id, policy_name);
   entry.references = {prepare(analysis.principal_refs), prepare(analysis.action_refs),
                       prepare(analysis.resource_refs)};
   if (!analysis.is_forbid) {

@@ -30,7 +30,7 @@
 #include "platform/json_value.h"
 #include "platform/text_map.h"
 #include "policy/policy_analysis.h"
-#include "policy/shared_policy_name.h"
+#include "policy/policy_label.h"
 
 namespace halvern::policy_internal {
 
@@ -74,9 +74,9 @@ class AnalysisIndex {
     // First what reporting the policy reads (with the analysis' id and
     // effects, which lead it), so that a result costs few cache lines.
     std::size_t id_hash = 0;  // id_hasher()'s hash of analysis.policy_id
-    // The name of the policy record loaded with the analysis, shared with
-    // the results that report it.
-    SharedPolicyName policy_name;
+    // The policy's id and the name of the record loaded with the analysis,
+    // shared with the results that report it.
+    PolicyLabel label;
     PolicyAnalysis analysis;
     std::array<ReferenceTest, 3> references;         // principal, action, resource
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
