@@ -39,8 +39,12 @@
 namespace halvern::json {
 namespace {
 
+using detail::append_clean;
 using detail::append_in_room;
 using detail::append_short_clean;
+using detail::append_unusual_member;
+using detail::copy_clean;
+using detail::copy_long_clean;
 using detail::copy_short;
 using detail::copy_short_clean;
 using detail::kShortText;
@@ -180,39 +184,16 @@ class Cursor {
   char* end_;
 };
 
-// Writes the opening quote and copies the text after it in blocks of
-// sixteen (the last one overlapping the one before, or one short copy),
-// testing each block for bytes that need an escape. When none does, writes
-// the closing quote too and returns size + 2. Otherwise returns one more
-// than the count of leading text bytes known to need none (at most the
-// offset of the first that does); bytes written after those are to be
-// overwritten. `to` has room for size + 2 bytes. Inlined into
-// append_any_string, where it is most of the work for each text; the value
-// writer calls it out of line (write_clean_quoted_apart), which keeps its
-// own loop's registers free.
+// Writes the opening quote and copies the text after it (copy_clean).
+// When no byte needs an escape, writes the closing quote too and returns
+// size + 2; otherwise returns 1, and the text is to be written again with
+// its escapes after the quote. `to` has room for size + 2 bytes. Inlined
+// into append_any_string; the value writer calls it out of line
+// (write_clean_quoted_apart), which keeps its own loop's registers free.
 [[gnu::always_inline]] inline std::size_t write_clean_quoted(std::string_view text, char* to) {
-  constexpr auto kEscapes = detail::StopAt::Escapes;
-  const char* from = text.data();
   const std::size_t size = text.size();
   *to++ = '"';
-  std::size_t clean = size;
-  if (size < 16) {
-    if (!copy_short_clean(from, size, to)) clean = 0;
-  } else {
-    const auto copy_block = [&](std::size_t at) {
-      const simd::Block block = simd::load(from + at);
-      simd::store(to + at, block);
-      return detail::special_bytes<kEscapes>(block) == 0;
-    };
-    std::size_t at = 0;
-    while (at + 16 <= size && copy_block(at)) at += 16;
-    if (at + 16 <= size) {
-      clean = at;
-    } else if (at < size && !copy_block(size - 16)) {
-      clean = size - 16;
-    }
-  }
-  if (clean < size) return 1 + clean;
+  if (!copy_clean(text.data(), size, to)) return 1;
   to[size] = '"';
   return size + 2;
 }
@@ -469,15 +450,35 @@ void append_integer_text(std::string& out, std::string_view head, Integer value)
 
 namespace detail {
 
+bool copy_long_clean(const char* from, std::size_t size, char* to) {
+  constexpr auto kEscapes = StopAt::Escapes;
+  std::uint32_t special = 0;
+  std::size_t at = 0;
+  for (; at + 16 <= size; at += 16) {
+    const simd::Block block = simd::load(from + at);
+    simd::store(to + at, block);
+    special |= special_bytes<kEscapes>(block);
+  }
+  if (at < size) {
+    const simd::Block block = simd::load(from + size - 16);
+    simd::store(to + size - 16, block);
+    special |= special_bytes<kEscapes>(block);
+  }
+  return special == 0;
+}
+
 // One resize and a short copy: a name's head is a few dozen bytes at most.
 [[gnu::flatten]] void append_head(std::string& out, std::string_view head) {
   if (!append_in_room(out, head, 0, [](char* to) { return to; })) out += head;
 }
 
-// A short text that needs escapes (the usual entity reference) goes with
-// its head in one resize when the buffer has room for its worst case, as
-// the writers' reserved room usually gives.
+// A longer text that needs no escape (an id or a name can run past
+// kShortText: a UUID is 36 bytes) goes with its head in one resize when the
+// buffer has room, copied and scanned in blocks; a short text that needs
+// escapes (the usual entity reference) too, when the room would hold its
+// worst case, as the writers' reserved room usually gives.
 [[gnu::noinline]] void append_unusual_member(std::string& out, std::string_view head, std::string_view text) {
+  if (text.size() > kShortText && append_clean<copy_long_clean>(out, head, text)) return;
   const bool written = text.size() <= kShortText &&
                        append_in_room(out, head, text.size() * kMaxEscapeBytes + 2, [&](char* to) {
                          *to++ = '"';
@@ -502,13 +503,13 @@ namespace detail {
 
 [[gnu::flatten]] void append_string(std::string& out, std::string_view text) {
   if (append_short_clean(out, {}, text)) [[likely]] return;
-  append_unusual_string(out, text);
+  append_unusual_member(out, {}, text);
 }
 
-// The usual list, of short texts that need no escape, is written in one
-// resize with room for all of it, each element a copy and a scan. From the
-// first element that is long or needs an escape, the rest goes the general
-// way, element by element.
+// The usual list, of texts that need no escape, is written in one resize
+// with room for all of it, each element a copy and a scan. From the first
+// element that needs an escape, the rest goes the general way, element by
+// element.
 [[gnu::flatten]] void append_strings(std::string& out, std::span<const std::string> texts) {
   std::size_t room = 2;  // the brackets
   for (const std::string& text : texts) room += text.size() + 3;  // quotes and comma
@@ -520,7 +521,7 @@ namespace detail {
     for (const std::string& text : texts) {
       const std::size_t size = text.size();
       char* element = written == 0 ? to : to + 1;
-      if (size > kShortText || !copy_short_clean(text.data(), size, element + 1)) break;
+      if (!copy_clean(text.data(), size, element + 1)) break;
       *to = ',';  // overwritten by the first element's quote
       element[0] = '"';
       element[size + 1] = '"';

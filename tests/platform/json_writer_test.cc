@@ -171,13 +171,14 @@ TEST(JsonWriter, SeveralEscapesAndLongRuns) {
   for (const Case& c : cases) expect_written_as_reference(c.text, c.name);
 }
 
-// A short text goes a way of its own when the buffer already has room for
-// it, and one that needs an escape another when the room would hold every
-// byte escaped: every length up to past those ways' limit, with an escape
-// at every place or none, into a buffer with room to spare, exactly enough
+// A text goes a way of its own when the buffer already has room for it (a
+// short one in straight-line code, a longer one in blocks of sixteen), and
+// a short one that needs an escape another when the room would hold every
+// byte escaped: every length up to past four blocks, with an escape at
+// every place or none, into a buffer with room to spare, exactly enough
 // room for the text or its worst case, and one byte too little for either.
-TEST(JsonWriter, ShortTextsIntoABufferWithRoom) {
-  for (std::size_t length = 0; length <= 40; ++length) {
+TEST(JsonWriter, TextsIntoABufferWithRoom) {
+  for (std::size_t length = 0; length <= 70; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {  // at == length: nothing to escape
       for (const char special : {'"', '\x01', '\x7f'}) {
         std::string text(length, 'm');
@@ -399,8 +400,8 @@ TEST(JsonWriter, RepeatedRunsAreCopiedAsWritten) {
   }
 }
 
-// A list of texts is written in one step while its texts are short and need
-// no escape; from the first that is not, element by element. Compared with
+// A list of texts is written in one step while its texts need no escape;
+// from the first that does, element by element. Compared with
 // the same texts written as a value.
 TEST(JsonWriter, ListsOfTextsWhateverTheirEscapesAndRoom) {
   const std::string long_text(33, 'x');
@@ -413,6 +414,8 @@ TEST(JsonWriter, ListsOfTextsWhateverTheirEscapesAndRoom) {
       {"a", "b\n", "c"},
       {"a", long_text, "c"},
       {long_text},
+      {long_text, std::string(40, 'w'), std::string(64, 'v')},
+      {long_text, long_text + "\\" + long_text, "c"},
       {"a", "", "\x1f"},
       {std::string(32, 'y'), "z"},
   };
