@@ -39,12 +39,9 @@
 namespace halvern::json {
 namespace {
 
-using detail::append_clean;
 using detail::append_in_room;
 using detail::append_short_clean;
 using detail::append_unusual_member;
-using detail::copy_clean;
-using detail::copy_long_clean;
 using detail::copy_short;
 using detail::copy_short_clean;
 using detail::kShortText;
@@ -184,16 +181,54 @@ class Cursor {
   char* end_;
 };
 
-// Writes the opening quote and copies the text after it (copy_clean).
-// When no byte needs an escape, writes the closing quote too and returns
-// size + 2; otherwise returns 1, and the text is to be written again with
-// its escapes after the quote. `to` has room for size + 2 bytes. Inlined
-// into append_any_string; the value writer calls it out of line
-// (write_clean_quoted_apart), which keeps its own loop's registers free.
+// Copies the `size` (16 or more) bytes at `from` to `to` in blocks of
+// sixteen (the last one overlapping the one before), testing each for bytes
+// that need an escape, up to the first block that holds one. Returns how
+// many leading bytes are known to need none: `size` when none does, else at
+// most the offset of the first that does (bytes copied after those are to
+// be overwritten).
+std::size_t copy_clean_blocks(const char* from, std::size_t size, char* to) {
+  constexpr auto kEscapes = detail::StopAt::Escapes;
+  const auto copy_block = [&](std::size_t at) {
+    const simd::Block block = simd::load(from + at);
+    simd::store(to + at, block);
+    return detail::special_bytes<kEscapes>(block) == 0;
+  };
+  std::size_t at = 0;
+  while (at + 16 <= size && copy_block(at)) at += 16;
+  if (at + 16 <= size) return at;
+  if (at < size && !copy_block(size - 16)) return size - 16;
+  return size;
+}
+
+// Copies a text of any length, touching no byte outside either range, and
+// tells whether none of its bytes needs an escape: a short one in
+// straight-line code, a longer one (ids and names can run past kShortText:
+// a UUID is 36 bytes) in blocks.
+[[gnu::always_inline]] inline bool copy_clean(const char* from, std::size_t size, char* to) {
+  if (size <= kShortText) [[likely]] return copy_short_clean(from, size, to);
+  return copy_clean_blocks(from, size, to) == size;
+}
+
+// Writes the opening quote and copies the text after it. When no byte
+// needs an escape, writes the closing quote too and returns size + 2.
+// Otherwise returns one more than the count of leading text bytes known to
+// need none (copy_clean_blocks); bytes written after those are to be
+// overwritten. `to` has room for size + 2 bytes. Inlined into
+// append_any_string, where it is most of the work for each text; the value
+// writer calls it out of line (write_clean_quoted_apart), which keeps its
+// own loop's registers free.
 [[gnu::always_inline]] inline std::size_t write_clean_quoted(std::string_view text, char* to) {
+  const char* from = text.data();
   const std::size_t size = text.size();
   *to++ = '"';
-  if (!copy_clean(text.data(), size, to)) return 1;
+  std::size_t clean = size;
+  if (size < 16) {
+    if (!copy_short_clean(from, size, to)) clean = 0;
+  } else {
+    clean = copy_clean_blocks(from, size, to);
+  }
+  if (clean < size) return 1 + clean;
   to[size] = '"';
   return size + 2;
 }
@@ -394,17 +429,20 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   out += '"';
 }
 
-// Any text, growing the buffer as needed. Out of line, so that the short
-// path of append_string stays a leaf with no registers to save.
-[[gnu::noinline]] void append_any_string(std::string& out, std::string_view text) {
-  // One resize for the usual text, which needs no escape. The size handed
-  // to the callback is not used: g++ 12's library passes the grown capacity
-  // there, not the size asked for.
+// `head` and any text, growing the buffer as needed: one resize for the
+// usual text, which needs no escape, and its escapes from the first block
+// that holds one. Out of line, so that the short path of append_string
+// stays a leaf with no registers to save.
+[[gnu::noinline]] void append_any_string(std::string& out, std::string_view head, std::string_view text) {
+  // The size handed to the callback is not used: g++ 12's library passes
+  // the grown capacity there, not the size asked for.
   const std::size_t start = out.size();
   std::size_t written = 0;
-  out.resize_and_overwrite(start + text.size() + 2, [&](char* buffer, std::size_t) {
-    written = write_clean_quoted(text, buffer + start);
-    return start + written;
+  out.resize_and_overwrite(start + head.size() + text.size() + 2, [&](char* buffer, std::size_t) {
+    char* to = buffer + start;
+    copy_bytes(to, head.data(), head.size());
+    written = write_clean_quoted(text, to + head.size());
+    return start + head.size() + written;
   });
   if (written != text.size() + 2) [[unlikely]] append_escaped_rest(out, text, written - 1);
 }
@@ -417,7 +455,7 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
   const std::size_t start = out.size();
   const std::size_t worst_end = start + text.size() * kMaxEscapeBytes + 2;
   if (worst_end > out.capacity()) {
-    append_any_string(out, text);
+    append_any_string(out, {}, text);
     return;
   }
   out.resize_and_overwrite(worst_end, [&](char* buffer, std::size_t) {
@@ -427,16 +465,6 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
     *to++ = '"';
     return static_cast<std::size_t>(to - buffer);
   });
-}
-
-// A text that is long, needs an escape or does not fit the room: the
-// general way. Out of line, so that the usual text's path stays short.
-[[gnu::noinline]] void append_unusual_string(std::string& out, std::string_view text) {
-  if (text.size() <= kShortText) {
-    append_short_escaped(out, text);
-  } else {
-    append_any_string(out, text);
-  }
 }
 
 // An integer after its head, through a buffer of its own.
@@ -450,45 +478,30 @@ void append_integer_text(std::string& out, std::string_view head, Integer value)
 
 namespace detail {
 
-bool copy_long_clean(const char* from, std::size_t size, char* to) {
-  constexpr auto kEscapes = StopAt::Escapes;
-  std::uint32_t special = 0;
-  std::size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    const simd::Block block = simd::load(from + at);
-    simd::store(to + at, block);
-    special |= special_bytes<kEscapes>(block);
-  }
-  if (at < size) {
-    const simd::Block block = simd::load(from + size - 16);
-    simd::store(to + size - 16, block);
-    special |= special_bytes<kEscapes>(block);
-  }
-  return special == 0;
-}
-
 // One resize and a short copy: a name's head is a few dozen bytes at most.
 [[gnu::flatten]] void append_head(std::string& out, std::string_view head) {
   if (!append_in_room(out, head, 0, [](char* to) { return to; })) out += head;
 }
 
-// A longer text that needs no escape (an id or a name can run past
-// kShortText: a UUID is 36 bytes) goes with its head in one resize when the
-// buffer has room, copied and scanned in blocks; a short text that needs
-// escapes (the usual entity reference) too, when the room would hold its
-// worst case, as the writers' reserved room usually gives.
+// A long text (an id or a name can run past kShortText: a UUID is 36
+// bytes) goes with its head in one resize, copied and scanned in blocks. A
+// short text that needs escapes (the usual entity reference) goes with its
+// head in one resize when the buffer has room for its worst case, as the
+// writers' reserved room usually gives.
 [[gnu::noinline]] void append_unusual_member(std::string& out, std::string_view head, std::string_view text) {
-  if (text.size() > kShortText && append_clean<copy_long_clean>(out, head, text)) return;
-  const bool written = text.size() <= kShortText &&
-                       append_in_room(out, head, text.size() * kMaxEscapeBytes + 2, [&](char* to) {
-                         *to++ = '"';
-                         to = write_short_escaped(to, text);
-                         *to++ = '"';
-                         return to;
-                       });
+  if (text.size() > kShortText) {
+    append_any_string(out, head, text);
+    return;
+  }
+  const bool written = append_in_room(out, head, text.size() * kMaxEscapeBytes + 2, [&](char* to) {
+    *to++ = '"';
+    to = write_short_escaped(to, text);
+    *to++ = '"';
+    return to;
+  });
   if (written) return;
   out += head;
-  append_unusual_string(out, text);
+  append_short_escaped(out, text);
 }
 
 [[gnu::noinline]] void append_integer_member(std::string& out, std::string_view head, std::int64_t value) {

@@ -88,41 +88,21 @@ template <typename Write>
   return true;
 }
 
-// Copies `size` bytes, more than kShortText, as copy_short_clean does, in
-// blocks of sixteen (the last one overlapping); out of line.
-bool copy_long_clean(const char* from, std::size_t size, char* to);
-
-// Copies a text of any length, touching no byte outside either range, and
-// tells whether none of its bytes needs an escape.
-[[gnu::always_inline]] inline bool copy_clean(const char* from, std::size_t size, char* to) {
-  if (size <= kShortText) [[likely]] return copy_short_clean(from, size, to);
-  return copy_long_clean(from, size, to);
-}
-
-// Appends `head` and the text quoted when the text needs no escape and
-// fits the buffer's room; false, with nothing written, otherwise. `copy`
-// is copy_short_clean, for a text of at most kShortText bytes only (the
-// inlined way, which calls nothing, so that its callers save no registers
-// for it), or copy_long_clean, for a longer one.
-template <auto copy>
-[[gnu::always_inline]] inline bool append_clean(std::string& out, std::string_view head, std::string_view text) {
+// Appends `head` and the text quoted when the text is short, needs no
+// escape and fits the buffer's room; false, with nothing written,
+// otherwise.
+[[gnu::always_inline]] inline bool append_short_clean(std::string& out, std::string_view head, std::string_view text) {
   const std::size_t size = text.size();
+  if (size > kShortText) return false;
   bool clean = false;
   const bool fits = append_in_room(out, head, size + 2, [&](char* to) {
-    clean = copy(text.data(), size, to + 1);
+    clean = copy_short_clean(text.data(), size, to + 1);
     to[0] = '"';
     to[size + 1] = '"';
     // Nothing of an unclean text is kept: its head neither.
     return clean ? to + size + 2 : to - head.size();
   });
   return fits && clean;
-}
-
-// Appends `head` and the text quoted when the text is short, needs no
-// escape and fits the buffer's room; false, with nothing written,
-// otherwise.
-[[gnu::always_inline]] inline bool append_short_clean(std::string& out, std::string_view head, std::string_view text) {
-  return text.size() <= kShortText && append_clean<copy_short_clean>(out, head, text);
 }
 
 // A member's head alone, its value to follow; out of line. The writer
