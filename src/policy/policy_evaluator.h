@@ -23,7 +23,8 @@
 // exclusively, so each change is all-or-nothing to every reader and changes
 // are serialized with each other. Every member may run concurrently from any
 // thread; `evaluate` runs on many threads while policies are added. Results
-// are owned copies.
+// own what they hold: copies, and labels (PolicyLabel) shared immutably with
+// the analyses, which outlive a policy's removal.
 #pragma once
 
 #include <cstdint>

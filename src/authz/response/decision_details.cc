@@ -99,15 +99,16 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
   if (result.obligations) sink.member(kObligationsName, obligations_to_value(*result.obligations));
 }
 
-// Each result's name lies in an allocation of its own, which among thousands
-// of results is seldom in cache when its result is written: the name a few
-// results ahead is fetched meanwhile, so that writing does not wait for it
-// (authz_pipeline_bench, pipeline_text/all_selected: 5% faster at 1,000
-// reported policies, 6% at 10,000).
-constexpr std::size_t kNamesFetchedAhead = 8;
+// Each result's label (its policy's id and name) lies in an allocation of
+// its own, which among thousands of results is seldom in cache when its
+// result is written: the label a few results ahead is fetched meanwhile, so
+// that writing does not wait for it (authz_pipeline_bench,
+// pipeline_text/all_selected: 5% faster at 1,000 reported policies, 6% at
+// 10,000, measured on the names before they were labels).
+constexpr std::size_t kLabelsFetchedAhead = 8;
 
-void fetch_name_ahead(std::span<const PolicyResult> results, std::size_t writing) {
-  const std::size_t ahead = writing + kNamesFetchedAhead;
+void fetch_label_ahead(std::span<const PolicyResult> results, std::size_t writing) {
+  const std::size_t ahead = writing + kLabelsFetchedAhead;
   if (ahead < results.size()) __builtin_prefetch(results[ahead].label.block());
 }
 
@@ -149,7 +150,7 @@ template <typename Sink>
   SharedResultRun shared_run;
   const std::span<const PolicyResult> results(record.results);
   sink.objects(kPolicyResultsName, record.results, [&](Sink& element, PolicyResult& result) {
-    fetch_name_ahead(results, static_cast<std::size_t>(&result - results.data()));
+    fetch_label_ahead(results, static_cast<std::size_t>(&result - results.data()));
     put_policy_result(element, result, shared_run);
   });
   if (request.intent) {
