@@ -116,8 +116,10 @@ class AnalysisIndex {
     // Without context keys only the entries that need none can be kept.
     const RankedSlots& walked = keys.is_object ? ranked_ : unconditional_;
     for (const std::vector<Slot>& chunk : walked.chunks()) {
-      for (const Slot& slot : chunk) {
-        if (slot.kept(texts, keys) && !visit(*slot.entry)) return;
+      const Slot* const end = chunk.data() + chunk.size();
+      for (const Slot* slot = chunk.data(); slot != end; ++slot) {
+        if (slot + kEntriesFetchedAhead < end) slot[kEntriesFetchedAhead].fetch();
+        if (slot->kept(texts, keys) && !visit(*slot->entry)) return;
       }
     }
   }
@@ -132,6 +134,13 @@ class AnalysisIndex {
     bool references_admit_every_text;
 
     [[nodiscard]] bool kept(const SelectionTexts& texts, const ContextKeys& keys) const;
+    // Starts loading what kept() and a kept entry's result read of the
+    // entry: its head and, unless every text is admitted, its reference
+    // tests, which lie lines further on.
+    void fetch() const {
+      __builtin_prefetch(entry);
+      if (!references_admit_every_text) __builtin_prefetch(&entry->references);
+    }
     [[nodiscard]] const PolicyAnalysis& analysis() const;
   };
 
@@ -155,6 +164,11 @@ class AnalysisIndex {
     std::size_t size_ = 0;
   };
 
+  // A walk fetches the entry this many slots ahead (Slot::fetch): entries
+  // lie apart on the heap, and past a few thousand of them each one read
+  // would otherwise wait for memory (authz_pipeline_bench, all_selected:
+  // evaluate 6-8% faster at 10,000 selected policies, 1,000 within noise).
+  static constexpr std::size_t kEntriesFetchedAhead = 8;
   // What a comparison of two ranks costs a merged selection, in slot tests
   // of the plain walk (measured on 1,000 and 10,000 entries).
   static constexpr std::size_t kComparisonSteps = 3;
