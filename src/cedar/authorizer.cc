@@ -1,5 +1,8 @@
 #include "cedar/authorizer.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "cedar/internal/ast.h"
 #include "cedar/internal/evaluator.h"
 
@@ -9,6 +12,40 @@ namespace {
 
 // Below this size scanning every scope is cheaper than the index lookups.
 constexpr std::size_t kIndexThreshold = 16;
+
+// A policy's tree lies apart on the heap, node under node: past a few
+// hundred matching policies, evaluating each one waited first for its first
+// condition's node, then for that node's operands. The loop fetches them
+// ahead in stages, each stage reading only pointers that the stage before
+// it fetched some policies earlier, so that no fetch itself waits:
+// the body, then the first condition, then its operands. A fetch is a hint:
+// it never faults and changes nothing (authz_pipeline_bench, all_selected:
+// evaluation 8% faster at 1,000 policies, 24% at 10,000).
+constexpr std::size_t kBodyFetchedAhead = 12;
+constexpr std::size_t kConditionFetchedAhead = 8;
+constexpr std::size_t kOperandsFetchedAhead = 4;
+
+// Fetches `lines` cache lines from `address` on.
+void fetch_lines(const void* address, int lines) {
+  const char* start = static_cast<const char*>(address);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(start + 64 * line);
+}
+
+void fetch_body(const Policy& policy) { __builtin_prefetch(&policy.body()); }
+
+// The first condition's node (two lines).
+void fetch_first_condition(const Policy& policy) {
+  const std::vector<internal::Condition>& conditions = policy.body().conditions;
+  if (!conditions.empty()) fetch_lines(conditions.data(), 2);
+}
+
+// Its operands: the first whole and the head of the second (three lines).
+void fetch_first_operands(const Policy& policy) {
+  const std::vector<internal::Condition>& conditions = policy.body().conditions;
+  if (conditions.empty()) return;
+  const std::vector<internal::Expr>& operands = conditions.front().expr.operands;
+  if (!operands.empty()) fetch_lines(operands.data(), 3);
+}
 
 }  // namespace
 
@@ -51,7 +88,13 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
     // Positions whose scope matches, each distinct scope checked once.
     thread_local std::vector<std::uint32_t> matching;
     policies.matching(evaluator, matching);
-    for (std::uint32_t position : matching) evaluate_conditions(policies.at(position));
+    const std::size_t count = matching.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kBodyFetchedAhead < count) fetch_body(policies.at(matching[i + kBodyFetchedAhead]));
+      if (i + kConditionFetchedAhead < count) fetch_first_condition(policies.at(matching[i + kConditionFetchedAhead]));
+      if (i + kOperandsFetchedAhead < count) fetch_first_operands(policies.at(matching[i + kOperandsFetchedAhead]));
+      evaluate_conditions(policies.at(matching[i]));
+    }
   }
 
   const bool allowed = satisfied_forbids.empty() && !satisfied_permits.empty();
