@@ -1,6 +1,8 @@
 // Tests: tests/authz/authorize_decision_test.cc.
 #include "authz/evaluation_stage.h"
 
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "authz/internal/evaluation_time.h"
@@ -51,12 +53,19 @@ AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Cloc
   // Reserved to the most there can be, not grown a doubling at a time: with
   // thousands of results every growth would move the ids gathered so far.
   // Room reserved and not used is never touched, so it costs no pass over
-  // the results to count them first.
+  // the results to count them first. The ids are read from
+  // policies_evaluated, which lists each result's id in order in one dense
+  // array: a result's own id lies in its label, an allocation apart, which
+  // among thousands of results is seldom in cache by now.
   const std::vector<PolicyResult>& results = stage.evaluation.policy_results;
+  const std::vector<std::string>& ids = stage.evaluation.policies_evaluated;
+  const auto id_of = [&](std::size_t i) -> std::string_view {
+    return ids.size() == results.size() ? std::string_view(ids[i]) : results[i].policy_id();
+  };
   stage.matched_policies.reserve(results.size());
-  for (const PolicyResult& result : results) {
-    if (!stage.determining_policy && result.applicable) stage.determining_policy = std::string(result.policy_id());
-    if (decided(result)) stage.matched_policies.emplace_back(result.policy_id());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!stage.determining_policy && results[i].applicable) stage.determining_policy = std::string(id_of(i));
+    if (decided(results[i])) stage.matched_policies.emplace_back(id_of(i));
   }
   return {};
 }
