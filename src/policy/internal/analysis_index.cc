@@ -41,18 +41,30 @@ bool ReferenceTest::admits(std::string_view text) const {
   return admits_every_text || std::ranges::find(names, text) != names.end();
 }
 
+bool AnalysisIndex::Entry::admits(const SelectionTexts& texts) const {
+  return references[0].admits(texts.principal) && references[1].admits(texts.action) &&
+         references[2].admits(texts.resource);
+}
+
 bool AnalysisIndex::Entry::selected(const SelectionTexts& texts, const ContextKeys& keys) const {
-  if (!references[0].admits(texts.principal) || !references[1].admits(texts.action) ||
-      !references[2].admits(texts.resource)) {
-    return false;
-  }
+  if (!admits(texts)) return false;
   if (required_attributes.empty()) return true;
   return keys.is_object && std::ranges::all_of(required_attributes, [&](std::uint32_t id) { return keys.present(id); });
 }
 
+bool AnalysisIndex::Slot::attributes_present(const ContextKeys& keys) const {
+  switch (attribute_count) {
+    case 0: return true;
+    case 1: return keys.is_object && keys.present(first_attribute);
+    case 2: return keys.is_object && keys.present(first_attribute) && keys.present(second_attribute);
+    default:
+      return keys.is_object &&
+             std::ranges::all_of(entry->required_attributes, [&](std::uint32_t id) { return keys.present(id); });
+  }
+}
+
 bool AnalysisIndex::Slot::kept(const SelectionTexts& texts, const ContextKeys& keys) const {
-  if (!references_admit_every_text || attribute_count > 1) return entry->selected(texts, keys);
-  return attribute_count == 0 || (keys.is_object && keys.present(first_attribute));
+  return attributes_present(keys) && (references_admit_every_text || entry->admits(texts));
 }
 
 const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) const {
@@ -99,7 +111,8 @@ void AnalysisIndex::erase(std::string_view policy_id) {
 
 AnalysisIndex::Slot AnalysisIndex::slot_of(const Entry& entry) {
   const std::vector<std::uint32_t>& attributes = entry.required_attributes;
-  return Slot{&entry, attributes.empty() ? 0 : attributes.front(), static_cast<std::uint32_t>(attributes.size()),
+  return Slot{&entry, attributes.size() > 0 ? attributes[0] : 0, attributes.size() > 1 ? attributes[1] : 0,
+              static_cast<std::uint32_t>(attributes.size()),
               std::ranges::all_of(entry.references, &ReferenceTest::admits_every_text)};
 }
 

@@ -82,7 +82,12 @@ class AnalysisIndex {
     std::vector<std::uint32_t> required_attributes;  // empty when the context is not consulted
     std::uint32_t bucket_attribute = 0;              // the required attribute whose bucket lists it, when any
 
+    // Whether a selection keeps it: its reference lists admit the texts
+    // and the context holds every required attribute. A walk asks its slot
+    // (Slot::kept), which answers the same mostly without reading the entry.
     [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
+    // Whether its reference lists admit the texts.
+    [[nodiscard]] bool admits(const SelectionTexts& texts) const;
   };
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
@@ -129,11 +134,15 @@ class AnalysisIndex {
   // dense so that a selection seldom touches the entry itself.
   struct Slot {
     const Entry* entry;
-    std::uint32_t first_attribute;  // the first required attribute, when any
+    // The first two required attributes, when any: most permits need at
+    // most two, and their entries' lists lie an allocation apart.
+    std::uint32_t first_attribute;
+    std::uint32_t second_attribute;
     std::uint32_t attribute_count;
     bool references_admit_every_text;
 
     [[nodiscard]] bool kept(const SelectionTexts& texts, const ContextKeys& keys) const;
+    [[nodiscard]] bool attributes_present(const ContextKeys& keys) const;
     // Starts loading what kept() and a kept entry's result read of the
     // entry: its head and, unless every text is admitted, its reference
     // tests, which lie lines further on.
