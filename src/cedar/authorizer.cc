@@ -62,6 +62,7 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
   evaluator.describe_missing_members(options.missing_member_messages);
   response.reasons.clear();
   response.errors.clear();
+  response.deciding.clear();
   // The satisfied policies, by effect; only the ids of the deciding effect
   // are copied into the response, once their number is known.
   thread_local std::vector<const Policy*> satisfied[2];
@@ -102,6 +103,7 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
   const std::vector<const Policy*>& deciding = allowed ? satisfied_permits : satisfied_forbids;
   response.reasons.reserve(deciding.size());
   for (const Policy* policy : deciding) response.reasons.push_back(policy->id());
+  response.deciding.assign(deciding.begin(), deciding.end());
 }
 
 }  // namespace halvern::cedar

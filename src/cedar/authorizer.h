@@ -35,6 +35,10 @@ struct Response {
   Decision decision = Decision::Deny;
   std::vector<std::string> reasons;
   std::vector<PolicyError> errors;
+  // The policies `reasons` names, in the same order, as the set holds them:
+  // valid while the set is unchanged. A caller that keeps facts per policy
+  // finds them from these without looking each id up.
+  std::vector<const Policy*> deciding;
 };
 
 // What is_authorized reports beyond the decision.

@@ -4,8 +4,11 @@
 #include "policy/policy_evaluator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <utility>
 
 #include "cedar/authorizer.h"
@@ -14,7 +17,6 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
-#include "platform/text_index.h"
 #include "policy/vocabulary_schema.h"
 
 namespace halvern {
@@ -39,49 +41,58 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
 using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
 
 // The determining policies, so that each evaluated policy is checked
-// against them by id: a few by a linear search, more through an index of
-// their positions (one hash per id, no allocation per id), so that a Deny
-// of thousands of erroring forbids stays linear. The index hashes as the
-// analyses do, so an evaluated policy is looked up by the hash its entry
-// keeps.
+// against them: by the body of its Cedar policy, which its entry keeps, so
+// that no id is hashed or compared. A few are searched in turn; more
+// through a table of their positions by body address, so that a Deny of
+// thousands of erroring forbids stays linear. Addresses are the program's
+// own, not chosen by whoever loads policies: a multiplicative hash spreads
+// them.
 class DeterminingPolicies {
  public:
-  DeterminingPolicies(const std::vector<std::string>& ids, const policy_internal::AnalysisIndex& analyses)
-      : ids_(ids), listed_(ids.size(), false), index_(analyses.id_hasher()) {
-    if (ids.size() <= kFew) return;
-    index_.reset(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) index_.add(i, id_at());
+  explicit DeterminingPolicies(std::span<const void* const> bodies) : bodies_(bodies), listed_(bodies.size(), 0) {
+    if (bodies.size() <= kFew) return;
+    slots_.assign(std::bit_ceil(2 * bodies.size()), 0);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      std::size_t slot = slot_of(bodies[i]);
+      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
   }
   // Whether the entry's policy is among them; marks it as listed.
   [[nodiscard]] bool mark(const AnalysisEntry& entry) {
-    const std::string_view policy_id = entry.analysis.policy_id;
-    const std::size_t place =
-        ids_.size() <= kFew ? linear_find(policy_id) : index_.find_hashed(policy_id, entry.id_hash, id_at());
+    const std::size_t place = find(entry.cedar_body);
     if (place == kAbsent) return false;
-    listed_[place] = true;
+    listed_[place] = 1;
     return true;
   }
   // Whether the i-th determining policy has been marked.
-  [[nodiscard]] bool listed(std::size_t i) const { return listed_[i] != 0; }
+  [[nodiscard]] bool listed(std::size_t i) const { return i < listed_.size() && listed_[i] != 0; }
 
  private:
   static constexpr std::size_t kFew = 8;
-  static constexpr std::size_t kAbsent = TextIndex<TextHash>::kAbsent;
+  static constexpr std::size_t kAbsent = SIZE_MAX;
 
-  // The text at a position, for the index.
-  struct IdAt {
-    const std::vector<std::string>* ids;
-    std::string_view operator()(std::size_t i) const { return (*ids)[i]; }
-  };
-  [[nodiscard]] IdAt id_at() const { return IdAt{&ids_}; }
-  [[nodiscard]] std::size_t linear_find(std::string_view policy_id) const {
-    const auto it = std::ranges::find(ids_, policy_id);
-    return it == ids_.end() ? kAbsent : static_cast<std::size_t>(it - ids_.begin());
+  [[nodiscard]] std::size_t slot_of(const void* body) const {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(body) >> 4) * 0x9E3779B97F4A7C15ULL >> shift_);
+  }
+  [[nodiscard]] std::size_t find(const void* body) const {
+    if (body == nullptr) return kAbsent;
+    if (slots_.empty()) {
+      const auto it = std::ranges::find(bodies_, body);
+      return it == bodies_.end() ? kAbsent : static_cast<std::size_t>(it - bodies_.begin());
+    }
+    for (std::size_t slot = slot_of(body);; slot = (slot + 1) & (slots_.size() - 1)) {
+      const std::uint32_t held = slots_[slot];
+      if (held == 0) return kAbsent;
+      if (bodies_[held - 1] == body) return held - 1;
+    }
   }
 
-  const std::vector<std::string>& ids_;
+  std::span<const void* const> bodies_;
   std::vector<char> listed_;
-  TextIndex<TextHash> index_;  // keyed: policy ids are chosen by whoever loads policies
+  std::vector<std::uint32_t> slots_;  // position + 1 of each body; 0 is empty
+  int shift_ = 64;
 };
 
 }  // namespace
@@ -149,7 +160,8 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   }
   // The id is in none of the stores, so undoing an insertion restores the
   // earlier state exactly.
-  analyses_.insert(std::move(*analysis), policy.name);
+  // The set's copies of the parsed policy share its body.
+  analyses_.insert(std::move(*analysis), policy.name, &parsed->body());
   policies_.insert_or_assign(id, std::move(policy));
   const bool is_permit = parsed->effect() == cedar::Effect::Permit;
   auto added = policy_set_.all.add(*parsed);
@@ -316,6 +328,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   CedarEvaluation evaluation;
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
+  evaluation.determining_bodies.reserve(response.deciding.size());
+  for (const cedar::Policy* policy : response.deciding) evaluation.determining_bodies.push_back(&policy->body());
   if (!response.errors.empty()) {
     // The engine says each erring policy's effect. Every policy of the set
     // has its analysis (both change together under the lock); should their
@@ -334,6 +348,11 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   if (evaluation.decision == Decision::Allow && !evaluation.erroring_forbids.empty()) {
     evaluation.decision = Decision::Deny;
     evaluation.determining_policies = evaluation.erroring_forbids;
+    evaluation.determining_bodies.clear();
+    for (const std::string& id : evaluation.erroring_forbids) {
+      const cedar::Policy* policy = policy_set.find(id);
+      evaluation.determining_bodies.push_back(policy != nullptr ? &policy->body() : nullptr);
+    }
   }
   return evaluation;
 }
@@ -387,7 +406,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   // policy is reserved: what is not used is never touched.
   evaluation.policy_results.reserve(analyses_.size() + determining.size());
   evaluation.policies_evaluated.reserve(analyses_.size() + determining.size());
-  DeterminingPolicies determining_policies(determining, analyses_);
+  DeterminingPolicies determining_policies(cedar_evaluation.determining_bodies);
   analyses_.select({principal, action, resource}, keys, [&](const AnalysisEntry& entry) {
     add_result(&entry, entry.analysis.policy_id, determining_policies.mark(entry), kPolicyEvaluatedReason);
     return true;

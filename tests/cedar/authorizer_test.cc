@@ -203,6 +203,11 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
       }
       std::vector<std::string> expected = forbids.empty() ? permits : forbids;
       EXPECT_EQ(indexed.reasons, expected) << "request " << i;
+      // The deciding policies are the set's own, in the reasons' order.
+      ASSERT_EQ(indexed.deciding.size(), indexed.reasons.size());
+      for (std::size_t k = 0; k < indexed.reasons.size(); ++k) {
+        EXPECT_EQ(indexed.deciding[k], policies.find(indexed.reasons[k])) << "request " << i;
+      }
       EXPECT_EQ(indexed.decision, forbids.empty() && !permits.empty() ? Decision::Allow : Decision::Deny);
     }
   };

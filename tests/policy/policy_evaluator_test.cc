@@ -352,6 +352,26 @@ TEST_F(PolicyEvaluatorTest, ManyGrantingPermitsInAndOutsideThePreFilter) {
   }
 }
 
+// The fail-closed Deny's determining policies are the erroring forbids, not
+// the engine's reasons: more of them than are searched in turn, one of them
+// removed and loaded again (a new Cedar policy under the old id).
+TEST_F(PolicyEvaluatorTest, ManyErroringForbidsAreTheDenysApplicablePolicies) {
+  add("permit", kPermitAll);
+  for (int i = 0; i < 10; ++i) {
+    add("erring-" + std::to_string(i), R"(forbid(principal, action, resource) when { principal["missing"] == 1 };)");
+  }
+  ASSERT_TRUE(evaluator->remove_policy("erring-3").has_value());
+  add("erring-3", R"(forbid(principal, action, resource) when { principal["also missing"] == 1 };)");
+  const auto evaluation = evaluate();
+  ASSERT_TRUE(evaluation.has_value()) << evaluation.error().message();
+  EXPECT_EQ(evaluation->decision, Decision::Deny);
+  ASSERT_EQ(evaluation->policy_results.size(), 11u);
+  for (const PolicyResult& result : evaluation->policy_results) {
+    EXPECT_EQ(result.applicable, result.policy_id() != "permit") << result.policy_id();
+    EXPECT_EQ(result.reason, kPolicyEvaluatedReason) << result.policy_id();
+  }
+}
+
 // Regression: a forbid the pre-filter did not select went unreported on the
 // Deny it caused (only an Allow's determining policies were added), so the
 // enforcement effects never saw it. The text analysis takes a comment's or

@@ -76,7 +76,7 @@ std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
   return static_cast<std::uint32_t>(attribute_ids_.add(attribute));
 }
 
-void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name) {
+void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name, const void* cedar_body) {
   erase(analysis.policy_id);
   Entry entry;
   entry.label = PolicyLabel::of(analysis.policy_id, policy_name);
@@ -93,7 +93,7 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name
     if (!entry.required_attributes.empty()) entry.bucket_attribute = least_listed(entry.required_attributes);
   }
   entry.analysis = std::move(analysis);
-  entry.id_hash = entries_.hash_function()(entry.analysis.policy_id);
+  entry.cedar_body = cedar_body;
   std::string key = entry.analysis.policy_id;
   const Entry& stored = entries_.emplace(std::move(key), std::move(entry)).first->second;
   const Slot slot = slot_of(stored);

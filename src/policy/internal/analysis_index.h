@@ -73,7 +73,10 @@ class AnalysisIndex {
   struct Entry {
     // First what reporting the policy reads (with the analysis' id and
     // effects, which lead it), so that a result costs few cache lines.
-    std::size_t id_hash = 0;  // id_hasher()'s hash of analysis.policy_id
+    // The body of the Cedar policy loaded with it, which the set's copies of
+    // that policy share: how a policy Cedar names deciding is matched with
+    // its entry without its id hashed (cedar::Response::deciding).
+    const void* cedar_body = nullptr;
     // The policy's id and the name of the record loaded with the analysis,
     // shared with the results that report it.
     PolicyLabel label;
@@ -91,11 +94,9 @@ class AnalysisIndex {
   };
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
-  // The keyed hash of policy ids that each entry's id_hash holds, so that a
-  // table of ids hashed with it finds an entry without hashing its id again.
-  [[nodiscard]] TextHash id_hasher() const { return entries_.hash_function(); }
-  // Adds or replaces the entry under analysis.policy_id.
-  void insert(PolicyAnalysis analysis, std::string_view policy_name);
+  // Adds or replaces the entry under analysis.policy_id; `cedar_body` is
+  // the body of the Cedar policy loaded with it.
+  void insert(PolicyAnalysis analysis, std::string_view policy_name, const void* cedar_body);
   void erase(std::string_view policy_id);
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
