@@ -34,6 +34,12 @@ cedar::Error duplicate_id_error(const cedar::Policy& policy) {
   return refused ? cedar::Error(cedar::ErrorKind::DuplicatePolicyId, "duplicate policy id") : refused.error();
 }
 
+// What a result holds of its policy's attenuation: nothing when it declares none.
+BoxedOptional<ToolAttenuation> declared_attenuation(const ToolAttenuation& attenuation) {
+  if (attenuation.kind == ToolAttenuationKind::None) return {};
+  return attenuation;
+}
+
 std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
   return now_nanos < start_nanos ? 0 : static_cast<std::uint64_t>(now_nanos - start_nanos) / 1'000'000;
 }
@@ -392,7 +398,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
       evaluation.policy_results.emplace_back(
           entry->label, applicable, evaluation.decision, analysis.enforcement_effect, reason, 0,
           applicable && allowed ? BoxedOptional(analysis.obligations) : BoxedOptional<Obligations>(),
-          analysis.attenuation);
+          declared_attenuation(analysis.attenuation));
       return;
     }
     std::optional<std::string_view> name;

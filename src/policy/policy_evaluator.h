@@ -88,7 +88,9 @@ struct PolicyResult {
   // which keeps a result (written, read and destroyed once per reported
   // policy) small.
   BoxedOptional<Obligations> obligations{};
-  ToolAttenuation attenuation{};
+  // The policy's tool attenuation; absent when it declares none (kind
+  // None), as most do. Boxed for the same reason: a result is one cache line.
+  BoxedOptional<ToolAttenuation> attenuation{};
 
   [[nodiscard]] std::string_view policy_id() const { return label.id(); }
   [[nodiscard]] std::optional<std::string_view> policy_name() const { return label.name(); }
@@ -96,6 +98,10 @@ struct PolicyResult {
   // Compares labels by their texts, not by which analysis shares them.
   friend bool operator==(const PolicyResult& a, const PolicyResult& b);
 };
+
+// Thousands of results are made, read and destroyed per request: one cache
+// line each.
+static_assert(sizeof(PolicyResult) <= 64);
 
 inline constexpr std::string_view kPolicyEvaluatedReason = "Policy evaluated";
 inline constexpr std::string_view kOutsidePreFilterReason =

@@ -92,7 +92,8 @@ struct Presented {
 AttenuationOutcome attenuate_one(const EffectParts& parts, const EffectRequest& on, const PolicyResult& candidate,
                                  const Presented& presented) {
   const std::string policy_id(candidate.policy_id());
-  if (candidate.attenuation.kind == ToolAttenuationKind::None) return refused(policy_id, kNoTarget);
+  const BoxedOptional<ToolAttenuation>& attenuation = candidate.attenuation;
+  if (!attenuation || attenuation->kind == ToolAttenuationKind::None) return refused(policy_id, kNoTarget);
   if (parts.run_handles == nullptr || !presented.handle_id) return refused(policy_id, kNoHandle);
   if (!presented.agent_id) return refused(policy_id, kNotOwner);
   RunHandleStore& store = *parts.run_handles;
@@ -101,7 +102,7 @@ AttenuationOutcome attenuate_one(const EffectParts& parts, const EffectRequest& 
   if (handle == nullptr) return refused(policy_id, kNotLive);
   if (handle->agent_id != *presented.agent_id) return refused(policy_id, kNotOwner);
 
-  const GrantedScope narrowed = narrowed_scope(handle->scope, candidate.attenuation);
+  const GrantedScope narrowed = narrowed_scope(handle->scope, *attenuation);
   const AttenuateRunHandleResult result =
       attenuate_run_handle(store, *presented.handle_id, *presented.agent_id, narrowed);
   if (result.kind != AttenuateRunHandleResult::Kind::Narrowed) return refused(policy_id, refusal_reason(result.kind));

@@ -65,7 +65,6 @@ void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector
         .reason = kGrantingPermitReason,
         .evaluation_time_ms = 0,
         .obligations = std::move(obligations),
-        .attenuation = ToolAttenuation{},
     });
     listed.add(results.size() - 1, id_at);
   }
