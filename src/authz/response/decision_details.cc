@@ -70,7 +70,13 @@ struct SharedResultFields {
   std::string_view reason;
   std::uint64_t evaluation_time_ms = 0;
 
-  friend bool operator==(const SharedResultFields&, const SharedResultFields&) = default;
+  // Reasons are the fixed static texts (policy_evaluator.h), so one reason
+  // is one address: compared by it, not by its bytes. Equal texts at two
+  // addresses would only be written as two kinds.
+  friend bool operator==(const SharedResultFields& a, const SharedResultFields& b) {
+    return a.applicable == b.applicable && a.decision == b.decision && a.reason.data() == b.reason.data() &&
+           a.reason.size() == b.reason.size() && a.evaluation_time_ms == b.evaluation_time_ms;
+  }
 };
 using SharedResultRun = json::RepeatedRun<SharedResultFields>;
 
