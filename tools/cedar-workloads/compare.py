@@ -67,9 +67,11 @@ def spread(values):
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write(__doc__)
-        return 2
+    # An option is never taken for a folder of results.
+    asked_for_help = argv[1:] in (["-h"], ["--help"])
+    if len(argv) != 2 or argv[1].startswith("-"):
+        (sys.stdout if asked_for_help else sys.stderr).write(__doc__)
+        return 0 if asked_for_help else 2
     official, ours = collect(argv[1])
     print("%-32s %8s %10s %12s %25s %12s %25s %9s" % ("workload", "policies", "decision", "official ns", "(rounds)",
                                                       "ours ns", "(rounds)", "speed-up"))

@@ -256,9 +256,11 @@ def write(path, text):
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write(__doc__)
-        return 2
+    # An option is never taken for a folder (`--help` once wrote every workload into ./--help).
+    asked_for_help = argv[1:] in (["-h"], ["--help"])
+    if len(argv) != 2 or argv[1].startswith("-"):
+        (sys.stdout if asked_for_help else sys.stderr).write(__doc__)
+        return 0 if asked_for_help else 2
     root = argv[1]
     for name, (policies, entities, measure) in WORKLOADS.items():
         folder = os.path.join(root, name)
