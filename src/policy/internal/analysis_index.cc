@@ -46,10 +46,13 @@ bool AnalysisIndex::Entry::admits(const SelectionTexts& texts) const {
          references[2].admits(texts.resource);
 }
 
-bool AnalysisIndex::Entry::selected(const SelectionTexts& texts, const ContextKeys& keys) const {
-  if (!admits(texts)) return false;
+bool AnalysisIndex::Entry::attributes_present(const ContextKeys& keys) const {
   if (required_attributes.empty()) return true;
   return keys.is_object && std::ranges::all_of(required_attributes, [&](std::uint32_t id) { return keys.present(id); });
+}
+
+bool AnalysisIndex::Entry::selected(const SelectionTexts& texts, const ContextKeys& keys) const {
+  return admits(texts) && attributes_present(keys);
 }
 
 bool AnalysisIndex::Slot::attributes_present(const ContextKeys& keys) const {
@@ -57,9 +60,7 @@ bool AnalysisIndex::Slot::attributes_present(const ContextKeys& keys) const {
     case 0: return true;
     case 1: return keys.is_object && keys.present(first_attribute);
     case 2: return keys.is_object && keys.present(first_attribute) && keys.present(second_attribute);
-    default:
-      return keys.is_object &&
-             std::ranges::all_of(entry->required_attributes, [&](std::uint32_t id) { return keys.present(id); });
+    default: return entry->attributes_present(keys);
   }
 }
 

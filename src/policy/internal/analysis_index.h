@@ -91,6 +91,8 @@ class AnalysisIndex {
     [[nodiscard]] bool selected(const SelectionTexts& texts, const ContextKeys& keys) const;
     // Whether its reference lists admit the texts.
     [[nodiscard]] bool admits(const SelectionTexts& texts) const;
+    // Whether the context holds every required attribute.
+    [[nodiscard]] bool attributes_present(const ContextKeys& keys) const;
   };
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
