@@ -1,6 +1,7 @@
 // The details of decided requests, written out whole: one golden text per
 // shape.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authorize_fixture.h"
@@ -88,7 +89,8 @@ TEST(DecisionDetails, TheIntentObjectNamesItsCategoryAndRisk) {
 }
 
 TEST(DecisionDetails, APolicyResultLeavesOutWhatItDoesNotCarry) {
-  EXPECT_EQ(text_of(policy_result_value(PolicyResult{.label = PolicyLabel::of("p", std::nullopt), .decision = Decision::Allow, .reason = "r"})),
+  PolicyResult result{.label = PolicyLabel::of("p", std::nullopt), .decision = Decision::Allow, .reason = "r"};
+  EXPECT_EQ(text_of(policy_result_value(std::move(result))),
             R"({"policy_id":"p","applicable":false,"decision":"Allow","reason":"r","evaluation_time_ms":0})");
 }
 

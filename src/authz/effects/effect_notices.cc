@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "authz/effects/effect_agent.h"
@@ -44,8 +45,8 @@ std::vector<EffectNotice> emit_notices(const EffectParts& parts, const EffectReq
   std::vector<EffectNotice> notices;
   for (const PolicyResult& result : results) {
     if (!decides_deny(result) || result.enforcement_effect != kind.effect) continue;
-    EffectNotice notice{std::string(result.policy_id()), str_cat(kind.message_head, result.policy_id(), kind.message_tail),
-                        kind.effect};
+    const std::string_view policy_id = result.policy_id();
+    EffectNotice notice{std::string(policy_id), str_cat(kind.message_head, policy_id, kind.message_tail), kind.effect};
     announce(parts, on, kind, notice);
     notices.push_back(std::move(notice));
   }
