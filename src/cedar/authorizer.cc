@@ -1,6 +1,7 @@
 #include "cedar/authorizer.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "cedar/internal/ast.h"
@@ -87,8 +88,11 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
     }
   } else {
     // Positions whose scope matches, each distinct scope checked once.
-    thread_local std::vector<std::uint32_t> matching;
-    policies.matching(evaluator, matching);
+    // Bound once, as a span: in a shared library each use of a thread_local
+    // by name, in a loop that makes calls, looks its address up again.
+    thread_local std::vector<std::uint32_t> thread_matching;
+    policies.matching(evaluator, thread_matching);
+    const std::span<const std::uint32_t> matching(thread_matching);
     const std::size_t count = matching.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kBodyFetchedAhead < count) fetch_body(policies.at(matching[i + kBodyFetchedAhead]));

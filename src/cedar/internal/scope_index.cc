@@ -246,11 +246,16 @@ void ScopeIndex::collect(const Request& request, const RequestAncestors& ancesto
 
 void ScopeIndex::collect_matching(const Evaluator& evaluator, Slots slots, std::vector<std::uint32_t>& out) const {
   out.clear();
-  thread_local std::vector<std::uint64_t> bitmap;
+  // The thread's buffers, bound once: in a shared library each use of a
+  // thread_local by name, in a loop that makes calls, looks its address up
+  // again (__tls_get_addr, 1.5% of a call at 1,000 policies).
+  thread_local std::vector<std::uint64_t> thread_bitmap;
+  thread_local std::vector<std::uint8_t> thread_verdicts;
+  std::vector<std::uint64_t>& bitmap = thread_bitmap;
+  std::vector<std::uint8_t>& verdicts = thread_verdicts;
   mark_reached(evaluator.request(), evaluator.request_ancestors(), bitmap);
   // Each scope's verdict, found at its first policy: 0 not yet, 1 matches, 2 does not.
   enum : std::uint8_t { kUnknown, kMatches, kFails };
-  thread_local std::vector<std::uint8_t> verdicts;
   verdicts.assign(representatives_.size(), kUnknown);
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
