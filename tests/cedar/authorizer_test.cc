@@ -62,6 +62,11 @@ TEST(IsAuthorized, CombinesPolicyResults) {
       {"conditions_stop_at_first_false",
        "permit(principal, action, resource) when { false } when { principal.missing };", Decision::Deny, {}, {}},
       {"condition_must_be_bool", "permit(principal, action, resource) when { 1 };", Decision::Deny, {}, {"policy0"}},
+      {"missing_path_errs_in_each_policy_reading_it",
+       "permit(principal, action, resource) when { principal.missing };"
+       "forbid(principal, action, resource) when { principal.missing == 1 };"
+       "permit(principal, action, resource) when { principal.level > 3 };",
+       Decision::Allow, {"policy2"}, {"policy0", "policy1"}},
       {"reasons_in_insertion_order",
        "permit(principal, action, resource); permit(principal, action, resource); permit(principal, action, resource);",
        Decision::Allow, {"policy0", "policy1", "policy2"}, {}},

@@ -28,6 +28,7 @@ constexpr std::string_view kEntities = R"([
 ])";
 
 constexpr std::string_view kContext = R"({"mfa": true, "n": 3, "s": "text", "nested": {"a": {"b": 1}},
+  "age": 7, "nested.a": {"b": 2}, "a": {"nested": 3},
   "deep": {"a": {"a": {"a": {"a": {"a": {"a": {"a": {"a": {"a": 1}}}}}}}}}})";
 
 class EvaluatorTest : public ::testing::Test {
@@ -191,6 +192,59 @@ TEST_F(EvaluatorTest, AccessesOnVariablesInsideTests) {
                  {"has_deep", "context.deep.a.a.a.a.a.a.a.a has a", "true"},
                  {"missing_compared", "context.zzz == 1", "error: record does not have the attribute"},
              });
+}
+
+// An attribute path on a variable is looked up once per request and then
+// remembered: paths that share steps, or differ only in their variable or
+// in how their names split, stay apart.
+TEST_F(EvaluatorTest, RememberedPathsStayApart) {
+  run(*this, {
+                 {"shared_steps", "context.nested.a.b == 1 && context.nested.a == {b: 1} && context.nested.a.b == 1",
+                  "true"},
+                 {"read_again_after_its_prefix", "context.nested == {a: {b: 1}} && context.nested.a.b + 1 == 2",
+                  "true"},
+                 {"entity_paths", "principal.address.city == \"Paris\" && principal.address.zip == \"75001\"", "true"},
+                 {"same_name_other_variable", "principal.age == 30 && context.age == 7", "true"},
+                 {"names_split_otherwise",
+                  "context[\"nested.a\"] == {b: 2} && context.a.nested == 3 && context.nested.a.b == 1", "true"},
+             });
+}
+
+// Each evaluation reads its own request: one made after another on the
+// thread, or alive beside it, never sees the other's remembered values.
+TEST_F(EvaluatorTest, RememberedPathsBelongToTheirRequest) {
+  auto request_with = [](std::string_view context_json) {
+    auto context = context_from_json(context_json);
+    EXPECT_TRUE(context);
+    return Request::make(*EntityUid::make("User", "alice"), *EntityUid::make("Action", "view"),
+                         *EntityUid::make("Photo", "p1"), std::move(*context))
+        .value();
+  };
+  const Request one = request_with(R"({"x": {"y": "one"}, "x.y": "dotted one"})");
+  const Request two = request_with(R"({"x": {"y": "two"}, "x.y": "dotted two"})");
+  auto policy = parse_policy("p", R"(permit(principal, action, resource) when { context.x.y };)");
+  ASSERT_TRUE(policy);
+  const internal::Expr& path = policy->body().conditions.front().expr;
+  auto read = [&](const internal::Evaluator& evaluator) {
+    auto value = evaluator.evaluate(path);
+    return value ? value->to_string() : "error: " + value.error().message;
+  };
+  {
+    internal::Evaluator first(&one, entities_);
+    EXPECT_EQ(read(first), "\"one\"");
+    // Paths numbered while it runs: the memo an evaluation holds must not
+    // be moved by one begun beside it (an ASan build catches a move).
+    std::string fresh_paths = "permit(principal, action, resource) when { true";
+    for (int i = 0; i < 4096; ++i) fresh_paths += " && context.fresh_" + std::to_string(i) + " == 1";
+    ASSERT_TRUE(parse_policy("fresh", fresh_paths + " };"));
+    internal::Evaluator beside(&two, entities_);
+    EXPECT_EQ(read(beside), "\"two\"");
+    EXPECT_EQ(read(first), "\"one\"");
+  }
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(read(internal::Evaluator(&two, entities_)), "\"two\"");
+    EXPECT_EQ(read(internal::Evaluator(&one, entities_)), "\"one\"");
+  }
 }
 
 TEST_F(EvaluatorTest, HierarchyAndTypes) {

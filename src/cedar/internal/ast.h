@@ -104,6 +104,10 @@ struct Expr {
   // policy's tree is spread over the heap, and each node read is a cache
   // line more per policy and request.
   bool on_variable = false;
+  // GetAttribute on a chain of accesses from a variable: the path's number
+  // (attribute_paths.h), so that a request resolves it once for every
+  // policy; kNoPath (0) otherwise. Set by the parser; in the padding.
+  std::uint16_t path = 0;
   // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
   std::uint32_t height = 1;
   // GetAttribute, HasAttribute: Record::hash_name(name), so that a lookup

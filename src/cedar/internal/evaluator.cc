@@ -13,7 +13,8 @@ std::unexpected<EvalError> type_error(std::string_view expected, const Value& go
 
 std::unexpected<EvalError> malformed_tree_error(std::string_view message) { return eval_error(std::string(message)); }
 
-Evaluator::Evaluator(const Request* request, const Entities& entities) : request_(request), entities_(entities) {
+Evaluator::Evaluator(const Request* request, const Entities& entities)
+    : request_(request), entities_(entities), memo_(request != nullptr) {
   if (request_ != nullptr) {
     principal_ = Value::of_entity(request_->principal());
     action_ = Value::of_entity(request_->action());

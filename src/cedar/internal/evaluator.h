@@ -7,7 +7,8 @@
 // How: a recursive walk of the expression tree (its height is bounded by the
 // parser's nesting limit). Operands are borrowed where they already exist
 // (literals, request variables, attributes in the store), so most conditions
-// run without copying or allocating.
+// run without copying or allocating. An attribute path on a variable is
+// looked up once per evaluator and remembered (attribute_paths.h).
 // Covered by tests/cedar/evaluator_test.cc and the conformance corpus.
 //
 // An Evaluator only reads its request and entities, which must outlive it; one
@@ -22,6 +23,7 @@
 
 #include "cedar/entities.h"
 #include "cedar/internal/ancestor_set.h"
+#include "cedar/internal/attribute_paths.h"
 #include "cedar/internal/ast.h"
 #include "cedar/internal/eval_result.h"
 #include "cedar/internal/request_ancestors.h"
@@ -92,11 +94,24 @@ class Evaluator {
     assert(request_ != nullptr && "only an evaluator with a request reads variables");
     return *variables_[static_cast<std::size_t>(var)];
   }
-  // What borrow_path gives, with literals, variables and one access on a
-  // record variable (`context.a`) found inline.
+  // What borrow_path gives, with literals and variables found inline and
+  // a numbered path's value remembered.
   [[nodiscard]] const Value* borrow_operand(const Expr& expr) const {
     if (expr.kind == ExprKind::Literal) return &expr.value;
     if (expr.kind == ExprKind::Variable) return &variable(expr.var);
+    if (expr.path != kNoPath && expr.path < memo_.size()) return remembered_path(expr);
+    return borrow_access(expr);
+  }
+  // The value of the numbered path `expr`, resolved at its first reading in
+  // this request: within one request a path always reads the same value.
+  [[nodiscard]] const Value* remembered_path(const Expr& expr) const {
+    PathMemo::Entry& entry = memo_.entries()[expr.path];
+    if (entry.evaluation != memo_.evaluation()) entry = {memo_.evaluation(), borrow_access(expr)};
+    return entry.value;
+  }
+  // What borrow_path gives, with one access on a record variable
+  // (`context.a`) found inline.
+  [[nodiscard]] const Value* borrow_access(const Expr& expr) const {
     if (expr.kind == ExprKind::GetAttribute && expr.on_variable) {
       const Value& subject = variable(expr.var);
       if (subject.is_record()) return subject.as_record().find(expr.name, expr.name_hash);
@@ -158,6 +173,7 @@ class Evaluator {
   std::unique_ptr<AncestorSet> principal_scratch_;
   std::unique_ptr<AncestorSet> action_scratch_;
   std::unique_ptr<AncestorSet> resource_scratch_;
+  PathMemo memo_;
 };
 
 }  // namespace halvern::cedar::internal

@@ -1,0 +1,97 @@
+#include "cedar/internal/attribute_paths.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_map.h"
+
+namespace halvern::cedar::internal {
+namespace {
+
+// Longer chains are rare and are read as before.
+constexpr std::size_t kMaxPathSteps = 8;
+// Enough for every attribute path of many large policy sets; the numbers fit
+// in the padding of an Expr node.
+constexpr std::size_t kMaxPaths = 0xffff;
+constexpr std::size_t kMaxPathBytes = std::size_t{4} << 20;
+
+struct PathTable {
+  std::mutex mutex;
+  TextMap<std::uint16_t> numbers;  // keyed hashing: the names come from policy texts
+  std::size_t bytes = 0;
+  std::atomic<std::size_t> limit{1};
+};
+
+PathTable& path_table() {
+  static PathTable* table = new PathTable();  // never destroyed: evaluations may outlive static destruction
+  return *table;
+}
+
+// The path's identity, written into `key`: each step's name (with its
+// length, so that names cannot run together), outermost first, then the
+// variable. False for a chain that is too long or not on a variable.
+bool write_path_key(const Expr& node, std::string& key) {
+  key.clear();
+  const Expr* step = &node;
+  for (std::size_t steps = 1;; ++steps) {
+    if (steps > kMaxPathSteps || step->kind != ExprKind::GetAttribute) return false;
+    const auto size = static_cast<std::uint32_t>(step->name.size());
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key += step->name;
+    if (step->on_variable) break;
+    step = &step->operands[0];
+  }
+  key += static_cast<char>(step->var);
+  return true;
+}
+
+// One thread_local, so that taking the memo looks the thread's storage up
+// once (each one is a lookup of its own in a shared library).
+struct ThreadMemo {
+  std::vector<PathMemo::Entry> entries;
+  bool lent = false;
+  std::uint64_t evaluations = 0;  // 64 bits: never wraps, so a stale entry never passes for a fresh one
+};
+thread_local ThreadMemo thread_memo;
+
+}  // namespace
+
+std::uint16_t number_attribute_path(const Expr& node) {
+  // Only chains whose every step is numbered (the operand was numbered
+  // when it was made) start at a variable.
+  if (node.kind != ExprKind::GetAttribute) return kNoPath;
+  if (!node.on_variable && node.operands[0].path == kNoPath) return kNoPath;
+  // The thread's key buffer: numbering a known path allocates nothing.
+  thread_local std::string key;
+  if (!write_path_key(node, key)) return kNoPath;
+  PathTable& table = path_table();
+  std::lock_guard lock(table.mutex);
+  if (auto it = table.numbers.find(std::string_view(key)); it != table.numbers.end()) return it->second;
+  if (table.numbers.size() >= kMaxPaths || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
+  const auto number = static_cast<std::uint16_t>(table.numbers.size() + 1);
+  table.bytes += key.size();
+  table.numbers.emplace(key, number);
+  table.limit.store(std::size_t{number} + 1, std::memory_order_release);
+  return number;
+}
+
+std::size_t attribute_path_limit() { return path_table().limit.load(std::memory_order_acquire); }
+
+PathMemo::PathMemo(bool wanted) {
+  ThreadMemo& memo = thread_memo;
+  if (!wanted || memo.lent) return;
+  memo.lent = true;
+  if (const std::size_t limit = attribute_path_limit(); memo.entries.size() < limit) memo.entries.resize(limit);
+  entries_ = memo.entries.data();
+  size_ = memo.entries.size();
+  evaluation_ = ++memo.evaluations;
+}
+
+PathMemo::~PathMemo() {
+  if (entries_ != nullptr) thread_memo.lent = false;
+}
+
+}  // namespace halvern::cedar::internal

@@ -1,0 +1,68 @@
+// Attribute paths on the request's variables (`context.a`, `context.a.b`,
+// `principal.tools`), numbered once for the whole process, and a thread's
+// memo of what each numbered path reads in the request being evaluated.
+//
+// Why: across a policy set the same few paths are read by hundreds of
+// policies (`context.risk_score`, ...), and within one request a path always
+// reads the same value (the request and the entities do not change while it
+// is decided). The evaluator resolves each numbered path once per request and
+// reads the memo after, instead of one record lookup per step per policy.
+//
+// The numbering is shared by every policy set (a policy's body is shared by
+// the sets that hold it, so its nodes cannot carry a set's own numbers). It
+// is bounded: past kMaxPaths paths, or kMaxPathBytes of their names, a new
+// path gets no number and is read as before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "cedar/internal/ast.h"
+
+namespace halvern::cedar::internal {
+
+// Expr::path of a node that has no number.
+inline constexpr std::uint16_t kNoPath = 0;
+
+// The number of the attribute access `node` (a GetAttribute whose chain of
+// accesses starts at a variable, at most kMaxPathSteps long, with its
+// operands numbered already), or kNoPath. Thread-safe.
+[[nodiscard]] std::uint16_t number_attribute_path(const Expr& node);
+
+// One past the highest number given so far.
+[[nodiscard]] std::size_t attribute_path_limit();
+
+// What an evaluator knows of the paths in its request: per number, the
+// value read (null: the path does not resolve, and evaluating it gives the
+// error) and the evaluation it was read for. A thread keeps one memo for
+// its evaluations, lent to one evaluator at a time; another one alive on the
+// thread meanwhile gets none and reads every path. At most 16 bytes per
+// numbered path, kept by the thread.
+class PathMemo {
+ public:
+  struct Entry {
+    std::uint64_t evaluation = 0;
+    const Value* value = nullptr;
+  };
+
+  // Takes the thread's memo when `wanted` (and it is not lent).
+  explicit PathMemo(bool wanted);
+  ~PathMemo();
+  PathMemo(const PathMemo&) = delete;
+  PathMemo& operator=(const PathMemo&) = delete;
+
+  // Null when the memo is lent elsewhere; else room for every number given
+  // when this evaluation began.
+  [[nodiscard]] Entry* entries() const { return entries_; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  // This evaluation's stamp: entries with another one are stale.
+  [[nodiscard]] std::uint64_t evaluation() const { return evaluation_; }
+
+ private:
+  Entry* entries_ = nullptr;
+  std::size_t size_ = 0;
+  std::uint64_t evaluation_ = 0;
+};
+
+}  // namespace halvern::cedar::internal
