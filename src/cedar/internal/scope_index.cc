@@ -4,6 +4,7 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "cedar/internal/evaluator.h"
@@ -246,17 +247,18 @@ void ScopeIndex::collect(const Request& request, const RequestAncestors& ancesto
 
 void ScopeIndex::collect_matching(const Evaluator& evaluator, Slots slots, std::vector<std::uint32_t>& out) const {
   out.clear();
-  // The thread's buffers, bound once: in a shared library each use of a
-  // thread_local by name, in a loop that makes calls, looks its address up
-  // again (__tls_get_addr, 1.5% of a call at 1,000 policies).
   thread_local std::vector<std::uint64_t> thread_bitmap;
   thread_local std::vector<std::uint8_t> thread_verdicts;
-  std::vector<std::uint64_t>& bitmap = thread_bitmap;
-  std::vector<std::uint8_t>& verdicts = thread_verdicts;
-  mark_reached(evaluator.request(), evaluator.request_ancestors(), bitmap);
+  mark_reached(evaluator.request(), evaluator.request_ancestors(), thread_bitmap);
   // Each scope's verdict, found at its first policy: 0 not yet, 1 matches, 2 does not.
   enum : std::uint8_t { kUnknown, kMatches, kFails };
-  verdicts.assign(representatives_.size(), kUnknown);
+  thread_verdicts.assign(representatives_.size(), kUnknown);
+  // The thread's buffers, read through spans taken once: in a shared
+  // library each use of a thread_local by name (or by a reference, which
+  // the compiler reads as the name) in a loop that makes calls looks its
+  // address up again (__tls_get_addr, 1.5% of a call at 1,000 policies).
+  const std::span<const std::uint64_t> bitmap(thread_bitmap);
+  const std::span<std::uint8_t> verdicts(thread_verdicts);
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
       auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
