@@ -212,38 +212,47 @@ TEST_F(EvaluatorTest, RememberedPathsStayApart) {
 
 // Each evaluation reads its own request: one made after another on the
 // thread, or alive beside it, never sees the other's remembered values.
+// Paths are numbered at their first evaluation and remembered from the
+// next one on.
 TEST_F(EvaluatorTest, RememberedPathsBelongToTheirRequest) {
-  auto request_with = [](std::string_view context_json) {
+  constexpr int kFreshPaths = 4096;
+  auto request_with = [](const std::string& context_json) {
     auto context = context_from_json(context_json);
     EXPECT_TRUE(context);
     return Request::make(*EntityUid::make("User", "alice"), *EntityUid::make("Action", "view"),
                          *EntityUid::make("Photo", "p1"), std::move(*context))
         .value();
   };
-  const Request one = request_with(R"({"x": {"y": "one"}, "x.y": "dotted one"})");
+  std::string fresh_members;
+  std::string fresh_reads = "true";
+  for (int i = 0; i < kFreshPaths; ++i) {
+    fresh_members += ", \"fresh_" + std::to_string(i) + "\": 1";
+    fresh_reads += " && context.fresh_" + std::to_string(i) + " == 1";
+  }
+  const Request one = request_with(R"({"x": {"y": "one"}, "x.y": "dotted one")" + fresh_members + "}");
   const Request two = request_with(R"({"x": {"y": "two"}, "x.y": "dotted two"})");
-  auto policy = parse_policy("p", R"(permit(principal, action, resource) when { context.x.y };)");
-  ASSERT_TRUE(policy);
-  const internal::Expr& path = policy->body().conditions.front().expr;
-  auto read = [&](const internal::Evaluator& evaluator) {
-    auto value = evaluator.evaluate(path);
+  auto condition = [](const std::string& expression) {
+    return parse_policy("p", "permit(principal, action, resource) when { " + expression + " };").value();
+  };
+  const Policy path = condition("context.x.y");
+  const Policy fresh = condition(fresh_reads);
+  auto read = [](const internal::Evaluator& evaluator, const Policy& policy) {
+    auto value = evaluator.evaluate(policy.body().conditions.front().expr);
     return value ? value->to_string() : "error: " + value.error().message;
   };
-  {
+  for (int round = 0; round < 3; ++round) {
     internal::Evaluator first(&one, entities_);
-    EXPECT_EQ(read(first), "\"one\"");
-    // Paths numbered while it runs: the memo an evaluation holds must not
-    // be moved by one begun beside it (an ASan build catches a move).
-    std::string fresh_paths = "permit(principal, action, resource) when { true";
-    for (int i = 0; i < 4096; ++i) fresh_paths += " && context.fresh_" + std::to_string(i) + " == 1";
-    ASSERT_TRUE(parse_policy("fresh", fresh_paths + " };"));
+    EXPECT_EQ(read(first, path), "\"one\"");
+    // Thousands of paths numbered while it runs: the memo it holds must not
+    // be moved by an evaluation begun beside it (an ASan build catches a move).
+    EXPECT_EQ(read(first, fresh), "true");
     internal::Evaluator beside(&two, entities_);
-    EXPECT_EQ(read(beside), "\"two\"");
-    EXPECT_EQ(read(first), "\"one\"");
+    EXPECT_EQ(read(beside, path), "\"two\"");
+    EXPECT_EQ(read(first, path), "\"one\"");
   }
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(read(internal::Evaluator(&two, entities_)), "\"two\"");
-    EXPECT_EQ(read(internal::Evaluator(&one, entities_)), "\"one\"");
+    EXPECT_EQ(read(internal::Evaluator(&two, entities_), path), "\"two\"");
+    EXPECT_EQ(read(internal::Evaluator(&one, entities_), path), "\"one\"");
   }
 }
 

@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "cedar/internal/like_pattern.h"
+#include "cedar/internal/path_number.h"
 #include "cedar/policy.h"
 #include "cedar/value.h"
 
@@ -104,10 +106,9 @@ struct Expr {
   // policy's tree is spread over the heap, and each node read is a cache
   // line more per policy and request.
   bool on_variable = false;
-  // GetAttribute on a chain of accesses from a variable: the path's number
-  // (attribute_paths.h), so that a request resolves it once for every
-  // policy; kNoPath (0) otherwise. Set by the parser; in the padding.
-  std::uint16_t path = 0;
+  // GetAttribute: the number of its path (path_number.h), so that a
+  // request resolves a path read by many policies once; in the padding.
+  PathNumber path{};
   // Height of this tree (a leaf is 1); bounded by ParseOptions::max_nesting.
   std::uint32_t height = 1;
   // GetAttribute, HasAttribute: Record::hash_name(name), so that a lookup
@@ -119,11 +120,16 @@ struct Expr {
   std::shared_ptr<const ExprDetails> details = {};
 };
 
+// Operands live in vectors, which copy their elements when they grow
+// unless moving cannot throw: a copy would be of whole subtrees.
+static_assert(std::is_nothrow_move_constructible_v<Expr>);
+
 // An attribute access (GetAttribute) or test (HasAttribute) of the name,
 // without its operand.
 [[nodiscard]] inline Expr attribute_node(ExprKind kind, std::string name) {
   const std::uint32_t hash = Record::hash_name(name);
-  return Expr{.kind = kind, .name_hash = hash, .name = std::move(name)};
+  const PathNumber path(kind == ExprKind::GetAttribute ? kPathNotNumbered : kNoPath);
+  return Expr{.kind = kind, .path = path, .name_hash = hash, .name = std::move(name)};
 }
 
 // Principal and resource constraints of the scope.

@@ -13,10 +13,10 @@ namespace {
 
 // Longer chains are rare and are read as before.
 constexpr std::size_t kMaxPathSteps = 8;
-// Enough for every attribute path of many large policy sets; the numbers fit
-// in the padding of an Expr node.
-constexpr std::size_t kMaxPaths = 0xffff;
+// The bytes of all numbered paths' keys together, and of one key: a path
+// of long names (rare) is looked up on each read.
 constexpr std::size_t kMaxPathBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxKeyBytes = 1024;
 
 struct PathTable {
   std::mutex mutex;
@@ -38,6 +38,7 @@ bool write_path_key(const Expr& node, std::string& key) {
   const Expr* step = &node;
   for (std::size_t steps = 1;; ++steps) {
     if (steps > kMaxPathSteps || step->kind != ExprKind::GetAttribute) return false;
+    if (key.size() + step->name.size() > kMaxKeyBytes) return false;
     const auto size = static_cast<std::uint32_t>(step->name.size());
     key.append(reinterpret_cast<const char*>(&size), sizeof size);
     key += step->name;
@@ -57,26 +58,25 @@ struct ThreadMemo {
 };
 thread_local ThreadMemo thread_memo;
 
-}  // namespace
-
-std::uint16_t number_attribute_path(const Expr& node) {
-  // Only chains whose every step is numbered (the operand was numbered
-  // when it was made) start at a variable.
-  if (node.kind != ExprKind::GetAttribute) return kNoPath;
-  if (!node.on_variable && node.operands[0].path == kNoPath) return kNoPath;
+// The number of the path `node` reads, given now if it has none yet.
+std::uint16_t path_number(const Expr& node) {
   // The thread's key buffer: numbering a known path allocates nothing.
   thread_local std::string key;
   if (!write_path_key(node, key)) return kNoPath;
   PathTable& table = path_table();
   std::lock_guard lock(table.mutex);
   if (auto it = table.numbers.find(std::string_view(key)); it != table.numbers.end()) return it->second;
-  if (table.numbers.size() >= kMaxPaths || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
+  if (table.numbers.size() >= kMaxPathNumber || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
   const auto number = static_cast<std::uint16_t>(table.numbers.size() + 1);
   table.bytes += key.size();
   table.numbers.emplace(key, number);
   table.limit.store(std::size_t{number} + 1, std::memory_order_release);
   return number;
 }
+
+}  // namespace
+
+void number_attribute_path(const Expr& node) { node.path.set(path_number(node)); }
 
 std::size_t attribute_path_limit() { return path_table().limit.load(std::memory_order_acquire); }
 

@@ -9,9 +9,11 @@
 // reads the memo after, instead of one record lookup per step per policy.
 //
 // The numbering is shared by every policy set (a policy's body is shared by
-// the sets that hold it, so its nodes cannot carry a set's own numbers). It
-// is bounded: past kMaxPaths paths, or kMaxPathBytes of their names, a new
-// path gets no number and is read as before.
+// the sets that hold it, so its nodes cannot carry a set's own numbers). A
+// node is numbered at its first evaluation, not when parsed: parsing stays
+// as cheap as it was, and a path no request reads takes no number. The
+// numbering is bounded: past kMaxPathNumber paths, or kMaxPathBytes of their
+// names, a new path gets none and is looked up on each read.
 #pragma once
 
 #include <cstddef>
@@ -19,16 +21,15 @@
 #include <vector>
 
 #include "cedar/internal/ast.h"
+#include "cedar/internal/path_number.h"
 
 namespace halvern::cedar::internal {
 
-// Expr::path of a node that has no number.
-inline constexpr std::uint16_t kNoPath = 0;
-
-// The number of the attribute access `node` (a GetAttribute whose chain of
-// accesses starts at a variable, at most kMaxPathSteps long, with its
-// operands numbered already), or kNoPath. Thread-safe.
-[[nodiscard]] std::uint16_t number_attribute_path(const Expr& node);
+// Numbers the attribute access `node` (a GetAttribute whose chain of at
+// most kMaxPathSteps accesses starts at a variable) and stores the number
+// in it, or kNoPath when it has none. Thread-safe; a node numbered twice at
+// once gets one number.
+void number_attribute_path(const Expr& node);
 
 // One past the highest number given so far.
 [[nodiscard]] std::size_t attribute_path_limit();

@@ -28,6 +28,11 @@ Evaluator::Evaluator(const Request* request, const Entities& entities)
   }
 }
 
+void Evaluator::number_path(const Expr& expr) const {
+  // Only an evaluation of a request numbers, not constant folding.
+  if (memo_.size() != 0) number_attribute_path(expr);
+}
+
 EvalResult<Value> Evaluator::evaluate(const Expr& expr) const {
   auto operand = eval(expr);
   if (!operand) return std::unexpected(std::move(operand.error()));

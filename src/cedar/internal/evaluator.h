@@ -99,13 +99,18 @@ class Evaluator {
   [[nodiscard]] const Value* borrow_operand(const Expr& expr) const {
     if (expr.kind == ExprKind::Literal) return &expr.value;
     if (expr.kind == ExprKind::Variable) return &variable(expr.var);
-    if (expr.path != kNoPath && expr.path < memo_.size()) return remembered_path(expr);
+    const std::uint16_t path = expr.path.get();
+    if (path < memo_.size()) return remembered_path(expr, path);
+    if (path == kPathNotNumbered) [[unlikely]] number_path(expr);
     return borrow_access(expr);
   }
+  // Numbers the path `expr` reads, remembered from the next request on (the
+  // memo was sized when this one began). Cold: once per node.
+  [[gnu::cold, gnu::noinline]] void number_path(const Expr& expr) const;
   // The value of the numbered path `expr`, resolved at its first reading in
   // this request: within one request a path always reads the same value.
-  [[nodiscard]] const Value* remembered_path(const Expr& expr) const {
-    PathMemo::Entry& entry = memo_.entries()[expr.path];
+  [[nodiscard]] const Value* remembered_path(const Expr& expr, std::uint16_t path) const {
+    PathMemo::Entry& entry = memo_.entries()[path];
     if (entry.evaluation != memo_.evaluation()) entry = {memo_.evaluation(), borrow_access(expr)};
     return entry.value;
   }

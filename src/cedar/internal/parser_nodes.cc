@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "cedar/internal/attribute_paths.h"
 #include "cedar/internal/constant_folding.h"
 #include "cedar/internal/extension_functions.h"
 #include "cedar/internal/names.h"
@@ -58,7 +57,6 @@ Result<Expr> Parser::finish(Expr node, std::size_t offset) {
     node.on_variable = true;
     node.var = node.operands[0].var;
   }
-  if (node.kind == ExprKind::GetAttribute) node.path = number_attribute_path(node);
   return node;
 }
 
