@@ -122,7 +122,7 @@ char ascii_lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char
 
 bool is_white_space(char32_t code_point) {
   // ASCII, nearly every character read, without the search of the ranges.
-  if (code_point < 0x80) return code_point == 0x20 || (code_point >= 0x09 && code_point <= 0x0D);
+  if (code_point < 0x80) return is_ascii_white_space(code_point);
   return in_ranges(kWhiteSpace, code_point);
 }
 

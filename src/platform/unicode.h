@@ -13,6 +13,12 @@ namespace halvern::unicode {
 // Whether the code point has the White_Space property.
 [[nodiscard]] bool is_white_space(char32_t code_point);
 
+// The same for a code point below 0x80 (tab to carriage return, and space),
+// inline: for scanners that read ASCII without decoding it.
+[[nodiscard]] constexpr bool is_ascii_white_space(char32_t code_point) {
+  return code_point == 0x20 || (code_point >= 0x09 && code_point <= 0x0D);
+}
+
 // Removes characters with the White_Space property from both ends. A byte
 // that is not part of a well-formed character is not white space, so it
 // stops the trimming. The result views the input.
