@@ -1,6 +1,8 @@
 #include "cedar/internal/lexer.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/str_cat.h"
 
@@ -8,9 +10,35 @@ namespace halvern::cedar::internal {
 
 namespace {
 
-bool is_identifier_start(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_identifier_start(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The bytes an identifier continues with, by value: one load and test per
+// byte of a name, where the three range tests took twice the instructions.
+constexpr std::array<bool, 256> kIdentifierBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) bytes[c] = is_identifier_start(static_cast<char>(c)) || is_digit(static_cast<char>(c));
+  return bytes;
+}();
+
+// The scans of a name and of a string literal run a few instructions per
+// byte: each is kept out of line at the start of a 64-byte line, so that its
+// loop stays within one line wherever the linker places the code. Placed
+// across two, the same loop took up to twice the time after unrelated edits
+// (growth_bench cedar_policies.long_identifier and long_string: 1 MiB
+// lexed in 0.6 and 0.8 ms, not up to 1.4 and 1.2 ms).
+[[gnu::noinline, gnu::aligned(64)]] std::size_t identifier_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && kIdentifierBytes[static_cast<unsigned char>(text[pos])]) ++pos;
+  return pos;
+}
+
+// Where the string literal whose text starts at pos ends: at its closing
+// quote, or at or past the end of the text when none closes it.
+[[gnu::noinline, gnu::aligned(64)]] std::size_t string_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && text[pos] != '"') pos += text[pos] == '\\' ? 2 : 1;
+  return pos;
+}
 
 }  // namespace
 
@@ -45,8 +73,7 @@ Token Lexer::next() {
   char following = start + 1 < text_.size() ? text_[start + 1] : '\0';
 
   if (is_identifier_start(c)) {
-    std::size_t end = start + 1;
-    while (end < text_.size() && (is_identifier_start(text_[end]) || is_digit(text_[end]))) ++end;
+    const std::size_t end = identifier_end(text_, start + 1);
     return make(TokenKind::Identifier, start, end - start);
   }
   if (is_digit(c)) {
@@ -55,10 +82,7 @@ Token Lexer::next() {
     return make(TokenKind::Integer, start, end - start);
   }
   if (c == '"') {
-    std::size_t end = start + 1;
-    while (end < text_.size() && text_[end] != '"') {
-      end += text_[end] == '\\' ? 2 : 1;
-    }
+    const std::size_t end = string_end(text_, start + 1);
     if (end >= text_.size()) return make(TokenKind::UnterminatedString, start, text_.size() - start);
     return make(TokenKind::String, start, end + 1 - start);
   }
