@@ -3,6 +3,7 @@
 // value of another expression or an error whose message contains a text.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,22 +38,40 @@ class EvaluatorTest : public ::testing::Test {
     auto entities = entities_from_json(kEntities);
     ASSERT_TRUE(entities) << entities.error().to_string();
     entities_ = std::move(*entities);
-    auto context = context_from_json(kContext);
-    ASSERT_TRUE(context) << context.error().to_string();
+    request_ = request_with(kContext);
+    ASSERT_TRUE(request_);
+  }
+
+  // Alice viewing p1 in the context given as JSON; null, the failure
+  // reported, when the context or the request is refused.
+  static std::unique_ptr<Request> request_with(std::string_view context_json) {
+    auto context = context_from_json(context_json);
+    if (!context) {
+      ADD_FAILURE() << context.error().to_string();
+      return nullptr;
+    }
     auto request = Request::make(*EntityUid::make("User", "alice"), *EntityUid::make("Action", "view"),
                                  *EntityUid::make("Photo", "p1"), std::move(*context));
-    ASSERT_TRUE(request);
-    request_ = std::make_unique<Request>(std::move(*request));
+    if (!request) {
+      ADD_FAILURE() << request.error().to_string();
+      return nullptr;
+    }
+    return std::make_unique<Request>(std::move(*request));
+  }
+
+  // The value of the policy's first condition, or its error message
+  // prefixed with "error: ".
+  static std::string value_of(const internal::Evaluator& evaluator, const Policy& policy) {
+    auto value = evaluator.evaluate(policy.body().conditions.front().expr);
+    if (!value) return "error: " + value.error().message;
+    return value->to_string();
   }
 
   // The value of `expression`, or its error message prefixed with "error: ".
   std::string evaluate(std::string_view expression) {
     auto policy = parse_policy("p", "permit(principal, action, resource) when { " + std::string(expression) + " };");
     if (!policy) return "parse error: " + policy.error().to_string();
-    internal::Evaluator evaluator(request_.get(), entities_);
-    auto value = evaluator.evaluate(policy->body().conditions.front().expr);
-    if (!value) return "error: " + value.error().message;
-    return value->to_string();
+    return value_of(internal::Evaluator(request_.get(), entities_), *policy);
   }
 
   Entities entities_;
@@ -216,43 +235,34 @@ TEST_F(EvaluatorTest, RememberedPathsStayApart) {
 // next one on.
 TEST_F(EvaluatorTest, RememberedPathsBelongToTheirRequest) {
   constexpr int kFreshPaths = 4096;
-  auto request_with = [](const std::string& context_json) {
-    auto context = context_from_json(context_json);
-    EXPECT_TRUE(context);
-    return Request::make(*EntityUid::make("User", "alice"), *EntityUid::make("Action", "view"),
-                         *EntityUid::make("Photo", "p1"), std::move(*context))
-        .value();
-  };
   std::string fresh_members;
   std::string fresh_reads = "true";
   for (int i = 0; i < kFreshPaths; ++i) {
     fresh_members += ", \"fresh_" + std::to_string(i) + "\": 1";
     fresh_reads += " && context.fresh_" + std::to_string(i) + " == 1";
   }
-  const Request one = request_with(R"({"x": {"y": "one"}, "x.y": "dotted one")" + fresh_members + "}");
-  const Request two = request_with(R"({"x": {"y": "two"}, "x.y": "dotted two"})");
+  const std::unique_ptr<Request> one =
+      request_with(R"({"x": {"y": "one"}, "x.y": "dotted one")" + fresh_members + "}");
+  const std::unique_ptr<Request> two = request_with(R"({"x": {"y": "two"}, "x.y": "dotted two"})");
+  ASSERT_TRUE(one && two);
   auto condition = [](const std::string& expression) {
     return parse_policy("p", "permit(principal, action, resource) when { " + expression + " };").value();
   };
   const Policy path = condition("context.x.y");
   const Policy fresh = condition(fresh_reads);
-  auto read = [](const internal::Evaluator& evaluator, const Policy& policy) {
-    auto value = evaluator.evaluate(policy.body().conditions.front().expr);
-    return value ? value->to_string() : "error: " + value.error().message;
-  };
   for (int round = 0; round < 3; ++round) {
-    internal::Evaluator first(&one, entities_);
-    EXPECT_EQ(read(first, path), "\"one\"");
+    internal::Evaluator first(one.get(), entities_);
+    EXPECT_EQ(value_of(first, path), "\"one\"");
     // Thousands of paths numbered while it runs: the memo it holds must not
     // be moved by an evaluation begun beside it (an ASan build catches a move).
-    EXPECT_EQ(read(first, fresh), "true");
-    internal::Evaluator beside(&two, entities_);
-    EXPECT_EQ(read(beside, path), "\"two\"");
-    EXPECT_EQ(read(first, path), "\"one\"");
+    EXPECT_EQ(value_of(first, fresh), "true");
+    internal::Evaluator beside(two.get(), entities_);
+    EXPECT_EQ(value_of(beside, path), "\"two\"");
+    EXPECT_EQ(value_of(first, path), "\"one\"");
   }
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(read(internal::Evaluator(&two, entities_), path), "\"two\"");
-    EXPECT_EQ(read(internal::Evaluator(&one, entities_), path), "\"one\"");
+    EXPECT_EQ(value_of(internal::Evaluator(two.get(), entities_), path), "\"two\"");
+    EXPECT_EQ(value_of(internal::Evaluator(one.get(), entities_), path), "\"one\"");
   }
 }
 
