@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cedar/entities.h"
 #include "cedar/internal/ast.h"
@@ -234,12 +235,18 @@ TEST_F(EvaluatorTest, RememberedPathsStayApart) {
 // Paths are numbered at their first evaluation and remembered from the
 // next one on.
 TEST_F(EvaluatorTest, RememberedPathsBelongToTheirRequest) {
+  // Each round reads paths no evaluation has numbered yet, as many as to
+  // make the thread's memo grow.
+  constexpr int kRounds = 3;
   constexpr int kFreshPaths = 4096;
   std::string fresh_members;
-  std::string fresh_reads = "true";
-  for (int i = 0; i < kFreshPaths; ++i) {
-    fresh_members += ", \"fresh_" + std::to_string(i) + "\": 1";
-    fresh_reads += " && context.fresh_" + std::to_string(i) + " == 1";
+  std::vector<std::string> fresh_reads(kRounds, "true");
+  for (int round = 0; round < kRounds; ++round) {
+    for (int i = 0; i < kFreshPaths; ++i) {
+      const std::string name = "fresh_" + std::to_string(round) + "_" + std::to_string(i);
+      fresh_members += ", \"" + name + "\": 1";
+      fresh_reads[round] += " && context." + name + " == 1";
+    }
   }
   const std::unique_ptr<Request> one =
       request_with(R"({"x": {"y": "one"}, "x.y": "dotted one")" + fresh_members + "}");
@@ -249,12 +256,15 @@ TEST_F(EvaluatorTest, RememberedPathsBelongToTheirRequest) {
     return parse_policy("p", "permit(principal, action, resource) when { " + expression + " };").value();
   };
   const Policy path = condition("context.x.y");
-  const Policy fresh = condition(fresh_reads);
-  for (int round = 0; round < 3; ++round) {
+  // Numbered here, so that every evaluation below remembers it.
+  EXPECT_EQ(value_of(internal::Evaluator(two.get(), entities_), path), "\"two\"");
+  for (int round = 0; round < kRounds; ++round) {
+    const Policy fresh = condition(fresh_reads[round]);
     internal::Evaluator first(one.get(), entities_);
     EXPECT_EQ(value_of(first, path), "\"one\"");
-    // Thousands of paths numbered while it runs: the memo it holds must not
-    // be moved by an evaluation begun beside it (an ASan build catches a move).
+    // Thousands of paths numbered while it runs: the memo it reads must not
+    // be moved by an evaluation begun beside it, which finds more numbers
+    // (an ASan build catches a move).
     EXPECT_EQ(value_of(first, fresh), "true");
     internal::Evaluator beside(two.get(), entities_);
     EXPECT_EQ(value_of(beside, path), "\"two\"");
