@@ -20,6 +20,8 @@ import os
 import statistics
 import sys
 
+from folder_argument import folder_argument
+
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -67,12 +69,10 @@ def spread(values):
 
 
 def main(argv):
-    # An option is never taken for a folder of results.
-    asked_for_help = argv[1:] in (["-h"], ["--help"])
-    if len(argv) != 2 or argv[1].startswith("-"):
-        (sys.stdout if asked_for_help else sys.stderr).write(__doc__)
-        return 0 if asked_for_help else 2
-    official, ours = collect(argv[1])
+    folder, status = folder_argument(argv, __doc__)
+    if folder is None:
+        return status
+    official, ours = collect(folder)
     print("%-32s %8s %10s %12s %25s %12s %25s %9s" % ("workload", "policies", "decision", "official ns", "(rounds)",
                                                       "ours ns", "(rounds)", "speed-up"))
     disagreements = 0

@@ -12,6 +12,8 @@ import json
 import os
 import sys
 
+from folder_argument import folder_argument
+
 MASK = (1 << 64) - 1
 
 
@@ -256,12 +258,9 @@ def write(path, text):
 
 
 def main(argv):
-    # An option is never taken for a folder (`--help` once wrote every workload into ./--help).
-    asked_for_help = argv[1:] in (["-h"], ["--help"])
-    if len(argv) != 2 or argv[1].startswith("-"):
-        (sys.stdout if asked_for_help else sys.stderr).write(__doc__)
-        return 0 if asked_for_help else 2
-    root = argv[1]
+    root, status = folder_argument(argv, __doc__)
+    if root is None:
+        return status
     for name, (policies, entities, measure) in WORKLOADS.items():
         folder = os.path.join(root, name)
         os.makedirs(folder, exist_ok=True)
