@@ -226,7 +226,9 @@ def tripped_by(effect):
 @pytest.mark.parametrize(
     "barred, spellings",
     [
-        ('Agent::"agent-7"', ['Agent::"agent-7"', "Agent::agent-7", 'Agent::""agent-7""', "agent-7"]),
+        # (A bare agent-7 is User::"agent-7" to these policies, so another
+        # principal: test_one_principal_one_bar covers bare texts.)
+        ('Agent::"agent-7"', ['Agent::"agent-7"', "Agent::agent-7", 'Agent::""agent-7""']),
         ('Agent::"abcdef01-2345-4678-89ab-cdef01234567"',
          ['Agent::"ABCDEF01-2345-4678-89AB-CDEF01234567"', 'Agent::"{abcdef01-2345-4678-89ab-cdef01234567}"',
           'Agent::"urn:uuid:abcdef01-2345-4678-89ab-cdef01234567"', "Agent::abcdef012345467889abcdef01234567"]),
