@@ -58,8 +58,8 @@ struct AgentBar {
 
 class BarredAgents {
  public:
-  // About 250 bytes a bar (its key, policy id and the map's node): a full
-  // record holds about 500 MB.
+  // About 260 bytes a bar (its key, policy id and the map's node): a full
+  // record holds about 520 MB.
   static constexpr std::size_t kDefaultCapacity = 2'000'000;
 
   // `clock` (non-null) stamps barred_at.

@@ -37,7 +37,7 @@ struct EffectPrincipal {
   std::string bar_key{};                        // its key in the barred-agents record
   std::optional<Uuid> agent_id{};               // the registered agent's UUID, else the principal's own
   std::optional<Uuid> tenant_id{};              // server_tenant_of (anomaly_key_check.h)
-  Retention retention = Retention::Evictable;   // Kept for a registered agent
+  Retention retention = Retention::Evictable;   // Kept for a registered agent (the anomaly mark)
 
   // Both ids, when both are known.
   [[nodiscard]] std::optional<EffectAgent> agent() const;
