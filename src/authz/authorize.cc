@@ -177,7 +177,8 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
   record.context = enrich_context(enrichment_parts(service), request, std::move(request.context),
                                   std::move(enrichment));
   record.principal_attributes =
-      principal_attributes(user_lookup(service), request, *principal_agent, record.anomaly_key, record.context);
+      principal_attributes(user_lookup(service), request, principal, *principal_agent, record.anomaly_key,
+                          record.context);
 
   auto evaluated = evaluate_policies(*service.policy_evaluator, *service.clock, request,
                                      principal_for_policies(request, record), record.context,

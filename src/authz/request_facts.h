@@ -46,6 +46,9 @@ struct PrincipalReading {
   // The id inside Agent::"<id>" (any id, quotes inside kept): what events of
   // the effects name and what owns a goal.
   std::optional<std::string> quoted_agent_id{};
+  // The id inside User::"<id>" (quotes inside kept): the user whose record
+  // the policies see.
+  std::optional<std::string> quoted_user_id{};
   // The agent_id under which lineage events record the principal.
   std::string actor_id{};
 

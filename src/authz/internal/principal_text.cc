@@ -103,6 +103,7 @@ PrincipalReading read_principal(std::string_view principal) {
   reading.form = form_of(principal, reading.entity_type, bare);
   if (agent_typed(reading.form) || bare) reading.agent_uuid = agent_uuid(reading.id);
   if (const auto id = quoted_id_after(principal, "Agent::\"")) reading.quoted_agent_id.emplace(*id);
+  if (const auto id = quoted_id_after(principal, "User::\"")) reading.quoted_user_id.emplace(*id);
   reading.actor_id = actor_id_of(principal, reading.quoted_agent_id);
   return reading;
 }

@@ -43,6 +43,7 @@ namespace halvern {
 //    holds in any spelling (agent_uuid);
 //  - quoted_agent_id: the text between the prefix Agent::" and a final
 //    double quote when the text is at least 9 bytes long and has both;
+//    quoted_user_id the same after User::" (at least 8 bytes);
 //  - actor_id: that id when there is one; otherwise, when the text holds
 //    `::"`, split at its first occurrence: the last "::"-segment of the type
 //    part in ASCII lower case, ":", and the id part with every trailing
