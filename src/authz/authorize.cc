@@ -1,15 +1,18 @@
 // AuthzService::authorize: one request through its stages, in this order.
 //  1. The start instant (the service's monotonic clock), then the request
 //     checks (gates/request_checks.h), which also read the facts later
-//     stages need of the caller's context (request_facts.h): a failure is an
-//     error and nothing is published.
+//     stages need of the caller's context and the principal, once
+//     (request_facts.h): a failure is an error and nothing is published.
 //  2. Trust gates, each refusal a Deny announced by a policy_decision_made
 //     event: governance (gates/governance_gate.h), run handle
 //     (gates/run_handle_gate.h), agent (gates/agent_gate.h), agent bar
 //     (gates/agent_bar.h), delegation chain (gates/delegation_chain_gate.h),
 //     anomaly key (gates/anomaly_key_check.h). The agent store is asked for
 //     the principal's agent once, before the run-handle gate, which checks
-//     that agent's handles; the agent gate judges the answer after it.
+//     that agent's handles; the answer settles the principal's reading (a
+//     bare text otherwise takes the type the policies give it), which every
+//     later stage and the policies use; the agent gate judges the answer
+//     after the run-handle gate.
 //  3. The intent stage (intent/intent_stage.h), which may refuse for
 //     approval.
 //  4. The execution id, the execution facts (context/execution_facts.h), the
