@@ -1113,8 +1113,9 @@ class World {
       expect(service_->barred_agents->size() <= service_->barred_agents->capacity(), "bar_record_bounded",
              "the record of barred agents grew past its capacity");
     }
-    if (answer.decision == "Quarantine" && is_registered(agent) && service_->anomaly_cache &&
-        other_registered_marks(agent) < service_->anomaly_cache->capacity()) {
+    // A quarantine whose bar the full record refused marks nothing either.
+    if (answer.decision == "Quarantine" && enforcement_flag(answer, "lift_required") && is_registered(agent) &&
+        service_->anomaly_cache && other_registered_marks(agent) < service_->anomaly_cache->capacity()) {
       expect(quarantine_mark_visible(agent), "registered_mark_held",
              "Quarantine of a registered agent, but its anomaly cache holds no quarantine mark while it had room");
     }

@@ -117,8 +117,8 @@ void settle_principal(PrincipalReading& reading, std::shared_ptr<const Agent> re
                       std::string_view bare_type) {
   if (registered) {
     reading.entity_type = kAgentType;
-    reading.id = canonical_agent_id(registered->id);
     reading.agent_uuid = agent_uuid(registered->id);
+    reading.id = reading.agent_uuid ? reading.agent_uuid->to_string() : registered->id;  // canonical_agent_id
     reading.agent = std::move(registered);
     return;
   }
