@@ -73,6 +73,16 @@ std::vector<Case> bar_spelling_cases(std::string name, const std::string& barred
                      0,
                      {{first, true, {}, "(decided: Quarantine)"}, {second, false, {}, quarantined}}});
   }
+  // An agent's id names it in its own tenant only, however it is written.
+  const std::string unresolved = "agent_not_resolved";
+  cases.push_back({"agent id under another request tenant",
+                   {std::string(kPermitAll)},
+                   {trusted(kAgentId, "worker", "default")},
+                   0,
+                   {{std::string(kAgentId), false, std::string(kOtherTenant), unresolved},
+                    {"Agent::" + std::string(kAgentId), false, std::string(kOtherTenant), unresolved},
+                    {agent_uid(kUpperAgentId), false, std::string(kOtherTenant), unresolved},
+                    {std::string(kAgentId), false, "default", kAllow}}});
   return cases;
 }
 

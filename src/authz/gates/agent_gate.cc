@@ -53,6 +53,7 @@ PrincipalLookup look_up_loose_agent(const AgentStore& agents, const Authorizatio
   auto agent = load_shared_agent_record(agents, loose_id, tenant);
   if (!agent) return unresolved();
   if (!*agent) return unregistered();
+  if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));  // as the strict form
   return found(std::move(*agent));
 }
 

@@ -75,7 +75,8 @@ struct PrincipalLookup {
 //  - another principal that counts as an agent: refused in strict mode;
 //    otherwise the agent id it names (agent_lookup_id: Agent::"<anything>",
 //    Agent::<id>, a bare text) is looked up (in the request tenant when one
-//    parses) without comparing tenants, and any other text is NotAnAgent.
+//    parses), an agent found by id must belong to that tenant as in the
+//    strict form, and any other text is NotAnAgent.
 //    Without this, an agent written without quotes would reach the policies
 //    unchecked.
 //  - the id is looked up with load_shared_agent_record
