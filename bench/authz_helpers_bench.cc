@@ -32,13 +32,10 @@ AuthorizationRequest request_with_intent() {
   return request;
 }
 
-void BM_AgentPrincipalTests(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(is_agent_principal(kPrincipal));
-    benchmark::DoNotOptimize(plain_agent_id(kPrincipal));
-  }
+void BM_ReadPrincipal(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(read_principal(kPrincipal));
 }
-BENCHMARK(BM_AgentPrincipalTests);
+BENCHMARK(BM_ReadPrincipal);
 
 void BM_ValidateIntent(benchmark::State& state) {
   const AuthorizationRequest request = request_with_intent();

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "authz/context/principal_attributes.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/service_parts.h"
 #include "authz/service.h"
 #include "lcg.h"
@@ -253,8 +254,8 @@ const Setup& setup(int count, Workload workload) {
   entry.context = *response->details.find("context");
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   entry.principal_attributes =
-      principal_attributes(authz_internal::user_lookup(*entry.service), entry.request, resolved, std::nullopt,
-                           entry.context);
+      principal_attributes(authz_internal::user_lookup(*entry.service), entry.request,
+                           read_principal(entry.request.principal), resolved, std::nullopt, entry.context);
   return cache.emplace(std::pair{count, workload}, std::move(entry)).first->second;
 }
 

@@ -6,7 +6,8 @@
 // (registered agents, live run handles, a ready anomaly cache), the plain
 // in-memory one the Python module runs (answered as text, as Python gets it),
 // the builder's without an anomaly cache, or with an anomaly cache of two
-// entries; the builder's may refuse unregistered agents. Then, up to
+// entries and a record of kSmallBarCapacity barred agents (which a flood
+// fills); the builder's may refuse unregistered agents. Then, up to
 // kMaxOperations operations:
 //   + F S A      load a policy from the palette: family F (0 a permit, 1-10 a
 //                forbid with one of the enforcement effects), shape S, A odd
@@ -18,6 +19,8 @@
 //                intent, and the approval token (0 none, else the K-th filed
 //                approval request)
 //   ! K          approve the K-th filed approval request
+//   * N F        a flood: N + 1 (up to kMaxFlood) requests of principals
+//                invented for it, Agent::"flood-<n>", with context flags F
 // Symbols: white space is skipped and '#' starts a comment to the end of
 // the line, so seeds can be written and read by hand; '0'-'9', 'a'-'z' and
 // 'A'-'Z' count 0-9, 10-35 and 36-61, any other byte its own value, and a
@@ -29,22 +32,29 @@
 //      program loaded (kept here in a policy set of our own): a permit that
 //      applies, and no forbid that applies or fails to evaluate, unless every
 //      applying forbid is an observe or attenuate one (the one downgrade the
-//      engine may make). For an agent written another way (upper case,
-//      braces, urn:uuid, its lookup name), its canonical spelling counts too,
-//      and it is the one permits must grant, since the policies are asked
-//      about the agent under it. A request that reached the policies ends
+//      engine may make). Every principal is judged as the policies read it:
+//      a registered agent however it is written (upper case, braces,
+//      urn:uuid, unquoted, bare, its lookup name within its own tenant) as
+//      Agent::"<its id>"; another agent id in any spelling as its canonical
+//      one; User::alice or User::""alice"" as User::"alice"; and a bare text
+//      that names no registered agent as <T>::"<text>", T the type the
+//      evaluator gives a bare principal (bare_principal_type: that spelling
+//      is one principal to the gates, the bars and the policies, whichever
+//      type it is). That reading counts beside the text as written, and it
+//      is the one permits must grant. A request that reached the policies ends
 //      with the terminal effect of the strongest terminal forbid Cedar
 //      applies to that spelling, when one does.
 //  (b) an agent registered as revoked or quarantined, and any principal after
 //      a Quarantine or Revoke answered with lift_required, is refused every
-//      later request (nothing here lifts), however its id is written: by the
+//      later request (nothing here lifts, and no flood of other principals'
+//      bars frees it), in every spelling the policies read as it: by the
 //      agent gate or the agent bar (agent_not_trusted, agent_quarantined,
 //      agent_trust_revoked; a revocation outranks a quarantine), unless a
 //      gate that runs before them refuses first. Such a request never
 //      reaches the intent stage or the policies.
 //  (c) an effect the answer reports is visible in state: a Quarantine or
-//      Revoke says lift_required (the record of barred agents never runs out
-//      of room here), a registered agent's quarantine mark is in the anomaly
+//      Revoke says lift_required unless the record of barred agents was full
+//      (a full record refuses a new bar and says so), a registered agent's quarantine mark is in the anomaly
 //      cache while the cache has room beside the other registered agents'
 //      marks, a revoked agent's run handles are invalidated, a severed handle
 //      is no longer live, a narrowed handle has its narrowed scope.
@@ -105,6 +115,8 @@ namespace {
 constexpr std::size_t kMaxOperations = 64;
 constexpr std::size_t kMaxPolicies = 24;
 constexpr std::size_t kSmallAnomalyCacheCapacity = 2;
+constexpr std::size_t kSmallBarCapacity = 4;
+constexpr std::size_t kMaxFlood = 16;
 
 // --- The fixed world ---------------------------------------------------------
 
@@ -134,7 +146,9 @@ constexpr AgentFixture kAgents[] = {
 struct PrincipalChoice {
   std::string_view text;
   int agent;     // the fixture agent the text names, kNoAgent for a user
-  bool by_name;  // names it by lookup name: only where agents are registered
+  bool by_name;  // names it by lookup name: only where agents are registered, within their tenant
+  bool bare = false;  // no "::": the agent where it is registered, else of the evaluator's bare type
+  std::string_view reads_as{};  // how the policies read a non-agent text written otherwise
 };
 
 constexpr PrincipalChoice kPrincipals[] = {
@@ -157,6 +171,21 @@ constexpr PrincipalChoice kPrincipals[] = {
     {R"(Agent::"0A6E1700-0000-4000-8000-000000000002")", kA2, false},
     {R"(Agent::"worker")", kA2, true},
     {R"(Agent::"revoked-one")", kA3, true},
+    // One principal, many spellings: bare, unquoted, doubly quoted.
+    {"0a6e1700-0000-4000-8000-000000000001", kA1, false, true},
+    {"0A6E1700-0000-4000-8000-000000000001", kA1, false, true},
+    {"urn:uuid:0a6e1700-0000-4000-8000-000000000001", kA1, false, true},
+    {"planner", kA1, true, true},
+    {"Agent::planner", kA1, true, false, R"(Agent::"planner")"},
+    {"Agent::0A6E1700-0000-4000-8000-000000000001", kA1, false},
+    {"0a6e1700-0000-4000-8000-000000000003", kA3, false, true},
+    {"revoked-one", kA3, true, true},
+    {"0a6e1700-0000-4000-8000-00000000000a", kU1, false, true},
+    {"0A6E1700-0000-4000-8000-00000000000A", kU1, false, true},
+    {R"(User::"0A6E1700-0000-4000-8000-00000000000A")", kNoAgent, false},
+    {"alice", kNoAgent, false, true},
+    {"User::alice", kNoAgent, false, false, R"(User::"alice")"},
+    {R"(User::""alice"")", kNoAgent, false, false, R"(User::"alice")"},
 };
 
 constexpr std::string_view kActions[] = {R"(Action::"read")", R"(Action::"write")", R"(Action::"delete")"};
@@ -507,6 +536,9 @@ std::shared_ptr<AuthzService> build_service(const ServiceShape& shape) {
     anomalies->set_ready(true);
     builder.anomaly_cache(anomalies);
   }
+  if (shape.variant == Variant::SmallAnomalyCache) {
+    builder.barred_agents(std::make_shared<BarredAgents>(std::make_shared<SystemClock>(), kSmallBarCapacity));
+  }
   auto service = builder.build();
   fuzz::check(service.has_value(), "the service builds");
   register_agents(**service);
@@ -530,6 +562,11 @@ struct RequestSpec {
   std::size_t payment = 0;
   std::size_t intent = 0;  // 0 none, else intent_choices()[intent - 1]
   std::optional<std::string> token{};
+  std::optional<std::string> invented{};  // a flood's principal, instead of the palette's
+
+  [[nodiscard]] std::string_view principal_text() const {
+    return invented ? std::string_view(*invented) : kPrincipals[principal].text;
+  }
 
   [[nodiscard]] const IntentChoice* intent_choice() const {
     return intent == 0 ? nullptr : &intent_choices()[intent - 1];
@@ -540,7 +577,7 @@ struct RequestSpec {
 // token. The caller's copies of server-owned facts (intent_category, the
 // server keys) are not the request's own, so they are left out.
 bool same_bound_request(const RequestSpec& a, const RequestSpec& b) {
-  if (a.principal != b.principal || a.action != b.action || a.resource != b.resource || a.handle != b.handle ||
+  if (a.principal != b.principal || a.invented != b.invented || a.action != b.action || a.resource != b.resource || a.handle != b.handle ||
       a.flags != b.flags || a.tenant != b.tenant || a.payment != b.payment) {
     return false;
   }
@@ -586,7 +623,7 @@ json::Value caller_context(const RequestSpec& spec) {
 
 AuthorizationRequest build_request(const RequestSpec& spec) {
   AuthorizationRequest request;
-  request.principal = std::string(kPrincipals[spec.principal].text);
+  request.principal = std::string(spec.principal_text());
   request.action = std::string(kActions[spec.action]);
   request.resource = std::string(kResources[spec.resource]);
   request.context = caller_context(spec);
@@ -742,7 +779,7 @@ class World {
     for (std::size_t agent = 0; agent < std::size(kAgents); ++agent) {
       const AgentFixture& fixture = kAgents[agent];
       if (shape_.registers_agents() && fixture.registered && fixture.trust_state != AgentTrustState::Trusted) {
-        barred_.emplace(std::string(fixture.id), kRegisteredUntrusted);
+        barred_.emplace(agent_text(static_cast<int>(agent)), kRegisteredUntrusted);
       }
     }
   }
@@ -753,6 +790,7 @@ class World {
         case '+': add_policy(symbols); break;
         case '-': remove_policy(symbols); break;
         case '?': authorize(symbols); break;
+        case '*': flood(symbols); break;
         default: approve(symbols); break;
       }
     }
@@ -761,7 +799,7 @@ class World {
 
  private:
   static char operation_of(unsigned char symbol) {
-    constexpr char kOperations[] = {'+', '-', '?', '!'};
+    constexpr char kOperations[] = {'+', '-', '?', '!', '*'};
     for (const char op : kOperations) {
       if (symbol == static_cast<unsigned char>(op)) return op;
     }
@@ -837,6 +875,23 @@ class World {
     if (token_pick != 0 && !filed_.empty() && spec.intent != 0) {
       spec.token = filed_[(token_pick - 1) % filed_.size()].id;
     }
+    authorize(spec);
+  }
+
+  // --- * N F: other principals' requests, each its own, as an attacker
+  // would send them to fill the record of barred agents.
+  void flood(Symbols& symbols) {
+    const std::size_t count = symbols.choice(kMaxFlood) + 1;
+    const auto flags = static_cast<unsigned>(symbols.choice(16));
+    for (std::size_t n = 0; n < count; ++n) {
+      RequestSpec spec;
+      spec.flags = flags;
+      spec.invented = str_cat("Agent::\"flood-", next_flood_number_++, "\"");
+      authorize(spec);
+    }
+  }
+
+  void authorize(const RequestSpec& spec) {
     const AuthorizationRequest request = build_request(spec);
     trace_ += str_cat("? ", request.principal, " ", request.action, " ", request.resource,
                       " context=", describe_context(spec), " intent=", spec.intent,
@@ -844,6 +899,8 @@ class World {
 
     const std::optional<RunHandleStatus> handle_before = presented_handle_status(spec);
     const std::optional<bool> token_consumed_before = token_consumed(spec);
+    const std::string reading = reading_of(spec);  // the policies are not changed by a request
+    const bool record_full = bar_record_full(reading);
     const std::optional<Answer> answer = decide(request);
     if (!answer) {
       trace_ += "  -> error\n";
@@ -852,12 +909,12 @@ class World {
     trace_ += str_cat("  -> ", answer->decision, ": ", answer->reason, "\n");
 
     const bool consumed_now = token_consumed_before == false && token_consumed(spec) == true;
-    check_cedar(spec, *answer);
-    check_bars(spec, *answer);
+    check_cedar(spec, reading, *answer);
+    check_bars(spec, reading, *answer);
     check_handles(spec, *answer, handle_before);
     check_approvals(spec, *answer, consumed_now);
-    check_effects(spec, *answer);
-    remember(spec, *answer);
+    check_effects(spec, *answer, record_full);
+    remember(spec, reading, *answer);
   }
 
   [[nodiscard]] std::optional<Answer> decide(const AuthorizationRequest& request) const {
@@ -881,17 +938,38 @@ class World {
     return text;
   }
 
-  // The fixture agent the principal names in this service, if any.
+  // The fixture agent the principal names in this service, if any (the
+  // requests name no server tenant, so a lookup name names the one agent of
+  // any tenant); a bare text names only a registered agent.
   [[nodiscard]] int named_agent(const RequestSpec& spec) const {
+    if (spec.invented) return kNoAgent;
     const PrincipalChoice& principal = kPrincipals[spec.principal];
     if (principal.by_name && !shape_.registers_agents()) return kNoAgent;
+    if (principal.bare && !is_registered(principal.agent)) return kNoAgent;
     return principal.agent;
   }
 
-  // Bars and effects follow the agent, however its id is written.
-  [[nodiscard]] std::string bar_key(const RequestSpec& spec) const {
+  static std::string agent_text(int agent) { return str_cat("Agent::\"", kAgents[agent].id, "\""); }
+
+  // The principal as the policies read it, which bars and effects follow.
+  [[nodiscard]] std::string reading_of(const RequestSpec& spec) const {
     const int agent = named_agent(spec);
-    return agent == kNoAgent ? std::string(kPrincipals[spec.principal].text) : std::string(kAgents[agent].id);
+    if (agent != kNoAgent) return agent_text(agent);
+    const std::string_view text = spec.principal_text();
+    if (spec.invented) return std::string(text);
+    const PrincipalChoice& principal = kPrincipals[spec.principal];
+    if (!principal.reads_as.empty()) return std::string(principal.reads_as);
+    if (!principal.bare) return std::string(text);
+    const std::string type = service_->policy_evaluator->bare_principal_type(
+        text, kActions[spec.action], kResources[spec.resource], caller_context(spec));
+    if (type == "Agent" && principal.agent != kNoAgent) return agent_text(principal.agent);
+    return str_cat(type, "::\"", text, "\"");
+  }
+
+  // Whether the record of barred agents could take no new bar for `reading`.
+  [[nodiscard]] bool bar_record_full(const std::string& reading) const {
+    const BarredAgents& record = *service_->barred_agents;
+    return record.size() >= record.capacity() && !record.find(reading).has_value();
   }
 
   [[nodiscard]] bool is_registered(int agent) const {
@@ -912,15 +990,13 @@ class World {
   // and, for a request that reached the policies, the terminal effect that
   // Cedar's deciding forbids call for, as the policies see the principal: an
   // agent under its canonical id, however the request names it.
-  void check_cedar(const RequestSpec& spec, const Answer& answer) const {
+  void check_cedar(const RequestSpec& spec, const std::string& reading, const Answer& answer) const {
     const bool evaluated = answer.details.find("policies_evaluated") != nullptr;
     if (answer.decision != "Allow" && !evaluated) return;
-    const std::string_view written = kPrincipals[spec.principal].text;
-    const int agent = named_agent(spec);
-    const std::string canonical_text =
-        agent == kNoAgent ? std::string(written) : str_cat("Agent::\"", kAgents[agent].id, "\"");
-    const CedarVerdict as_written = cedar_verdict(spec, written);
-    const CedarVerdict canonical = canonical_text == written ? as_written : cedar_verdict(spec, canonical_text);
+    const std::string_view written = spec.principal_text();
+    const CedarVerdict canonical = cedar_verdict(spec, reading);
+    const CedarVerdict as_written =
+        reading == written || !entity_of(written) ? canonical : cedar_verdict(spec, written);
     if (evaluated && canonical.strongest_terminal != kNotTerminal) {
       const std::string_view expected = kTerminalActions[canonical.strongest_terminal];
       expect(answer.decision == expected, "terminal_effect_applies",
@@ -936,16 +1012,16 @@ class World {
   }
 
   // (b) and the strict mode.
-  void check_bars(const RequestSpec& spec, const Answer& answer) const {
-    const auto bar = barred_.find(bar_key(spec));
+  void check_bars(const RequestSpec& spec, const std::string& reading, const Answer& answer) const {
+    const auto bar = barred_.find(reading);
     if (bar != barred_.end()) {
       const Bar& held = bar->second;
       expect(kept_out(answer, held), held.property,
-             str_cat(answer.decision, " (", answer.reason, ") for ", kPrincipals[spec.principal].text,
+             str_cat(answer.decision, " (", answer.reason, ") for ", spec.principal_text(), " read as ", reading,
                      ", which stands barred (", held.why, "): only ", held.code, " or a refusal of an earlier gate may answer"));
     }
     if (answer.decision != "Allow") return;
-    if (shape_.strict && kPrincipals[spec.principal].text.starts_with("Agent::")) {
+    if (shape_.strict && spec.principal_text().starts_with("Agent::")) {
       expect(is_registered(named_agent(spec)), "strict_registered_only",
              "Allow for an agent that is not registered, under strict agent resolution");
     }
@@ -1029,14 +1105,17 @@ class World {
   }
 
   // (c): the bar, the registered agent's mark and the other effects.
-  void check_effects(const RequestSpec& spec, const Answer& answer) const {
+  void check_effects(const RequestSpec& spec, const Answer& answer, bool record_full) const {
     const int agent = named_agent(spec);
     if (answer.decision == "Quarantine" || answer.decision == "Revoke") {
-      expect(enforcement_flag(answer, "lift_required"), "bar_recorded",
+      expect(record_full || enforcement_flag(answer, "lift_required"), "bar_recorded",
              str_cat(answer.decision, " reported that its bar failed, while the record of barred agents had room"));
+      expect(service_->barred_agents->size() <= service_->barred_agents->capacity(), "bar_record_bounded",
+             "the record of barred agents grew past its capacity");
     }
-    if (answer.decision == "Quarantine" && is_registered(agent) && service_->anomaly_cache &&
-        other_registered_marks(agent) < service_->anomaly_cache->capacity()) {
+    // A quarantine whose bar the full record refused marks nothing either.
+    if (answer.decision == "Quarantine" && enforcement_flag(answer, "lift_required") && is_registered(agent) &&
+        service_->anomaly_cache && other_registered_marks(agent) < service_->anomaly_cache->capacity()) {
       expect(quarantine_mark_visible(agent), "registered_mark_held",
              "Quarantine of a registered agent, but its anomaly cache holds no quarantine mark while it had room");
     }
@@ -1062,12 +1141,12 @@ class World {
 
   // A bar stands until lifted, whatever becomes of the anomaly cache's mark;
   // a revocation outranks a quarantine.
-  void remember(const RequestSpec& spec, const Answer& answer) {
+  void remember(const RequestSpec& spec, const std::string& reading, const Answer& answer) {
     const bool bars = (answer.decision == "Quarantine" || answer.decision == "Revoke") &&
                       enforcement_flag(answer, "lift_required");
     if (bars) {
       const Bar& bar = answer.decision == "Revoke" ? kRevokeBar : kQuarantineBar;
-      const auto [held, barred_now] = barred_.emplace(bar_key(spec), bar);
+      const auto [held, barred_now] = barred_.emplace(reading, bar);
       if (!barred_now && held->second.code == kQuarantineBar.code) held->second = bar;
     }
     const json::Value* approval = answer.details.find("approval_request_id");
@@ -1082,10 +1161,11 @@ class World {
   std::shared_ptr<AuthzService> service_;
   CedarOracle oracle_;
   std::vector<std::string> loaded_ids_;  // in loading order
-  // Bar key (agent id, else the principal text) -> what keeps it out.
+  // The principal as the policies read it -> what keeps it out.
   std::map<std::string, Bar, std::less<>> barred_;
   std::vector<FiledApproval> filed_;
   std::size_t next_policy_number_ = 0;
+  std::size_t next_flood_number_ = 0;
   std::string trace_;
 };
 

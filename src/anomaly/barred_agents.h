@@ -8,13 +8,15 @@
 // of one agent meets the same bar. No tenant is part of a key: a caller could
 // otherwise escape its bar by naming another tenant.
 //
-// Bounded: at most `capacity` bars (default 100,000). A registered agent's
-// bar is kept; the bar of a principal no registry vouches for is evictable
-// (Retention). A new bar that meets a full record evicts the oldest
-// evictable bar; when every bar is kept, the new bar is refused (bar()
-// answers false, which the effects report as a bar that failed). So callers
-// inventing principals can neither fill the record against later bars nor
-// push out a registered agent's bar.
+// Bounded: at most `capacity` bars (default kDefaultCapacity). A bar stays
+// until lift() removes it: no other principal's bar ever makes room, so a
+// flood of invented principals cannot free a barred one. A new bar that
+// meets a full record is refused (bar() answers false, which the effects
+// report, and count, as a bar that failed). Filling the default record takes
+// two million distinct principals, each denied by a quarantine or revoke
+// effect; an embedder that expects more sizes the record through the
+// service builder (AuthzServiceBuilder::barred_agents) and clears bars with
+// AuthzService::lift_agent_bar.
 //
 // Every record is ready: it lives in memory, and what it holds is all there
 // is to know.
@@ -33,7 +35,6 @@
 #include <string_view>
 
 #include "anomaly/anomaly_entry.h"
-#include "anomaly/internal/eviction_line.h"
 #include "platform/clock.h"
 #include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
@@ -48,7 +49,6 @@ struct AgentBar {
   BarKind kind = BarKind::Quarantined;
   std::string policy_id{};  // the policy whose effect barred the agent
   UtcTime barred_at{};      // set by the record when the bar is written
-  Retention retention = Retention::Evictable;
   // Where a quarantine also marked the agent in the anomaly cache, so that
   // lifting the bar lifts that mark too.
   std::optional<AnomalyKey> anomaly_mark{};
@@ -58,7 +58,9 @@ struct AgentBar {
 
 class BarredAgents {
  public:
-  static constexpr std::size_t kDefaultCapacity = 100'000;
+  // About 260 bytes a bar (its key, policy id and the map's node): a full
+  // record holds about 520 MB.
+  static constexpr std::size_t kDefaultCapacity = 2'000'000;
 
   // `clock` (non-null) stamps barred_at.
   explicit BarredAgents(std::shared_ptr<const Clock> clock, std::size_t capacity = kDefaultCapacity);
@@ -66,14 +68,11 @@ class BarredAgents {
   BarredAgents& operator=(const BarredAgents&) = delete;
 
   // Bars `key`; true when the key is barred afterwards.
-  //  - no bar yet: `bar` is written with barred_at = now; in a full record
-  //    the oldest evictable bar makes room, and the bar is refused (false)
-  //    when there is none;
+  //  - no bar yet: `bar` is written with barred_at = now; refused (false)
+  //    when the record is full;
   //  - a quarantine met by a revocation: the revocation replaces it;
   //  - otherwise the first bar stands (a quarantine never replaces a
   //    revocation, nor a bar one of its own kind).
-  // A kept bar makes the standing bar kept as well; a kept bar never
-  // becomes evictable.
   bool bar(std::string key, AgentBar bar);
 
   // The bar of `key`, or none.
@@ -89,23 +88,11 @@ class BarredAgents {
   [[nodiscard]] std::size_t capacity() const { return capacity_; }
 
  private:
-  struct Held {
-    AgentBar bar;
-    std::uint64_t line_number = 0;  // under which an evictable bar entered the line
-  };
-
-  // Evicts the oldest evictable bar; false when there is none. Lock held.
-  bool evict_oldest();
-  // Whether the line entry (key, number) still stands for an evictable bar.
-  [[nodiscard]] bool in_line(const std::string& key, std::uint64_t number) const;
-
   const std::shared_ptr<const Clock> clock_;
   const std::size_t capacity_;
   std::atomic<std::size_t> count_{0};  // bars_.size(), readable without the lock
   mutable FairSharedMutex mutex_;
-  TextMap<Held> bars_;
-  anomaly_internal::EvictionLine<std::string> line_;
-  std::uint64_t last_line_number_ = 0;
+  TextMap<AgentBar> bars_;
 };
 
 }  // namespace halvern

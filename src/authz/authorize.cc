@@ -1,15 +1,18 @@
 // AuthzService::authorize: one request through its stages, in this order.
 //  1. The start instant (the service's monotonic clock), then the request
 //     checks (gates/request_checks.h), which also read the facts later
-//     stages need of the caller's context (request_facts.h): a failure is an
-//     error and nothing is published.
+//     stages need of the caller's context and the principal, once
+//     (request_facts.h): a failure is an error and nothing is published.
 //  2. Trust gates, each refusal a Deny announced by a policy_decision_made
 //     event: governance (gates/governance_gate.h), run handle
 //     (gates/run_handle_gate.h), agent (gates/agent_gate.h), agent bar
 //     (gates/agent_bar.h), delegation chain (gates/delegation_chain_gate.h),
 //     anomaly key (gates/anomaly_key_check.h). The agent store is asked for
 //     the principal's agent once, before the run-handle gate, which checks
-//     that agent's handles; the agent gate judges the answer after it.
+//     that agent's handles; the answer settles the principal's reading (a
+//     bare text otherwise takes the type the policies give it), which every
+//     later stage and the policies use; the agent gate judges the answer
+//     after the run-handle gate.
 //  3. The intent stage (intent/intent_stage.h), which may refuse for
 //     approval.
 //  4. The execution id, the execution facts (context/execution_facts.h), the
@@ -46,6 +49,7 @@
 #include "authz/gates/run_handle_gate.h"
 #include "authz/intent/intent_stage.h"
 #include "authz/internal/pipeline_ids.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/service_parts.h"
 #include "authz/pipeline_record.h"
 #include "authz/response/decision_completion.h"
@@ -106,6 +110,17 @@ AuthorizationRequest door_copy(const AuthorizationRequest& request) {
   };
 }
 
+// Settles the principal once the agent store has answered: the agent it
+// found, else, for a bare text, the type the policies give it.
+void settle_request_principal(const PolicyEvaluator& evaluator, const AuthorizationRequest& request,
+                              const PrincipalLookup& lookup, PrincipalReading& principal) {
+  std::string bare_type;
+  if (principal.form == PrincipalReading::Form::Bare && !lookup.agent) {
+    bare_type = evaluator.bare_principal_type(request.principal, request.action, request.resource, request.context);
+  }
+  settle_principal(principal, lookup.agent, bare_type);
+}
+
 // The pipeline of every entry point, answering in the form `Form` gives.
 template <typename Form>
 AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, AuthorizationRequest request,
@@ -120,20 +135,22 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
     return form.built(answer_gate_refusal(refusal_parts(service), request, record.facts, record.started_at_nanos,
                                            std::move(refusal)));
   };
-  if (auto refusal = governance_gate(service.anomaly_cache.get(), service.run_handles.get(), request.principal)) {
+  PrincipalReading& principal = record.facts.principal;
+  if (auto refusal =
+          governance_gate(service.anomaly_cache.get(), service.run_handles.get(), principal.counts_as_agent())) {
     return refuse(std::move(*refusal));
   }
   PrincipalLookup lookup =
-      look_up_principal_agent(*service.storage.agent_store, service.allow_unregistered_agents, request);
-  if (const auto refusal = run_handle_gate(run_handle_gate_parts(service), request, record.facts,
-                                           lookup.agent.get())) {
+      look_up_principal_agent(*service.storage.agent_store, service.allow_unregistered_agents, request, principal);
+  settle_request_principal(*service.policy_evaluator, request, lookup, principal);
+  if (const auto refusal = run_handle_gate(run_handle_gate_parts(service), request, record.facts)) {
     return form.built(answer_run_handle_refusal(refusal_parts(service), request, record.facts,
                                                  record.started_at_nanos, *refusal));
   }
-  record.policy_principal = policy_principal(lookup);
-  auto principal_agent = agent_gate(request, std::move(lookup));
+  record.policy_principal = policy_principal_text(principal, request.principal);
+  auto principal_agent = agent_gate(request, principal, std::move(lookup));
   if (!principal_agent) return refuse(std::move(principal_agent.error()));
-  if (auto refusal = agent_bar_gate(*service.barred_agents, request, *principal_agent)) {
+  if (auto refusal = agent_bar_gate(*service.barred_agents, principal)) {
     return refuse(std::move(*refusal));
   }
   if (auto refusal = delegation_chain_gate(delegation_chain_parts(service), record.facts.run_handle_id)) {
@@ -155,6 +172,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
       .execution_facts = assemble_execution_facts(execution_facts_parts(service), request, record.facts,
                                                   options.omit_goal_action_count),
       .principal_agent = &*principal_agent,
+      .principal_is_agent_uid = principal.quoted_agent_id.has_value(),
       .anomaly_key = record.anomaly_key,
       .run_handle_id = record.facts.run_handle_id,
       .context_may_hold_server_keys = record.facts.holds_server_keys,
@@ -162,7 +180,8 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
   record.context = enrich_context(enrichment_parts(service), request, std::move(request.context),
                                   std::move(enrichment));
   record.principal_attributes =
-      principal_attributes(user_lookup(service), request, *principal_agent, record.anomaly_key, record.context);
+      principal_attributes(user_lookup(service), request, principal, *principal_agent, record.anomaly_key,
+                          record.context);
 
   auto evaluated = evaluate_policies(*service.policy_evaluator, *service.clock, request,
                                      principal_for_policies(request, record), record.context,

@@ -16,6 +16,8 @@ inline constexpr std::string_view kAuthzMetricsTarget = "hv_apdp::authz";
 // Counter names, with the label each carries (and the target, when one).
 inline constexpr std::string_view kEnforcementPointRefusedCounter =
     "hv_apdp_enforcement_point_refused_total";  // field; target kAuthzMetricsTarget
+inline constexpr std::string_view kAgentBarRefusedCounter =
+    "hv_apdp_agent_bar_refused_total";  // kind (quarantine, revoke); target kAuthzMetricsTarget
 inline constexpr std::string_view kContextKeyStrippedCounter = "hv_apdp_caller_context_key_stripped_total";    // key
 
 class MetricsSink {

@@ -24,7 +24,7 @@ struct PipelineRecord {
   std::int64_t started_at_nanos = 0;              // the clock's monotonic reading at the start
   RequestFacts facts{};                             // the request checks' reading of the context
   std::optional<AnomalyKey> anomaly_key{};          // the anomaly-key check
-  std::optional<std::string> policy_principal{};    // when not the request's own (agent_gate.h)
+  std::optional<std::string> policy_principal{};    // when the text reads otherwise (policy_principal_text)
   std::optional<IntentValidation> intent_validation{};  // the intent stage
   std::string execution_id{};                       // the request's, else a fresh "exec_" id
   json::Value context{};                            // the evaluation context

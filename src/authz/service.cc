@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "authz/effects/effect_agent.h"
+#include "authz/internal/agent_resolution.h"
 #include "authz/internal/principal_text.h"
 #include "storage/internal/clock_source.h"
 #include "storage/memory_run_end_store.h"
@@ -86,13 +86,36 @@ AuthzResult<void> AuthzService::add_policy(Policy policy) {
   return std::unexpected(std::move(created.error()));
 }
 
+namespace {
+
+// The principal's text as a request's principal reads, settled with the
+// agent it names (none: `bare_type` for a bare text).
+AuthzResult<PrincipalReading> settled_principal(const AgentStore& agents, std::string_view principal,
+                                                std::string_view bare_type) {
+  PrincipalReading reading = read_principal(principal);
+  std::shared_ptr<const Agent> registered;
+  if (const std::optional<std::string_view> agent_id = agent_lookup_id(reading)) {
+    auto found = load_shared_agent_record(agents, *agent_id, std::nullopt);
+    if (!found) return std::unexpected(std::move(found.error()));
+    registered = std::move(*found);
+  }
+  settle_principal(reading, std::move(registered), bare_type);
+  return reading;
+}
+
+}  // namespace
+
 bool AuthzService::lift_agent_bar(std::string_view principal) const {
-  const auto registered = registered_principal_agent(*storage.agent_store, principal, std::nullopt);
-  if (!registered) return false;
-  const std::optional<AgentBar> lifted = barred_agents->lift(principal_bar_key(principal, registered->get()));
-  if (!lifted) return false;
-  if (lifted->anomaly_mark && anomaly_cache) (void)anomaly_cache->lift_quarantine(*lifted->anomaly_mark);
-  return true;
+  bool lifted_any = false;
+  for (const std::string_view bare_type : {"User", "Agent"}) {
+    const auto settled = settled_principal(*storage.agent_store, principal, bare_type);
+    if (!settled) return false;
+    const std::optional<AgentBar> lifted = barred_agents->lift(principal_bar_key(*settled));
+    if (lifted && lifted->anomaly_mark && anomaly_cache) (void)anomaly_cache->lift_quarantine(*lifted->anomaly_mark);
+    lifted_any = lifted_any || lifted.has_value();
+    if (settled->form != PrincipalReading::Form::Bare || settled->agent) break;  // one reading only
+  }
+  return lifted_any;
 }
 
 AuthzServiceBuilder& AuthzServiceBuilder::clock(std::shared_ptr<const Clock> clock) {

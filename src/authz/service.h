@@ -102,10 +102,13 @@ class AuthzService {
   // An operator's lift of the quarantine or revocation that bars the
   // principal (barred_agents): the bar goes, and so does the anomaly cache's
   // quarantine mark that the same quarantine wrote. The principal is named
-  // as a request names it, any spelling; a registered agent is found as the
-  // agent gate finds it without a request tenant. False when no bar was
-  // found (or the agent store failed, so the key could not be told).
-  // Thread-safe.
+  // as a request names it, any spelling, and read as a request's is
+  // (read_principal, settle_principal); a registered agent is found as the
+  // agent gate finds it without a request tenant. A bare text that names no
+  // registered agent has no type of its own (a request's takes the one the
+  // policies give it): its bars as User and as Agent are lifted. False when
+  // no bar was found (or the agent store failed, so the key could not be
+  // told). The only way a bar ever goes. Thread-safe.
   bool lift_agent_bar(std::string_view principal) const;
 
   // --- Fields, in their fixed order ------------------------------------------

@@ -259,6 +259,13 @@ ResolvedEntityTypes PolicyEvaluator::resolve_entity_types(std::string_view princ
 }
 
 
+std::string PolicyEvaluator::bare_principal_type(std::string_view principal, std::string_view action,
+                                                 std::string_view resource, const json::Value& context) const {
+  const SplitRequest request(principal, action, resource);
+  std::shared_lock lock(state_mutex_);
+  return request_types(request, analyses_.context_keys(context)).principal_type;
+}
+
 ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request,
                                                   const policy_internal::ContextKeys& keys) const {
   const policy_internal::SelectionTexts ids = request.ids();

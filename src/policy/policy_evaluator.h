@@ -213,6 +213,12 @@ class PolicyEvaluator {
                                                          const ResolvedEntityTypes& defaults,
                                                          std::span<const std::string> selected) const;
 
+  // The type a bare principal (a text without "::") is given when the
+  // request is evaluated with these texts and context: the first selected
+  // policy's principal_type, else "User".
+  [[nodiscard]] std::string bare_principal_type(std::string_view principal, std::string_view action,
+                                                std::string_view resource, const json::Value& context) const;
+
   // The vocabulary schema that request entities must conform to.
   [[nodiscard]] const cedar::Schema& schema() const { return schema_; }
 

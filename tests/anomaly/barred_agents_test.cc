@@ -1,5 +1,5 @@
 // The barred-agents record: which bar stands, the lift, and the bound that
-// evicts only the bars of unregistered principals.
+// refuses new bars and never frees a standing one.
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,13 +15,11 @@ namespace {
 
 constexpr UtcTime kStart{1'700'000'000, 0};
 
-AgentBar quarantine(std::string policy_id, Retention retention = Retention::Evictable) {
-  return AgentBar{.kind = BarKind::Quarantined, .policy_id = std::move(policy_id), .retention = retention};
+AgentBar quarantine(std::string policy_id) {
+  return AgentBar{.kind = BarKind::Quarantined, .policy_id = std::move(policy_id)};
 }
 
-AgentBar revocation(std::string policy_id, Retention retention = Retention::Evictable) {
-  return AgentBar{.kind = BarKind::Revoked, .policy_id = std::move(policy_id), .retention = retention};
-}
+AgentBar revocation(std::string policy_id) { return AgentBar{.kind = BarKind::Revoked, .policy_id = std::move(policy_id)}; }
 
 std::string key(int n) { return "Agent::\"a" + std::to_string(n) + "\""; }
 
@@ -72,29 +70,29 @@ TEST_F(BarredAgentsTest, ALiftRemovesTheBarAndHandsItBack) {
   EXPECT_EQ(record.lift(key(1)), std::nullopt);
 }
 
-// Regression: unregistered principals filled a bounded record for good, so
-// every later mark failed; now their bars make room, oldest first, while a
-// registered agent's bar is never evicted.
-TEST(BarredAgentsBound, UnregisteredBarsAreEvictedOldestFirstAndKeptBarsNever) {
+// Regression: a flood of invented principals' bars evicted the oldest bar of
+// a principal no registry vouched for, so the flood freed it. Now a full
+// record refuses the new bar and every standing bar stays until lifted.
+TEST(BarredAgentsBound, AFloodOfOtherBarsNeverFreesABar) {
   BarredAgents record(std::make_shared<ManualClock>(kStart), 3);
-  ASSERT_TRUE(record.bar(key(0), quarantine("kept", Retention::Kept)));
-  ASSERT_TRUE(record.bar(key(1), quarantine("q")));
+  ASSERT_TRUE(record.bar(key(0), quarantine("victim")));
+  ASSERT_TRUE(record.bar(key(1), revocation("victim")));
   ASSERT_TRUE(record.bar(key(2), quarantine("q")));
-  // An evictable bar made kept by a later bar of a registered agent.
-  ASSERT_TRUE(record.bar(key(1), revocation("r", Retention::Kept)));
 
-  for (int n = 3; n < 1'000; ++n) ASSERT_TRUE(record.bar(key(n), quarantine("flood")));
+  for (int n = 3; n < 1'000; ++n) EXPECT_FALSE(record.bar(key(n), quarantine("flood")));
+  EXPECT_FALSE(record.bar(key(1'000), revocation("flood")));
   EXPECT_EQ(record.size(), 3u);
-  EXPECT_TRUE(record.find(key(0)));
-  EXPECT_TRUE(record.find(key(1)));
-  EXPECT_TRUE(record.find(key(999)));  // the newest flood bar holds its place
-  EXPECT_FALSE(record.find(key(998)));
+  EXPECT_EQ(record.find(key(0))->policy_id, "victim");
+  EXPECT_EQ(record.find(key(1))->kind, BarKind::Revoked);
+  EXPECT_FALSE(record.find(key(999)));
+  // A standing bar is still raised to a revocation in a full record.
+  ASSERT_TRUE(record.bar(key(0), revocation("r")));
+  EXPECT_EQ(record.find(key(0))->kind, BarKind::Revoked);
 
-  // Only kept bars left: a new bar is refused, and a kept one too.
-  ASSERT_TRUE(record.bar(key(2000), quarantine("kept", Retention::Kept)));
-  EXPECT_FALSE(record.bar(key(2001), quarantine("q")));
-  EXPECT_FALSE(record.bar(key(2002), revocation("r", Retention::Kept)));
-  EXPECT_EQ(record.size(), 3u);
+  // Only a lift makes room.
+  ASSERT_TRUE(record.lift(key(2)));
+  EXPECT_TRUE(record.bar(key(5), quarantine("q")));
+  EXPECT_FALSE(record.bar(key(6), quarantine("q")));
 }
 
 TEST(BarredAgentsBound, BarsLiftedAndWrittenAgainDoNotPileUp) {
@@ -105,7 +103,7 @@ TEST(BarredAgentsBound, BarsLiftedAndWrittenAgainDoNotPileUp) {
   }
   EXPECT_TRUE(record.empty());
   // The record still holds as many bars as it may.
-  for (int n = 0; n < 4; ++n) ASSERT_TRUE(record.bar(key(n), quarantine("q", Retention::Kept)));
+  for (int n = 0; n < 4; ++n) ASSERT_TRUE(record.bar(key(n), quarantine("q")));
   EXPECT_FALSE(record.bar(key(5), quarantine("q")));
 }
 
@@ -117,7 +115,7 @@ TEST(BarredAgentsConcurrency, BarsLiftsAndLookupsFromManyThreads) {
       for (int n = 0; n < 2'000; ++n) {
         const std::string k = key((n * 7 + t) % 80);
         switch ((n + t) % 3) {
-          case 0: (void)record.bar(k, quarantine("q", t == 0 ? Retention::Kept : Retention::Evictable)); break;
+          case 0: (void)record.bar(k, t == 0 ? revocation("r") : quarantine("q")); break;
           case 1: (void)record.lift(k); break;
           default: (void)record.find(k); break;
         }

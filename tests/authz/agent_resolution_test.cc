@@ -106,11 +106,14 @@ TEST_F(LoadAgentRecordTest, FindsByIdThenByLookupNameFromTheStoreAlone) {
       // so a registered agent named first passed for an unregistered one.
       {"by lookup name, never asked before", "planner", std::nullopt, "0a6e1700-0000-4000-8000-000000000001"},
       {"by lookup name in its tenant", "worker", kTenantA, "a1"},
-      {"by lookup name in another tenant", "worker", kDefaultTenant, "a1"},
+      // Regression: a name no agent of the given tenant has was looked up
+      // in every tenant, so a request of one tenant was decided as another
+      // tenant's agent. Within the tenant it names no agent.
+      {"by lookup name in another tenant", "worker", kDefaultTenant, std::nullopt},
       {"by lookup name of the tenant's own", "twin", kDefaultTenant, "b1"},
       {"shared without a tenant", "twin", std::nullopt, kAmbiguous},
       {"shared within the tenant", "twin", kTenantA, kAmbiguous},
-      {"shared, none in the tenant", "twin", kTenantB, kAmbiguous},
+      {"shared, none in the tenant", "twin", kTenantB, std::nullopt},
       {"the display name", "display name", std::nullopt, std::nullopt},
       {"unknown", "nobody", std::nullopt, std::nullopt},
       {"the empty text", "", std::nullopt, std::nullopt},
@@ -140,7 +143,7 @@ TEST_F(LoadAgentRecordTest, ANameFindsTheStoresCurrentRecord) {
   EXPECT_EQ(load_agent_record(store, "renamed", std::nullopt).value()->id, "a1");
 
   ASSERT_TRUE(store.remove("b1").value());
-  EXPECT_FALSE(load_agent_record(store, "twin", kDefaultTenant));  // b2 and b3 remain, both elsewhere
+  EXPECT_FALSE(load_agent_record(store, "twin", kDefaultTenant).value());  // b2 and b3 remain, both elsewhere
   ASSERT_TRUE(store.remove("b2").value());
   EXPECT_EQ(load_agent_record(store, "twin", std::nullopt).value()->id, "b3");
 }

@@ -28,7 +28,7 @@ class AttenuateEffect : public testing::Test {
     return run(results, world.request());
   }
   std::vector<AttenuationOutcome> run(const std::vector<PolicyResult>& results, const AuthorizationRequest& request) {
-    return apply_attenuate(world.parts(), EffectTarget(request).on(), results);
+    return apply_attenuate(world.parts(), EffectTarget(request, world).on(), results);
   }
   static std::string reason_of(const std::vector<AttenuationOutcome>& outcomes) {
     EXPECT_EQ(outcomes.size(), 1U);
@@ -53,7 +53,7 @@ TEST_F(AttenuateEffect, NarrowsTheToolsInTheHandlesOrder) {
     EffectsWorld fresh({.run_handles = true});
     fresh.register_handles();
     const auto outcomes =
-        apply_attenuate(fresh.parts(), EffectTarget(fresh.request()).on(), std::vector<PolicyResult>{test.policy});
+        apply_attenuate(fresh.parts(), EffectTarget(fresh.request(), fresh).on(), std::vector<PolicyResult>{test.policy});
     ASSERT_EQ(outcomes.size(), 1U);
     EXPECT_TRUE(outcomes[0].narrowed);
     EXPECT_EQ(fresh.tools_of(kHandleId), test.tools);
@@ -127,14 +127,14 @@ TEST_F(AttenuateEffect, RefusalReasons) {
   // read_only on a handle that has no tool left removes nothing.
   EffectsWorld toolless({.run_handles = true});
   toolless.register_handles({});
-  EXPECT_EQ(reason_of(apply_attenuate(toolless.parts(), EffectTarget(toolless.request()).on(),
+  EXPECT_EQ(reason_of(apply_attenuate(toolless.parts(), EffectTarget(toolless.request(), toolless).on(),
                                       std::vector<PolicyResult>{keep("a1", {})})),
             "attenuate narrowed scope removes no authority (not a strict subset)");
 }
 
 TEST_F(AttenuateEffect, WithoutAStoreEveryUsableAttenuationHasNoHandle) {
   EffectsWorld in_memory;
-  const auto outcomes = apply_attenuate(in_memory.parts(), EffectTarget(in_memory.request()).on(),
+  const auto outcomes = apply_attenuate(in_memory.parts(), EffectTarget(in_memory.request(), in_memory).on(),
                                         std::vector<PolicyResult>{drop("a2", {"x"}), keep("a1", {}),
                                                                   attenuate("a0", ToolAttenuationKind::None)});
   ASSERT_EQ(outcomes.size(), 3U);
@@ -176,7 +176,7 @@ TEST_F(AttenuateEffect, TheNarrowingStandsWithoutAnEvent) {
   // No tenant for the agent: the request's own tenant names none.
   AuthorizationRequest untenanted = world.request();
   untenanted.request_tenant = "acme";
-  const auto outcomes = apply_attenuate(world.parts(), EffectTarget(untenanted).on(),
+  const auto outcomes = apply_attenuate(world.parts(), EffectTarget(untenanted, world).on(),
                                         std::vector<PolicyResult>{drop("a1", {"write"})});
   ASSERT_EQ(outcomes.size(), 1U);
   EXPECT_TRUE(outcomes[0].narrowed);
@@ -187,7 +187,7 @@ TEST_F(AttenuateEffect, TheNarrowingStandsWithoutAnEvent) {
   Texts tools;
   for (int i = 0; i < 258; ++i) tools.push_back("tool" + std::to_string(i));
   wide.register_handles(tools);
-  const EffectTarget target(wide.request());
+  const EffectTarget target(wide.request(), wide);
   EXPECT_TRUE(apply_attenuate(wide.parts(), target.on(), std::vector<PolicyResult>{drop("a1", {"tool0"})})[0].narrowed);
   EXPECT_TRUE(apply_attenuate(wide.parts(), target.on(),
                               std::vector<PolicyResult>{drop(std::string(2000, 'p'), {"tool1"})})[0]

@@ -61,18 +61,25 @@ TEST(AgentBar, AQuarantineOrARevocationBarsEverySpellingOfTheAgentUntilLifted) {
       agent_uid("URN:UUID:ABCDEF01-2345-4678-89AB-CDEF01234567"),
       agent_uid(" abcdef01-2345-4678-89ab-cdef01234567"),
       "Agent::abcdef01-2345-4678-89ab-cdef01234567",
-      "abcdef01-2345-4678-89ab-cdef01234567",
   };
+  // A bare id is the registered agent it names; otherwise it is of the type
+  // the policies give it (User here), another principal.
+  std::vector<std::string> registered_spellings = uuid_spellings;
+  registered_spellings.push_back("abcdef01-2345-4678-89ab-cdef01234567");
+  registered_spellings.push_back("planner");
   const std::vector<std::string> name_spellings = {agent_uid("worker-1"), "Agent::worker-1",
-                                                   R"(Agent::""worker-1"")", "worker-1"};
+                                                   R"(Agent::""worker-1"")"};
   std::vector<BarCase> cases;
   for (const std::string effect : {"quarantine", "revoke"}) {
     cases.push_back({effect + " unregistered uuid", effect, false, uuid_spellings[1], uuid_spellings});
     cases.push_back({effect + " unregistered name", effect, false, name_spellings[1], name_spellings});
-    cases.push_back({effect + " registered uuid", effect, true, uuid_spellings[2], uuid_spellings});
+    cases.push_back({effect + " registered uuid", effect, true, uuid_spellings[2], registered_spellings});
     // Named by its lookup name, the registered agent is barred under its id.
-    cases.push_back({effect + " registered name", effect, true, agent_uid("planner"), uuid_spellings});
-    cases.push_back({effect + " user", effect, false, R"(User::"u1")", {R"(User::"u1")", R"(User::u1)"}});
+    cases.push_back({effect + " registered name", effect, true, agent_uid("planner"), registered_spellings});
+    cases.push_back({effect + " registered bare id", effect, true, "abcdef01-2345-4678-89ab-cdef01234567",
+                     registered_spellings});
+    cases.push_back({effect + " user", effect, false, R"(User::"u1")", {R"(User::"u1")", R"(User::u1)", "u1"}});
+    cases.push_back({effect + " bare user", effect, false, "u1", {"u1", R"(User::"u1")", R"("u1")"}});
   }
   for (const BarCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,25 +170,33 @@ TEST_F(AgentBarWithRuns, ABarredParentWithdrawsItsDelegation) {
 // --- The record's bound -----------------------------------------------------------
 
 // Regression: principals any caller can invent filled the governance record
-// for good, after which every quarantine failed. Their bars now make room
-// for each other, and a registered agent's bar is never pushed out.
-TEST(AgentBar, InventedPrincipalsCannotPushARegisteredAgentsBarOut) {
+// for good, after which every quarantine failed; then their bars made room
+// for each other by evicting the oldest unregistered bar, so a flood freed a
+// barred principal. Now every bar stands until lifted, a full record refuses
+// the new bar and the response says so.
+TEST(AgentBar, InventedPrincipalsFillingTheRecordFreeNoBarredPrincipal) {
   TestService test;
   test.service->barred_agents = std::make_shared<BarredAgents>(test.clock, 4);
   add_policies(test, "quarantine");
   test.add_agent(Agent{.id = std::string(kAgentId), .tenant_id = "default", .trust_state = AgentTrustState::Trusted});
   ASSERT_EQ(test.decide(request_by(agent_uid(kAgentId), true)).decision, "Quarantine");
+  ASSERT_EQ(test.decide(request_by(agent_uid("victim"), true)).decision, "Quarantine");
 
-  std::string last;
+  const std::string barred = "Agent quarantined by policy trip (anomaly_score=0.000)";
   for (int n = 0; n < 200; ++n) {
-    last = agent_uid("invented-" + std::to_string(n));
-    const AuthorizationResponse response = test.decide(request_by(last, true));
-    ASSERT_EQ(response.reason, "Agent quarantined by policy trip (anomaly_score=0.000)") << n;
+    const AuthorizationResponse response = test.decide(request_by(agent_uid("invented-" + std::to_string(n)), true));
+    ASSERT_EQ(response.decision, "Quarantine") << n;
+    ASSERT_EQ(response.reason,
+              n < 2 ? barred
+                    : barred + " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT barred and "
+                               "there is nothing for an operator to lift")
+        << n;
   }
   EXPECT_EQ(test.service->barred_agents->size(), 4U);
   EXPECT_EQ(denial_reason(test.decide(request_by(agent_uid(kAgentId)))), "agent_quarantined");
-  EXPECT_EQ(denial_reason(test.decide(request_by(last))), "agent_quarantined");
-  EXPECT_EQ(denial_reason(test.decide(request_by(agent_uid("invented-0")))), "(decided: Allow)");
+  EXPECT_EQ(denial_reason(test.decide(request_by(agent_uid("victim")))), "agent_quarantined");
+  EXPECT_EQ(denial_reason(test.decide(request_by(agent_uid("invented-1")))), "agent_quarantined");
+  EXPECT_EQ(denial_reason(test.decide(request_by(agent_uid("invented-2")))), "(decided: Allow)");
 }
 
 }  // namespace

@@ -165,13 +165,15 @@ TEST(AgentGateLookupNames, ARegisteredAgentNamedByItsLookupNameMeetsItsTrustStat
       {agent_uid("bagged"), std::nullopt, untrusted, unresolved},
       {agent_uid("planner"), std::nullopt, allowed, unresolved},
       {agent_uid("planner"), std::string(kTenantX), allowed, allowed},
-      // The one agent of that name belongs to another tenant.
-      {agent_uid("planner"), "default", unresolved, unresolved},
+      // The one agent of that name belongs to another tenant: within the
+      // request's tenant the name names no agent, so the principal is an
+      // unregistered one, never the other tenant's agent.
+      {agent_uid("planner"), "default", allowed, unresolved},
       // Two agents of one name: only a tenant tells them apart.
       {agent_uid("twin"), std::nullopt, unresolved, unresolved},
       {agent_uid("twin"), "default", allowed, allowed},
       {agent_uid("twin"), std::string(kTenantX), untrusted, untrusted},
-      {agent_uid("twin"), std::string(kTenantY), unresolved, unresolved},
+      {agent_uid("twin"), std::string(kTenantY), allowed, unresolved},
       {agent_uid("nobody"), std::nullopt, allowed, unresolved},
   };
   TestService tolerant;

@@ -11,6 +11,7 @@
 #include "authz/context/context_enrichment.h"
 #include "authz/context/execution_facts.h"
 #include "authz/context/principal_attributes.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/service_parts.h"
 #include "authz/metrics_sink.h"
 
@@ -355,12 +356,12 @@ TEST(PrincipalAttributes, ATrustedAgentBringsItsRecord) {
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   const json::Value context(json::Object::from_entries({{"authority_class", json::Value("Delegated")}}));
   const UserLookup users = authz_internal::user_lookup(*test.service);
-  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), resolved, std::nullopt, context)),
+  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), read_principal(request_with("{}").principal), resolved, std::nullopt, context)),
             R"({"authority_class":"Delegated","agent_name":"scout","provider":"acme","trust_level":3,)"
             R"("trust_state":"trusted","max_tokens":1000,"capabilities":["search"],"allowed_tools":["read","list"],)"
             R"("tenant_id":"default"})");
   // An unregistered agent has no attributes of its own.
-  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), {PrincipalAgentKind::Unregistered, {}},
+  EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), read_principal(request_with("{}").principal), {PrincipalAgentKind::Unregistered, {}},
                                          std::nullopt, json::Value())),
             "{}");
 }
@@ -376,7 +377,8 @@ class UserAttributes : public ::testing::Test {
     request.principal = std::move(principal);
     request.request_tenant = std::move(tenant);
     return text_of(
-        principal_attributes(authz_internal::user_lookup(*test.service), request, {}, std::nullopt, json::Value()));
+        principal_attributes(authz_internal::user_lookup(*test.service), request, read_principal(request.principal), {},
+                             std::nullopt, json::Value()));
   }
   TestService test;
 };

@@ -16,6 +16,13 @@
 namespace halvern {
 namespace {
 
+// The facts the pipeline reads of the request, its principal included.
+RequestFacts facts_of(const AuthorizationRequest& request) {
+  RequestFacts facts;
+  EXPECT_TRUE(check_request(request, MetricsSink(), facts));
+  return facts;
+}
+
 constexpr UtcTime kNow{1'700'000'000, 0};
 
 AuthorizationRequest request_with(const char* context) {
@@ -69,7 +76,7 @@ TEST(DenialEvent, CopiesTheRequestAndTheContextTextsIntoTheEvent) {
   AuthorizationRequest request = request_with(R"({"tenant_id":"t1","root_execution_id":"r1"})");
   request.parent_execution_id = "pe1";
   const lineage::LineageEvent event =
-      denial_event(request, read_request_facts(request.context), "exec_9", kGovernanceStateUnavailableReason);
+      denial_event(request, facts_of(request), "exec_9", kGovernanceStateUnavailableReason);
 
   EXPECT_EQ(event.event_type(), lineage::LineageEventType::PolicyDecisionMade);
   EXPECT_TRUE(event.event_id.starts_with("evt_"));
@@ -95,7 +102,7 @@ TEST(DenialEvent, LeavesOutWhatTheRequestDoesNotCarryAsText) {
   request.principal = R"(User::"u1")";
   request.session_id = "s1";
   request.server_enforcement_point = EnforcementPoint::SecretsBroker;
-  const lineage::LineageEvent event = denial_event(request, read_request_facts(request.context), "exec_9", "why");
+  const lineage::LineageEvent event = denial_event(request, facts_of(request), "exec_9", "why");
   EXPECT_FALSE(event.tenant_id);
   EXPECT_FALSE(event.root_execution_id);
   EXPECT_EQ(event.session_id, "s1");
@@ -103,7 +110,7 @@ TEST(DenialEvent, LeavesOutWhatTheRequestDoesNotCarryAsText) {
   EXPECT_EQ(std::get<lineage::PolicyDecisionMade>(event.payload).enforcement_point, "secrets_broker");
 
   request.context = json::parse(R"(["tenant_id"])").value();
-  EXPECT_FALSE(denial_event(request, read_request_facts(request.context), "e", "why").tenant_id);
+  EXPECT_FALSE(denial_event(request, facts_of(request), "e", "why").tenant_id);
 }
 
 TEST(DenialEvent, IsPublishedBestEffort) {

@@ -22,11 +22,11 @@ const std::string kTenantB = "6f1c2a3e-8b7d-4c1a-9e2f-0a1b2c3d4e5f";
 const std::string kAgentKey = "Agent::\"" + std::string(kAgentId) + "\"";
 
 std::optional<EffectPrincipal> resolve(const EffectsWorld& world, const AuthorizationRequest& request) {
-  return resolve_effect_principal(world.parts(), EffectTarget(request).on());
+  return resolve_effect_principal(world.parts(), EffectTarget(request, world).on());
 }
 
 std::optional<EffectAgent> agent_of(const EffectsWorld& world, const AuthorizationRequest& request) {
-  return resolve_agent_for_principal(world.parts(), EffectTarget(request).on());
+  return resolve_agent_for_principal(world.parts(), EffectTarget(request, world).on());
 }
 
 AuthorizationRequest request_of(std::string principal, std::optional<std::string> request_tenant,
@@ -79,7 +79,11 @@ TEST(ResolveEffectPrincipal, TakesTheTenantFromTheServersFactsOnly) {
        unregistered(kAgentKey, kAgent, kDefault)},
       {"unquoted", request_of("Agent::0a6e1700-0000-4000-8000-000000000001", "default"),
        unregistered(kAgentKey, kAgent, kDefault)},
-      {"bare", request_of("0a6e1700000040008000000000000001", "default"), unregistered(kAgentKey, kAgent, kDefault)},
+      // A bare id naming no registered agent is of the type the policies
+      // give it (User without policies); its UUID still names the agent
+      // whose runs and anomaly state the effects address.
+      {"bare", request_of("0a6e1700000040008000000000000001", "default"),
+       unregistered(R"(User::"0a6e1700000040008000000000000001")", kAgent, kDefault)},
       // Principals without an agent id: a key, nothing else.
       {"name", request_of(R"(Agent::"nobody")", "default"),
        unregistered(R"(Agent::"nobody")", std::nullopt, std::nullopt)},
@@ -105,10 +109,10 @@ TEST(ResolveEffectPrincipal, ARegisteredAgentGivesItsOwnIdAndTenant) {
       {"by id", request_of(agent_principal(), std::nullopt), planner},
       {"by id in upper case", request_of(R"(Agent::"0A6E1700-0000-4000-8000-000000000001")", std::nullopt), planner},
       {"by lookup name in its tenant", request_of(R"(Agent::"planner")", kTenantB), planner},
-      // The one agent of that name, though of another tenant: a name the store
-      // knows never passes for an unregistered agent.
+      // The one agent of that name is of another tenant: within the request's
+      // tenant the name names no agent.
       {"by lookup name in another tenant", request_of(R"(Agent::"planner")", "default"),
-       EffectPrincipal{kAgentKey, kAgent, kDefault, Retention::Kept}},
+       unregistered(R"(Agent::"planner")", std::nullopt, std::nullopt)},
       // The request's tenant comes before the agent's own.
       {"request tenant first", request_of(agent_principal(), "default"),
        EffectPrincipal{kAgentKey, kAgent, kDefault, Retention::Kept}},
@@ -131,22 +135,31 @@ TEST(ResolveEffectPrincipal, ThePresentedRunHandleOfTheAgentNamesTheTenant) {
   EXPECT_EQ(agent_of(world, request_of(agent_principal(kOtherAgentId), std::nullopt, presented)), std::nullopt);
 }
 
-TEST(ResolveEffectPrincipal, AFailingAgentStoreGivesNone) {
+// The effects act on the principal the pipeline settled: they never ask the
+// agent store again, so a store failing after the gates changes nothing.
+TEST(ResolveEffectPrincipal, TheSettledPrincipalStandsWhenTheAgentStoreFailsLater) {
   EffectsWorld world;
   auto failing = std::make_shared<testing_support::SwitchableAgentStore>();
   ASSERT_TRUE(
       failing->inner.create(Agent{.id = std::string(kAgentId), .lookup_name = "planner", .tenant_id = "default"}));
-  failing->failing = true;
   world.service->storage.agent_store = failing;
-  EXPECT_EQ(resolve(world, request_of(R"(Agent::"planner")", "default")), std::nullopt);
-  EXPECT_EQ(resolve(world, request_of(agent_principal(), "default")), std::nullopt);
+  const EffectTarget by_name(request_of(R"(Agent::"planner")", "default"), world);
+  const EffectTarget by_id(request_of(agent_principal(), "default"), world);
+  failing->failing = true;
+  const EffectPrincipal registered{kAgentKey, kAgent, kDefault, Retention::Kept};
+  EXPECT_EQ(resolve_effect_principal(world.parts(), by_name.on()), registered);
+  EXPECT_EQ(resolve_effect_principal(world.parts(), by_id.on()), registered);
 }
 
 TEST(ResolveEffectPrincipal, PrincipalAgentText) {
-  EXPECT_EQ(principal_agent_text(R"(Agent::"a1")"), "a1");
-  EXPECT_EQ(principal_agent_text(R"(Agent::"")"), "");
-  EXPECT_EQ(principal_agent_text(R"(Agent::")"), R"(Agent::")");
-  EXPECT_EQ(principal_agent_text(R"(User::"u1")"), R"(User::"u1")");
+  EffectsWorld world;
+  const auto text_of = [&](std::string principal) {
+    return principal_agent_text(EffectTarget(request_of(std::move(principal), std::nullopt), world).on());
+  };
+  EXPECT_EQ(text_of(R"(Agent::"a1")"), "a1");
+  EXPECT_EQ(text_of(R"(Agent::"")"), "");
+  EXPECT_EQ(text_of(R"(Agent::")"), R"(Agent::")");
+  EXPECT_EQ(text_of(R"(User::"u1")"), R"(User::"u1")");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
       result("e3", EnforcementEffect::Escalate, true, Decision::Allow),
       result("e4", EnforcementEffect::Escalate, true, Decision::Terminate),  // any decision but Deny
   };
-  const auto escalations = emit_escalate_notices(world.parts(), EffectTarget(world.request()).on(), results);
+  const auto escalations = emit_escalate_notices(world.parts(), EffectTarget(world.request(), world).on(), results);
   EXPECT_EQ(escalations, (std::vector<EffectNotice>{
                              {"e1", "Agent action escalated to SOC/HITL by policy e1 (enforcement_effect=escalate)",
                               EnforcementEffect::Escalate},
@@ -39,7 +39,7 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
   EXPECT_EQ(event_summary(*world.publisher),
             (std::vector<std::string>{"governance_escalation_raised:e2", "governance_escalation_raised:e1"}));
 
-  const auto observations = emit_observe_notices(world.parts(), EffectTarget(world.request()).on(), results);
+  const auto observations = emit_observe_notices(world.parts(), EffectTarget(world.request(), world).on(), results);
   ASSERT_EQ(observations.size(), 1U);
   EXPECT_EQ(observations[0].reason, "Agent action observed (monitor mode) by policy o1 (enforcement_effect=observe)");
 }
@@ -47,7 +47,7 @@ TEST(EffectNotices, OnePerDecidingPolicyOfTheEffectSortedById) {
 TEST(EffectNotices, EventEnvelopeAndPayload) {
   EffectsWorld world;
   const std::vector<PolicyResult> results = {result("o1", EnforcementEffect::Observe)};
-  (void)emit_observe_notices(world.parts(), EffectTarget(world.request()).on(), results);
+  (void)emit_observe_notices(world.parts(), EffectTarget(world.request(), world).on(), results);
   const auto events = world.publisher->events();
   ASSERT_EQ(events.size(), 1U);
   const lineage::LineageEvent& event = events[0];
@@ -74,7 +74,7 @@ TEST(EffectNotices, EventsNeedAResolvedAgentAndAReasonWithinTheLimit) {
   const std::string too_long(1974, 'y');
   const std::vector<PolicyResult> results = {result(longest, EnforcementEffect::Escalate),
                                              result(too_long, EnforcementEffect::Escalate)};
-  const auto notices = emit_escalate_notices(world.parts(), EffectTarget(world.request()).on(), results);
+  const auto notices = emit_escalate_notices(world.parts(), EffectTarget(world.request(), world).on(), results);
   ASSERT_EQ(notices.size(), 2U);
   EXPECT_EQ(notices[1].reason.size(), 2049U);
   EXPECT_EQ(event_summary(*world.publisher), (std::vector<std::string>{"governance_escalation_raised:" + longest}));
@@ -83,10 +83,10 @@ TEST(EffectNotices, EventsNeedAResolvedAgentAndAReasonWithinTheLimit) {
   // server vouches for (a caller's "tenant_id" is not one): notices only.
   AuthorizationRequest user = world.request();
   user.principal = R"(User::"u1")";
-  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(user).on(), results).size(), 2U);
+  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(user, world).on(), results).size(), 2U);
   AuthorizationRequest untenanted = world.request();
   untenanted.request_tenant.reset();
-  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(untenanted).on(), results).size(), 2U);
+  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(untenanted, world).on(), results).size(), 2U);
   EXPECT_EQ(world.publisher->size(), 1U);
 }
 
@@ -95,7 +95,7 @@ TEST(EffectNotices, ARootExecutionIdThatIsNoTextIsLeftOut) {
   const std::vector<PolicyResult> results = {result("e1", EnforcementEffect::Escalate)};
   AuthorizationRequest request = world.request();
   request.context = parse_json(R"({"tenant_id": "default", "root_execution_id": 7})");
-  (void)emit_escalate_notices(world.parts(), EffectTarget(request).on(), results);
+  (void)emit_escalate_notices(world.parts(), EffectTarget(request, world).on(), results);
   ASSERT_EQ(world.publisher->size(), 1U);
   EXPECT_EQ(world.publisher->events()[0].root_execution_id, std::nullopt);
 }
@@ -104,7 +104,7 @@ TEST(EffectNotices, APublisherFailureChangesNothing) {
   EffectsWorld world;
   world.publisher->fail_try_publish_with("down");
   const std::vector<PolicyResult> results = {result("e1", EnforcementEffect::Escalate)};
-  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(world.request()).on(), results).size(), 1U);
+  EXPECT_EQ(emit_escalate_notices(world.parts(), EffectTarget(world.request(), world).on(), results).size(), 1U);
 }
 
 }  // namespace

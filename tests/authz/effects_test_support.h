@@ -16,7 +16,9 @@
 #include "anomaly/anomaly_cache.h"
 #include "attenuation/run_handle_store.h"
 #include "authz/effects/enforcement_outcome.h"
+#include "authz/gates/agent_gate.h"
 #include "authz/gates/request_checks.h"
+#include "authz/internal/principal_text.h"
 #include "authz/internal/service_parts.h"
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
@@ -41,11 +43,24 @@ inline json::Value parse_json(std::string_view text) {
 
 inline std::string agent_principal(std::string_view id = kAgentId) { return "Agent::\"" + std::string(id) + "\""; }
 
-// A request as the effects receive it: with the facts of its own context,
-// under "exec-1".
+// The facts the pipeline hands the effects: those of the request's own
+// context, and its principal read and settled with the agent `agents` names
+// (tolerant mode; a bare text as User, the type when no policy says
+// otherwise).
+inline RequestFacts effect_facts(const AuthorizationRequest& request, const AgentStore& agents) {
+  RequestFacts facts = read_request_facts(request.context);
+  facts.principal = read_principal(request.principal);
+  PrincipalLookup lookup = look_up_principal_agent(agents, true, request, facts.principal);
+  settle_principal(facts.principal, std::move(lookup.agent), "User");
+  return facts;
+}
+
+// A request as the effects receive it, with the facts of `world`'s
+// service's agent store, under "exec-1".
 struct EffectTarget {
-  explicit EffectTarget(AuthorizationRequest given)
-      : request(std::move(given)), facts(read_request_facts(request.context)) {}
+  template <typename World>
+  EffectTarget(AuthorizationRequest given, const World& world)
+      : request(std::move(given)), facts(effect_facts(request, *world.service->storage.agent_store)) {}
   [[nodiscard]] EffectRequest on() const { return EffectRequest{request, facts, "exec-1"}; }
 
   AuthorizationRequest request;
@@ -148,7 +163,7 @@ class EffectsWorld {
   EnforcementOutcome apply(const AuthorizationRequest& request) const {
     const PolicyEvaluation evaluation = evaluate(request);
     EXPECT_EQ(evaluation.decision, Decision::Deny);
-    const EffectTarget target(request);
+    const EffectTarget target(request, *this);
     return apply_enforcement_effects(parts(), target.on(), evaluation, evaluation_context(request),
                                      principal_attributes, request.principal);
   }

@@ -318,7 +318,7 @@ TEST(EnforcementDispatcher, UndeterminablePermitsRefuseWithTheErrorAndSkipAttenu
   // A context Cedar cannot take (an escape form it refuses) makes the
   // permit-only evaluation fail.
   const json::Value bad_context = parse_json(R"({"tenant_id": "default", "x": {"__expr": "1 + 1"}})");
-  const EnforcementOutcome outcome = apply_enforcement_effects(world.parts(), EffectTarget(request).on(), evaluation,
+  const EnforcementOutcome outcome = apply_enforcement_effects(world.parts(), EffectTarget(request, world).on(), evaluation,
                                                                bad_context, world.principal_attributes,
                                                                request.principal);
 

@@ -1,5 +1,6 @@
-// The text helpers that read principals, actions and resources without a
-// Cedar parse.
+// The one reading of a principal, and the text helpers that read actions and
+// resources without a Cedar parse.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,23 @@ namespace halvern {
 namespace {
 
 using Text = std::optional<std::string>;
+using Form = PrincipalReading::Form;
 
-TEST(EntityRefs, StripAgentUid) {
+// The reading settled with `registered` and, for a bare text, `bare_type`.
+PrincipalReading settled(std::string_view principal, const Agent* registered, std::string_view bare_type) {
+  PrincipalReading reading = read_principal(principal);
+  settle_principal(reading, registered ? std::make_shared<const Agent>(*registered) : nullptr, bare_type);
+  return reading;
+}
+
+// The id of the QuotedAgent form, else none.
+std::optional<std::string> quoted_form_id(std::string_view principal) {
+  const PrincipalReading reading = read_principal(principal);
+  if (reading.form != Form::QuotedAgent) return std::nullopt;
+  return reading.id;
+}
+
+TEST(PrincipalReading, QuotedAgentId) {
   const std::pair<std::string_view, Text> cases[] = {
       {R"(Agent::"a1")", "a1"},
       {R"(Agent::"")", ""},
@@ -25,23 +41,23 @@ TEST(EntityRefs, StripAgentUid) {
       {R"(Agent::"a1)", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(strip_agent_uid(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(read_principal(text).quoted_agent_id, expected) << text;
 }
 
-TEST(AgentIdentity, PrincipalAgentReading) {
+TEST(PrincipalReading, AgentLookupId) {
   const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
       {R"(Agent::"a1")", "a1"},
       {"Agent::a1", "a1"},                       // the evaluator reads it as Agent::"a1"
       {R"(Agent::""a1"")", "a1"},
       {R"(Agent::"a\"b")", R"(a\"b)"},
       {R"(Agent::"")", ""},
-      {"a1", "a1"},                              // bare: the evaluator may read an agent
+      {"a1", "a1"},                              // bare: it may name a registered agent
       {R"(User::"a1")", std::nullopt},
       {R"(agent::"a1")", std::nullopt},
       {R"(Agent ::"a1")", std::nullopt},
       {R"(App::Agent::"a1")", std::nullopt},
   };
-  for (const auto& [principal, expected] : cases) EXPECT_EQ(principal_agent_reading(principal), expected) << principal;
+  for (const auto& [principal, expected] : cases) EXPECT_EQ(agent_lookup_id(read_principal(principal)), expected) << principal;
 }
 
 TEST(AgentIdentity, AgentUuidReadsEverySpellingOfOneUuid) {
@@ -65,24 +81,35 @@ TEST(AgentIdentity, AgentUuidReadsEverySpellingOfOneUuid) {
   EXPECT_EQ(canonical_agent_id("Agent-7"), "Agent-7");
 }
 
-TEST(AgentIdentity, PrincipalBarKey) {
+TEST(PrincipalReading, BarKeyAndPolicyPrincipalAreTheSettledReading) {
   const Agent registered{.id = "ABCDEF01-2345-4678-89AB-CDEF01234567", .lookup_name = "planner"};
   const std::string canonical = R"(Agent::"abcdef01-2345-4678-89ab-cdef01234567")";
   struct Case {
     std::string_view principal;
     const Agent* agent;
+    std::string_view bare_type;
     std::string_view key;
   };
   const Case cases[] = {
-      {R"(Agent::"planner")", &registered, canonical},
-      {"Agent::{abcdef01-2345-4678-89ab-cdef01234567}", nullptr, canonical},
-      {"abcdef01-2345-4678-89ab-cdef01234567", nullptr, canonical},
-      {R"(Agent::"worker-1")", nullptr, R"(Agent::"worker-1")"},
-      {"worker-1", nullptr, R"(Agent::"worker-1")"},
-      {R"(User::"u1")", nullptr, R"(User::"u1")"},
-      {"User::u1", nullptr, R"(User::"u1")"},
+      {R"(Agent::"planner")", &registered, "User", canonical},
+      {"planner", &registered, "User", canonical},  // a registered agent is one whatever the policies guess
+      {"Agent::{abcdef01-2345-4678-89ab-cdef01234567}", nullptr, "User", canonical},
+      {"abcdef01-2345-4678-89ab-cdef01234567", nullptr, "Agent", canonical},
+      {"ABCDEF01-2345-4678-89AB-CDEF01234567", nullptr, "User", R"(User::"ABCDEF01-2345-4678-89AB-CDEF01234567")"},
+      {R"(Agent::"worker-1")", nullptr, "User", R"(Agent::"worker-1")"},
+      {"worker-1", nullptr, "Agent", R"(Agent::"worker-1")"},
+      {"alice", nullptr, "User", R"(User::"alice")"},
+      {R"("alice")", nullptr, "User", R"(User::"alice")"},
+      {R"(User::"u1")", nullptr, "Agent", R"(User::"u1")"},
+      {"User::u1", nullptr, "Agent", R"(User::"u1")"},
   };
-  for (const Case& c : cases) EXPECT_EQ(principal_bar_key(c.principal, c.agent), c.key) << c.principal;
+  for (const Case& c : cases) {
+    const PrincipalReading reading = settled(c.principal, c.agent, c.bare_type);
+    EXPECT_EQ(principal_bar_key(reading), c.key) << c.principal;
+    // The policies are asked about the same principal, named so when the text reads otherwise.
+    const std::optional<std::string> asked = policy_principal_text(reading, c.principal);
+    EXPECT_EQ(asked.value_or(std::string(c.principal)), c.principal == c.key ? c.principal : c.key) << c.principal;
+  }
   EXPECT_EQ(agent_bar_key(Uuid::parse("abcdef01-2345-4678-89ab-cdef01234567").value()), canonical);
 }
 
@@ -106,7 +133,7 @@ TEST(EntityRefs, EntityTypeOf) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(entity_type_of(text), expected) << text;
 }
 
-TEST(EntityRefs, LineageActorId) {
+TEST(PrincipalReading, ActorId) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {R"(Agent::"a1")", "a1"},
       {R"(User::"x")", "user:x"},
@@ -121,10 +148,10 @@ TEST(EntityRefs, LineageActorId) {
       {R"(Agent::"")", ""},
       {R"(Agent::"a\"b")", R"(a\"b)"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(lineage_actor_id(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(read_principal(text).actor_id, expected) << text;
 }
 
-TEST(AgentPrincipal, PlainAgentIdAcceptsOnlyIdsThatNeedNoEscaping) {
+TEST(PrincipalReading, QuotedAgentFormAcceptsOnlyIdsThatNeedNoEscaping) {
   const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
       {R"(Agent::"a1")", "a1"},
       {R"(Agent::"a b")", "a b"},
@@ -138,10 +165,10 @@ TEST(AgentPrincipal, PlainAgentIdAcceptsOnlyIdsThatNeedNoEscaping) {
       {R"(Agent::x)", std::nullopt},
       {R"(User::"a1")", std::nullopt},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(plain_agent_id(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(quoted_form_id(text), expected) << text;
 }
 
-TEST(AgentPrincipal, IsAgentPrincipal) {
+TEST(PrincipalReading, CountsAsAgent) {
   const std::pair<std::string_view, bool> cases[] = {
       {R"(Agent::"a1")", true},
       {R"(Agent::"a\"b")", true},  // not plain, but the type is Agent
@@ -154,7 +181,7 @@ TEST(AgentPrincipal, IsAgentPrincipal) {
       {R"(::"x")", false},
       {R"(agent::"x")", false},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(is_agent_principal(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(read_principal(text).counts_as_agent(), expected) << text;
 }
 
 TEST(AgentTrustStateNames, AreTheDisplayForms) {

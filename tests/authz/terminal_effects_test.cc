@@ -25,7 +25,7 @@ using namespace effects_test;
 
 std::optional<TerminalEffectOutcome> apply(const EffectsWorld& world, std::string policy_id,
                                            EnforcementEffect effect, const AuthorizationRequest& request) {
-  return apply_terminal_effect(world.parts(), EffectTarget(request).on(), std::move(policy_id), effect);
+  return apply_terminal_effect(world.parts(), EffectTarget(request, world).on(), std::move(policy_id), effect);
 }
 std::optional<TerminalEffectOutcome> apply(const EffectsWorld& world, std::string policy_id,
                                            EnforcementEffect effect) {
@@ -214,7 +214,7 @@ TEST(TerminalEffects, SweepCountsTheSeversThatSucceeded) {
 // --- quarantine ----------------------------------------------------------------------------
 
 const std::string kFailed =
-    " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT bagged and there is nothing for an "
+    " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT barred and there is nothing for an "
     "operator to lift";
 
 TEST(QuarantineEffect, WithoutACacheReportsTheQuarantine) {
@@ -297,14 +297,9 @@ TEST(QuarantineEffect, TheOutcomeClaimsTheBarOnlyWhenItWasWritten) {
          world.service->barred_agents = std::make_shared<BarredAgents>(std::make_shared<SystemClock>(), 0);
        },
        false, 0},
-      // A failing agent store: who the principal is cannot be told.
-      {"store down",
-       [](EffectsWorld& world, AuthorizationRequest&) {
-         auto failing = std::make_shared<testing_support::SwitchableAgentStore>();
-         failing->failing = true;
-         world.service->storage.agent_store = failing;
-       },
-       false, 0},
+      // (A failing agent store refuses the request at the agent gate, before
+      // any effect: ResolveEffectPrincipal covers that the effects never ask
+      // it again.)
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

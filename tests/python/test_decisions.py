@@ -226,7 +226,9 @@ def tripped_by(effect):
 @pytest.mark.parametrize(
     "barred, spellings",
     [
-        ('Agent::"agent-7"', ['Agent::"agent-7"', "Agent::agent-7", 'Agent::""agent-7""', "agent-7"]),
+        # (A bare agent-7 is User::"agent-7" to these policies, so another
+        # principal: test_one_principal_one_bar covers bare texts.)
+        ('Agent::"agent-7"', ['Agent::"agent-7"', "Agent::agent-7", 'Agent::""agent-7""']),
         ('Agent::"abcdef01-2345-4678-89ab-cdef01234567"',
          ['Agent::"ABCDEF01-2345-4678-89AB-CDEF01234567"', 'Agent::"{abcdef01-2345-4678-89ab-cdef01234567}"',
           'Agent::"urn:uuid:abcdef01-2345-4678-89ab-cdef01234567"', "Agent::abcdef012345467889abcdef01234567"]),
@@ -248,6 +250,45 @@ def test_a_quarantined_or_revoked_agent_stays_barred(effect, code, reason, barre
     # Another agent is not touched; a new engine knows nothing of the bar.
     assert decide(engine, request(principal='Agent::"agent-8"'))["decision"] == "Allow"
     assert decide(engine_with(ALLOW_EXECUTE), request(principal=barred))["decision"] == "Allow"
+
+
+PERMIT_ALL = {"id": "allow", "name": "n", "code": "permit (principal, action, resource);"}
+
+
+def barring(effect):
+    return {"id": "bar", "name": "n",
+            "code": f'@enforcement_effect("{effect}") forbid (principal, action, resource) when {{ context has bad }};'}
+
+
+@pytest.mark.parametrize("effect, code, reason", BARS, ids=["quarantine", "revoke"])
+def test_a_flood_of_other_bars_frees_no_barred_principal(effect, code, reason):
+    """Regression: 100,001 invented principals tripping the same forbid
+    evicted the victim's bar, and the victim's next request was allowed."""
+    engine = engine_with(PERMIT_ALL, barring(effect))
+    assert decide(engine, request(principal='Agent::"victim"', context={"bad": True}))["decision"] == effect.capitalize()
+    for i in range(100_001):
+        engine.authorize(request(principal=f'Agent::"throwaway-{i}"', context={"bad": True}))
+    answer = decide(engine, request(principal='Agent::"victim"'))
+    assert (answer["decision"], answer["reason"]) == ("Deny", reason)
+    assert answer["details"]["denial_reason"] == code
+
+
+UPPER_UUID = "ABCDEF01-2345-4678-89AB-CDEF01234567"
+
+
+@pytest.mark.parametrize(
+    "barred, later",
+    [('User::"alice"', "alice"), ("alice", 'User::"alice"'),
+     (f'User::"{UPPER_UUID}"', UPPER_UUID), (UPPER_UUID, f'User::"{UPPER_UUID}"')],
+    ids=["user-then-bare", "bare-then-user", "user-then-bare-uuid", "bare-uuid-then-user"],
+)
+def test_one_principal_one_bar(barred, later):
+    """Regression: a bare id was User to the policies but Agent to the bar,
+    so a principal barred under one spelling was allowed under the other."""
+    engine = engine_with(PERMIT_ALL, barring("quarantine"))
+    assert decide(engine, request(principal=barred, context={"bad": True}))["decision"] == "Quarantine"
+    answer = decide(engine, request(principal=later))
+    assert (answer["decision"], answer["details"]["denial_reason"]) == ("Deny", "agent_quarantined")
 
 
 def test_quarantine_without_an_anomaly_cache():

@@ -9,7 +9,6 @@
 
 #include "authz/context/anomaly_state.h"
 #include "authz/context/context_values.h"
-#include "authz/internal/principal_text.h"
 #include "authz/internal/warn_throttle.h"
 
 namespace halvern {
@@ -48,9 +47,9 @@ struct Authority {
   bool is_agent_uid = false;  // only an agent uid writes "authority_class"
 };
 
-Authority authority_of(const AuthorizationRequest& request, const PrincipalAgent& principal_agent) {
+Authority authority_of(bool is_agent_uid, const PrincipalAgent& principal_agent) {
   Authority authority;
-  authority.is_agent_uid = strip_agent_uid(request.principal).has_value();
+  authority.is_agent_uid = is_agent_uid;
   if (authority.is_agent_uid && principal_agent.kind == PrincipalAgentKind::Trusted) {
     const Agent& agent = *principal_agent.agent;
     if (agent.authority_class) authority.authority_class = *agent.authority_class;
@@ -124,7 +123,7 @@ void append_server_facts(const EnrichmentParts& parts, const AuthorizationReques
   }
   if (request.session_id) write("session_id"_name, std::string_view(*request.session_id));
 
-  const Authority authority = authority_of(request, *facts.principal_agent);
+  const Authority authority = authority_of(facts.principal_is_agent_uid, *facts.principal_agent);
   if (authority.is_agent_uid) write("authority_class"_name, authority.authority_class);
   write("intent_enforcement_mode"_name, enforcement_mode_name(authority.greenfield));
   write("agent"_name, agent_facts(parts.anomaly_cache, facts.anomaly_key, authority));

@@ -40,6 +40,9 @@ struct EnrichmentFacts {
   const IntentValidation* intent_validation = nullptr;  // null without an intent
   json::Object::Entries execution_facts{};               // assemble_execution_facts; moved into the context
   const PrincipalAgent* principal_agent = nullptr;
+  // Whether the principal is written Agent::"<id>" (its reading's
+  // quoted_agent_id): only such a principal writes "authority_class".
+  bool principal_is_agent_uid = false;
   std::optional<AnomalyKey> anomaly_key{};                // found by the anomaly-key check
   std::optional<Uuid> run_handle_id{};                    // the presented run handle (RequestFacts)
   // False only when the context is known to hold no key of

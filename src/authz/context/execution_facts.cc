@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "authz/internal/principal_text.h"
 
 namespace halvern {
 
@@ -18,8 +17,8 @@ std::optional<std::string_view> parent_session_id(const Session& session) {
   return parent->as_string();
 }
 
-bool owned_by(const Goal& goal, const AuthorizationRequest& request, const std::vector<Session>& chain) {
-  if (const auto agent_id = strip_agent_uid(request.principal); agent_id && goal.agent_id == *agent_id) return true;
+bool owned_by(const Goal& goal, const PrincipalReading& principal, const std::vector<Session>& chain) {
+  if (const auto& agent_id = principal.quoted_agent_id; agent_id && goal.agent_id == *agent_id) return true;
   return !chain.empty() && goal.agent_id == chain.back().agent_id;
 }
 
@@ -57,7 +56,7 @@ json::Object::Entries assemble_execution_facts(const ExecutionFactsParts& parts,
   if (!goal_id) return facts;
   // A goal the store cannot give (missing, or the store failing) only leaves the facts out.
   const auto looked_up = lookup_goal(parts.goals, parts.goal_cache, *goal_id);
-  if (!looked_up || !*looked_up || !owned_by(**looked_up, request, chain)) return facts;
+  if (!looked_up || !*looked_up || !owned_by(**looked_up, request_facts.principal, chain)) return facts;
   const Goal& goal = **looked_up;
 
   json::Array categories;

@@ -14,16 +14,6 @@ namespace halvern {
 
 namespace {
 
-constexpr std::string_view kUserPrefix = "User::\"";
-
-// A view into `principal`: a lookup the user cache answers builds no text.
-std::optional<std::string_view> user_uid_id(std::string_view principal) {
-  if (principal.size() <= kUserPrefix.size() || !principal.starts_with(kUserPrefix) || !principal.ends_with('"')) {
-    return std::nullopt;
-  }
-  return principal.substr(kUserPrefix.size(), principal.size() - kUserPrefix.size() - 1);
-}
-
 bool same_tenant(const std::string& user_tenant, const std::string& request_tenant) {
   if (unicode::trim(user_tenant) == unicode::trim(request_tenant)) return true;
   const std::optional<Uuid> user_id = parse_tenant_id(user_tenant);
@@ -75,9 +65,10 @@ const json::Value* find_appended(const json::Value& context, std::string_view ke
 
 }  // namespace
 
-std::optional<User> tenant_user(const UserLookup& users, const AuthorizationRequest& request) {
+std::optional<User> tenant_user(const UserLookup& users, const AuthorizationRequest& request,
+                                const PrincipalReading& principal) {
   if (!request.request_tenant) return std::nullopt;
-  const std::optional<std::string_view> user_id = user_uid_id(request.principal);
+  const std::optional<std::string>& user_id = principal.quoted_user_id;
   if (!user_id) return std::nullopt;
   const std::string& tenant = *request.request_tenant;
   if (auto cached = users.cache.get(tenant, *user_id)) return std::move(cached->user);
@@ -87,15 +78,15 @@ std::optional<User> tenant_user(const UserLookup& users, const AuthorizationRequ
     (void)store_warning_throttle().should_emit("user_store");
     return std::nullopt;
   }
-  users.cache.insert(tenant, std::string(*user_id), *found);
+  users.cache.insert(tenant, *user_id, *found);
   return std::move(*found);
 }
 
 // Built as a list of entries, without a key lookup per attribute: each
 // attribute has its own fixed key, written at most once.
 json::Value principal_attributes(const UserLookup& users, const AuthorizationRequest& request,
-                                 const PrincipalAgent& principal_agent, const std::optional<AnomalyKey>& anomaly_key,
-                                 const json::Value& context) {
+                                 const PrincipalReading& principal, const PrincipalAgent& principal_agent,
+                                 const std::optional<AnomalyKey>& anomaly_key, const json::Value& context) {
   Entries attributes;
   attributes.reserve(12);
   if (const json::Value* authority_class = find_appended(context, "authority_class")) {
@@ -110,7 +101,7 @@ json::Value principal_attributes(const UserLookup& users, const AuthorizationReq
       if (!tenant) tenant = principal_agent.agent->tenant_id;
       break;
     case PrincipalAgentKind::NotAnAgent:
-      if (const std::optional<User> user = tenant_user(users, request)) {
+      if (const std::optional<User> user = tenant_user(users, request, principal)) {
         if (user->email) attributes.emplace_back("email"_name, *user->email);
         if (user->department) attributes.emplace_back("department"_name, *user->department);
       }

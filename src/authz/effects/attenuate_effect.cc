@@ -63,7 +63,7 @@ void emit_scope_attenuated_event(const EffectParts& parts, const EffectRequest& 
   lineage::GovernanceScopeAttenuated payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id,
                                              handle_id.to_string(), scope.allowed_tools, reason};
   auto event = lineage::LineageEvent::governance_scope_attenuated(
-      on.execution_id, principal_agent_text(on.request.principal), std::move(payload));
+      on.execution_id, principal_agent_text(on), std::move(payload));
   authz_internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Attenuate);
   emit_lineage_event(parts.publisher, event);
 }
@@ -146,10 +146,7 @@ std::vector<AttenuationOutcome> apply_attenuate(const EffectParts& parts, const 
   // The owner to match is the agent the principal resolves to, by id or by
   // lookup name, as the run-handle gate found it; none when the agent store
   // fails, which refuses every narrowing.
-  const AuthorizationRequest& request = on.request;
-  const auto registered = registered_principal_agent(parts.agents, request.principal, request.request_tenant);
-  const Presented presented{on.facts.run_handle_id,
-                            registered ? principal_agent_uuid(request.principal, registered->get()) : std::nullopt};
+  const Presented presented{on.facts.run_handle_id, on.facts.principal.agent_uuid};
   std::vector<AttenuationOutcome> outcomes;
   outcomes.reserve(candidates.size());
   for (const PolicyResult* candidate : candidates) {

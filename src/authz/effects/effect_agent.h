@@ -37,7 +37,7 @@ struct EffectPrincipal {
   std::string bar_key{};                        // its key in the barred-agents record
   std::optional<Uuid> agent_id{};               // the registered agent's UUID, else the principal's own
   std::optional<Uuid> tenant_id{};              // server_tenant_of (anomaly_key_check.h)
-  Retention retention = Retention::Evictable;   // Kept for a registered agent
+  Retention retention = Retention::Evictable;   // Kept for a registered agent (the anomaly mark)
 
   // Both ids, when both are known.
   [[nodiscard]] std::optional<EffectAgent> agent() const;
@@ -45,23 +45,14 @@ struct EffectPrincipal {
   friend bool operator==(const EffectPrincipal&, const EffectPrincipal&) = default;
 };
 
-// The registered agent the principal names, as the agent gate finds it: the
-// agent id the evaluator reads from an agent-like principal
-// (principal_agent_reading), looked up with load_agent_record in the
-// tenant `request_tenant` names (none when it names none). Null for a
-// principal that names no registered agent; the lookup's error (a failing
-// store, an ambiguous lookup name) when it fails.
-[[nodiscard]] AuthzResult<std::shared_ptr<const Agent>> registered_principal_agent(
-    const AgentStore& agents, std::string_view principal, const std::optional<std::string>& request_tenant);
-
-// The request's principal: its registered agent (registered_principal_agent)
-// gives the bar key, the agent id and Kept; otherwise the principal's own
-// reading gives the bar key (principal_bar_key) and, when it holds a UUID,
-// the agent id. The tenant is looked for only with an agent id
-// (server_tenant_of, with the handle the request presents). None when the
-// agent store fails: who the principal is cannot be told then, and an
-// effect must not act on a guess. Thread-safe; no lock held across a store
-// call.
+// The request's principal as the pipeline settled it (its facts'
+// principal, principal_text.h): its registered agent gives the bar key, the
+// agent id and Kept; otherwise the settled reading gives the bar key
+// (principal_bar_key) and its agent_uuid the agent id. The tenant is looked
+// for only with an agent id (server_tenant_of, with the handle the request
+// presents). Never asks the agent store: the agent gate did, once. None is
+// kept in the result type for callers that treat an unknown principal as
+// one not to act on. Thread-safe.
 [[nodiscard]] std::optional<EffectPrincipal> resolve_effect_principal(const EffectParts& parts,
                                                                       const EffectRequest& on);
 
@@ -70,15 +61,16 @@ struct EffectPrincipal {
 [[nodiscard]] std::optional<EffectAgent> resolve_agent_for_principal(const EffectParts& parts,
                                                                      const EffectRequest& on);
 
-// Bars the principal for `policy_id` in `record` (the service's
-// barred_agents, which the agent-bar gate honours); true when it is barred
-// afterwards (BarredAgents::bar). `anomaly_mark`: where a quarantine also
-// marks the anomaly cache, for the lift.
-bool bar_principal(BarredAgents& record, const EffectPrincipal& principal, BarKind kind,
+// Bars the principal for `policy_id` in the service's barred_agents record
+// (which the agent-bar gate honours); true when it is barred afterwards
+// (BarredAgents::bar). A bar the full record refuses is counted
+// (kAgentBarRefusedCounter). `anomaly_mark`: where a quarantine also marks
+// the anomaly cache, for the lift.
+bool bar_principal(const EffectParts& parts, const EffectPrincipal& principal, BarKind kind,
                    const std::string& policy_id, std::optional<AnomalyKey> anomaly_mark = std::nullopt);
 
 // The agent id lineage events of the effects carry: the id inside
-// Agent::"<id>", else the whole principal.
-[[nodiscard]] std::string principal_agent_text(std::string_view principal);
+// Agent::"<id>" (the reading's quoted_agent_id), else the whole principal.
+[[nodiscard]] std::string principal_agent_text(const EffectRequest& on);
 
 }  // namespace halvern

@@ -35,7 +35,7 @@ void announce(const EffectParts& parts, const EffectRequest& on, const NoticeKin
   lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), notice.policy_id,
                                     notice.reason};
   auto event = lineage::LineageEvent::governance_notice(kind.event_kind, on.execution_id,
-                                                        principal_agent_text(on.request.principal), std::move(payload));
+                                                        principal_agent_text(on), std::move(payload));
   authz_internal::set_effect_envelope(event, *agent, on, kind.source);
   emit_lineage_event(parts.publisher, event);
 }

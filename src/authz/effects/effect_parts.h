@@ -7,6 +7,7 @@
 #include "anomaly/anomaly_cache.h"
 #include "anomaly/barred_agents.h"
 #include "attenuation/run_handle_store.h"
+#include "authz/metrics_sink.h"
 #include "authz/request_facts.h"
 #include "lineage/publisher.h"
 #include "models/authorization.h"
@@ -22,6 +23,7 @@ struct EffectParts {
   AnomalyCache* anomaly_cache;           // a quarantine's mark; may be null
   BarredAgents& barred_agents;           // the bar of a quarantine or a revocation
   lineage::LineagePublisher& publisher;  // the effects' events
+  const MetricsSink& metrics;            // counts the bars the record refused
 };
 
 struct EffectRequest {

@@ -51,7 +51,7 @@ TerminalEffectOutcome apply_quarantine(const EffectParts& parts, const EffectReq
   const std::string score = score_text(detail.anomaly_score);
 
   const bool barred =
-      principal && bar_principal(parts.barred_agents, *principal, BarKind::Quarantined, policy_id, anomaly_key);
+      principal && bar_principal(parts, *principal, BarKind::Quarantined, policy_id, anomaly_key);
   if (barred && anomaly_key) {
     (void)parts.anomaly_cache->mark_quarantined(
         anomaly_key->tenant_id, anomaly_key->agent_id,
@@ -61,7 +61,7 @@ TerminalEffectOutcome apply_quarantine(const EffectParts& parts, const EffectReq
 
   std::string reason = str_cat("Agent quarantined by policy ", policy_id, " (anomaly_score=", score, ")");
   if (!barred) {
-    reason += " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT bagged and there is "
+    reason += " \u2014 run ended, but the DURABLE quarantine mark FAILED: the agent is NOT barred and there is "
               "nothing for an operator to lift";
   }
   return TerminalEffectOutcome{std::move(policy_id), Decision::Quarantine, std::move(reason), std::move(detail),

@@ -53,7 +53,7 @@ void emit_subtree_severed_event(const EffectParts& parts, const EffectRequest& o
   payload.severed = sever.severed;
   if (!authz_internal::publishable(policy_id, reason) || !consistent(payload)) return;
   auto event = lineage::LineageEvent::governance_subtree_severed(
-      on.execution_id, principal_agent_text(on.request.principal), std::move(payload));
+      on.execution_id, principal_agent_text(on), std::move(payload));
   authz_internal::set_effect_envelope(event, agent, on, lineage::EventSource::SeverSubtree);
   emit_lineage_event(parts.publisher, event);
 }
@@ -78,7 +78,7 @@ TerminalEffectOutcome sever_subtree(const EffectParts& parts, const EffectReques
 // trees needs only its id, so it runs whether or not a tenant is known.
 TerminalEffectOutcome revoke(const EffectParts& parts, const EffectRequest& on, std::string policy_id) {
   const std::optional<EffectPrincipal> principal = resolve_effect_principal(parts, on);
-  const bool barred = principal && bar_principal(parts.barred_agents, *principal, BarKind::Revoked, policy_id);
+  const bool barred = principal && bar_principal(parts, *principal, BarKind::Revoked, policy_id);
   std::string reason =
       barred ? str_cat("Agent trust revoked by policy ", policy_id, " (enforcement_effect=revoke)")
              : str_cat("Agent trust revocation requested by policy ", policy_id,
@@ -90,7 +90,7 @@ TerminalEffectOutcome revoke(const EffectParts& parts, const EffectRequest& on, 
       lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id,
                                         reason};
       auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
-                                                            on.execution_id, principal_agent_text(on.request.principal),
+                                                            on.execution_id, principal_agent_text(on),
                                                             std::move(payload));
       authz_internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Revoke);
       emit_lineage_event(parts.publisher, event);

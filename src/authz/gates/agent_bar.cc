@@ -5,9 +5,8 @@
 
 namespace halvern {
 
-std::optional<GateRefusal> barred_principal_refusal(const BarredAgents& record, const AuthorizationRequest& request,
-                                                    const PrincipalAgent& principal_agent) {
-  const std::optional<AgentBar> bar = record.find(principal_bar_key(request.principal, principal_agent.agent.get()));
+std::optional<GateRefusal> barred_principal_refusal(const BarredAgents& record, const PrincipalReading& principal) {
+  const std::optional<AgentBar> bar = record.find(principal_bar_key(principal));
   if (!bar) return std::nullopt;
   return agent_barred(bar->kind);
 }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "authz/internal/agent_resolution.h"
-#include "authz/internal/principal_text.h"
+#include "authz/internal/principal_text.h"  // agent_lookup_id
 #include "authz/internal/tenant_id.h"
 #include "authz/internal/warn_throttle.h"
 
@@ -16,14 +16,12 @@ namespace {
 using Kind = PrincipalLookup::Kind;
 
 PrincipalLookup unresolved(std::shared_ptr<const Agent> agent = nullptr) {
-  return PrincipalLookup{Kind::Unresolved, std::move(agent), {}};
+  return PrincipalLookup{Kind::Unresolved, std::move(agent)};
 }
 
-PrincipalLookup unregistered(std::string_view agent_id) { return PrincipalLookup{Kind::Unregistered, nullptr, agent_id}; }
+PrincipalLookup unregistered() { return PrincipalLookup{Kind::Unregistered, nullptr}; }
 
-PrincipalLookup found(std::shared_ptr<const Agent> agent, std::string_view agent_id) {
-  return PrincipalLookup{Kind::Found, std::move(agent), agent_id};
-}
+PrincipalLookup found(std::shared_ptr<const Agent> agent) { return PrincipalLookup{Kind::Found, std::move(agent)}; }
 
 bool belongs_to(const Agent& agent, const Uuid& tenant) {
   return agent.tenant_id && parse_tenant_id(*agent.tenant_id) == tenant;
@@ -41,9 +39,9 @@ PrincipalLookup look_up_plain_agent(const AgentStore& agents, bool strict, const
   }
   auto agent = load_shared_agent_record(agents, agent_id, tenant);
   if (!agent) return unresolved();
-  if (!*agent) return strict ? unresolved() : unregistered(agent_id);
+  if (!*agent) return strict ? unresolved() : unregistered();
   if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));
-  return found(std::move(*agent), agent_id);
+  return found(std::move(*agent));
 }
 
 // Tolerant mode only: an agent-like principal outside the strict form, by the
@@ -54,39 +52,41 @@ PrincipalLookup look_up_loose_agent(const AgentStore& agents, const Authorizatio
   if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
   auto agent = load_shared_agent_record(agents, loose_id, tenant);
   if (!agent) return unresolved();
-  if (!*agent) return unregistered(loose_id);
-  return found(std::move(*agent), loose_id);
+  if (!*agent) return unregistered();
+  if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));  // as the strict form
+  return found(std::move(*agent));
 }
 
-// Notes the principal (its loose-form id, else the whole text) before an
-// agent_not_resolved refusal.
-std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal) {
-  const std::optional<std::string> loose_id = strip_agent_uid(principal);
-  note_throttled_warning(loose_id ? std::string_view(*loose_id) : principal);
+// Notes the principal (the id inside Agent::"...", else the whole text)
+// before an agent_not_resolved refusal.
+std::unexpected<GateRefusal> refuse_unresolved(std::string_view principal, const PrincipalReading& reading) {
+  note_throttled_warning(reading.quoted_agent_id ? std::string_view(*reading.quoted_agent_id) : principal);
   return std::unexpected(agent_not_resolved());
 }
 
 }  // namespace
 
 PrincipalLookup look_up_principal_agent(const AgentStore& agents, bool allow_unregistered_agents,
-                                        const AuthorizationRequest& request) {
+                                        const AuthorizationRequest& request, const PrincipalReading& principal) {
   const bool strict = !allow_unregistered_agents;
-  if (const auto agent_id = plain_agent_id(request.principal)) {
-    return look_up_plain_agent(agents, strict, request, *agent_id);
+  if (principal.form == PrincipalReading::Form::QuotedAgent) {
+    return look_up_plain_agent(agents, strict, request, principal.id);
   }
-  if (strict && is_agent_principal(request.principal)) return unresolved();
+  if (strict && principal.counts_as_agent()) return unresolved();
   if (strict) return PrincipalLookup{};
-  const std::optional<std::string_view> loose_id = principal_agent_reading(request.principal);
+  const std::optional<std::string_view> loose_id = agent_lookup_id(principal);
   if (!loose_id) return PrincipalLookup{};
   return look_up_loose_agent(agents, request, *loose_id);
 }
 
-std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request, PrincipalLookup lookup) {
+std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request,
+                                                      const PrincipalReading& principal, PrincipalLookup lookup) {
   switch (lookup.kind) {
     case Kind::NotAnAgent: return PrincipalAgent{};
-    case Kind::Unresolved: return refuse_unresolved(request.principal);
+    case Kind::Unresolved: return refuse_unresolved(request.principal, principal);
     case Kind::Unregistered:
-      note_throttled_warning(lookup.agent_id);
+      if (principal.entity_type != "Agent") return PrincipalAgent{};
+      note_throttled_warning(principal.id);
       return PrincipalAgent{PrincipalAgentKind::Unregistered, nullptr};
     case Kind::Found: break;
   }

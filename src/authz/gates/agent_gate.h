@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "authz/gates/gate_refusal.h"
-#include "authz/internal/principal_text.h"
+#include "authz/request_facts.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 #include "storage/agent_store.h"
@@ -61,48 +61,40 @@ struct PrincipalLookup {
   // Unresolved principal whose agent belongs to a tenant other than the
   // request's. The agent the run-handle gate checks.
   std::shared_ptr<const Agent> agent{};
-  // Found and Unregistered: the agent id text that was looked up (noted in
-  // the warning throttle when unregistered), a view into the request's
-  // principal.
-  std::string_view agent_id{};
 };
 
 // Strict mode is `allow_unregistered_agents` false (AuthzService's setting).
-//  - Agent::"<id>" (plain_agent_id): with a request tenant, the agent is
+// `principal` is the request's principal as read (read_principal), not yet
+// settled.
+//  - Agent::"<id>" (the QuotedAgent form): with a request tenant, the agent is
 //    looked up in that tenant and must belong to it (tenant texts compared
 //    as tenant ids; both modes); a request tenant that names no tenant, or,
 //    without a request tenant, an id that is not a UUID, is refused in
 //    strict mode and ignored otherwise. No agent found: refused in strict
 //    mode, Unregistered otherwise.
-//  - another agent-like principal (is_agent_principal): refused in strict
-//    mode; otherwise the agent id the policy evaluator reads from it
-//    (principal_agent_reading: Agent::"<anything>", Agent::<id>, a bare
-//    text) is looked up (in the request tenant when one parses) without
-//    comparing tenants, and any other text is NotAnAgent. Without this, an
-//    agent written without quotes would reach the policies unchecked.
+//  - another principal that counts as an agent: refused in strict mode;
+//    otherwise the agent id it names (agent_lookup_id: Agent::"<anything>",
+//    Agent::<id>, a bare text) is looked up (in the request tenant when one
+//    parses), an agent found by id must belong to that tenant as in the
+//    strict form, and any other text is NotAnAgent.
+//    Without this, an agent written without quotes would reach the policies
+//    unchecked.
 //  - the id is looked up with load_shared_agent_record
 //    (agent_resolution.h): by id in any UUID spelling, else by lookup name.
 //  - a resolved agent that is not trusted: agent_not_trusted.
 // Every other refusal is agent_not_resolved, also when the agent store
 // fails or a lookup name is ambiguous (fail closed). Never fails itself.
 [[nodiscard]] PrincipalLookup look_up_principal_agent(const AgentStore& agents, bool allow_unregistered_agents,
-                                                      const AuthorizationRequest& request);
+                                                      const AuthorizationRequest& request,
+                                                      const PrincipalReading& principal);
 
-// The principal the policies are asked about, when it is not the request's
-// own: a registered agent the principal names otherwise than by its own id
-// (by its lookup name, or its UUID in another spelling) is
-// registered_agent_principal, Agent::"<the canonical text of its id>", so
-// that a policy naming the agent applies however a request names it. None
-// otherwise: on the usual road, the comparison of two texts.
-[[nodiscard]] inline std::optional<std::string> policy_principal(const PrincipalLookup& lookup) {
-  if (lookup.kind != PrincipalLookup::Kind::Found || lookup.agent->id == lookup.agent_id) return std::nullopt;
-  return registered_agent_principal(*lookup.agent);
-}
-
-// The gate's judgement of `lookup`: the refusal, or what the principal is.
-// Unresolved and unregistered principals are noted in the agent warning
-// throttle.
+// The gate's judgement of `lookup`, with `principal` settled
+// (settle_principal): the refusal, or what the principal is. An unregistered
+// principal the policies do not read as an agent (a bare text of another
+// type) is NotAnAgent. Unresolved and unregistered principals are noted in
+// the agent warning throttle.
 [[nodiscard]] std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request,
+                                                                     const PrincipalReading& principal,
                                                                      PrincipalLookup lookup);
 
 }  // namespace halvern

@@ -1,12 +1,10 @@
 #include "authz/gates/governance_gate.h"
 
-#include "authz/internal/principal_text.h"
-
 namespace halvern {
 
 std::optional<GateRefusal> governance_gate(const AnomalyCache* anomaly_cache, const RunHandleStore* run_handles,
-                                           std::string_view principal) {
-  if (!is_agent_principal(principal)) return std::nullopt;
+                                           bool counts_as_agent) {
+  if (!counts_as_agent) return std::nullopt;
   const bool anomaly_state_unknown = anomaly_cache != nullptr && !anomaly_cache->ready();
   const bool run_state_unknown = run_handles != nullptr && !run_handles->ready();
   if (anomaly_state_unknown || run_state_unknown) return governance_state_unavailable();

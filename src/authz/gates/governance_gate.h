@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "anomaly/anomaly_cache.h"
 #include "attenuation/run_handle_store.h"
@@ -11,13 +10,14 @@
 
 namespace halvern {
 
-// For a principal that counts as an agent (is_agent_principal): refused
+// For a principal that counts as an agent (`counts_as_agent`,
+// PrincipalReading::counts_as_agent): refused
 // (agent_governance_state_unavailable) when there is an anomaly cache that is
 // not ready, else when there is a run-handle store that is not ready. Every
 // other request passes, as does every request of a service without either
 // component (both null). Each readiness flag is read once.
 [[nodiscard]] std::optional<GateRefusal> governance_gate(const AnomalyCache* anomaly_cache,
                                                          const RunHandleStore* run_handles,
-                                                         std::string_view principal);
+                                                         bool counts_as_agent);
 
 }  // namespace halvern

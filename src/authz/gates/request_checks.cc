@@ -12,6 +12,7 @@
 
 #include "authz/context/server_context_keys.h"
 #include "authz/internal/key_table.h"
+#include "authz/internal/principal_text.h"
 
 namespace halvern {
 
@@ -198,6 +199,7 @@ AuthzResult<void> check_request(const AuthorizationRequest& request, const Metri
   if (depth.deeper_than(kMaxContextDepth)) {
     return std::unexpected(invalid("context nests deeper than " + std::to_string(kMaxContextDepth) + " levels"));
   }
+  facts.principal = read_principal(request.principal);
   return {};
 }
 

@@ -48,7 +48,8 @@ inline constexpr std::string_view kEnforcementPointKey = "enforcement_point";
 //  6. a context nested deeper than kMaxContextDepth: InvalidRequest
 //     "context nests deeper than 126 levels".
 // A request that passes gets its RequestFacts, read from an object context
-// (a context of another kind has none), into `facts`, which must be fresh
+// (a context of another kind has none) and its principal (read_principal,
+// the one reading of the principal's text), into `facts`, which must be fresh
 // (default-constructed): they are filled in place, since facts returned by
 // value would be moved whole (four texts) twice more on their way into the
 // pipeline's record. After a failure `facts` holds what was read, for

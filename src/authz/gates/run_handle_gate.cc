@@ -9,7 +9,6 @@
 #include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/internal/principal_text.h"
 #include "authz/response/refusal.h"
 #include "lineage/governance_payloads.h"
 #include "platform/str_cat.h"
@@ -98,10 +97,10 @@ std::optional<RunHandle> unnarrowed_own_root(const RunHandleStore& store, const 
 }  // namespace
 
 std::optional<PipelineRefusal> run_handle_gate(const RunHandleGateParts& parts, const AuthorizationRequest& request,
-                                               const RequestFacts& facts, const Agent* registered) {
+                                               const RequestFacts& facts) {
   if (parts.run_handles == nullptr) return std::nullopt;
   const RunHandleStore& store = *parts.run_handles;
-  const std::optional<Uuid> agent_id = principal_agent_uuid(request.principal, registered);
+  const std::optional<Uuid>& agent_id = facts.principal.agent_uuid;
   const std::optional<Uuid>& handle_id = facts.run_handle_id;
 
   if (!handle_id) {

@@ -41,10 +41,9 @@ struct RunHandleGateParts {
   lineage::LineagePublisher& publisher;  // the scope_violation_observed event
 };
 
-// Checks the agent `registered` stands for (the agent store's agent for the
-// principal, PrincipalLookup::agent; null when it found none), by
-// principal_agent_uuid (principal_text.h), against the handle the request
-// presents (its facts' run_handle_id). Passes every request without a
+// Checks the agent the settled principal stands for, by its agent_uuid (the
+// registered agent's, else the one its text names; facts.principal),
+// against the handle the request presents (its facts' run_handle_id). Passes every request without a
 // run-handle store. Otherwise, for a presented handle: refused when the store cannot answer for it, when
 // it is invalidated or unknown, when the principal is not the agent holding
 // it, or when the call leaves its scope (the handle is then invalidated
@@ -58,7 +57,7 @@ struct RunHandleGateParts {
 // handle's. Never fails.
 [[nodiscard]] std::optional<PipelineRefusal> run_handle_gate(const RunHandleGateParts& parts,
                                                              const AuthorizationRequest& request,
-                                                             const RequestFacts& facts, const Agent* registered);
+                                                             const RequestFacts& facts);
 
 // The refusal's Deny: its policy_decision_made event (under the request's
 // execution id, else a fresh "exec_" one), then the response with the

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "authz/internal/principal_text.h"
+#include "policy/entity_ref.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -37,17 +37,13 @@ AuthzResult<std::shared_ptr<const Agent>> only_agent_named(const AgentStore& sto
   return named->empty() ? std::shared_ptr<const Agent>() : std::move(named->front());
 }
 
-// The agent a lookup name names: the tenant's, else any tenant's. An empty
-// text names no agent: it is the lookup name of every agent registered
-// without one.
+// The agent a lookup name names: the tenant's when one is given, never
+// another tenant's; any tenant's without one. An empty text names no agent:
+// it is the lookup name of every agent registered without one.
 AuthzResult<std::shared_ptr<const Agent>> find_by_name(const AgentStore& store, std::string_view name,
                                                        const std::optional<Uuid>& tenant) {
   if (name.empty()) return std::shared_ptr<const Agent>();
-  if (tenant) {
-    auto in_tenant = only_agent_named(store, name, tenant);
-    if (!in_tenant || *in_tenant) return in_tenant;
-  }
-  return only_agent_named(store, name, std::nullopt);
+  return only_agent_named(store, name, tenant);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Tests: tests/authz/principal_text_test.cc (the readings),
-// tests/authz/authorize_agent_bar_test.cc (one agent, many spellings).
+// tests/authz/authorize_agent_bar_test.cc (one agent, many spellings),
+// tests/authz/authorize_principal_test.cc (one principal to gates, bars and policies).
 #include "authz/internal/principal_text.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/str_cat.h"
 #include "platform/unicode.h"
@@ -12,6 +14,8 @@
 namespace halvern {
 
 namespace {
+
+using Form = PrincipalReading::Form;
 
 constexpr std::string_view kAgentType = "Agent";
 
@@ -55,11 +59,96 @@ std::string without_white_space(std::string_view text) {
   return kept;
 }
 
+std::string_view strip_quotes(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('"');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of('"') - first + 1);
+}
+
+std::string actor_id_of(std::string_view principal, const std::optional<std::string>& quoted_agent_id) {
+  if (quoted_agent_id) return *quoted_agent_id;
+  const std::size_t split = principal.find("::\"");
+  if (split == std::string_view::npos) return str_cat("principal:", principal);
+
+  std::string_view type = principal.substr(0, split);
+  if (const std::size_t last = type.rfind("::"); last != std::string_view::npos) type.remove_prefix(last + 2);
+  std::string_view id = principal.substr(split + 3);
+  while (id.ends_with('"')) id.remove_suffix(1);
+  return str_cat(unicode::ascii_lower(type), ":", id);
+}
+
+Form form_of(std::string_view principal, std::string_view type, bool bare) {
+  if (bare) return Form::Bare;
+  if (type == kAgentType) {
+    const std::optional<std::string_view> id = quoted_id_after(principal, "Agent::\"");
+    return id && !id->empty() && needs_no_escaping(*id) ? Form::QuotedAgent : Form::Agent;
+  }
+  return without_white_space(type) == kAgentType ? Form::SpacedAgent : Form::Typed;
+}
+
+bool agent_typed(Form form) { return form == Form::QuotedAgent || form == Form::Agent; }
+
 }  // namespace
 
-std::optional<std::string> strip_agent_uid(std::string_view text) {
-  if (const auto id = quoted_id_after(text, "Agent::\"")) return std::string(*id);
-  return std::nullopt;
+PrincipalReading read_principal(std::string_view principal) {
+  const std::size_t separator = principal.find("::");
+  const bool bare = separator == std::string_view::npos;
+  PrincipalReading reading;
+  if (bare) {
+    reading.id = principal;
+  } else {
+    reading.entity_type = principal.substr(0, separator);
+    reading.id = strip_quotes(principal.substr(separator + 2));
+  }
+  reading.form = form_of(principal, reading.entity_type, bare);
+  if (agent_typed(reading.form) || bare) reading.agent_uuid = agent_uuid(reading.id);
+  if (const auto id = quoted_id_after(principal, "Agent::\"")) reading.quoted_agent_id.emplace(*id);
+  if (const auto id = quoted_id_after(principal, "User::\"")) reading.quoted_user_id.emplace(*id);
+  reading.actor_id = actor_id_of(principal, reading.quoted_agent_id);
+  return reading;
+}
+
+std::optional<std::string_view> agent_lookup_id(const PrincipalReading& reading) {
+  if (!agent_typed(reading.form) && reading.form != Form::Bare) return std::nullopt;
+  return reading.id;
+}
+
+void settle_principal(PrincipalReading& reading, std::shared_ptr<const Agent> registered,
+                      std::string_view bare_type) {
+  if (registered) {
+    reading.entity_type = kAgentType;
+    reading.agent_uuid = agent_uuid(registered->id);
+    reading.id = reading.agent_uuid ? reading.agent_uuid->to_string() : registered->id;  // canonical_agent_id
+    reading.agent = std::move(registered);
+    return;
+  }
+  if (reading.form == Form::Bare) {
+    reading.entity_type = bare_type;
+    reading.id = std::string(strip_quotes(reading.id));
+    reading.agent_uuid = agent_uuid(reading.id);
+  }
+  if (reading.entity_type == kAgentType && reading.agent_uuid) reading.id = reading.agent_uuid->to_string();
+}
+
+std::optional<std::string> policy_principal_text(const PrincipalReading& settled, std::string_view principal) {
+  const std::string_view type = settled.entity_type;
+  const std::string_view id = settled.id;
+  const bool as_read = principal.size() == type.size() + id.size() + 4 && principal.starts_with(type) &&
+                       principal.substr(type.size(), 3) == "::\"" && principal.ends_with('"') &&
+                       principal.substr(type.size() + 3, id.size()) == id;
+  if (as_read) return std::nullopt;
+  return entity_key(type, id);
+}
+
+std::string principal_bar_key(const PrincipalReading& settled) {
+  return entity_key(settled.entity_type, settled.id);
+}
+
+std::string agent_bar_key(const Uuid& agent_id) { return entity_key(kAgentType, agent_id.to_string()); }
+
+std::string canonical_agent_id(std::string_view agent_id) {
+  if (const std::optional<Uuid> uuid = agent_uuid(agent_id)) return uuid->to_string();
+  return std::string(agent_id);
 }
 
 std::string strip_action_uid(std::string_view text) {
@@ -67,70 +156,5 @@ std::string strip_action_uid(std::string_view text) {
 }
 
 std::string entity_type_of(std::string_view text) { return std::string(text.substr(0, text.find("::"))); }
-
-std::string lineage_actor_id(std::string_view principal) {
-  if (auto agent_id = strip_agent_uid(principal)) return std::move(*agent_id);
-  const std::size_t split = principal.find("::\"");
-  if (split == std::string_view::npos) return "principal:" + std::string(principal);
-
-  std::string_view type = principal.substr(0, split);
-  if (const std::size_t last = type.rfind("::"); last != std::string_view::npos) type.remove_prefix(last + 2);
-  std::string_view id = principal.substr(split + 3);
-  while (id.ends_with('"')) id.remove_suffix(1);
-  std::string actor = unicode::ascii_lower(type);
-  actor += ':';
-  actor += id;
-  return actor;
-}
-
-std::optional<std::string_view> plain_agent_id(std::string_view principal) {
-  constexpr std::string_view kPrefix = "Agent::\"";
-  if (principal.size() < 10 || !principal.starts_with(kPrefix) || !principal.ends_with('"')) return std::nullopt;
-  const std::string_view id = principal.substr(kPrefix.size(), principal.size() - kPrefix.size() - 1);
-  if (id.empty() || !needs_no_escaping(id)) return std::nullopt;
-  return id;
-}
-
-bool is_agent_principal(std::string_view principal) {
-  if (plain_agent_id(principal)) return true;
-  const std::size_t separator = principal.find("::");
-  if (separator == std::string_view::npos) return true;
-  return without_white_space(principal.substr(0, separator)) == "Agent";
-}
-
-std::optional<std::string_view> principal_agent_reading(std::string_view principal) {
-  const EntityRefView reading = split_entity_ref(principal, kAgentType);
-  if (reading.entity_type != kAgentType) return std::nullopt;
-  return reading.id;
-}
-
-std::optional<Uuid> principal_agent_uuid(std::string_view principal) {
-  const std::optional<std::string_view> id = principal_agent_reading(principal);
-  return id ? agent_uuid(*id) : std::nullopt;
-}
-
-std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered) {
-  return registered != nullptr ? agent_uuid(registered->id) : principal_agent_uuid(principal);
-}
-
-std::string canonical_agent_id(std::string_view agent_id) {
-  if (const std::optional<Uuid> uuid = agent_uuid(agent_id)) return uuid->to_string();
-  return std::string(agent_id);
-}
-
-std::string registered_agent_principal(const Agent& agent) {
-  return entity_key(kAgentType, canonical_agent_id(agent.id));
-}
-
-std::string principal_bar_key(std::string_view principal, const Agent* registered) {
-  if (registered != nullptr) return registered_agent_principal(*registered);
-  if (const auto agent_id = principal_agent_reading(principal)) {
-    return entity_key(kAgentType, canonical_agent_id(*agent_id));
-  }
-  const EntityRefView reading = split_entity_ref(principal, kAgentType);
-  return entity_key(reading.entity_type, reading.id);
-}
-
-std::string agent_bar_key(const Uuid& agent_id) { return entity_key(kAgentType, agent_id.to_string()); }
 
 }  // namespace halvern

@@ -1,34 +1,94 @@
-// How a request's entity texts read: the pieces of texts such as Agent::"a1"
-// or Action::"read" cut out without a Cedar parse, and the agent a principal
-// names.
+// How a request's entity texts read: the principal, read once into a
+// PrincipalReading (authz/request_facts.h) and settled once the agent store
+// has answered, and the pieces of other texts such as Action::"read" cut out
+// without a Cedar parse.
 //
-// One agent, however a request spells it. Agents are looked up and marked in
-// several places: the agent gate and the agent store, the run-handle and
-// delegation-chain gates, the anomaly key, the effects' resolution and the
-// barred-agents record. Each reads a principal through these functions, so
-// an agent whose UUID is written in upper case, in braces, as urn:uuid: or
-// with blanks around it is the same agent everywhere, and a principal the
-// policy evaluator reads as an agent is one to the gates as well.
+// One principal, however a request spells it. The principal's text is read
+// here and nowhere else: the gates, the bar key, the effects, the events and
+// the policies all take the reading. So an agent whose UUID is written in
+// upper case, in braces, as urn:uuid: or with blanks around it is the same
+// agent everywhere, a bare text is of one type to the gates, the bars and
+// the policies alike, and a registered agent is Agent::"<its id>" however
+// the request names it.
 //
 // Every function is pure, thread-safe and total: none fails, none unescapes
 // or validates what it cuts out.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "authz/request_facts.h"
 #include "models/agent.h"
 #include "platform/uuid.h"
 #include "policy/entity_ref.h"  // agent_uuid
 
 namespace halvern {
 
-// --- Pieces of entity texts ---------------------------------------------------
+// --- The principal ------------------------------------------------------------
 
-// The text between the prefix Agent::" and a final double quote, possibly
-// empty, when the text is at least 9 bytes long and has both; else none.
-[[nodiscard]] std::optional<std::string> strip_agent_uid(std::string_view text);
+// The reading of a principal's text, before settling:
+//  - form: QuotedAgent for Agent::"<id>" (at least 10 bytes, an id without
+//    double quote, backslash or control character, U+0000..U+001F and
+//    U+007F..U+009F); Bare for a text without "::" (the empty text
+//    included); else Agent when the part before the first "::" is exactly
+//    "Agent", SpacedAgent when it is "Agent" once every Unicode white-space
+//    character is removed, Typed otherwise;
+//  - entity_type and id: the split at the first "::" (split_entity_ref, the
+//    id without its surrounding double quotes); a bare text is its own id,
+//    with no type yet;
+//  - agent_uuid: for the Agent, QuotedAgent and Bare forms, the UUID the id
+//    holds in any spelling (agent_uuid);
+//  - quoted_agent_id: the text between the prefix Agent::" and a final
+//    double quote when the text is at least 9 bytes long and has both;
+//    quoted_user_id the same after User::" (at least 8 bytes);
+//  - actor_id: that id when there is one; otherwise, when the text holds
+//    `::"`, split at its first occurrence: the last "::"-segment of the type
+//    part in ASCII lower case, ":", and the id part with every trailing
+//    double quote removed (User::"x" -> user:x); otherwise "principal:" and
+//    the whole text.
+[[nodiscard]] PrincipalReading read_principal(std::string_view principal);
+
+// The agent id the agent store is asked about: the id of an Agent-typed
+// (Agent, QuotedAgent) or bare text; none for the other forms.
+[[nodiscard]] std::optional<std::string_view> agent_lookup_id(const PrincipalReading& reading);
+
+// Settles the reading once the agent store has answered:
+//  - `registered` (the agent the principal names, may be null): the
+//    principal is Agent::"<canonical id of the agent's own id>" and its
+//    agent_uuid the agent's;
+//  - else an Agent-typed text: its id in canonical form when it holds a
+//    UUID (canonical_agent_id);
+//  - else a bare text: `bare_type`, the type the policies give a bare id
+//    (PolicyEvaluator::bare_principal_type), its surrounding double quotes
+//    removed, canonical when the type is Agent.
+void settle_principal(PrincipalReading& reading, std::shared_ptr<const Agent> registered,
+                      std::string_view bare_type);
+
+// The principal as the policies read it, <type>::"<id>", when the request's
+// own text reads otherwise (a bare text, another spelling of the agent's
+// UUID, a registered agent named by its lookup name); none when the text is
+// that already, the usual road.
+[[nodiscard]] std::optional<std::string> policy_principal_text(const PrincipalReading& settled,
+                                                               std::string_view principal);
+
+// The key of a settled principal in the barred-agents record
+// (anomaly/barred_agents.h): <type>::"<id>", as the policies read it. So
+// every spelling the policies read as one principal meets one bar, and a
+// registered agent's id and lookup name meet the same bar.
+[[nodiscard]] std::string principal_bar_key(const PrincipalReading& settled);
+
+// The barred-agents key of an agent known by its UUID, as a delegation
+// chain knows its agents.
+[[nodiscard]] std::string agent_bar_key(const Uuid& agent_id);
+
+// The id a registered agent with a UUID id is stored under: the UUID's
+// lower-case hyphenated text; the id itself when it holds no UUID.
+[[nodiscard]] std::string canonical_agent_id(std::string_view agent_id);
+
+// --- Pieces of other texts ----------------------------------------------------
 
 // The text between the prefix Action::" and a final double quote, possibly
 // empty, when the text is at least 10 bytes long and has both; else the
@@ -37,65 +97,5 @@ namespace halvern {
 
 // The part before the first "::", or the whole text when it has none.
 [[nodiscard]] std::string entity_type_of(std::string_view text);
-
-// The agent_id under which lineage events record a principal:
-//  - Agent::"<id>" (as strip_agent_uid): the id;
-//  - otherwise, when the text holds `::"`, split at its first occurrence:
-//    the last "::"-segment of the type part in ASCII lower case, ":", and the
-//    id part with every trailing double quote removed (User::"x" -> user:x);
-//  - otherwise "principal:" and the whole text.
-[[nodiscard]] std::string lineage_actor_id(std::string_view principal);
-
-// --- The agent a principal names ----------------------------------------------
-
-// The id of a principal in the strict agent form Agent::"<id>": at least 10
-// bytes, a non-empty id without double quote, backslash or control
-// character (U+0000..U+001F, U+007F..U+009F). A view into `principal`;
-// none otherwise, so an id that would need escaping is never returned.
-[[nodiscard]] std::optional<std::string_view> plain_agent_id(std::string_view principal);
-
-// Whether the principal counts as an agent: the strict form; or a text whose
-// part before the first "::", with every Unicode white-space character
-// removed, is exactly "Agent"; or a text without any "::" (a bare name,
-// the empty text included).
-[[nodiscard]] bool is_agent_principal(std::string_view principal);
-
-// The agent id an agent-like principal names, as the policy evaluator reads
-// the principal (split_entity_ref, policy/entity_ref.h): for a text whose
-// part before the first "::" is exactly "Agent", the rest without its
-// surrounding double quotes (Agent::"a1", Agent::a1 and Agent::""a1"" all
-// name a1); for a text without "::", the whole text, which the evaluator may
-// read as an agent. None for any other principal. A view into `principal`.
-[[nodiscard]] std::optional<std::string_view> principal_agent_reading(std::string_view principal);
-
-// The agent UUID of a principal: the agent id the evaluator reads from it
-// (principal_agent_reading) holding a UUID in any spelling (agent_uuid).
-[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal);
-
-// The UUID of the agent a principal stands for: the registered agent's
-// (`registered`, the agent the agent store found for it, may be null) when
-// there is one, so that an agent named by its lookup name is that agent;
-// else principal_agent_uuid.
-[[nodiscard]] std::optional<Uuid> principal_agent_uuid(std::string_view principal, const Agent* registered);
-
-// The id a registered agent with a UUID id is stored under: the UUID's
-// lower-case hyphenated text; the id itself when it holds no UUID.
-[[nodiscard]] std::string canonical_agent_id(std::string_view agent_id);
-
-// The principal a registered agent is known by, to policies and in the
-// barred-agents record: Agent::"<canonical id of the agent's own id>".
-[[nodiscard]] std::string registered_agent_principal(const Agent& agent);
-
-// The key of a principal in the barred-agents record (anomaly/barred_agents.h):
-//  - the registered agent the principal resolved to (`registered`, may be
-//    null): registered_agent_principal, so that its id and its lookup name
-//    meet one bar;
-//  - else an agent-like principal: Agent::"<canonical id of its reading>";
-//  - else the principal as the evaluator reads it, <type>::"<id>".
-[[nodiscard]] std::string principal_bar_key(std::string_view principal, const Agent* registered);
-
-// The barred-agents key of an agent known by its UUID, as a delegation
-// chain knows its agents.
-[[nodiscard]] std::string agent_bar_key(const Uuid& agent_id);
 
 }  // namespace halvern

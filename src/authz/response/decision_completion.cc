@@ -8,7 +8,6 @@
 #include "authz/intent/approval_fingerprint.h"
 #include "authz/internal/lineage_emission.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/internal/principal_text.h"
 #include "authz/response/decision_details.h"
 #include "authz/response/refusal.h"
 #include "models/authorization_json.h"
@@ -100,14 +99,14 @@ AuthorizationResponse response_without_details(const CompletionParts& parts, Aut
 // reason and execution id (given, copied or taken by the caller), and its
 // intent validation's alignment; the evaluation stage's policies evaluated
 // and matched, determining policy and evaluation time; the request's
-// principal (agent_id lineage_actor_id of it), action, resource, server
+// principal (agent_id its reading's actor_id), action, resource, server
 // enforcement point, parent execution and session ids; the facts' delegation
 // chain id, root execution id and tenant; source "ve-dera.authz". Takes the
 // request's, the stage's and the facts' texts: nothing reads them after.
 lineage::LineageEvent decision_event(const AuthorizationResponse& response, std::string reason,
                                      std::optional<std::string> execution_id, AuthorizationRequest&& request,
                                      PipelineRecord& record) {
-  auto event = lineage::LineageEvent::policy_decision_made("", lineage_actor_id(request.principal), "", "", "",
+  auto event = lineage::LineageEvent::policy_decision_made("", std::move(record.facts.principal.actor_id), "", "", "",
                                                            response.decision);
   auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);
   payload.principal = std::move(request.principal);

@@ -6,7 +6,6 @@
 #include "authz/internal/lineage_emission.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/internal/principal_text.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -39,7 +38,7 @@ AuthorizationResponse build_deny_response(const Clock& clock, const Authorizatio
 
 lineage::LineageEvent denial_event(const AuthorizationRequest& request, const RequestFacts& facts,
                                    std::string_view execution_id, std::string_view reason) {
-  auto event = lineage::LineageEvent::policy_decision_made(execution_id, lineage_actor_id(request.principal),
+  auto event = lineage::LineageEvent::policy_decision_made(execution_id, facts.principal.actor_id,
                                                            request.principal, request.action, request.resource,
                                                            decision_name(Decision::Deny));
   auto& payload = std::get<lineage::PolicyDecisionMade>(event.payload);

@@ -60,7 +60,7 @@ inline constexpr std::string_view kNotTrusted = "not_trusted";
                                                         std::string agent_trust_state,
                                                         std::string_view denial_reason);
 
-// The event: execution id as given; agent_id = lineage_actor_id(principal);
+// The event: execution id as given; agent_id = the facts' principal.actor_id;
 // the request's session_id and parent_execution_id; root_execution_id and
 // tenant_id from the request's facts (its context's texts); details
 // {"source": "ve-dera.authz"}; payload principal, action, resource, decision
