@@ -20,6 +20,9 @@
 //     (context/context_enrichment.h), and the principal attributes
 //     (context/principal_attributes.h).
 //  5. Policy evaluation (evaluation_stage.h); its error ends the request.
+//     It reads a snapshot of the policies that the permit check of step 6
+//     and the granting permits of step 7 read too, so that a request is
+//     decided, downgraded and completed against one policy set.
 //  6. A Deny goes to the enforcement effects (effects/enforcement_stage.h),
 //     whose outcome settles the final decision.
 //  7. Completion (response/decision_completion.h): the response, then its
@@ -183,7 +186,8 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
       principal_attributes(user_lookup(service), request, principal, *principal_agent, record.anomaly_key,
                           record.context);
 
-  auto evaluated = evaluate_policies(*service.policy_evaluator, *service.clock, request,
+  record.policies.emplace(service.policy_evaluator->snapshot());
+  auto evaluated = evaluate_policies(*record.policies, *service.clock, request,
                                      principal_for_policies(request, record), record.context,
                                      record.principal_attributes,
                                      record.intent_validation ? &*record.intent_validation : nullptr,

@@ -39,13 +39,13 @@ std::string join_with_comma(const std::vector<std::string>& texts) {
   return joined;
 }
 
-AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Clock& clock,
+AuthzResult<void> evaluate_policies(const PolicyEvaluator::Snapshot& policies, const Clock& clock,
                                     const AuthorizationRequest& request,
                                     std::string_view principal, const json::Value& context,
                                     const json::Value& principal_attributes,
                                     const IntentValidation* intent_validation, std::int64_t started_at_nanos,
                                     EvaluationStage& stage) {
-  auto evaluation = evaluator.evaluate(principal, request.action, request.resource, context, principal_attributes);
+  auto evaluation = policies.evaluate(principal, request.action, request.resource, context, principal_attributes);
   if (!evaluation) return std::unexpected(std::move(evaluation.error()));
   stage.evaluation = std::move(*evaluation);
   stage.evaluation_time_ms = evaluation_time_ms(clock, started_at_nanos);

@@ -37,8 +37,8 @@ struct EvaluationStage {
 
 // Evaluates `principal` (the request's, or the one policies are asked
 // about instead: principal_for_policies) with the request's action and
-// resource, the evaluation context and principal attributes through the
-// evaluator into `stage` (its time read on `clock`), which must be fresh
+// resource, the evaluation context and principal attributes against the
+// snapshot of the policies into `stage` (its time read on `clock`), which must be fresh
 // (default-constructed): it is filled in place, since a stage returned by
 // value would be moved whole twice more on its way into the pipeline's
 // record. An evaluator error is returned
@@ -47,7 +47,7 @@ struct EvaluationStage {
 // with "Intent validation failed: {errors joined}". A Cedar Allow whose
 // valid intent's action is not aligned stays Allow with the
 // alignment-warning reason; everything else is "Policy evaluation completed".
-[[nodiscard]] AuthzResult<void> evaluate_policies(const PolicyEvaluator& evaluator, const Clock& clock,
+[[nodiscard]] AuthzResult<void> evaluate_policies(const PolicyEvaluator::Snapshot& policies, const Clock& clock,
                                                   const AuthorizationRequest& request, std::string_view principal,
                                                   const json::Value& context, const json::Value& principal_attributes,
                                                   const IntentValidation* intent_validation,

@@ -29,6 +29,10 @@ struct PipelineRecord {
   std::string execution_id{};                       // the request's, else a fresh "exec_" id
   json::Value context{};                            // the evaluation context
   json::Value principal_attributes{};
+  // The one view of the policies that the evaluation, the effects' permit
+  // check and completion read; taken for the evaluation, let go by
+  // completion before the decision event.
+  std::optional<PolicyEvaluator::Snapshot> policies{};
   EvaluationStage evaluation{};                     // the evaluation stage
   EnforcementOutcome outcome{};                     // the enforcement stage; empty unless it ran
   Decision decision = Decision::Deny;               // final

@@ -31,11 +31,12 @@ std::expected<PolicySet, Error> PolicySet::parse(std::string_view text, const Pa
   return set;
 }
 
+Error PolicySet::duplicate_id_error(std::string_view id) {
+  return Error(ErrorKind::DuplicatePolicyId, "duplicate template or policy id `" + std::string(id) + "`");
+}
+
 std::expected<void, Error> PolicySet::add(Policy policy) {
-  if (positions_.contains(policy.id())) {
-    return std::unexpected(
-        Error(ErrorKind::DuplicatePolicyId, "duplicate template or policy id `" + policy.id() + "`"));
-  }
+  if (positions_.contains(policy.id())) return std::unexpected(duplicate_id_error(policy.id()));
   auto position = static_cast<std::uint32_t>(slots_.size());
   positions_.emplace(policy.id(), position);
   index_->add(policy.body(), position, slots_);

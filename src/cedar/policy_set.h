@@ -108,6 +108,8 @@ class PolicySet {
   // ErrorKind::DuplicatePolicyId, "duplicate template or policy id `{id}`",
   // and the set is unchanged.
   [[nodiscard]] std::expected<void, Error> add(Policy policy);
+  // The error add gives for an id the set already holds.
+  [[nodiscard]] static Error duplicate_id_error(std::string_view id);
   // Removes and returns the policy with the id; ErrorKind::PolicyNotFound
   // when there is none. Constant time: the policy's slot is freed in place
   // and left out of the index; once free slots outnumber the policies they

@@ -57,9 +57,8 @@ class AuthzError {
   static AuthzError not_authorized(NotAuthorizedKind kind);
 
   [[nodiscard]] AuthzErrorKind kind() const { return kind_; }
-  // The first and second payload texts (numbers are held as their decimal text).
+  // The first payload text (a number is held as its decimal text).
   [[nodiscard]] const std::string& text() const { return first_; }
-  [[nodiscard]] const std::string& second_text() const { return second_; }
   [[nodiscard]] NotAuthorizedKind not_authorized_kind() const { return not_authorized_kind_; }
 
   // The full message, e.g. "Policy 'p1' already exists" wrapped as

@@ -113,12 +113,6 @@ Result<double> Reader::read_f64(std::string_view expected) {
   return n->to_double();
 }
 
-Result<Value> Reader::read_number(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  return n->to_value();
-}
-
 Result<bool> Reader::consume_null() {
   if (cursor_.skip_whitespace() != 'n') return false;
   if (auto literal = cursor_.literal(); !literal) return std::unexpected(literal.error());

@@ -71,8 +71,6 @@ class Reader {
   [[nodiscard]] Result<double> read_f64(std::string_view expected = "f64");
   // Consumes a literal null if one is next; returns whether it did.
   [[nodiscard]] Result<bool> consume_null();
-  // Reads any number as it was written: Kind::UInt, Kind::Int or Kind::Double.
-  [[nodiscard]] Result<Value> read_number(std::string_view expected = "a number");
 
   // Objects: begin_object, then next_key until it yields nullopt (the closing
   // brace, consumed). next_key consumes the separating comma and the colon; the

@@ -154,9 +154,6 @@ class Value {
   [[nodiscard]] bool is_string() const { return kind() == Kind::String; }
   [[nodiscard]] bool is_array() const { return kind() == Kind::Array; }
   [[nodiscard]] bool is_object() const { return kind() == Kind::Object; }
-  [[nodiscard]] bool is_number() const {
-    return kind() == Kind::Int || kind() == Kind::UInt || kind() == Kind::Double;
-  }
   [[nodiscard]] bool is_integer() const { return kind() == Kind::Int || kind() == Kind::UInt; }
 
   // Accessors: call only after checking the kind (another kind throws

@@ -26,14 +26,6 @@ AuthzError policy_syntax(std::string_view detail, const cedar::Error& error) {
   return AuthzError(AuthzErrorKind::PolicySyntax, std::string(detail) + error.to_string());
 }
 
-// The engine's own refusal of a policy id that a set already holds.
-cedar::Error duplicate_id_error(const cedar::Policy& policy) {
-  cedar::PolicySet probe;
-  (void)probe.add(policy);
-  auto refused = probe.add(policy);
-  return refused ? cedar::Error(cedar::ErrorKind::DuplicatePolicyId, "duplicate policy id") : refused.error();
-}
-
 // What a result holds of its policy's attenuation: nothing when it declares none.
 BoxedOptional<ToolAttenuation> declared_attenuation(const ToolAttenuation& attenuation) {
   if (attenuation.kind == ToolAttenuationKind::None) return {};
@@ -155,7 +147,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   std::unique_lock lock(state_mutex_);
   // Every loaded policy, active or not, has its record.
   if (policies_.contains(policy.id)) {
-    return std::unexpected(policy_syntax("Failed to add policy to set: ", duplicate_id_error(*parsed)));
+    return std::unexpected(policy_syntax("Failed to add policy to set: ", cedar::PolicySet::duplicate_id_error(policy.id)));
   }
   const std::string id = policy.id;
   if (!policy.active) {
@@ -280,11 +272,25 @@ ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request,
 
 // --- Cedar evaluation -------------------------------------------------------------
 
+// A request's Cedar form: what the engine decides.
+struct PolicyEvaluator::CedarRequest {
+  cedar::Request request;
+  cedar::Entities entities;
+};
+
 AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest& request,
                                                              const ResolvedEntityTypes& types,
                                                              const json::Value& context,
                                                              const json::Value& principal_attributes,
                                                              const cedar::PolicySet& policy_set) const {
+  auto built = cedar_request(request, types, context, principal_attributes);
+  if (!built) return std::unexpected(std::move(built.error()));
+  return decide_fail_closed(*built, policy_set);
+}
+
+AuthzResult<PolicyEvaluator::CedarRequest> PolicyEvaluator::cedar_request(
+    const SplitRequest& request, const ResolvedEntityTypes& types, const json::Value& context,
+    const json::Value& principal_attributes) const {
   const auto nested = [](std::string_view detail, const AuthzError& inner) {
     return AuthzError(AuthzErrorKind::CedarEntity, std::string(detail) + inner.message());
   };
@@ -329,7 +335,11 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEntity,
                                       "Failed to create entities collection: " + entities.error().to_string()));
   }
+  return CedarRequest{std::move(*cedar_request), std::move(*entities)};
+}
 
+CedarEvaluation PolicyEvaluator::decide_fail_closed(const CedarRequest& request,
+                                                    const cedar::PolicySet& policy_set) const {
   // Only the erring policies' ids and effects are read: a set whose
   // policies read what few requests hold errs on most of them, and each
   // message would be built only to be dropped. For the same sets the list
@@ -337,7 +347,7 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   // answer, so the list's storage is reused, not allocated (and faulted
   // in) per request; an unusually long one is let go after use.
   thread_local cedar::Response response;
-  cedar::is_authorized(*cedar_request, policy_set, *entities, {.missing_member_messages = false}, response);
+  cedar::is_authorized(request.request, policy_set, request.entities, {.missing_member_messages = false}, response);
   CedarEvaluation evaluation;
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
@@ -372,12 +382,25 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
 
 // --- Queries ---------------------------------------------------------------------
 
+PolicyEvaluator::Snapshot PolicyEvaluator::snapshot() const { return Snapshot(*this); }
+
 AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view principal, std::string_view action,
                                                         std::string_view resource, const json::Value& context,
                                                         const json::Value& principal_attributes) const {
+  return snapshot().evaluate(principal, action, resource, context, principal_attributes);
+}
+
+AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
+    std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
+    const json::Value& principal_attributes) const {
+  return snapshot().permit_only_policy_set(principal, action, resource, context, principal_attributes);
+}
+
+AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view principal, std::string_view action,
+                                                             std::string_view resource, const json::Value& context,
+                                                             const json::Value& principal_attributes) const {
   const std::int64_t start = clock_.monotonic_nanos();
   const SplitRequest request(principal, action, resource);
-  std::shared_lock lock(state_mutex_);
   // Taken once: the Cedar run's type resolution and the selection below use them.
   const policy_internal::ContextKeys keys = analyses_.context_keys(context);
 
@@ -443,17 +466,33 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate(std::string_view princip
   return evaluation;
 }
 
-AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_policy_set(
-    std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
-    const json::Value& principal_attributes) const {
+AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_held(std::string_view principal,
+                                                                        std::string_view action,
+                                                                        std::string_view resource,
+                                                                        const json::Value& context,
+                                                                        const json::Value& principal_attributes) const {
   const SplitRequest request(principal, action, resource);
-  std::shared_lock lock(state_mutex_);
   if (policy_set_.all.empty()) return std::vector<std::string>();
   const ResolvedEntityTypes types = request_types(request, analyses_.context_keys(context));
   auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));
   if (evaluated->decision != Decision::Allow) return std::vector<std::string>();
   return std::move(evaluated->determining_policies);
+}
+
+std::vector<GrantingPermit> PolicyEvaluator::granting_permits_held(std::span<const std::string> permit_ids) const {
+  std::vector<GrantingPermit> permits;
+  permits.reserve(permit_ids.size());
+  for (const std::string& id : permit_ids) {
+    std::optional<std::string_view> name;
+    if (const auto it = policies_.find(id); it != policies_.end()) name = it->second.name;
+    const AnalysisEntry* entry = analyses_.find(id);
+    permits.push_back(GrantingPermit{
+        .label = PolicyLabel::of(id, name),
+        .obligations = entry != nullptr ? entry->analysis.obligations : std::optional<Obligations>(),
+    });
+  }
+  return permits;
 }
 
 std::optional<Policy> PolicyEvaluator::get_policy(std::string_view policy_id) const {

@@ -18,18 +18,21 @@
 // Locking: one reader-writer lock guards the evaluator's state (the policy
 // records, the analyses and the Cedar policy sets) as a whole
 // (platform/fair_shared_mutex.h: served in arrival order, so a steady stream
-// of evaluations cannot starve a writer). A query holds it shared once, for
-// its whole run, so it sees one consistent state; adding and removing hold it
-// exclusively, so each change is all-or-nothing to every reader and changes
-// are serialized with each other. Every member may run concurrently from any
-// thread; `evaluate` runs on many threads while policies are added. Results
-// own what they hold: copies, and labels (PolicyLabel) shared immutably with
-// the analyses, which outlive a policy's removal.
+// of evaluations cannot starve a writer). A snapshot (PolicyEvaluator::Snapshot)
+// holds it shared for as long as it lives, so every query asked of it sees one
+// unchanging state; each query of the evaluator itself is asked of a snapshot
+// of its own. Adding and removing hold it exclusively, so each change is
+// all-or-nothing to every reader and changes are serialized with each other.
+// Every member may run concurrently from any thread; `evaluate` runs on many
+// threads while policies are added. Results own what they hold: copies, and
+// labels (PolicyLabel) shared immutably with the analyses, which outlive a
+// policy's removal.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -131,8 +134,16 @@ struct ResolvedEntityTypes {
   friend bool operator==(const ResolvedEntityTypes&, const ResolvedEntityTypes&) = default;
 };
 
+// A permit that grants a downgraded Allow, as the response reports it.
+struct GrantingPermit {
+  PolicyLabel label{};                      // its id and its record's name
+  std::optional<Obligations> obligations{};  // none without an analysis or obligations
+};
+
 class PolicyEvaluator {
  public:
+  class Snapshot;
+
   // Builds the vocabulary schema and an evaluator with no policies. Fails
   // only when the schema cannot be built (build_cedar_schema's error). The
   // clock times evaluations and stamps their results; it must outlive the
@@ -165,6 +176,10 @@ class PolicyEvaluator {
   [[nodiscard]] AuthzResult<void> remove_policy(std::string_view policy_id);
 
   // --- Queries ------------------------------------------------------------
+
+  // The state as it stands now, unchanged for as long as the snapshot lives
+  // (see Snapshot). Each query below is asked of a snapshot of its own.
+  [[nodiscard]] Snapshot snapshot() const;
 
   // Decides the request against the whole policy set. With no active policy
   // loaded the answer is Deny and Cedar does not run. Fails with the Cedar
@@ -238,19 +253,40 @@ class PolicyEvaluator {
 
   PolicyEvaluator(cedar::Schema schema, const Clock& clock);
 
-  // The private members below run with state_mutex_ held by their caller.
+  // The private members below run with state_mutex_ held by their caller
+  // (a snapshot); the queries are Snapshot's.
+
+  [[nodiscard]] AuthzResult<PolicyEvaluation> evaluate_held(std::string_view principal, std::string_view action,
+                                                            std::string_view resource, const json::Value& context,
+                                                            const json::Value& principal_attributes) const;
+  [[nodiscard]] AuthzResult<std::vector<std::string>> permit_only_held(std::string_view principal,
+                                                                       std::string_view action,
+                                                                       std::string_view resource,
+                                                                       const json::Value& context,
+                                                                       const json::Value& principal_attributes) const;
+  [[nodiscard]] std::vector<GrantingPermit> granting_permits_held(std::span<const std::string> permit_ids) const;
 
   // The request's entity types: the first selection by the texts' ids (with
   // the context's keys) and the type resolution.
   [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request,
                                                   const policy_internal::ContextKeys& keys) const;
 
-  // Decides against policy_set, one of policy_set_'s sets.
+  // Decides against policy_set, one of policy_set_'s sets: the Cedar
+  // request built (cedar_request), then decided (decide_fail_closed).
   [[nodiscard]] AuthzResult<CedarEvaluation> evaluate_cedar(const SplitRequest& request,
                                                             const ResolvedEntityTypes& types,
                                                             const json::Value& context,
                                                             const json::Value& principal_attributes,
                                                             const cedar::PolicySet& policy_set) const;
+  struct CedarRequest;
+  // The Cedar request and its two entities, with the request's errors.
+  [[nodiscard]] AuthzResult<CedarRequest> cedar_request(const SplitRequest& request, const ResolvedEntityTypes& types,
+                                                        const json::Value& context,
+                                                        const json::Value& principal_attributes) const;
+  // Cedar's decision, an Allow turned Deny when a forbid (or a policy
+  // without an analysis) failed to evaluate.
+  [[nodiscard]] CedarEvaluation decide_fail_closed(const CedarRequest& request,
+                                                   const cedar::PolicySet& policy_set) const;
 
   // Guards the three stores below as one (see the top of this file).
   mutable FairSharedMutex state_mutex_;
@@ -265,6 +301,42 @@ class PolicyEvaluator {
   // The types whose request entities need no check against schema_.
   const ConformingTypes conforming_types_;
   const Clock& clock_;
+};
+
+// One unchanging view of an evaluator's state: the policies, their analyses
+// and the Cedar policy sets as they stood when it was taken. It holds the
+// evaluator's lock shared for as long as it lives, so adding and removing
+// policies wait for it: keep it for one request and no longer. A request
+// decided, checked for granting permits and completed through one snapshot
+// sees one policy set throughout. The lock is not recursive: while a thread
+// holds a snapshot it must not query or change the evaluator other than
+// through that snapshot, or it may wait forever on a writer that waits on
+// it. Movable, not copyable; it must not outlive the evaluator. Its queries
+// answer as the evaluator's own of the same name.
+class PolicyEvaluator::Snapshot {
+ public:
+  [[nodiscard]] AuthzResult<PolicyEvaluation> evaluate(std::string_view principal, std::string_view action,
+                                                       std::string_view resource, const json::Value& context,
+                                                       const json::Value& principal_attributes) const {
+    return evaluator_->evaluate_held(principal, action, resource, context, principal_attributes);
+  }
+  [[nodiscard]] AuthzResult<std::vector<std::string>> permit_only_policy_set(
+      std::string_view principal, std::string_view action, std::string_view resource, const json::Value& context,
+      const json::Value& principal_attributes) const {
+    return evaluator_->permit_only_held(principal, action, resource, context, principal_attributes);
+  }
+  // Each permit's label and obligations, in the order given (an id not
+  // loaded gets a label without a name and no obligations).
+  [[nodiscard]] std::vector<GrantingPermit> granting_permits(std::span<const std::string> permit_ids) const {
+    return evaluator_->granting_permits_held(permit_ids);
+  }
+
+ private:
+  friend class PolicyEvaluator;
+  explicit Snapshot(const PolicyEvaluator& evaluator) : evaluator_(&evaluator), lock_(evaluator.state_mutex_) {}
+
+  const PolicyEvaluator* evaluator_;
+  std::shared_lock<FairSharedMutex> lock_;
 };
 
 }  // namespace halvern

@@ -246,6 +246,7 @@ TEST(DecisionCompletion, ADowngradedAllowCarriesTheGrantingPermitsObligations) {
   test.add_policy("extra", R"j(@obligate_max_items("3") permit(principal, action, resource);)j", "Extra");
   PipelineRecord record =
       decided_record({.downgrade = kDowngrade, .granting_permits = {"listed", "extra", "gone"}});
+  record.policies.emplace(test.service->policy_evaluator->snapshot());
   const AuthorizationResponse response = complete_decision(completion_parts(*test.service), plain_request(), record);
   EXPECT_EQ(response.decision, "Allow");
   EXPECT_EQ(text_of(*response.details.find("policy_results")),

@@ -164,8 +164,8 @@ class EffectsWorld {
     const PolicyEvaluation evaluation = evaluate(request);
     EXPECT_EQ(evaluation.decision, Decision::Deny);
     const EffectTarget target(request, *this);
-    return apply_enforcement_effects(parts(), target.on(), evaluation, evaluation_context(request),
-                                     principal_attributes, request.principal);
+    return apply_enforcement_effects(parts(), service->policy_evaluator->snapshot(), target.on(), evaluation,
+                                     evaluation_context(request), principal_attributes, request.principal);
   }
   EnforcementOutcome apply() const { return apply(request()); }
 

@@ -318,9 +318,10 @@ TEST(EnforcementDispatcher, UndeterminablePermitsRefuseWithTheErrorAndSkipAttenu
   // A context Cedar cannot take (an escape form it refuses) makes the
   // permit-only evaluation fail.
   const json::Value bad_context = parse_json(R"({"tenant_id": "default", "x": {"__expr": "1 + 1"}})");
-  const EnforcementOutcome outcome = apply_enforcement_effects(world.parts(), EffectTarget(request, world).on(), evaluation,
-                                                               bad_context, world.principal_attributes,
-                                                               request.principal);
+  const EnforcementOutcome outcome =
+      apply_enforcement_effects(world.parts(), world.service->policy_evaluator->snapshot(),
+                                EffectTarget(request, world).on(), evaluation, bad_context,
+                                world.principal_attributes, request.principal);
 
   ASSERT_TRUE(outcome.downgrade_refused);
   EXPECT_EQ(outcome.downgrade_refused->code, kPermitsUndetermined);

@@ -127,34 +127,6 @@ TEST_F(SelectionTest, ManyDistinctAttributes) {
   EXPECT_EQ(select(R"({"k3": true, "k69": true, "k70": true})"), (Texts{"p3", "p69"}));
 }
 
-// The evaluator takes a context's keys once and selects with them again
-// later: they hold until the index learns a new attribute name.
-TEST(AnalysisIndexTest, ContextKeysHoldUntilANameIsAdded) {
-  policy_internal::AnalysisIndex index;
-  const auto analysis = [](std::string id, std::vector<std::string> attributes) {
-    PolicyAnalysis analysis;
-    analysis.policy_id = std::move(id);
-    analysis.context_attributes = std::move(attributes);
-    return analysis;
-  };
-  index.insert(analysis("a", {"x"}), "A", nullptr);
-  const json::Value context = parse_json(R"({"x": 1, "y": 2})");
-  const policy_internal::ContextKeys keys = index.context_keys(context);
-  EXPECT_TRUE(index.still_current(keys));
-  index.insert(analysis("b", {"x"}), "B", nullptr);  // a known name
-  index.erase("a");
-  EXPECT_TRUE(index.still_current(keys));
-  index.insert(analysis("c", {"y"}), "C", nullptr);  // a new name: "c" needs a key the old ones lack
-  EXPECT_FALSE(index.still_current(keys));
-  const policy_internal::SelectionTexts texts{"p", "a", "r"};
-  Texts selected;
-  index.select(texts, index.context_keys(context), [&](const policy_internal::AnalysisIndex::Entry& entry) {
-    selected.push_back(entry.analysis.policy_id);
-    return true;
-  });
-  EXPECT_EQ(selected, (Texts{"b", "c"}));
-}
-
 TEST_F(SelectionTest, KeysOfEveryLengthAreMatched) {
   // Key lengths from 63 on share one bit of the index's length filter.
   const std::string long_name(70, 'k');

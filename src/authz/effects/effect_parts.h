@@ -17,7 +17,6 @@
 namespace halvern {
 
 struct EffectParts {
-  const PolicyEvaluator& evaluator;      // the permit check of a downgrade
   const AgentStore& agents;              // who the principal is
   RunHandleStore* run_handles;           // the runs narrowed and severed; may be null
   AnomalyCache* anomaly_cache;           // a quarantine's mark; may be null

@@ -65,14 +65,14 @@ Candidates deciding(std::span<const PolicyResult> results, Keep keep) {
 
 // Runs the permit check for the tested candidate (the first attenuate one,
 // else the first); fills granting_permits or downgrade_refused.
-void check_permits(const PolicyEvaluator& evaluator, const Candidates& downgrade_candidates,
+void check_permits(const PolicyEvaluator::Snapshot& policies, const Candidates& downgrade_candidates,
                    const json::Value& context, const json::Value& principal_attributes, std::string_view principal,
                    const AuthorizationRequest& request, EnforcementOutcome& outcome) {
   const auto attenuate = std::ranges::find(downgrade_candidates, EnforcementEffect::Attenuate,
                                            &DowngradeCandidate::effect);
   const DowngradeCandidate& tested = attenuate != downgrade_candidates.end() ? *attenuate : downgrade_candidates.front();
   auto permits =
-      evaluator.permit_only_policy_set(principal, request.action, request.resource, context, principal_attributes);
+      policies.permit_only_policy_set(principal, request.action, request.resource, context, principal_attributes);
   if (!permits) {
     outcome.downgrade_refused = DowngradeRefusal{
         tested.policy_id,
@@ -128,7 +128,8 @@ std::optional<EffectNotice> downgrade_for(const Candidates& deciding_policies,
 
 }  // namespace
 
-EnforcementOutcome apply_enforcement_effects(const EffectParts& parts, const EffectRequest& on,
+EnforcementOutcome apply_enforcement_effects(const EffectParts& parts, const PolicyEvaluator::Snapshot& policies,
+                                             const EffectRequest& on,
                                              const PolicyEvaluation& evaluation, const json::Value& context,
                                              const json::Value& principal_attributes, std::string_view principal) {
   const std::span<const PolicyResult> results = evaluation.policy_results;
@@ -139,7 +140,7 @@ EnforcementOutcome apply_enforcement_effects(const EffectParts& parts, const Eff
   Candidates downgrade_candidates = deciding(results, may_downgrade);
   sort_by_id(downgrade_candidates);
   if (!downgrade_candidates.empty()) {
-    check_permits(parts.evaluator, downgrade_candidates, context, principal_attributes, principal, on.request,
+    check_permits(policies, downgrade_candidates, context, principal_attributes, principal, on.request,
                   outcome);
   }
 

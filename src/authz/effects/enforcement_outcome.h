@@ -132,6 +132,8 @@ struct EnforcementOutcome {
 // evaluation stage: a Cedar Deny, or a Cedar Allow that a failed intent
 // validation overruled (call it for nothing else). Arguments:
 //  - parts: the service's parts the effects use (effect_parts.h);
+//  - policies: the snapshot of the policies the evaluation read, which the
+//    permit check of a downgrade reads too;
 //  - on: the request, its facts (the presented run handle, the root
 //    execution id) and its execution id, the request's or the one the
 //    pipeline made;
@@ -146,7 +148,9 @@ struct EnforcementOutcome {
 // may narrow, invalidate or sever run handles, mark a quarantine and
 // publish lineage events (best effort). Thread-safe; holds no lock across
 // a call into another component.
-[[nodiscard]] EnforcementOutcome apply_enforcement_effects(const EffectParts& parts, const EffectRequest& on,
+[[nodiscard]] EnforcementOutcome apply_enforcement_effects(const EffectParts& parts,
+                                                           const PolicyEvaluator::Snapshot& policies,
+                                                           const EffectRequest& on,
                                                            const PolicyEvaluation& evaluation,
                                                            const json::Value& context,
                                                            const json::Value& principal_attributes,

@@ -14,7 +14,8 @@ std::string downgrade_refused_reason(const DowngradeRefusal& refusal) {
 void settle_enforcement(const EffectParts& parts, const AuthorizationRequest& request, PipelineRecord& record) {
   const EvaluationStage& stage = record.evaluation;
   if (stage.decision == Decision::Deny) {
-    record.outcome = apply_enforcement_effects(parts, EffectRequest{request, record.facts, record.execution_id},
+    record.outcome = apply_enforcement_effects(parts, *record.policies,
+                                               EffectRequest{request, record.facts, record.execution_id},
                                                stage.evaluation, record.context, record.principal_attributes,
                                                principal_for_policies(request, record));
   }

@@ -29,7 +29,8 @@ namespace halvern {
 void settle_final_decision(PipelineRecord& record);
 
 // Runs apply_enforcement_effects when the evaluation stage decided Deny (an
-// Allow keeps the empty outcome), on the request with the record's facts,
+// Allow keeps the empty outcome), against the record's snapshot of the
+// policies (which must be taken), on the request with the record's facts,
 // execution id, evaluation context and principal attributes; then
 // settle_final_decision.
 void settle_enforcement(const EffectParts& parts, const AuthorizationRequest& request, PipelineRecord& record);

@@ -46,12 +46,12 @@ namespace halvern::authz_internal {
 }
 
 [[nodiscard]] inline EffectParts effect_parts(const AuthzService& service) {
-  return {*service.policy_evaluator, *service.storage.agent_store, service.run_handles.get(),
-          service.anomaly_cache.get(), *service.barred_agents, *service.publisher, service.metrics};
+  return {*service.storage.agent_store, service.run_handles.get(), service.anomaly_cache.get(),
+          *service.barred_agents, *service.publisher, service.metrics};
 }
 
 [[nodiscard]] inline CompletionParts completion_parts(const AuthzService& service) {
-  return {*service.approvals, *service.policy_evaluator, *service.clock, *service.publisher};
+  return {*service.approvals, *service.clock, *service.publisher};
 }
 
 }  // namespace halvern::authz_internal

@@ -37,33 +37,31 @@ std::string file_approval_request(ApprovalMap& approvals, const AuthorizationReq
                                  });
 }
 
-// A downgraded Allow carries the current obligations of the permits that
-// grant it. The results are found by id through an index of their
-// positions: thousands of granting permits against thousands of results
-// stay linear.
-void attach_granting_permits(const PolicyEvaluator& evaluator, const std::vector<std::string>& permits,
+// A downgraded Allow carries the obligations of the permits that grant it,
+// as the snapshot the request was decided in holds them. The results are
+// found by id through an index of their positions: thousands of granting
+// permits against thousands of results stay linear.
+void attach_granting_permits(const PolicyEvaluator::Snapshot& policies, const std::vector<std::string>& permit_ids,
                              std::vector<PolicyResult>& results) {
   const auto id_at = [&results](std::size_t position) -> std::string_view { return results[position].policy_id(); };
   TextIndex<TextHash> listed;  // keyed: policy ids are chosen by whoever loads policies
-  listed.reset(results.size() + permits.size());
+  listed.reset(results.size() + permit_ids.size());
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (listed.find(results[i].policy_id(), id_at) == listed.kAbsent) listed.add(i, id_at);
   }
-  for (const std::string& permit : permits) {
-    std::optional<Obligations> obligations = evaluator.get_obligations(permit);
-    if (const std::size_t place = listed.find(permit, id_at); place != listed.kAbsent) {
-      results[place].obligations = std::move(obligations);
+  for (GrantingPermit& permit : policies.granting_permits(permit_ids)) {
+    if (const std::size_t place = listed.find(permit.label.id(), id_at); place != listed.kAbsent) {
+      results[place].obligations = std::move(permit.obligations);
       continue;
     }
-    const std::optional<Policy> policy = evaluator.get_policy(permit);
     results.push_back(PolicyResult{
-        .label = PolicyLabel::of(permit, policy ? std::optional<std::string_view>(policy->name) : std::nullopt),
+        .label = std::move(permit.label),
         .applicable = false,
         .decision = Decision::Allow,
         .enforcement_effect = EnforcementEffect::None,
         .reason = kGrantingPermitReason,
         .evaluation_time_ms = 0,
-        .obligations = std::move(obligations),
+        .obligations = std::move(permit.obligations),
     });
     listed.add(results.size() - 1, id_at);
   }
@@ -80,8 +78,10 @@ AuthorizationResponse response_without_details(const CompletionParts& parts, Aut
   }
   record.results = std::move(record.evaluation.evaluation.policy_results);
   if (outcome.downgrade && record.decision == Decision::Allow) {
-    attach_granting_permits(parts.evaluator, outcome.granting_permits, record.results);
+    attach_granting_permits(*record.policies, outcome.granting_permits, record.results);
   }
+  // Nothing reads the policies after this: writers need not wait on the rest.
+  record.policies.reset();
   record.obligations = settle_obligations(record.results, record.decision);
 
   AuthorizationResponse response{

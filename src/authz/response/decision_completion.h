@@ -21,7 +21,6 @@ namespace halvern {
 // What completion takes of the service.
 struct CompletionParts {
   ApprovalMap& approvals;                // the approval request of an approval gate
-  const PolicyEvaluator& evaluator;      // the obligations of a downgrade's granting permits
   const Clock& clock;                    // the response's timestamp
   lineage::LineagePublisher& publisher;  // the decision event
 };
@@ -39,8 +38,9 @@ inline constexpr std::string_view kGrantingPermitReason =
 // In this order: files the approval request of an approval gate (unless a
 // terminal effect acted), fingerprinted with the evaluation context; takes
 // the evaluation's results; for a downgraded Allow, gives each granting
-// permit its current obligations (adding a result, not applicable, for a
-// permit the evaluation did not list); settles the obligations; builds the
+// permit its obligations in the record's snapshot of the policies (adding a
+// result, not applicable, for a permit the evaluation did not list); lets
+// the snapshot go; settles the obligations; builds the
 // response (the final decision and reason, the request's request_id or a
 // fresh one, now, the intent validation, the execution id and the details);
 // then builds and publishes the decision's policy_decision_made event, which

@@ -249,7 +249,6 @@ void AnalysisIndex::merged_select(const SelectionTexts& texts, const ContextKeys
 ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   ContextKeys keys;
   const std::size_t ids = attribute_ids_.end_position();
-  keys.interned = ids;
   if (!context.is_object()) return keys;
   keys.is_object = true;
   if (ids > 64) keys.more_present.assign((ids - 1) / 64, 0);

@@ -12,7 +12,7 @@
 //   A selection against a context that holds few bucket attributes merges
 //   the first part with those buckets alone (see select).
 //
-// Not thread-safe: the evaluator guards it with its `analyses` lock. Entry
+// Not thread-safe: the evaluator guards it with its state lock. Entry
 // pointers stay valid until that entry is erased.
 #pragma once
 
@@ -49,7 +49,6 @@ struct ContextKeys {
   // policy set's keys cost no allocation; the rest 64 to a word.
   std::uint64_t first_present = 0;
   std::vector<std::uint64_t> more_present;
-  std::size_t interned = 0;  // how many names were interned when they were taken
   // How many entries the buckets of the present attributes listed when the
   // keys were taken: what a selection weighs to choose how it goes.
   std::size_t bucket_entries = 0;
@@ -104,12 +103,6 @@ class AnalysisIndex {
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
   [[nodiscard]] ContextKeys context_keys(const json::Value& context) const;
-  // Whether keys taken from a context earlier still say what context_keys
-  // would: names are only ever added, each with a new id, so they do while
-  // no name has been added since.
-  [[nodiscard]] bool still_current(const ContextKeys& keys) const {
-    return keys.interned == attribute_ids_.end_position();
-  }
 
   // Calls visit(const Entry&) for each entry the selection keeps, by
   // complexity, then id (byte order); stops early when visit returns false.
