@@ -1,5 +1,6 @@
 // Construction follows a fixed order: stores, publisher, policy evaluator,
-// intent policy and caches, approvals, optional components, barred agents. The evaluator is the only
+// intent policy and caches, run mode, approvals, run-end registry, start
+// instant, grace seconds, optional components, barred agents. The evaluator is the only
 // step that can fail; everything made before it is released with the
 // builder's locals.
 //
@@ -12,6 +13,7 @@
 #include "authz/internal/agent_resolution.h"
 #include "authz/internal/principal_text.h"
 #include "storage/internal/clock_source.h"
+#include "storage/memory_run_end_store.h"
 
 namespace halvern {
 
@@ -72,6 +74,7 @@ AuthzService::~AuthzService() {
   anomaly_cache.reset();
   run_handles.reset();
   barred_agents.reset();
+  run_ends.reset();
 }
 
 AuthzResult<void> AuthzService::add_policy(Policy policy) {
@@ -130,6 +133,11 @@ AuthzServiceBuilder& AuthzServiceBuilder::publisher(std::shared_ptr<lineage::Lin
   return *this;
 }
 
+AuthzServiceBuilder& AuthzServiceBuilder::environment(EnvironmentReader environment) {
+  environment_ = std::move(environment);
+  return *this;
+}
+
 AuthzServiceBuilder& AuthzServiceBuilder::metrics(std::shared_ptr<metrics::Recorder> recorder) {
   metrics_ = std::move(recorder);
   return *this;
@@ -150,6 +158,11 @@ AuthzServiceBuilder& AuthzServiceBuilder::barred_agents(std::shared_ptr<BarredAg
   return *this;
 }
 
+AuthzServiceBuilder& AuthzServiceBuilder::run_ends(std::shared_ptr<RunEndStore> registry) {
+  run_ends_ = std::move(registry);
+  return *this;
+}
+
 AuthzServiceBuilder& AuthzServiceBuilder::allow_unregistered_agents(bool allow) {
   allow_unregistered_agents_ = allow;
   return *this;
@@ -162,6 +175,7 @@ AuthzServiceBuilder& AuthzServiceBuilder::approval_limits(ApprovalLimits limits)
 
 AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
   std::shared_ptr<const Clock> clock = clock_ ? clock_ : storage_internal::system_clock_source();
+  const EnvironmentReader environment = environment_ ? environment_ : process_environment();
 
   std::shared_ptr<AuthzService> service(new AuthzService());
   service->clock = clock;
@@ -179,7 +193,11 @@ AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
   service->intent_policy = IntentPolicy{};
   service->user_cache = std::make_shared<UserCache>(clock);
   service->goal_cache = std::make_shared<GoalCache>();
+  service->unattributed_run_mode = parse_unattributed_run_mode(environment(kUnattributedRunModeVariable));
   service->approvals = std::make_shared<ApprovalMap>(clock, approval_limits_);
+  service->run_ends = run_ends_ ? run_ends_ : std::make_shared<MemoryRunEndStore>();
+  service->started_at_nanos = clock->monotonic_nanos();
+  service->run_ends_ready_grace_secs = parse_run_ends_ready_grace_secs(environment(kRunEndsReadyGraceVariable));
   service->anomaly_cache = anomaly_cache_;
   service->run_handles = run_handles_;
   service->barred_agents = barred_agents_ ? barred_agents_ : std::make_shared<BarredAgents>(clock);

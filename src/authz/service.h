@@ -26,12 +26,14 @@
 #include "authz/context/user_cache.h"
 #include "authz/intent/intent_validation.h"
 #include "authz/metrics_sink.h"
+#include "authz/service_settings.h"
 #include "lineage/publisher.h"
 #include "models/authorization.h"
 #include "models/authz_error.h"
 #include "models/policy.h"
 #include "platform/clock.h"
 #include "policy/policy_evaluator.h"
+#include "storage/run_end_store.h"
 #include "storage/storage_bundle.h"
 
 namespace halvern {
@@ -47,7 +49,7 @@ struct AuthorizeOptions {
 class AuthzService {
  public:
   // A service over fresh in-memory stores, with a LogPublisher, the system
-  // clock, the process-wide metrics facade, an empty record of
+  // clock, the process environment and metrics facade, an empty record of
   // barred agents, no anomaly cache, no run-handle store, and unregistered
   // agents allowed. Fails only when the
   // policy evaluator cannot build its schema (AuthzErrorKind::CedarEvaluation).
@@ -126,6 +128,12 @@ class AuthzService {
   // an operator lifts the bar (lift_agent_bar). Always present and ready;
   // the pipeline refuses a barred agent after the agent gate.
   std::shared_ptr<BarredAgents> barred_agents;
+  // The run-end registry; kept, not called by any operation.
+  std::shared_ptr<RunEndStore> run_ends;
+  std::int64_t started_at_nanos = 0;  // the clock's monotonic reading at construction
+  // Read once from the environment (service_settings.h); kept, not read by any operation.
+  std::uint64_t run_ends_ready_grace_secs = kDefaultRunEndsReadyGraceSecs;
+  UnattributedRunMode unattributed_run_mode = UnattributedRunMode::Observe;
   // When true, an agent principal that resolves to no registered agent is
   // tolerated (not when the agent store fails: that is always a refusal).
   bool allow_unregistered_agents = true;
@@ -152,6 +160,8 @@ class AuthzServiceBuilder {
   AuthzServiceBuilder& storage(StorageBundle storage);
   // Default: a new LogPublisher.
   AuthzServiceBuilder& publisher(std::shared_ptr<lineage::LineagePublisher> publisher);
+  // Default: the process environment, read at build().
+  AuthzServiceBuilder& environment(EnvironmentReader environment);
   // Default: the process-wide metrics facade.
   AuthzServiceBuilder& metrics(std::shared_ptr<metrics::Recorder> recorder);
   // Default: absent. A store's clock must outlive it (RunHandleStore takes
@@ -161,6 +171,8 @@ class AuthzServiceBuilder {
   // Default: a new, empty record on the builder's clock. Give one to share
   // it between services, or to size it.
   AuthzServiceBuilder& barred_agents(std::shared_ptr<BarredAgents> record);
+  // Default: a new MemoryRunEndStore.
+  AuthzServiceBuilder& run_ends(std::shared_ptr<RunEndStore> registry);
   // Default: true.
   AuthzServiceBuilder& allow_unregistered_agents(bool allow);
   // Default: ApprovalLimits{}.
@@ -175,10 +187,12 @@ class AuthzServiceBuilder {
   std::shared_ptr<const Clock> clock_;
   std::optional<StorageBundle> storage_;
   std::shared_ptr<lineage::LineagePublisher> publisher_;
+  EnvironmentReader environment_;
   std::shared_ptr<metrics::Recorder> metrics_;
   std::shared_ptr<AnomalyCache> anomaly_cache_;
   std::shared_ptr<RunHandleStore> run_handles_;
   std::shared_ptr<BarredAgents> barred_agents_;
+  std::shared_ptr<RunEndStore> run_ends_;
   bool allow_unregistered_agents_ = true;
   ApprovalLimits approval_limits_;
 };

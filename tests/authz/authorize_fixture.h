@@ -179,6 +179,7 @@ struct TestService {
     AuthzServiceBuilder builder;
     builder.clock(clock).storage(storage).publisher(publisher).metrics(metrics).allow_unregistered_agents(
         options.allow_unregistered_agents);
+    builder.environment([](const char*) { return std::optional<std::string>(); });
     if (options.anomaly_cache) {
       anomaly_cache = std::make_shared<AnomalyCache>(clock);
       anomaly_cache->set_ready(true);

@@ -176,6 +176,7 @@ TEST(RunHandleGateEvents, TheScopeViolationGoesToPublishItselfTheDecisionThrough
                            .clock(clock)
                            .publisher(publisher)
                            .run_handles(run_handles)
+                           .environment([](const char*) { return std::optional<std::string>(); })
                            .build()
                            .value();
 

@@ -1,5 +1,6 @@
-// Building the service (in memory and with the builder's parts), and
-// loading policies.
+// Building the service (in memory and with the builder's parts), its
+// settings from the environment, and loading policies.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "authz/service.h"
 #include "lineage/capturing_publisher.h"
 #include "storage/memory_policy_store.h"
+#include "storage/memory_run_end_store.h"
 
 namespace halvern {
 namespace {
@@ -19,6 +21,14 @@ constexpr UtcTime kStart{1'700'000'000, 0};
 
 Policy policy(std::string id, std::string code = "permit(principal, action, resource);") {
   return Policy{.id = std::move(id), .name = "a policy", .code = std::move(code)};
+}
+
+EnvironmentReader environment(std::map<std::string, std::string> variables) {
+  return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
+    const auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  };
 }
 
 TEST(AuthzService, AFreshInMemoryServiceHoldsNothing) {
@@ -36,6 +46,7 @@ TEST(AuthzService, AFreshInMemoryServiceHoldsNothing) {
   EXPECT_EQ(service.publisher->name(), "log");
   EXPECT_FALSE(service.anomaly_cache);
   EXPECT_FALSE(service.run_handles);
+  ASSERT_TRUE(service.run_ends);
   EXPECT_TRUE(service.allow_unregistered_agents);
   EXPECT_EQ(service.intent_policy, IntentPolicy{});
   EXPECT_FALSE(service.metrics.recorder());
@@ -51,6 +62,31 @@ TEST(AuthzService, DefaultIntentPolicy) {
   EXPECT_EQ(policy.max_unapproved_risk, RiskLevel::High);
 }
 
+TEST(AuthzService, ReadsItsTwoSettingsFromTheEnvironmentAtEachBuild) {
+  std::map<std::string, std::string> variables;
+  AuthzServiceBuilder builder;
+  builder.environment([&variables](const char* name) -> std::optional<std::string> {
+    const auto it = variables.find(name);
+    return it == variables.end() ? std::nullopt : std::optional<std::string>(it->second);
+  });
+
+  auto service = builder.build().value();
+  EXPECT_EQ(service->unattributed_run_mode, UnattributedRunMode::Observe);
+  EXPECT_EQ(service->run_ends_ready_grace_secs, 60u);
+
+  variables = {{kUnattributedRunModeVariable, " Enforce "}, {kRunEndsReadyGraceVariable, "+0"}};
+  const auto later = builder.build().value();
+  EXPECT_EQ(later->unattributed_run_mode, UnattributedRunMode::Enforce);
+  EXPECT_EQ(later->run_ends_ready_grace_secs, 0u);
+  // The first service read its settings once and keeps them.
+  EXPECT_EQ(service->unattributed_run_mode, UnattributedRunMode::Observe);
+
+  variables = {{kUnattributedRunModeVariable, "enforce!"}, {kRunEndsReadyGraceVariable, "601"}};
+  service = builder.build().value();
+  EXPECT_EQ(service->unattributed_run_mode, UnattributedRunMode::Observe);
+  EXPECT_EQ(service->run_ends_ready_grace_secs, 60u);
+}
+
 TEST(AuthzService, TwoServicesShareNoState) {
   const auto first = AuthzService::new_in_memory().value();
   const auto second = AuthzService::new_in_memory().value();
@@ -61,6 +97,7 @@ TEST(AuthzService, TwoServicesShareNoState) {
   EXPECT_EQ(second->approvals->size(), 0u);
   EXPECT_NE(first->storage.policy_store, second->storage.policy_store);
   EXPECT_NE(first->publisher, second->publisher);
+  EXPECT_NE(first->run_ends, second->run_ends);
   EXPECT_NE(first->policy_evaluator, second->policy_evaluator);
 }
 
@@ -81,6 +118,7 @@ TEST(AuthzService, TheBuilderPutsTheGivenPartsInPlace) {
                            .run_handles(run_handles)
                            .allow_unregistered_agents(false)
                            .approval_limits(ApprovalLimits{.max_requests = 5})
+                           .environment(environment({}))
                            .build()
                            .value();
   EXPECT_EQ(service->clock, clock);
@@ -90,6 +128,7 @@ TEST(AuthzService, TheBuilderPutsTheGivenPartsInPlace) {
   EXPECT_EQ(service->run_handles, run_handles);
   EXPECT_FALSE(service->allow_unregistered_agents);
   EXPECT_EQ(service->approvals->limits().max_requests, 5u);
+  EXPECT_EQ(service->started_at_nanos, clock->monotonic_nanos());
 
   // The parts built here run on the given clock...
   service->user_cache->insert("t", "u", std::nullopt);
@@ -157,13 +196,15 @@ TEST(AuthzService, ReleasesItsPartsInTheOrderItListsThem) {
             .anomaly_cache(noting_release<AnomalyCache>(std::make_shared<AnomalyCache>(clock), "anomaly cache",
                                                         released))
             .run_handles(noting_release<RunHandleStore>(run_handles, "run handles", released))
+            .run_ends(noting_release<RunEndStore>(std::make_shared<MemoryRunEndStore>(), "run ends", released))
+            .environment(environment({}))
             .build()
             .value();
     storage = {};
     EXPECT_TRUE(released.empty());
   }
   EXPECT_EQ(released, (std::vector<std::string>{"policy store", "agent store", "session store", "publisher",
-                                                 "anomaly cache", "run handles", "clock"}));
+                                                 "anomaly cache", "run handles", "run ends", "clock"}));
 }
 
 class AddPolicyTest : public ::testing::Test {
