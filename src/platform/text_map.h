@@ -23,6 +23,9 @@ class TextHash {
   using is_transparent = void;
   using keyed_hash_tag = void;
   TextHash() noexcept : key_(HashKey::fresh()) {}
+  // For tests: hashes under a fixed key, so that a test can craft texts
+  // that collide.
+  explicit TextHash(const HashKey& fixed_key) noexcept : key_(fixed_key) {}
   std::size_t operator()(std::string_view text) const noexcept {
     return static_cast<std::size_t>(keyed_hash(key_, text));
   }

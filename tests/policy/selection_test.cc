@@ -127,24 +127,26 @@ TEST_F(SelectionTest, ManyDistinctAttributes) {
   EXPECT_EQ(select(R"({"k3": true, "k69": true, "k70": true})"), (Texts{"p3", "p69"}));
 }
 
+// A permit's analysis that reads the context attributes.
+PolicyAnalysis analysis_reading(std::string id, std::vector<std::string> attributes) {
+  PolicyAnalysis analysis;
+  analysis.policy_id = std::move(id);
+  analysis.context_attributes = std::move(attributes);
+  return analysis;
+}
+
 // The evaluator takes a context's keys once and selects with them again
 // later: they hold until the index learns a new attribute name.
 TEST(AnalysisIndexTest, ContextKeysHoldUntilANameIsAdded) {
   policy_internal::AnalysisIndex index;
-  const auto analysis = [](std::string id, std::vector<std::string> attributes) {
-    PolicyAnalysis analysis;
-    analysis.policy_id = std::move(id);
-    analysis.context_attributes = std::move(attributes);
-    return analysis;
-  };
-  index.insert(analysis("a", {"x"}), "A", nullptr);
+  index.insert(analysis_reading("a", {"x"}), "A", nullptr);
   const json::Value context = parse_json(R"({"x": 1, "y": 2})");
   const policy_internal::ContextKeys keys = index.context_keys(context);
   EXPECT_TRUE(index.still_current(keys));
-  index.insert(analysis("b", {"x"}), "B", nullptr);  // a known name
+  index.insert(analysis_reading("b", {"x"}), "B", nullptr);  // a known name
   index.erase("a");
   EXPECT_TRUE(index.still_current(keys));
-  index.insert(analysis("c", {"y"}), "C", nullptr);  // a new name: "c" needs a key the old ones lack
+  index.insert(analysis_reading("c", {"y"}), "C", nullptr);  // a new name: "c" needs a key the old ones lack
   EXPECT_FALSE(index.still_current(keys));
   const policy_internal::SelectionTexts texts{"p", "a", "r"};
   Texts selected;
@@ -153,6 +155,32 @@ TEST(AnalysisIndexTest, ContextKeysHoldUntilANameIsAdded) {
     return true;
   });
   EXPECT_EQ(selected, (Texts{"b", "c"}));
+}
+
+// A name no entry needs any more frees its id for the next new one:
+// policies that come and go, each reading a name of its own, leave a
+// request's keys as few bits as the names needed at once.
+TEST(AnalysisIndexTest, ErasedEntriesFreeTheirNames) {
+  policy_internal::AnalysisIndex index;
+  index.insert(analysis_reading("kept", {"shared"}), "K", nullptr);
+  for (int round = 0; round < 1'000; ++round) {
+    const std::string name = "churned_" + std::to_string(round);
+    index.insert(analysis_reading("p", {name, "shared"}), "P", nullptr);
+    const json::Value context = parse_json(R"({")" + name + R"(": 1, "shared": 2})");
+    const policy_internal::ContextKeys keys = index.context_keys(context);
+    ASSERT_TRUE(keys.more_present.empty()) << "at round " << round;
+    ASSERT_TRUE(keys.present(0) && keys.present(1)) << "at round " << round;
+    index.erase("p");
+    EXPECT_FALSE(index.still_current(keys));  // the name went
+  }
+  const policy_internal::SelectionTexts texts{"p", "a", "r"};
+  Texts selected;
+  index.select(texts, index.context_keys(parse_json(R"({"shared": 1, "churned_999": 2})")),
+               [&](const policy_internal::AnalysisIndex::Entry& entry) {
+                 selected.push_back(entry.analysis.policy_id);
+                 return true;
+               });
+  EXPECT_EQ(selected, Texts{"kept"});
 }
 
 TEST_F(SelectionTest, KeysOfEveryLengthAreMatched) {

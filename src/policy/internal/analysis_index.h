@@ -49,7 +49,7 @@ struct ContextKeys {
   // policy set's keys cost no allocation; the rest 64 to a word.
   std::uint64_t first_present = 0;
   std::vector<std::uint64_t> more_present;
-  std::size_t interned = 0;  // how many names were interned when they were taken
+  std::uint64_t names_version = 0;  // the index's names_version when they were taken
   // How many entries the buckets of the present attributes listed when the
   // keys were taken: what a selection weighs to choose how it goes.
   std::size_t bucket_entries = 0;
@@ -105,11 +105,9 @@ class AnalysisIndex {
 
   [[nodiscard]] ContextKeys context_keys(const json::Value& context) const;
   // Whether keys taken from a context earlier still say what context_keys
-  // would: names are only ever added, each with a new id, so they do while
-  // no name has been added since.
-  [[nodiscard]] bool still_current(const ContextKeys& keys) const {
-    return keys.interned == attribute_ids_.end_position();
-  }
+  // would: they do while no name has been added or taken out since (a name
+  // taken out frees its id for the next new one).
+  [[nodiscard]] bool still_current(const ContextKeys& keys) const { return keys.names_version == names_version_; }
 
   // Calls visit(const Entry&) for each entry the selection keeps, by
   // complexity, then id (byte order); stops early when visit returns false.
@@ -218,6 +216,11 @@ class AnalysisIndex {
   void merged_select(const SelectionTexts& texts, const ContextKeys& keys, ErasedVisit visit) const;
 
   [[nodiscard]] std::uint32_t intern(const std::string& attribute);
+  // Counts one more entry needing each id (ids without repeats).
+  void use_ids(const std::vector<std::uint32_t>& ids);
+  // Counts one entry fewer needing each id; takes out the names no entry
+  // needs any more.
+  void release_ids(const std::vector<std::uint32_t>& ids);
   [[nodiscard]] static Slot slot_of(const Entry& entry);
   // Where an entry is listed besides ranked_: unconditional_ or a bucket.
   [[nodiscard]] RankedSlots& part_of(const Entry& entry);
@@ -237,10 +240,14 @@ class AnalysisIndex {
   // Every context attribute name some analysis has needed, each at its id
   // (its position). context_keys looks up every key of every request's
   // context here: most keys are turned away by their length alone, the
-  // others found with a cheap hash of their bytes. Names are never taken
-  // out, so ids are never reused, and adding one costs the same however
+  // others found by a keyed hash of their bytes. A name goes when the last
+  // entry needing it goes, and a new name takes its id, so that ids (and
+  // the bits a request's keys take) stay within the most names needed at
+  // once however policies come and go; adding one costs the same however
   // many there are.
   cedar::ContextReadTable attribute_ids_;
+  std::vector<std::uint32_t> id_users_;  // at each id, the entries needing it
+  std::uint64_t names_version_ = 0;      // counts the names added and taken out
 };
 
 }  // namespace halvern::policy_internal
