@@ -313,8 +313,9 @@ std::string size_text(const Shape& shape, std::size_t size) {
 }
 
 // The growth per doubling over which a judgement fails the shape.
-double limit_of(const Judgement& judgement, const Settings& settings) {
-  return judgement.on_instructions ? settings.max_growth : settings.max_time_growth;
+double limit_of(const Shape& shape, const Judgement& judgement, const Settings& settings) {
+  const double limit = judgement.on_instructions ? settings.max_growth : settings.max_time_growth;
+  return shape.max_growth > 0 ? std::min(limit, shape.max_growth) : limit;
 }
 
 // Millions of instructions, or "-" where not counted.
@@ -387,7 +388,7 @@ Pass measure_sizes(const Shape& shape, const Settings& settings) {
     // not over the limit on three steps yet: then the next size tells a cost
     // that starts to dominate (a quadratic one over a linear one) from a
     // noisy step.
-    const double limit = limit_of(judgement, settings);
+    const double limit = limit_of(shape, judgement, settings);
     const bool settled_over = judgement.steps == 3 && judgement.growth > limit;
     const bool last_step_fast = judgement.judged && judgement.last_step > limit && !settled_over;
     if (judgement.judged && sample.fastest_ms >= settings.enough_ms && !last_step_fast &&
@@ -447,10 +448,10 @@ Verdict verdict_of(const Shape& shape, const Pass& pass, const Settings& setting
   const Judgement judgement = judge(pass.points);
   std::optional<std::string> failure = pass.failure;
   const char* measure = judgement.on_instructions ? "in instructions" : "in CPU time";
-  if (!failure && judgement.judged && judgement.growth > limit_of(judgement, settings)) {
+  if (!failure && judgement.judged && judgement.growth > limit_of(shape, judgement, settings)) {
     failure = format("grows %.2fx per doubling %s from %s to %s (limit %.1fx)", judgement.growth, measure,
                      size_text(shape, judgement.from).c_str(), size_text(shape, judgement.to).c_str(),
-                     limit_of(judgement, settings));
+                     limit_of(shape, judgement, settings));
   } else if (!failure && !judgement.judged && settings.require_judgement) {
     failure = "not judged: no two sizes a doubling apart";
   }
@@ -462,9 +463,9 @@ Verdict verdict_of(const Shape& shape, const Pass& pass, const Settings& setting
 // Whether the pass grew over the limit, but short of the stopping growth
 // and without any other failure: such a shape is measured again before it
 // fails.
-bool worth_confirming(const Pass& pass, const Settings& settings) {
+bool worth_confirming(const Shape& shape, const Pass& pass, const Settings& settings) {
   const Judgement judgement = judge(pass.points);
-  return !pass.failure && judgement.judged && judgement.growth > limit_of(judgement, settings) &&
+  return !pass.failure && judgement.judged && judgement.growth > limit_of(shape, judgement, settings) &&
          judgement.growth < settings.stop_growth;
 }
 
@@ -509,7 +510,7 @@ int run_shapes(const std::vector<Shape>& shapes, const Settings& settings) {
   std::vector<std::pair<const Shape*, Pass>> to_confirm;
   for (const Shape& shape : shapes) {
     Pass pass = measure_sizes(shape, settings);
-    if (worth_confirming(pass, settings)) {
+    if (worth_confirming(shape, pass, settings)) {
       print_shape(shape, pass, "over the limit: measured again at the end");
       to_confirm.emplace_back(&shape, std::move(pass));
       continue;

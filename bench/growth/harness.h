@@ -51,6 +51,9 @@ struct Shape {
   Outcome expected = Outcome::Either;
   std::vector<std::size_t> sizes;  // ascending; the harness may stop before the last
   std::function<Trial(std::size_t size)> make;
+  // A limit below Settings' for a cost that must not grow with the size at
+  // all (a standing request after ever more add/remove cycles); 0: none.
+  double max_growth = 0;
 };
 
 // first, 2 first, 4 first, ... up to last.
