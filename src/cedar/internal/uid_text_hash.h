@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "cedar/value.h"
 #include "platform/keyed_hash.h"
@@ -15,9 +16,13 @@ class UidTextHash {
  public:
   using keyed_hash_tag = void;
   UidTextHash() noexcept : key_(HashKey::fresh()) {}
+  // Under a key the caller knows: only for tests that craft colliding uids.
+  explicit UidTextHash(const HashKey& key) noexcept : key_(key) {}
 
-  [[nodiscard]] std::uint64_t operator()(const EntityUid& uid) const noexcept {
-    return combine_hashes(keyed_hash(key_, uid.type()), keyed_hash(key_, uid.id()));
+  [[nodiscard]] std::uint64_t operator()(const EntityUid& uid) const noexcept { return (*this)(uid.type(), uid.id()); }
+  // The hash of the uid Type::"id".
+  [[nodiscard]] std::uint64_t operator()(std::string_view type, std::string_view id) const noexcept {
+    return combine_hashes(keyed_hash(key_, type), keyed_hash(key_, id));
   }
 
  private:
