@@ -31,7 +31,7 @@ using namespace halvern::growth;
 
 std::vector<Shape> all_shapes() {
   std::vector<Shape> shapes;
-  for (auto part : {record_reader_shapes, cedar_shapes, service_shapes}) {
+  for (auto part : {record_reader_shapes, cedar_shapes, service_shapes, chosen_name_shapes}) {
     for (Shape& shape : part()) shapes.push_back(std::move(shape));
   }
   return shapes;

@@ -85,10 +85,10 @@ std::shared_ptr<AuthzService> service_with(std::vector<Policy> policies, const A
   return service;
 }
 
+}  // namespace
+
 // --- add_policy --------------------------------------------------------------------
 
-// A shape loading policies_of(size) one by one into a fresh service (made
-// before the timing); accepted when every one loads.
 Shape loading_shape(const std::string& name, std::string unit, std::vector<std::size_t> sizes,
                     std::function<std::vector<Policy>(std::size_t)> policies_of_size) {
   return Shape{.name = "service_add_policy." + name,
@@ -117,6 +117,8 @@ Shape loading_shape(const std::string& name, std::string unit, std::vector<std::
                               }};
                }};
 }
+
+namespace {
 
 // size policies with the codes code_of(i).
 std::function<std::vector<Policy>(std::size_t)> many(CodeOf code_of) {

@@ -16,6 +16,7 @@
 
 #include "growth/harness.h"
 #include "growth/texts.h"
+#include "models/policy.h"
 
 namespace halvern::growth {
 
@@ -51,6 +52,14 @@ inline constexpr double kChurnGrowth = 1.3;
 [[nodiscard]] std::vector<Shape> cedar_shapes();
 // AuthzService: add_policy, authorize, and the text route of the Python module.
 [[nodiscard]] std::vector<Shape> service_shapes();
+// Tables keyed by names a policy author chooses (ids, scope types and uids,
+// annotation names): plain names against names crafted to collide.
+[[nodiscard]] std::vector<Shape> chosen_name_shapes();
+
+// "service_add_policy.<name>": loads policies_of(size) one by one into a
+// fresh service (made before the timing); accepted when every one loads.
+[[nodiscard]] Shape loading_shape(const std::string& name, std::string unit, std::vector<std::size_t> sizes,
+                                  std::function<std::vector<Policy>(std::size_t)> policies_of_size);
 
 // The largest sizes. The judgement is about the code's growth, not the
 // caches': once a working set outgrows a cache, each of its random accesses

@@ -19,7 +19,8 @@
 // number is never given again while an evaluation can read it: an
 // evaluation reads the nodes of policies that stay alive while it runs. The
 // numbering is bounded: past kMaxPathNumber paths, or kMaxPathBytes of their
-// names, a new path gets none and is looked up on each read.
+// names, a new path gets none and is looked up on each read. Worst case:
+// keyed, not probe-bounded (the paths are found through a TextMap).
 #pragma once
 
 #include <cstddef>

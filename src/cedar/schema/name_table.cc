@@ -14,8 +14,6 @@ NameTable::NameTable(std::vector<std::string> names) : names_(std::move(names)) 
   }
 }
 
-NameTable::NameTable(const HashKey& fixed_key) : index_(TextHash(fixed_key)) {}
-
 std::size_t NameTable::add(std::string name) {
   assert(find(name) == kAbsent && "add takes a name not in the table");
   names_.push_back(std::move(name));

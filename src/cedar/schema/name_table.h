@@ -3,9 +3,10 @@
 // TextIndex): the per-request checks against a schema look names up here,
 // and the context reads every key of a request's context.
 //
-// Hash: keyed, with a key of each table's own (platform/text_map.h,
-// TextHash): policy authors and callers choose these names, and under a
-// fixed hash they could pick names that all fall into one probe run.
+// Worst case: keyed, not probe-bounded: each table hashes with a key of its
+// own (platform/text_map.h, TextHash), since policy authors and callers
+// choose these names, and under a fixed hash they could pick names that all
+// fall into one probe run.
 //
 // Thread-safety: built whole, or grown with add() and remove(), then
 // read-only; the const members may run concurrently. A NameTable owns
@@ -18,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyed_hash.h"
 #include "platform/text_index.h"
 #include "platform/text_map.h"
 
@@ -31,9 +31,6 @@ class NameTable {
   NameTable() = default;
   // names must be distinct; each is found at its position.
   explicit NameTable(std::vector<std::string> names);
-  // For tests: an empty table hashing under a fixed key, so that a test can
-  // craft names that collide in it.
-  explicit NameTable(const HashKey& fixed_key);
 
   // Adds a name that is not in the table at the next position, and gives
   // it. Amortised constant time.
