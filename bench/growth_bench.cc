@@ -12,9 +12,11 @@
 // each selected shape at that size only, over and over for three seconds in
 // this process, for a profiler (`perf record -g build/bench/growth_bench
 // --at=4096 cedar_context.keys`). --quick is the
-// form CI runs: fewer repetitions and smaller sizes, and only an extreme
-// growth (8x per doubling) or a run over two seconds fails, so that a noisy,
-// shared machine cannot fail it. Exits 1 when a shape fails.
+// form CI runs: fewer repetitions and smaller sizes, and a shape fails over
+// 3x per doubling in instructions, or where the kernel does not count them
+// over 3.3x in CPU time (a quadratic cost shows 4x, while a linear one on a
+// busy two-core machine stays under 3x), or on a run over two seconds.
+// Exits 1 when a shape fails.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -29,7 +31,7 @@ using namespace halvern::growth;
 
 std::vector<Shape> all_shapes() {
   std::vector<Shape> shapes;
-  for (auto part : {record_reader_shapes, cedar_shapes, service_shapes}) {
+  for (auto part : {record_reader_shapes, cedar_shapes, service_shapes, chosen_name_shapes}) {
     for (Shape& shape : part()) shapes.push_back(std::move(shape));
   }
   return shapes;
@@ -43,7 +45,9 @@ Settings quick_settings() {
                   .enough_ms = 4.0,
                   .size_budget_ms = 2000,
                   .shape_budget_ms = 10000,
-                  .max_growth = 8.0,
+                  .max_growth = 3.0,
+                  .max_time_growth = 3.3,
+                  .count_instructions = true,
                   .stop_growth = 8.0,
                   .require_judgement = false};
 }

@@ -9,7 +9,7 @@
 #   scripts/growth.sh [--no-build] [--quick] [SUBSTRING...]
 #
 # SUBSTRINGs select shapes by name (growth_bench --list lists them); --quick
-# is the form CI runs (only an 8x growth or a two-second call fails). BUILD_DIR
+# is the form CI runs (a quadratic growth or a two-second call fails). BUILD_DIR
 # (default build/) is configured as a Release build when it does not exist;
 # an existing one must be a Release build without sanitizers, as
 # scripts/test.sh makes it.

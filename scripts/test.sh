@@ -16,8 +16,9 @@ cmake -S "$root" -B "$build-clang-libs" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19
 cmake --build "$build-clang-libs" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 # Every reader and the service's paths at growing sizes (scripts/growth.sh), in
-# the quick form that only an exponential growth (8x per doubling) or a call
-# over two seconds fails, which a busy machine's noise does not come near.
+# the quick form (growth_bench.cc): judged on instruction counts, or CPU time
+# where the kernel refuses them, it fails a quadratic cost (4x per doubling)
+# or a call over two seconds, while a busy machine's noise stays under 3x.
 "$build/bench/growth_bench" --quick
 # The Python module as users install it (pip install . into a virtual
 # environment), with the pytest suite run against that installation (the

@@ -583,10 +583,47 @@ std::vector<Shape> evaluation_shapes() {
 
 }  // namespace
 
+// A standing request after `size` cycles that each add a permit reading a
+// context name of its own to a Cedar policy set, decide a request holding
+// that name (which numbers its attribute path) and remove the permit: the
+// cycles keep no memory (churn), and the standing request costs what it did.
+std::vector<Shape> churn_shapes() {
+  return {Shape{.name = "cedar_churn.standing_request",
+                .size_unit = "cycles",
+                .expected = Outcome::Accepted,
+                .sizes = doubling(1024, 1 << 15),
+                .make =
+                    [](std::size_t cycles) {
+                      auto policies = std::make_shared<PolicySet>(
+                          made(PolicySet::parse(permit_when("context.risk < 50") + permit_when("context.a.b")),
+                               "policies"));
+                      const auto request_with = [](const std::string& context) {
+                        return made(Request::make(uid("User", "u"), uid("Action", "read"), uid("Doc", "d"),
+                                                  made(context_from_json(context), "context")),
+                                    "request");
+                      };
+                      const Entities entities;
+                      churn(cycles, [&](std::size_t i) {
+                        const std::string name = "churn_" + std::to_string(i);
+                        const std::string text = "permit(principal, action, resource) when { context." + name + " };";
+                        if (!policies->add(made(parse_policy(name, text), "policy"))) {
+                          throw std::runtime_error("a churned policy was refused");
+                        }
+                        (void)is_authorized(request_with("{\"" + name + "\":true}"), *policies, entities);
+                        made(policies->remove(name), "removed policy");
+                      });
+                      auto request = std::make_shared<const Request>(request_with(R"({"risk":10,"a":{"b":true}})"));
+                      return Trial{.prepare = {}, .run = [policies, request] {
+                                     return is_authorized(*request, *policies, Entities()).decision == Decision::Allow;
+                                   }};
+                    },
+                .max_growth = kChurnGrowth}};
+}
+
 std::vector<Shape> cedar_shapes() {
   std::vector<Shape> shapes;
   for (auto part : {value_reader_shapes, schema_directed_shapes, schema_shapes, policy_text_shapes, hierarchy_shapes,
-                    evaluation_shapes}) {
+                    evaluation_shapes, churn_shapes}) {
     for (Shape& shape : part()) shapes.push_back(std::move(shape));
   }
   return shapes;

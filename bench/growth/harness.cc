@@ -2,6 +2,8 @@
 // judged here.
 #include "growth/harness.h"
 
+#include "growth/instruction_counter.h"
+
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -48,6 +50,7 @@ struct Sample {
   Status status = Status::Crashed;
   bool accepted = false;
   double fastest_ms = 0;  // per call
+  double fewest_instructions = 0;  // per call; 0 where the kernel refused the counter
   char message[240] = {};  // what went wrong, for Threw and Crashed
 };
 
@@ -57,27 +60,56 @@ void set_message(Sample& sample, std::string_view text) {
   sample.message[length] = '\0';
 }
 
-// One call of the trial, prepared untimed; its time in milliseconds.
-double timed_call(const Trial& trial, bool& accepted) {
-  if (trial.prepare) trial.prepare();
-  const double start = cpu_ms();
-  accepted = trial.run();
-  return cpu_ms() - start;
+// What some calls cost: CPU time, and the instructions run (0 without a
+// counter).
+struct Cost {
+  double ms = 0;
+  double instructions = 0;
+
+  Cost& operator+=(const Cost& other) {
+    ms += other.ms;
+    instructions += other.instructions;
+    return *this;
+  }
+};
+
+// The measuring child's instruction counter, or null where the kernel
+// refused it.
+const InstructionCounter* instruction_counter = nullptr;
+
+// The CPU time and instructions used so far.
+Cost reading() {
+  const double instructions =
+      instruction_counter == nullptr ? 0 : static_cast<double>(instruction_counter->read());
+  return Cost{cpu_ms(), instructions};
 }
 
-// A run of calls; its time in milliseconds. Without anything to prepare, the
-// run is timed whole, so that reading the clock (a system call) does not
-// weigh on quick calls.
-double timed_run(const Trial& trial, int calls) {
+Cost since(const Cost& start) {
+  const Cost end = reading();
+  return Cost{end.ms - start.ms, end.instructions - start.instructions};
+}
+
+// One call of the trial, prepared unmeasured; what it cost.
+Cost measured_call(const Trial& trial, bool& accepted) {
+  if (trial.prepare) trial.prepare();
+  const Cost start = reading();
+  accepted = trial.run();
+  return since(start);
+}
+
+// A run of calls; what it cost. Without anything to prepare, the run is
+// measured whole, so that reading the clock and the counter (system calls)
+// does not weigh on quick calls.
+Cost measured_run(const Trial& trial, int calls) {
   bool accepted = false;
   if (trial.prepare) {
-    double total = 0;
-    for (int call = 0; call < calls; ++call) total += timed_call(trial, accepted);
+    Cost total;
+    for (int call = 0; call < calls; ++call) total += measured_call(trial, accepted);
     return total;
   }
-  const double start = cpu_ms();
+  const Cost start = reading();
   for (int call = 0; call < calls; ++call) accepted = trial.run();
-  return cpu_ms() - start;
+  return since(start);
 }
 
 // The child's answer when its first call runs over the size budget: written
@@ -110,29 +142,33 @@ void keep_memory() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
-// In the child: builds the trial and times its runs. The first call, which
-// the CPU-time alarm stops at the size budget, sets how many calls a run
-// makes (enough for the run to take Settings::run_ms).
+// In the child: builds the trial and measures its runs. The first call,
+// which the CPU-time alarm stops at the size budget, sets how many calls a
+// run makes (enough for the run to take Settings::run_ms).
 Sample measure(const Shape& shape, std::size_t size, const Settings& settings) {
   keep_memory();
   Sample sample;
+  const InstructionCounter counter;
+  if (settings.count_instructions && counter.available()) instruction_counter = &counter;
   try {
     const Trial trial = shape.make(size);
     over_budget_answer.status = Sample::Status::OverBudget;
     signal(SIGPROF, answer_over_budget);
     set_cpu_alarm(settings.size_budget_ms);
-    const double first_ms = timed_call(trial, sample.accepted);
+    const Cost first = measured_call(trial, sample.accepted);
     set_cpu_alarm(0);
-    sample.fastest_ms = first_ms;
+    sample.fastest_ms = first.ms;
+    sample.fewest_instructions = first.instructions;
     sample.status = Sample::Status::Measured;
     const int calls_per_run =
-        static_cast<int>(std::clamp(std::ceil(settings.run_ms / std::max(first_ms, 1e-4)), 1.0, 1e6));
-    double spent = first_ms;
+        static_cast<int>(std::clamp(std::ceil(settings.run_ms / std::max(first.ms, 1e-4)), 1.0, 1e6));
+    double spent = first.ms;
     for (int run = 0; run < settings.max_repetitions; ++run) {
       if (run >= settings.repetitions && spent >= settings.repeat_ms) break;
-      const double run_ms = timed_run(trial, calls_per_run);
-      sample.fastest_ms = std::min(sample.fastest_ms, run_ms / calls_per_run);
-      spent += run_ms;
+      const Cost cost = measured_run(trial, calls_per_run);
+      sample.fastest_ms = std::min(sample.fastest_ms, cost.ms / calls_per_run);
+      sample.fewest_instructions = std::min(sample.fewest_instructions, cost.instructions / calls_per_run);
+      spent += cost.ms;
       if (spent > 2 * settings.size_budget_ms) break;
     }
   } catch (const std::exception& error) {
@@ -204,45 +240,65 @@ Sample measure_in_child(const Shape& shape, std::size_t size, const Settings& se
 struct Point {
   std::size_t size;
   double ms;
+  double instructions;  // 0 where not counted
 };
+
+// Whether a shape's points are judged on their instructions: when every
+// size has them (else on their CPU time).
+bool on_instructions(const std::vector<Point>& points) {
+  return std::ranges::all_of(points, [](const Point& point) { return point.instructions > 0; });
+}
+
+// What a point costs in the measure its shape is judged on.
+double cost_of(const Point& point, bool instructions) { return instructions ? point.instructions : point.ms; }
 
 double doublings(std::size_t from, std::size_t to) {
   return std::log2(static_cast<double>(to) / static_cast<double>(from));
 }
 
-double growth_per_doubling(const Point& from, const Point& to) {
-  return std::pow(to.ms / from.ms, 1.0 / doublings(from.size, to.size));
+double growth_per_doubling(const Point& from, const Point& to, bool instructions) {
+  return std::pow(cost_of(to, instructions) / cost_of(from, instructions), 1.0 / doublings(from.size, to.size));
 }
 
 // The growth per doubling judged for a shape: over the last three sizes that
-// each have a size of half theirs measured, t(n) / t(n / 2) for each, and
-// their median (with two, their geometric mean). One doubling that crosses
-// a cache size, or a noisy run, moves one of the three, while a cost that
-// grows faster than the size shows in all of them. The growth shown per row
+// each have a size of half theirs measured, c(n) / c(n / 2) for each, and
+// the lesser of their median and their geometric mean (with two, the
+// geometric mean). One doubling that crosses a cache size, or a noisy run,
+// moves one of the three, which the median ignores; a table that grows at
+// every other doubling makes steps that alternate high and low, whose
+// median is a high one, which the mean evens out; a cost that grows faster
+// than the size shows in all of them, and so in both. The growth shown per row
 // is between neighbouring sizes, turned into a per-doubling figure.
 struct Judgement {
   bool judged = false;
+  bool on_instructions = false;  // else on CPU time
   double growth = 0;
-  double last_step = 0;          // t(n) / t(n / 2) for the last size
+  double last_step = 0;          // c(n) / c(n / 2) for the last size
+  std::size_t steps = 0;         // how many steps the growth is the median of
   std::size_t from = 0, to = 0;  // the sizes the steps span
 };
 
 Judgement judge(const std::vector<Point>& points) {
   std::vector<double> steps;
   Judgement judgement;
+  judgement.on_instructions = on_instructions(points);
   for (auto point = points.rbegin(); point != points.rend() && steps.size() < 3; ++point) {
     const auto half = std::find_if(points.begin(), points.end(),
                                    [&](const Point& other) { return other.size * 2 == point->size; });
     if (half == points.end()) continue;
-    steps.push_back(point->ms / half->ms);
+    steps.push_back(cost_of(*point, judgement.on_instructions) / cost_of(*half, judgement.on_instructions));
     if (judgement.to == 0) judgement.to = point->size;
     judgement.from = half->size;
   }
   if (steps.empty()) return judgement;
   judgement.last_step = steps.front();
+  judgement.steps = steps.size();
   std::sort(steps.begin(), steps.end());
   judgement.judged = true;
-  judgement.growth = steps.size() == 2 ? std::sqrt(steps[0] * steps[1]) : steps[steps.size() / 2];
+  double product = 1;
+  for (const double step : steps) product *= step;
+  const double mean = std::pow(product, 1.0 / static_cast<double>(steps.size()));
+  judgement.growth = std::min(mean, steps[steps.size() / 2]);
   return judgement;
 }
 
@@ -254,6 +310,17 @@ std::string format(const char* pattern, auto... values) {
 
 std::string size_text(const Shape& shape, std::size_t size) {
   return shape.size_unit + " " + std::to_string(size);
+}
+
+// The growth per doubling over which a judgement fails the shape.
+double limit_of(const Shape& shape, const Judgement& judgement, const Settings& settings) {
+  const double limit = judgement.on_instructions ? settings.max_growth : settings.max_time_growth;
+  return shape.max_growth > 0 ? std::min(limit, shape.max_growth) : limit;
+}
+
+// Millions of instructions, or "-" where not counted.
+std::string instructions_text(double instructions) {
+  return instructions > 0 ? format("%.3f M", instructions / 1e6) : "-";
 }
 
 // Milliseconds from 1 ms on, microseconds below.
@@ -307,7 +374,7 @@ Pass measure_sizes(const Shape& shape, const Settings& settings) {
       }
       break;
     }
-    pass.points.push_back(Point{size, sample.fastest_ms});
+    pass.points.push_back(Point{size, sample.fastest_ms, sample.fewest_instructions});
     if ((shape.expected == Outcome::Accepted && !sample.accepted) ||
         (shape.expected == Outcome::Refused && sample.accepted)) {
       pass.failure = format("expected the input to be %s, it was %s at %s",
@@ -317,10 +384,13 @@ Pass measure_sizes(const Shape& shape, const Settings& settings) {
     }
     const Judgement judgement = judge(pass.points);
     if (judgement.judged && judgement.growth >= settings.stop_growth) break;
-    // Long enough, unless the last doubling alone grew too fast: then the
-    // next size tells a cost that starts to dominate from a noisy step.
-    const bool last_step_fast = judgement.judged && judgement.last_step > settings.max_growth &&
-                                judgement.growth <= settings.max_growth;
+    // Long enough, unless the last doubling grew too fast while the shape is
+    // not over the limit on three steps yet: then the next size tells a cost
+    // that starts to dominate (a quadratic one over a linear one) from a
+    // noisy step.
+    const double limit = limit_of(shape, judgement, settings);
+    const bool settled_over = judgement.steps == 3 && judgement.growth > limit;
+    const bool last_step_fast = judgement.judged && judgement.last_step > limit && !settled_over;
     if (judgement.judged && sample.fastest_ms >= settings.enough_ms && !last_step_fast &&
         doublings(judgement.from, judgement.to) >= 2.0 - 1e-9) {
       break;
@@ -329,7 +399,7 @@ Pass measure_sizes(const Shape& shape, const Settings& settings) {
   return pass;
 }
 
-// Measures the sizes of a first pass again and keeps the faster time of
+// Measures the sizes of a first pass again and keeps the lesser cost of
 // each, so that a burst of load on the machine during one pass is not
 // taken for growth.
 void confirm(const Shape& shape, const Settings& settings, Pass& pass) {
@@ -338,29 +408,33 @@ void confirm(const Shape& shape, const Settings& settings, Pass& pass) {
     const double left_ms = settings.shape_budget_ms - ms_since(started);
     if (left_ms <= 0) return;
     const Sample sample = measure_in_child(shape, point.size, settings, left_ms);
-    if (sample.status == Sample::Status::Measured) point.ms = std::min(point.ms, sample.fastest_ms);
+    if (sample.status != Sample::Status::Measured) continue;
+    point.ms = std::min(point.ms, sample.fastest_ms);
+    point.instructions = std::min(point.instructions, sample.fewest_instructions);
   }
 }
 
 // Prints one row: the shape's name on its first row only.
 void print_row(const Shape& shape, bool first, const std::string& size, const std::string& time,
-               const std::string& growth, const std::string& verdict) {
-  std::printf("%-44s %-18s %12s %10s   %s\n", first ? shape.name.c_str() : "", size.c_str(), time.c_str(),
-              growth.c_str(), verdict.c_str());
+               const std::string& instructions, const std::string& growth, const std::string& verdict) {
+  std::printf("%-44s %-18s %12s %14s %10s   %s\n", first ? shape.name.c_str() : "", size.c_str(), time.c_str(),
+              instructions.c_str(), growth.c_str(), verdict.c_str());
 }
 
 void print_shape(const Shape& shape, const Pass& pass, const std::string& verdict) {
   const std::size_t rows = pass.points.size() + (pass.last_time.empty() ? 0 : 1);
+  const bool instructions = on_instructions(pass.points);
   for (std::size_t i = 0; i < pass.points.size(); ++i) {
     const Point& point = pass.points[i];
-    const std::string growth = i == 0 ? "" : format("%.2fx", growth_per_doubling(pass.points[i - 1], point));
-    print_row(shape, i == 0, size_text(shape, point.size), time_text(point.ms), growth,
-              i + 1 == rows ? verdict : "");
+    const std::string growth =
+        i == 0 ? "" : format("%.2fx", growth_per_doubling(pass.points[i - 1], point, instructions));
+    print_row(shape, i == 0, size_text(shape, point.size), time_text(point.ms), instructions_text(point.instructions),
+              growth, i + 1 == rows ? verdict : "");
   }
   if (!pass.last_time.empty()) {
-    print_row(shape, pass.points.empty(), size_text(shape, pass.last_size), pass.last_time, "", verdict);
+    print_row(shape, pass.points.empty(), size_text(shape, pass.last_size), pass.last_time, "", "", verdict);
   }
-  if (rows == 0) print_row(shape, true, "-", "-", "", verdict);
+  if (rows == 0) print_row(shape, true, "-", "-", "", "", verdict);
   std::fflush(stdout);
 }
 
@@ -373,24 +447,25 @@ struct Verdict {
 Verdict verdict_of(const Shape& shape, const Pass& pass, const Settings& settings) {
   const Judgement judgement = judge(pass.points);
   std::optional<std::string> failure = pass.failure;
-  if (!failure && judgement.judged && judgement.growth > settings.max_growth) {
-    failure = format("grows %.2fx per doubling from %s to %s (limit %.1fx)", judgement.growth,
+  const char* measure = judgement.on_instructions ? "in instructions" : "in CPU time";
+  if (!failure && judgement.judged && judgement.growth > limit_of(shape, judgement, settings)) {
+    failure = format("grows %.2fx per doubling %s from %s to %s (limit %.1fx)", judgement.growth, measure,
                      size_text(shape, judgement.from).c_str(), size_text(shape, judgement.to).c_str(),
-                     settings.max_growth);
+                     limit_of(shape, judgement, settings));
   } else if (!failure && !judgement.judged && settings.require_judgement) {
     failure = "not judged: no two sizes a doubling apart";
   }
   if (failure) return Verdict{failure, "FAIL: " + *failure};
   return Verdict{std::nullopt,
-                 judgement.judged ? format("ok, %.2fx per doubling", judgement.growth) : "ok (not judged)"};
+                 judgement.judged ? format("ok, %.2fx per doubling %s", judgement.growth, measure) : "ok (not judged)"};
 }
 
 // Whether the pass grew over the limit, but short of the stopping growth
 // and without any other failure: such a shape is measured again before it
 // fails.
-bool worth_confirming(const Pass& pass, const Settings& settings) {
+bool worth_confirming(const Shape& shape, const Pass& pass, const Settings& settings) {
   const Judgement judgement = judge(pass.points);
-  return !pass.failure && judgement.judged && judgement.growth > settings.max_growth &&
+  return !pass.failure && judgement.judged && judgement.growth > limit_of(shape, judgement, settings) &&
          judgement.growth < settings.stop_growth;
 }
 
@@ -422,7 +497,7 @@ void repeat_shape(const Shape& shape, std::size_t size, double seconds) {
   long calls = 0;
   bool accepted = false;
   while (calls == 0 || ms_since(started) < seconds * 1000) {
-    fastest = std::min(fastest, timed_call(trial, accepted));
+    fastest = std::min(fastest, measured_call(trial, accepted).ms);
     ++calls;
   }
   std::printf("%s at %s: %ld calls, fastest %.3f ms, %s\n", shape.name.c_str(), size_text(shape, size).c_str(), calls,
@@ -430,12 +505,12 @@ void repeat_shape(const Shape& shape, std::size_t size, double seconds) {
 }
 
 int run_shapes(const std::vector<Shape>& shapes, const Settings& settings) {
-  std::printf("%-44s %-18s %12s %10s   %s\n", "shape", "size", "fastest", "growth", "verdict");
+  std::printf("%-44s %-18s %12s %14s %10s   %s\n", "shape", "size", "fastest", "instructions", "growth", "verdict");
   std::vector<std::string> failures;
   std::vector<std::pair<const Shape*, Pass>> to_confirm;
   for (const Shape& shape : shapes) {
     Pass pass = measure_sizes(shape, settings);
-    if (worth_confirming(pass, settings)) {
+    if (worth_confirming(shape, pass, settings)) {
       print_shape(shape, pass, "over the limit: measured again at the end");
       to_confirm.emplace_back(&shape, std::move(pass));
       continue;
@@ -453,10 +528,11 @@ int run_shapes(const std::vector<Shape>& shapes, const Settings& settings) {
     print_shape(*shape, pass, verdict.text);
     if (verdict.failure) failures.push_back(shape->name + ": " + *verdict.failure);
   }
-  std::printf("\nshapes: %zu, failed: %zu (a shape fails over %.1fx per doubling over its last doublings, each size "
-              "timed as the fastest of at least %d runs of at least %.1f ms, or when a call takes over %.0f ms)\n",
-              shapes.size(), failures.size(), settings.max_growth, settings.repetitions, settings.run_ms,
-              settings.size_budget_ms);
+  std::printf("\nshapes: %zu, failed: %zu (a shape fails over %.1fx per doubling in instructions, or %.1fx in CPU time "
+              "where they are not counted, over its last doublings, each size measured as the least of at least %d "
+              "runs of at least %.1f ms, or when a call takes over %.0f ms)\n",
+              shapes.size(), failures.size(), settings.max_growth, settings.max_time_growth, settings.repetitions,
+              settings.run_ms, settings.size_budget_ms);
   for (const std::string& failure : failures) std::printf("  FAIL %s\n", failure.c_str());
   return static_cast<int>(failures.size());
 }

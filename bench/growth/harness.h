@@ -2,20 +2,23 @@
 // at growing sizes and judges how the time grows per doubling of the size.
 //
 // Measuring: a shape names its sizes and builds, for each size, a trial; the
-// input is made outside the timing. Each size runs in a child process, so
+// input is made outside the measuring. Each size runs in a child process, so
 // that its memory goes with it and a size that runs away can be stopped: the
 // first call is stopped by a CPU-time alarm at the size budget, and the child
-// is killed when the shape's budget is spent. Calls are timed in CPU time
-// (waiting for a CPU on a busy machine does not count) as the fastest of
-// several runs (noise only ever adds time); a run repeats the call until it
-// takes Settings::run_ms, and a size's time is per call, so that even calls
-// of microseconds (a nest as deep as the readers allow) are timed over a
-// millisecond.
+// is killed when the shape's budget is spent. Calls are measured in the
+// user-space instructions they run (instruction_counter.h), which another
+// process's load does not move, and in CPU time (waiting for a CPU on a busy
+// machine does not count), each as the least of several runs (noise only
+// ever adds); a run repeats the call until it takes Settings::run_ms, and a
+// size's cost is per call, so that even calls of microseconds (a nest as
+// deep as the readers allow) are measured over a millisecond.
 //
 // Judging: sizes grow until one call takes Settings::enough_ms or the
 // shape's sizes end. For each of the last three sizes whose half was
-// measured, t(n) / t(n / 2) is one step; the shape's growth per doubling is
-// their median. Linear time gives 2, n log n a little more, a quadratic cost
+// measured, c(n) / c(n / 2) is one step, where c is the instructions of a
+// call, or its CPU time where the kernel refuses the counter (or
+// Settings::count_instructions is off); the shape's growth per doubling is
+// the lesser of their median and their geometric mean. Linear time gives 2, n log n a little more, a quadratic cost
 // 4. A growth over the limit is measured once more, after the other shapes,
 // before it fails the shape; a call over the size budget or a shape out of
 // time fails it outright.
@@ -48,6 +51,9 @@ struct Shape {
   Outcome expected = Outcome::Either;
   std::vector<std::size_t> sizes;  // ascending; the harness may stop before the last
   std::function<Trial(std::size_t size)> make;
+  // A limit below Settings' for a cost that must not grow with the size at
+  // all (a standing request after ever more add/remove cycles); 0: none.
+  double max_growth = 0;
 };
 
 // first, 2 first, 4 first, ... up to last.
@@ -65,7 +71,9 @@ struct Settings {
   double enough_ms = 5.0;          // stop growing once one call takes this long (and two doublings are judged)
   double size_budget_ms = 1000;    // one call slower than this is stopped and fails the shape
   double shape_budget_ms = 20000;  // all sizes of one shape, set-up included
-  double max_growth = 2.6;         // per doubling; more fails the shape
+  double max_growth = 2.6;         // per doubling in instructions; more fails the shape
+  double max_time_growth = 2.6;    // the same in CPU time, where instructions are not counted
+  bool count_instructions = true;  // judge on instructions where the kernel counts them
   double stop_growth = 8.0;        // per doubling; past this the shape stops growing (it fails anyway)
   bool require_judgement = true;   // a shape with no two sizes a doubling apart fails
 };

@@ -2,12 +2,14 @@
 // policies one by one (or one large policy), AuthzService::authorize over
 // many loaded policies and large or deep contexts, and the text route of the
 // Python module (python/engine.cc): read the request text, then authorize_text.
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "models/authorization_json.h"
 #include "models/policy_json.h"
 #include "platform/json_reader.h"
+#include "platform/short_text.h"
 
 namespace halvern::growth {
 namespace {
@@ -82,10 +85,10 @@ std::shared_ptr<AuthzService> service_with(std::vector<Policy> policies, const A
   return service;
 }
 
+}  // namespace
+
 // --- add_policy --------------------------------------------------------------------
 
-// A shape loading policies_of(size) one by one into a fresh service (made
-// before the timing); accepted when every one loads.
 Shape loading_shape(const std::string& name, std::string unit, std::vector<std::size_t> sizes,
                     std::function<std::vector<Policy>(std::size_t)> policies_of_size) {
   return Shape{.name = "service_add_policy." + name,
@@ -114,6 +117,8 @@ Shape loading_shape(const std::string& name, std::string unit, std::vector<std::
                               }};
                }};
 }
+
+namespace {
 
 // size policies with the codes code_of(i).
 std::function<std::vector<Policy>(std::size_t)> many(CodeOf code_of) {
@@ -385,11 +390,89 @@ std::vector<Shape> authorize_shapes() {
   return shapes;
 }
 
+// --- chosen names and churn --------------------------------------------------------
+
+// count distinct context attribute names whose hashes under short_text_hash
+// (the fixed hash these tables used) agree in their low 13 bits: under it,
+// they would fall into one or two probe runs of a table of up to 8,192 of
+// them. Candidates are written into a buffer: 8,192 tries per name.
+std::vector<std::string> colliding_names(std::size_t count) {
+  std::vector<std::string> names;
+  char candidate[24] = {'c'};
+  for (std::size_t number = 0; names.size() < count; ++number) {
+    const char* end = std::to_chars(candidate + 1, candidate + sizeof candidate, number).ptr;
+    const std::string_view name(candidate, static_cast<std::size_t>(end - candidate));
+    if ((short_text_hash(name) & 0x1fff) == 0) names.emplace_back(name);
+  }
+  return names;
+}
+
+// count plain names: attr_0, attr_1, ...
+std::vector<std::string> plain_names(std::size_t count) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < count; ++i) names.push_back("attr_" + std::to_string(i));
+  return names;
+}
+
+// Many permits, each reading one context name of names_of(2 * size), and a
+// request with as many others. With chosen names, the evaluator's tables of
+// context names are keyed, so the names spread whatever the fixed hash made
+// of them; the plain names are their twin, to compare with.
+Shape context_names_shape(const std::string& name, std::function<std::vector<std::string>(std::size_t)> names_of) {
+  return authorizing_shape(name, "names", Outcome::Accepted, doubling(1024, kMostEntries),
+                           [names_of = std::move(names_of)](std::size_t count) {
+                             const std::vector<std::string> names = names_of(2 * count);
+                             const auto code = [&](std::size_t i) {
+                               return "permit(principal, action, resource) when { context." + names[i] + " == 1 };";
+                             };
+                             const auto member = [&](std::size_t i) { return "\"" + names[count + i] + "\":1"; };
+                             return Case{.policies = policies_of(count, code),
+                                         .context_json = "{" + joined(count, ",", member) + "}"};
+                           });
+}
+
+// A standing request after `size` cycles that each add a permit reading a
+// context name of its own, decide a request holding that name (which numbers
+// its attribute path) and take the permit out: the cycles keep no memory
+// (churn), and the standing request costs what it did (kChurnGrowth).
+Shape churn_shape() {
+  return Shape{.name = "service_churn.standing_request",
+               .size_unit = "cycles",
+               .expected = Outcome::Accepted,
+               .sizes = doubling(1024, 1 << 15),
+               .make =
+                   [](std::size_t cycles) {
+                     auto service = service_with({});
+                     churn(cycles, [&](std::size_t i) {
+                       const std::string name = "churn_" + std::to_string(i);
+                       Policy policy{.id = name, .name = name,
+                                     .code = "permit(principal, action, resource) when { context." + name + " == 1 };"};
+                       if (!service->policy_evaluator->add_policy(std::move(policy))) {
+                         throw std::runtime_error("a churned policy was refused");
+                       }
+                       if (!service->authorize(request_of("{\"" + name + "\":1}"))) {
+                         throw std::runtime_error("a churned request failed");
+                       }
+                       (void)service->policy_evaluator->remove_policy(name);
+                     });
+                     auto request = std::make_shared<const AuthorizationRequest>(
+                         request_of(R"({"risk_score":12,"folder":"inbox"})"));
+                     return Trial{.prepare = {},
+                                  .run = [service, request] { return service->authorize(*request).has_value(); }};
+                   },
+               .max_growth = kChurnGrowth};
+}
+
+std::vector<Shape> chosen_and_churn_shapes() {
+  return {context_names_shape("chosen_context_names", colliding_names),
+          context_names_shape("plain_context_names", plain_names), churn_shape()};
+}
+
 }  // namespace
 
 std::vector<Shape> service_shapes() {
   std::vector<Shape> shapes;
-  for (auto part : {add_policy_shapes, authorize_shapes}) {
+  for (auto part : {add_policy_shapes, authorize_shapes, chosen_and_churn_shapes}) {
     for (Shape& shape : part()) shapes.push_back(std::move(shape));
   }
   return shapes;

@@ -2,9 +2,13 @@
 // share: failing leaves, trial builders.
 #pragma once
 
+#include <malloc.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,8 +16,34 @@
 
 #include "growth/harness.h"
 #include "growth/texts.h"
+#include "models/policy.h"
 
 namespace halvern::growth {
+
+// Add/remove churn keeps no memory: a cycle that adds a policy, decides a
+// request that reads it and takes it out again leaves the heap as it was,
+// give or take what the tables' growth rounds to.
+inline constexpr double kMostBytesKeptPerCycle = 8;
+
+// Runs cycle(0), ..., cycle(count - 1): the first half to settle the tables,
+// the second measured. Throws (failing the size) when the measured cycles
+// kept more than kMostBytesKeptPerCycle each on the heap.
+inline void churn(std::size_t count, const std::function<void(std::size_t)>& cycle) {
+  const std::size_t settled = count / 2;
+  for (std::size_t i = 0; i < settled; ++i) cycle(i);
+  const auto before = static_cast<double>(mallinfo2().uordblks);
+  for (std::size_t i = settled; i < count; ++i) cycle(i);
+  const double kept = (static_cast<double>(mallinfo2().uordblks) - before) / static_cast<double>(count - settled);
+  if (kept > kMostBytesKeptPerCycle) {
+    char message[120];
+    std::snprintf(message, sizeof message, "each add/remove cycle kept %.0f bytes on the heap", kept);
+    throw std::runtime_error(message);
+  }
+}
+
+// A standing request's cost after ever more cycles must not grow at all:
+// a shape's limit per doubling of the cycles.
+inline constexpr double kChurnGrowth = 1.3;
 
 // The authorization request, intent, scope and policy JSON readers.
 [[nodiscard]] std::vector<Shape> record_reader_shapes();
@@ -22,6 +52,14 @@ namespace halvern::growth {
 [[nodiscard]] std::vector<Shape> cedar_shapes();
 // AuthzService: add_policy, authorize, and the text route of the Python module.
 [[nodiscard]] std::vector<Shape> service_shapes();
+// Tables keyed by names a policy author chooses (ids, scope types and uids,
+// annotation names): plain names against names crafted to collide.
+[[nodiscard]] std::vector<Shape> chosen_name_shapes();
+
+// "service_add_policy.<name>": loads policies_of(size) one by one into a
+// fresh service (made before the timing); accepted when every one loads.
+[[nodiscard]] Shape loading_shape(const std::string& name, std::string unit, std::vector<std::size_t> sizes,
+                                  std::function<std::vector<Policy>(std::size_t)> policies_of_size);
 
 // The largest sizes. The judgement is about the code's growth, not the
 // caches': once a working set outgrows a cache, each of its random accesses

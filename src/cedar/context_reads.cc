@@ -70,6 +70,18 @@ std::size_t ContextReadTable::add(std::string_view attribute) {
   return names_.add(std::string(attribute));
 }
 
+std::size_t ContextReadTable::add_reusing(std::string_view attribute) {
+  if (const std::size_t known = position(attribute); known != kNotRead) return known;
+  lengths_.add(attribute.size());
+  const std::size_t placed = names_.add_reusing(std::string(attribute));
+  if (placed == order_keys_.size()) {
+    order_keys_.push_back(text_order_key(attribute));
+  } else {
+    order_keys_[placed] = text_order_key(attribute);
+  }
+  return placed;
+}
+
 void ContextReadTable::remove(std::string_view attribute) { names_.remove(attribute); }
 
 ContextReads context_reads(const Policy& policy) {

@@ -37,8 +37,9 @@ struct ContextReads {
 };
 
 // ContextReads prepared for a reader that asks about every attribute of
-// every request's context: a lookup hashes the name with a few word loads
-// and compares it once, where ContextReads::covers searches strings. It
+// every request's context: a lookup hashes the name (keyed per table, as
+// NameTable says) and compares it once, where ContextReads::covers searches
+// strings. It
 // also gives each name read by name a position (a small id), so that a
 // reader can keep one bit per name.
 //
@@ -59,7 +60,7 @@ class ContextReadTable {
   [[nodiscard]] bool whole_record() const { return whole_record_; }
   // How many attributes are read by name (none when whole_record()).
   [[nodiscard]] std::size_t size() const { return names_.size(); }
-  // One past the largest position given so far (positions are not reused).
+  // One past the largest position given so far (add() never reuses one).
   [[nodiscard]] std::size_t end_position() const { return names_.end_position(); }
   // The attribute's position among the attributes read by name; kNotRead
   // for one not read by name. Most keys of a large context have a length
@@ -81,8 +82,15 @@ class ContextReadTable {
   // position when it is read already), which is given. Not for a table
   // that reads the whole record.
   std::size_t add(std::string_view attribute);
-  // No longer reads the attribute by name; its position is not given again.
+  // The same, at a position remove() freed when there is one: for a caller
+  // whose names come and go, so that its positions (and a reader's bits
+  // per position) stay within the most names it read at once.
+  std::size_t add_reusing(std::string_view attribute);
+  // No longer reads the attribute by name; add() does not give its position
+  // again, add_reusing() may.
   void remove(std::string_view attribute);
+  // The name at a position that position() or add() gave.
+  [[nodiscard]] const std::string& name_at(std::size_t position) const { return names_.name_at(position); }
 
  private:
   bool whole_record_ = false;

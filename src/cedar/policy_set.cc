@@ -36,22 +36,25 @@ Error PolicySet::duplicate_id_error(std::string_view id) {
 }
 
 std::expected<void, Error> PolicySet::add(Policy policy) {
-  if (positions_.contains(policy.id())) return std::unexpected(duplicate_id_error(policy.id()));
+  if (positions_.find(policy.id(), id_at()) != positions_.kAbsent) {
+    return std::unexpected(
+        Error(ErrorKind::DuplicatePolicyId, "duplicate template or policy id `" + policy.id() + "`"));
+  }
   auto position = static_cast<std::uint32_t>(slots_.size());
-  positions_.emplace(policy.id(), position);
   index_->add(policy.body(), position, slots_);
   slots_.emplace_back(std::move(policy));
+  positions_.add(position, id_at());
   ++size_;
   return {};
 }
 
 std::expected<Policy, Error> PolicySet::remove(std::string_view id) {
-  auto it = positions_.find(id);
-  if (it == positions_.end()) {
+  const std::size_t found = positions_.find(id, id_at());
+  if (found == positions_.kAbsent) {
     return std::unexpected(Error(ErrorKind::PolicyNotFound, "no policy with id `" + std::string(id) + "`"));
   }
-  const std::uint32_t position = it->second;
-  positions_.erase(it);
+  const auto position = static_cast<std::uint32_t>(found);
+  positions_.remove(position, id_at());
   Policy removed = std::move(*slots_[position]);
   slots_[position].reset();
   index_->remove(position);
@@ -66,17 +69,17 @@ std::expected<Policy, Error> PolicySet::remove(std::string_view id) {
 
 void PolicySet::rebuild_index() {
   std::erase_if(slots_, [](const std::optional<Policy>& slot) { return !slot.has_value(); });
-  positions_.clear();
+  positions_.reset(slots_.size());
   index_->clear();
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-    positions_.emplace(slots_[i]->id(), i);
+    positions_.add(i, id_at());
     index_->add(slots_[i]->body(), i, slots_);
   }
 }
 
 const Policy* PolicySet::find(std::string_view id) const {
-  auto it = positions_.find(id);
-  return it == positions_.end() ? nullptr : &*slots_[it->second];
+  const std::size_t position = positions_.find(id, id_at());
+  return position == positions_.kAbsent ? nullptr : &*slots_[position];
 }
 
 void PolicySet::candidates(const Request& request, const Entities& entities, std::vector<std::uint32_t>& out) const {

@@ -16,13 +16,13 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "cedar/entities.h"
 #include "cedar/error.h"
 #include "cedar/policy.h"
 #include "cedar/request.h"
+#include "platform/text_index.h"
 
 namespace halvern::cedar {
 
@@ -31,12 +31,6 @@ class Evaluator;
 class ScopeIndex;
 struct RequestAncestors;
 
-// Hashes std::string and std::string_view alike, so that ids are found
-// without building a string.
-struct IdHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-};
 }  // namespace internal
 
 class PolicySet {
@@ -142,10 +136,14 @@ class PolicySet {
  private:
   // Fills the index again over the policies, squeezing out free slots.
   void rebuild_index();
+  // The id of the policy at a position that holds one.
+  [[nodiscard]] auto id_at() const {
+    return [this](std::size_t position) -> std::string_view { return slots_[position]->id(); };
+  }
 
   std::vector<std::optional<Policy>> slots_;  // insertion order; empty once removed
   std::size_t size_ = 0;                      // policies, not counting free slots
-  std::unordered_map<std::string, std::uint32_t, internal::IdHash, std::equal_to<>> positions_;
+  TextIndex<> positions_;  // by id, keyed: whoever loads policies chooses their ids
   std::unique_ptr<internal::ScopeIndex> index_;
 };
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 
 #include "cedar/schema/ancestors.h"
 #include "cedar/schema/json_fields.h"
 #include "cedar/schema/reader.h"
 #include "cedar/schema/tables.h"
 #include "platform/json_reader.h"
+#include "platform/text_map.h"
 
 namespace halvern::cedar {
 
@@ -25,7 +25,7 @@ void SchemaTables::index() {
     shapes.emplace_back(type.shape);
   }
   entity_type_names = NameTable(std::move(type_names));
-  std::unordered_set<std::string_view> distinct_action_types;
+  TextSet<std::string_view> distinct_action_types;
   std::vector<std::string> action_type_names;
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const ActionSchema& action = actions[i];

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
+
+#include "platform/keyed_hash_testing.h"
 
 #include "platform/uuid.h"
 
@@ -16,6 +19,9 @@ namespace halvern {
 namespace {
 
 std::atomic<std::uint64_t> keys_handed_out{0};
+// Set only by keyed_hash_testing::fix_hash_keys.
+std::atomic<bool> keys_fixed{false};
+HashKey fixed_key;
 
 std::uint64_t mix(std::uint64_t x) noexcept {
   x ^= x >> 30;
@@ -48,10 +54,38 @@ HashKey draw_base() noexcept {
 }  // namespace
 
 HashKey HashKey::fresh() noexcept {
+  if (keys_fixed.load(std::memory_order_acquire)) [[unlikely]] return fixed_key;
   static const HashKey base = draw_base();
   const std::uint64_t n = keys_handed_out.fetch_add(1, std::memory_order_relaxed);
   const std::uint64_t step = n * 0x9E3779B97F4A7C15ull;
   return HashKey{mix(mix(base.k0 + step)), mix(mix(base.k1 ^ step))};
 }
+
+namespace keyed_hash_testing {
+
+void fix_hash_keys(std::optional<HashKey> key) noexcept {
+  if (key) fixed_key = *key;
+  keys_fixed.store(key.has_value(), std::memory_order_release);
+}
+
+std::vector<std::string> colliding_texts(std::string_view prefix, std::size_t count, int bits,
+                                         const std::function<std::uint64_t(std::string_view)>& hash) {
+  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  std::string text(prefix);
+  for (std::uint64_t n = 0; texts.size() < count; ++n) {
+    text.resize(prefix.size());
+    text += std::to_string(n);
+    if ((hash(text) & mask) == 0) texts.push_back(text);
+  }
+  return texts;
+}
+
+std::vector<std::string> colliding_texts(std::string_view prefix, std::size_t count, int bits, const HashKey& key) {
+  return colliding_texts(prefix, count, bits, [&key](std::string_view text) { return keyed_hash(key, text); });
+}
+
+}  // namespace keyed_hash_testing
 
 }  // namespace halvern

@@ -1,27 +1,34 @@
-// TextIndex: finds a text's position in a list of texts that its owner
-// keeps (an object's entries, a table of names), through an open-addressing
-// hash table of positions.
+// TextIndex: finds a key's position in a list that its owner keeps (an
+// object's entries, a table of names, a set's policies by id), through an
+// open-addressing hash table of positions. The one table for keys made of
+// text: a text, or a value made of texts such as an entity uid.
 //
 // Slots hold positions plus one (zero is empty), never pointers, so the
-// index survives the moves and reallocations of the owner's list; texts are
-// compared where the list holds them, through the owner's text_at(position).
+// index survives the moves and reallocations of the owner's list; keys are
+// compared where the list holds them, through the owner's key_at(position),
+// which returns a std::string_view or a value the Hash takes and == compares.
 // Linear probing, the slots at most half full so that probe runs stay short;
 // removing shifts the later members of a run back, so no slot is ever a
 // tombstone.
 //
-// Hash: a function object from std::string_view to an integer. Keyed
-// (keyed_hash.h) where callers choose the texts, so that nobody can make
-// them collide; short_text_hash where the texts come from the program or a
-// trusted document.
+// Worst case: keyed, not probe-bounded. The default Hash, TextHash
+// (text_map.h), hashes under a secret key drawn for each index, so nobody can
+// choose keys that share a probe run and every operation takes constant
+// expected time whatever the keys. Any other Hash must be keyed the same way
+// (keyed_hash.h) wherever callers or policy authors choose the keys; an
+// unkeyed one (short_text_hash) only where the program or a trusted document
+// does.
 //
 // Thread-safety: the const members may run concurrently; the others need the
 // index to themselves.
 //
 // Tests: tests/platform/text_index_test.cc; its owners' tests
-// (json_value_test.cc, cedar's schema and context-read tests).
+// (json_value_test.cc, cedar's policy set, scope index, schema and
+// context-read tests).
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -30,10 +37,11 @@
 #include <vector>
 
 #include "platform/short_text.h"
+#include "platform/text_map.h"
 
 namespace halvern {
 
-template <typename Hash>
+template <typename Hash = TextHash>
 class TextIndex {
  public:
   static constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
@@ -51,43 +59,44 @@ class TextIndex {
 
   // The positions placed.
   [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
 
-  // The position whose text is `text`, or kAbsent. text_at(position) gives
-  // the text at a placed position.
-  template <typename TextAt>
-  [[nodiscard]] std::size_t find(std::string_view text, TextAt text_at) const {
-    return find_hashed(text, static_cast<std::size_t>(hash_(text)), text_at);
+  // The position whose key is `key`, or kAbsent. key_at(position) gives the
+  // key at a placed position.
+  template <typename Key, typename KeyAt>
+  [[nodiscard]] std::size_t find(const Key& key, KeyAt key_at) const {
+    return find_hashed(key, static_cast<std::size_t>(hash_(key)), key_at);
   }
-  // As find, for a text whose hash under this index's Hash is known already.
-  template <typename TextAt>
-  [[nodiscard]] std::size_t find_hashed(std::string_view text, std::size_t hash, TextAt text_at) const {
+  // As find, for a key whose hash under this index's Hash is known already.
+  template <typename Key, typename KeyAt>
+  [[nodiscard]] std::size_t find_hashed(const Key& key, std::size_t hash, KeyAt key_at) const {
     if (slots_.empty()) return kAbsent;
     for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
       const std::uint32_t held = slots_[slot];
       if (held == 0) return kAbsent;
-      if (same_text(text_at(held - 1), text)) return held - 1;
+      if (same_key(key_at(held - 1), key)) return held - 1;
     }
   }
 
-  // Places `position`, whose text is not placed yet. Amortised constant
+  // Places `position`, whose key is not placed yet. Amortised constant
   // time: the slots double when more than half full.
-  template <typename TextAt>
-  void add(std::size_t position, TextAt text_at) {
-    if (2 * (size_ + 1) > slots_.size()) grow(size_ + 1, text_at);
-    place(static_cast<std::uint32_t>(position + 1), text_at);
+  template <typename KeyAt>
+  void add(std::size_t position, KeyAt key_at) {
+    if (2 * (size_ + 1) > slots_.size()) grow(size_ + 1, key_at);
+    place(static_cast<std::uint32_t>(position + 1), key_at);
     ++size_;
   }
 
   // Takes out `position`, which is placed, in constant expected time.
-  template <typename TextAt>
-  void remove(std::size_t position, TextAt text_at) {
-    std::size_t hole = home_slot(text_at(position));
+  template <typename KeyAt>
+  void remove(std::size_t position, KeyAt key_at) {
+    std::size_t hole = home_slot(key_at(position));
     while (slots_[hole] != position + 1) hole = (hole + 1) & mask_;
     // Each later member of the probe run that may not sit past the hole
     // (its home lies cyclically in (hole, at]) moves into it, leaving a new
     // hole.
     for (std::size_t at = (hole + 1) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
-      const std::size_t home = home_slot(text_at(slots_[at] - 1));
+      const std::size_t home = home_slot(key_at(slots_[at] - 1));
       const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
       if (stays) continue;
       slots_[hole] = slots_[at];
@@ -98,26 +107,36 @@ class TextIndex {
   }
 
  private:
-  [[nodiscard]] std::size_t home_slot(std::string_view text) const {
-    return static_cast<std::size_t>(hash_(text)) & mask_;
+  template <typename Held, typename Key>
+  [[nodiscard]] static bool same_key(const Held& held, const Key& key) {
+    if constexpr (std::convertible_to<const Held&, std::string_view> && std::convertible_to<const Key&, std::string_view>) {
+      return same_text(held, key);
+    } else {
+      return held == key;
+    }
+  }
+
+  template <typename Key>
+  [[nodiscard]] std::size_t home_slot(const Key& key) const {
+    return static_cast<std::size_t>(hash_(key)) & mask_;
   }
 
   // Puts the entry (position + 1) into the first free slot of its probe run.
-  template <typename TextAt>
-  void place(std::uint32_t entry, TextAt text_at) {
-    std::size_t slot = home_slot(text_at(entry - 1));
+  template <typename KeyAt>
+  void place(std::uint32_t entry, KeyAt key_at) {
+    std::size_t slot = home_slot(key_at(entry - 1));
     while (slots_[slot] != 0) slot = (slot + 1) & mask_;
     slots_[slot] = entry;
   }
 
   // Room for `count` positions, keeping those placed.
-  template <typename TextAt>
-  void grow(std::size_t count, TextAt text_at) {
+  template <typename KeyAt>
+  void grow(std::size_t count, KeyAt key_at) {
     const std::vector<std::uint32_t> placed = std::move(slots_);
     slots_.assign(std::bit_ceil(2 * count), 0);
     mask_ = slots_.size() - 1;
     for (const std::uint32_t entry : placed) {
-      if (entry != 0) place(entry, text_at);
+      if (entry != 0) place(entry, key_at);
     }
   }
 

@@ -23,6 +23,8 @@ class TextHash {
   using is_transparent = void;
   using keyed_hash_tag = void;
   TextHash() noexcept : key_(HashKey::fresh()) {}
+  // Under a key the caller knows: only for tests that craft colliding texts.
+  explicit TextHash(const HashKey& key) noexcept : key_(key) {}
   std::size_t operator()(std::string_view text) const noexcept {
     return static_cast<std::size_t>(keyed_hash(key_, text));
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,7 +13,9 @@
 #include "cedar/authorizer.h"
 #include "cedar/entities.h"
 #include "cedar/policy_set.h"
+#include "cedar/internal/uid_text_hash.h"
 #include "cedar/request.h"
+#include "platform/keyed_hash_testing.h"
 
 namespace halvern::cedar {
 namespace {
@@ -234,6 +237,39 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
   for (const Policy& policy : set->policies()) ids.push_back(policy.id());
   EXPECT_EQ(ids.front(), "policy2");
   EXPECT_EQ(ids.back(), "policy396");
+}
+
+// Ids, scope types and scope uids crafted to share one home slot under a
+// known key, with every table given that key: probe runs as long as the set,
+// removals that shift them back, and every lookup still answers exactly.
+TEST(PolicySet, AnswersAlikeWhenChosenNamesShareOneProbeRun) {
+  using keyed_hash_testing::kTestingKey;
+  constexpr std::size_t kCount = 200;  // tables of 512 slots at most: 9 bits
+  const auto ids = keyed_hash_testing::colliding_texts("p", kCount, 9, kTestingKey);
+  const auto types = keyed_hash_testing::colliding_texts("T", kCount, 9, kTestingKey);
+  const auto agents = keyed_hash_testing::colliding_texts(
+      "agent-", kCount, 9, [](std::string_view id) { return internal::UidTextHash(kTestingKey)("Agent", id); });
+  struct FixedKeys {
+    FixedKeys() { keyed_hash_testing::fix_hash_keys(kTestingKey); }
+    ~FixedKeys() { keyed_hash_testing::fix_hash_keys(std::nullopt); }
+  } fixed_keys;
+  PolicySet set;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const std::string scope = i % 2 == 0 ? "principal is " + types[i] : "principal == Agent::\"" + agents[i] + "\"";
+    ASSERT_TRUE(set.add(*parse_policy(ids[i], "permit(" + scope + ", action, resource);")));
+  }
+  EXPECT_EQ(set.add(*parse_policy(ids.back(), "permit(principal, action, resource);")).error().kind(),
+            ErrorKind::DuplicatePolicyId);
+  for (std::size_t i = 0; i < kCount; i += 3) ASSERT_TRUE(set.remove(ids[i]));
+  const auto entities = entities_from_json("[]");
+  ASSERT_TRUE(entities);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const bool kept = i % 3 != 0;
+    EXPECT_EQ(set.find(ids[i]) != nullptr, kept) << ids[i];
+    const EntityUid principal = i % 2 == 0 ? uid(types[i], "x") : uid("Agent", agents[i]);
+    const Response response = is_authorized(Request(principal, uid("Action", "read"), uid("Doc", "d")), set, *entities);
+    EXPECT_EQ(response.reasons, kept ? std::vector<std::string>{ids[i]} : std::vector<std::string>{}) << ids[i];
+  }
 }
 
 TEST(IsAuthorized, SharedArgumentsServeManyThreads) {

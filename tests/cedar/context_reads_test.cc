@@ -187,6 +187,20 @@ TEST(ContextReadTable, GrowsAndShrinksNameByName) {
   EXPECT_FALSE(table.whole_record());
 }
 
+// add_reusing places a name at a freed position, with its own order key.
+TEST(ContextReadTable, AddReusingTakesAFreedPosition) {
+  ContextReadTable table(named({"b", "d"}));
+  table.remove("b");
+  EXPECT_EQ(table.add_reusing("zebra"), 0u);
+  EXPECT_EQ(table.add_reusing("d"), 1u);  // read already
+  EXPECT_EQ(table.add_reusing("a"), 2u);
+  EXPECT_EQ(table.end_position(), 3u);
+  EXPECT_EQ(table.position("zebra"), 0u);
+  EXPECT_EQ(table.position("b"), ContextReadTable::kNotRead);
+  EXPECT_EQ(table.order_key(0), text_order_key("zebra"));
+  EXPECT_EQ(table.order_key(2), text_order_key("a"));
+}
+
 // The cut reading places the attributes it keeps by their names, not by
 // their positions, which a grown table hands out in the order names came.
 TEST(ContextFromJsonCut, AgreesWithATableGrownOutOfNameOrder) {

@@ -10,6 +10,7 @@
 
 #include "cedar/entities.h"
 #include "cedar/internal/ast.h"
+#include "cedar/internal/attribute_paths.h"
 #include "cedar/internal/evaluator.h"
 #include "cedar/policy.h"
 #include "cedar/request.h"
@@ -234,6 +235,23 @@ TEST_F(EvaluatorTest, RememberedPathsStayApart) {
 // thread, or alive beside it, never sees the other's remembered values.
 // Paths are numbered at their first evaluation and remembered from the
 // next one on.
+// A path no policy reads any more gives its number back: policies that
+// come and go, each reading a name of its own, leave the numbering (and
+// each thread's memo) as large as the most paths read at once.
+TEST_F(EvaluatorTest, PathNumbersOfDroppedPoliciesAreGivenAgain) {
+  const auto read_once = [&](int round) {
+    const std::string name = "churned_" + std::to_string(round);
+    const Policy policy =
+        parse_policy("p", "permit(principal, action, resource) when { context." + name + " == 1 };").value();
+    EXPECT_EQ(value_of(internal::Evaluator(request_.get(), entities_), policy),
+              "error: record does not have the attribute \"" + name + "\"");
+  };
+  read_once(0);
+  const std::size_t limit = internal::attribute_path_limit();
+  for (int round = 1; round < 5'000; ++round) read_once(round);
+  EXPECT_EQ(internal::attribute_path_limit(), limit);
+}
+
 TEST_F(EvaluatorTest, RememberedPathsBelongToTheirRequest) {
   // Each round reads paths no evaluation has numbered yet, as many as to
   // make the thread's memo grow.

@@ -25,6 +25,30 @@ TEST(NameTable, FindsEachNameAtItsPositionAndNothingElse) {
   EXPECT_EQ(NameTable().find("User"), NameTable::kAbsent);
 }
 
+// add_reusing gives the position removed last, so that a table whose names
+// come and go keeps as many positions as it held names at once.
+TEST(NameTable, AddReusingGivesFreedPositionsAgain) {
+  NameTable table(std::vector<std::string>{"a", "b", "c"});
+  table.remove("b");
+  table.remove("a");
+  EXPECT_EQ(table.add_reusing("d"), 0u);
+  EXPECT_EQ(table.add_reusing("e"), 1u);
+  EXPECT_EQ(table.add_reusing("f"), 3u);
+  for (int round = 0; round < 1'000; ++round) {
+    table.remove("f");
+    EXPECT_EQ(table.add_reusing("f" + std::to_string(round)), 3u);
+    table.remove("f" + std::to_string(round));
+    EXPECT_EQ(table.add_reusing("f"), 3u);
+  }
+  EXPECT_EQ(table.end_position(), 4u);
+  for (const auto& [name, position] : std::map<std::string, std::size_t>{{"d", 0}, {"e", 1}, {"c", 2}, {"f", 3}}) {
+    EXPECT_EQ(table.find(name), position) << name;
+    EXPECT_EQ(table.name_at(position), name);
+  }
+  EXPECT_EQ(table.find("a"), NameTable::kAbsent);
+  EXPECT_EQ(table.find("b"), NameTable::kAbsent);
+}
+
 // Grown and shrunk name by name, the table answers as a map from name to
 // the position add() gave: through every doubling of its slots, and with
 // removals that shift later names of a probe run back (random names of a

@@ -3,17 +3,22 @@
 // that shift later members of a probe run back. Run under three hashes: the
 // keyed one, the short-text one, and one that sends every text to a few
 // slots, so that probe runs are long and wrap around the end of the slots.
+// Texts crafted to share one home slot under a known key do under that key,
+// and are spread by the default index, which draws a key of its own.
 #include "platform/text_index.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/keyed_hash_testing.h"
 #include "platform/short_text.h"
 #include "platform/text_map.h"
 #include "random_texts.h"
@@ -77,6 +82,77 @@ TYPED_TEST(IndexTest, GrowsAndShrinksAsAMapDoes) {
           << testing::PrintToString(probe) << " at step " << step;
     }
   }
+}
+
+// The keys compared on a find: those key_at is asked for.
+template <typename Hash>
+std::size_t keys_compared_to_find(const TextIndex<Hash>& index, const std::vector<std::string>& texts,
+                                  std::string_view text) {
+  std::size_t compared = 0;
+  const auto text_at = [&](std::size_t position) {
+    ++compared;
+    return std::string_view(texts[position]);
+  };
+  EXPECT_NE(index.find(text, text_at), TextIndex<Hash>::kAbsent);
+  return compared;
+}
+
+template <typename Hash>
+TextIndex<Hash> index_of(const std::vector<std::string>& texts, Hash hash) {
+  TextIndex<Hash> index(std::move(hash));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    index.add(i, [&](std::size_t position) { return std::string_view(texts[position]); });
+  }
+  return index;
+}
+
+TEST(KeyedIndexTest, SpreadsTextsCraftedToCollideUnderAKnownKey) {
+  using keyed_hash_testing::kTestingKey;
+  constexpr std::size_t kCount = 512;  // 1024 slots: 10 bits
+  const std::vector<std::string> texts = keyed_hash_testing::colliding_texts("policy", kCount, 10, kTestingKey);
+  // Under the key they were crafted against, they form one probe run.
+  const auto fixed = index_of(texts, TextHash(kTestingKey));
+  EXPECT_EQ(keys_compared_to_find(fixed, texts, texts.back()), kCount);
+  // An index's own key spreads them: every find compares a few keys.
+  const auto keyed = index_of(texts, TextHash());
+  std::size_t most = 0;
+  for (const std::string& text : texts) most = std::max(most, keys_compared_to_find(keyed, texts, text));
+  EXPECT_LT(most, 32U);
+}
+
+TEST(KeyedIndexTest, FixedKeysReachEveryIndexBuiltMeanwhile) {
+  using keyed_hash_testing::kTestingKey;
+  const std::vector<std::string> texts = keyed_hash_testing::colliding_texts("T", 64, 7, kTestingKey);
+  keyed_hash_testing::fix_hash_keys(kTestingKey);
+  const auto fixed = index_of(texts, TextHash());
+  keyed_hash_testing::fix_hash_keys(std::nullopt);
+  EXPECT_EQ(keys_compared_to_find(fixed, texts, texts.back()), texts.size());
+  EXPECT_NE(HashKey::fresh().k0, kTestingKey.k0);
+}
+
+// Keys made of two texts, as an entity uid is: the Hash takes them whole
+// and == compares them.
+struct Pair {
+  std::string_view first, second;
+  friend bool operator==(const Pair&, const Pair&) = default;
+};
+struct PairHash {
+  HashKey key = HashKey::fresh();
+  std::uint64_t operator()(const Pair& pair) const {
+    return combine_hashes(keyed_hash(key, pair.first), keyed_hash(key, pair.second));
+  }
+};
+
+TEST(KeyedIndexTest, FindsKeysMadeOfSeveralTexts) {
+  const std::vector<Pair> pairs = {{"User", "alice"}, {"Agent", "alice"}, {"User", "bob"}, {"", ""}};
+  const auto pair_at = [&](std::size_t position) { return pairs[position]; };
+  TextIndex<PairHash> index;
+  for (std::size_t i = 0; i < pairs.size(); ++i) index.add(i, pair_at);
+  for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(index.find(pairs[i], pair_at), i);
+  EXPECT_EQ(index.find(Pair{"Agent", "bob"}, pair_at), index.kAbsent);
+  index.remove(1, pair_at);
+  EXPECT_EQ(index.find(pairs[1], pair_at), index.kAbsent);
+  EXPECT_EQ(index.find(pairs[2], pair_at), 2U);
 }
 
 }  // namespace

@@ -127,6 +127,39 @@ TEST_F(SelectionTest, ManyDistinctAttributes) {
   EXPECT_EQ(select(R"({"k3": true, "k69": true, "k70": true})"), (Texts{"p3", "p69"}));
 }
 
+// A permit's analysis that reads the context attributes.
+PolicyAnalysis analysis_reading(std::string id, std::vector<std::string> attributes) {
+  PolicyAnalysis analysis;
+  analysis.policy_id = std::move(id);
+  analysis.context_attributes = std::move(attributes);
+  return analysis;
+}
+
+// A name no entry needs any more frees its id for the next new one:
+// policies that come and go, each reading a name of its own, leave a
+// request's keys as few bits as the names needed at once.
+TEST(AnalysisIndexTest, ErasedEntriesFreeTheirNames) {
+  policy_internal::AnalysisIndex index;
+  index.insert(analysis_reading("kept", {"shared"}), "K", nullptr);
+  for (int round = 0; round < 1'000; ++round) {
+    const std::string name = "churned_" + std::to_string(round);
+    index.insert(analysis_reading("p", {name, "shared"}), "P", nullptr);
+    const json::Value context = parse_json(R"({")" + name + R"(": 1, "shared": 2})");
+    const policy_internal::ContextKeys keys = index.context_keys(context);
+    ASSERT_TRUE(keys.more_present.empty()) << "at round " << round;
+    ASSERT_TRUE(keys.present(0) && keys.present(1)) << "at round " << round;
+    index.erase("p");
+  }
+  const policy_internal::SelectionTexts texts{"p", "a", "r"};
+  Texts selected;
+  index.select(texts, index.context_keys(parse_json(R"({"shared": 1, "churned_999": 2})")),
+               [&](const policy_internal::AnalysisIndex::Entry& entry) {
+                 selected.push_back(entry.analysis.policy_id);
+                 return true;
+               });
+  EXPECT_EQ(selected, Texts{"kept"});
+}
+
 TEST_F(SelectionTest, KeysOfEveryLengthAreMatched) {
   // Key lengths from 63 on share one bit of the index's length filter.
   const std::string long_name(70, 'k');

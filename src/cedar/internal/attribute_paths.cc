@@ -1,6 +1,8 @@
 #include "cedar/internal/attribute_paths.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,6 +23,11 @@ constexpr std::size_t kMaxKeyBytes = 1024;
 struct PathTable {
   std::mutex mutex;
   TextMap<std::uint16_t> numbers;  // keyed hashing: the names come from policy texts
+  std::vector<std::string> keys{1};  // by number: its path's key; empty for a number free or never given
+  std::vector<std::uint16_t> freed;  // numbers given before, free again
+  // By number: the nodes holding it. Counted without the lock; a count
+  // that reaches zero is looked at again under it.
+  std::unique_ptr<std::atomic<std::uint32_t>[]> users{new std::atomic<std::uint32_t>[kMaxPathNumber + 1]()};
   std::size_t bytes = 0;
   std::atomic<std::size_t> limit{1};
 };
@@ -58,25 +65,66 @@ struct ThreadMemo {
 };
 thread_local ThreadMemo thread_memo;
 
-// The number of the path `node` reads, given now if it has none yet.
+// A number for a new path: one freed before, else the next.
+std::uint16_t free_number(PathTable& table, const std::string& key) {
+  std::uint16_t number;
+  if (!table.freed.empty()) {
+    number = table.freed.back();
+    table.freed.pop_back();
+    table.keys[number] = key;
+  } else {
+    number = static_cast<std::uint16_t>(table.keys.size());
+    table.keys.push_back(key);
+  }
+  const std::size_t limit = std::max(table.limit.load(std::memory_order_relaxed), std::size_t{number} + 1);
+  table.limit.store(limit, std::memory_order_release);
+  return number;
+}
+
+// The number of the path `node` reads, given now if it has none yet, held
+// for the caller.
 std::uint16_t path_number(const Expr& node) {
   // The thread's key buffer: numbering a known path allocates nothing.
   thread_local std::string key;
   if (!write_path_key(node, key)) return kNoPath;
   PathTable& table = path_table();
   std::lock_guard lock(table.mutex);
-  if (auto it = table.numbers.find(std::string_view(key)); it != table.numbers.end()) return it->second;
-  if (table.numbers.size() >= kMaxPathNumber || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
-  const auto number = static_cast<std::uint16_t>(table.numbers.size() + 1);
-  table.bytes += key.size();
-  table.numbers.emplace(key, number);
-  table.limit.store(std::size_t{number} + 1, std::memory_order_release);
+  std::uint16_t number;
+  if (auto it = table.numbers.find(std::string_view(key)); it != table.numbers.end()) {
+    number = it->second;
+  } else {
+    if (table.numbers.size() >= kMaxPathNumber || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
+    number = free_number(table, key);
+    table.bytes += key.size();
+    table.numbers.emplace(key, number);
+  }
+  table.users[number].fetch_add(1, std::memory_order_relaxed);
   return number;
 }
 
 }  // namespace
 
-void number_attribute_path(const Expr& node) { node.path.set(path_number(node)); }
+void hold_path_number(std::uint16_t number) noexcept {
+  path_table().users[number].fetch_add(1, std::memory_order_relaxed);
+}
+
+void release_path_number(std::uint16_t number) noexcept {
+  PathTable& table = path_table();
+  if (table.users[number].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // Numbered again meanwhile, or forgotten by another release: left alone.
+  std::lock_guard lock(table.mutex);
+  std::string& key = table.keys[number];
+  if (table.users[number].load(std::memory_order_acquire) != 0 || key.empty()) return;
+  table.numbers.erase(key);
+  table.bytes -= key.size();
+  std::string().swap(key);
+  table.freed.push_back(number);
+}
+
+void number_attribute_path(const Expr& node) {
+  const std::uint16_t number = path_number(node);
+  if (!node.path.claim(number) && is_path_number(number)) release_path_number(number);
+}
 
 std::size_t attribute_path_limit() { return path_table().limit.load(std::memory_order_acquire); }
 

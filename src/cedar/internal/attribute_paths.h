@@ -11,9 +11,16 @@
 // The numbering is shared by every policy set (a policy's body is shared by
 // the sets that hold it, so its nodes cannot carry a set's own numbers). A
 // node is numbered at its first evaluation, not when parsed: parsing stays
-// as cheap as it was, and a path no request reads takes no number. The
+// as cheap as it was, and a path no request reads takes no number. Each
+// numbered node holds its number (path_number.h); when the last node of a
+// path goes with its policy, the path is forgotten and its number given to
+// the next new path, so that policies coming and going leave the numbering,
+// and every thread's memo, as large as the most paths read at once. A
+// number is never given again while an evaluation can read it: an
+// evaluation reads the nodes of policies that stay alive while it runs. The
 // numbering is bounded: past kMaxPathNumber paths, or kMaxPathBytes of their
-// names, a new path gets none and is looked up on each read.
+// names, a new path gets none and is looked up on each read. Worst case:
+// keyed, not probe-bounded (the paths are found through a TextMap).
 #pragma once
 
 #include <cstddef>
@@ -31,7 +38,7 @@ namespace halvern::cedar::internal {
 // once gets one number.
 void number_attribute_path(const Expr& node);
 
-// One past the highest number given so far.
+// One past the highest number given so far (numbers given again included).
 [[nodiscard]] std::size_t attribute_path_limit();
 
 // What an evaluator knows of the paths in its request: per number, the

@@ -3,7 +3,6 @@
 #include "cedar/internal/parser.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "cedar/internal/names.h"
 #include "cedar/internal/string_literal.h"
@@ -113,7 +112,9 @@ Result<PolicyBody> Parser::parse_policy() {
 
 Result<std::vector<Annotation>> Parser::parse_annotations() {
   std::vector<Annotation> annotations;
-  std::unordered_set<std::string> names;  // by hash: a policy may carry many annotations
+  // Keyed: a policy may carry many annotations, named by its author.
+  TextIndex<> names;
+  const auto name_at = [&annotations](std::size_t position) -> std::string_view { return annotations[position].name; };
   while (at(TokenKind::At)) {
     std::size_t offset = token_.offset;
     advance();
@@ -125,10 +126,11 @@ Result<std::vector<Annotation>> Parser::parse_annotations() {
       CEDAR_ASSIGN_OR_RETURN(annotation.value, take_string_literal());
       CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
     }
-    if (!names.insert(annotation.name).second) {
+    if (names.find(annotation.name, name_at) != names.kAbsent) {
       return std::unexpected(error_at(offset, "duplicate annotation: @" + annotation.name));
     }
     annotations.push_back(std::move(annotation));
+    names.add(annotations.size() - 1, name_at);
   }
   std::sort(annotations.begin(), annotations.end(),
             [](const Annotation& a, const Annotation& b) { return a.name < b.name; });

@@ -27,13 +27,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "cedar/internal/ast.h"
 #include "cedar/internal/lexer.h"
 #include "cedar/internal/result.h"
 #include "cedar/policy.h"
+#include "platform/text_index.h"
 
 namespace halvern::cedar::internal {
 
@@ -185,18 +185,11 @@ class Parser {
   std::vector<ArithmeticOp> arithmetic_ops_;
   std::vector<std::string> record_keys_;
   // The keys of an open record literal with many keys: positions in
-  // record_keys_, hashed and compared by the keys there.
+  // record_keys_, found by the keys there (keyed: the policy's author
+  // chooses them).
   struct IndexedKeys {
-    struct Hash {
-      const std::vector<std::string>* keys;
-      std::size_t operator()(std::size_t i) const { return std::hash<std::string>{}((*keys)[i]); }
-    };
-    struct Equal {
-      const std::vector<std::string>* keys;
-      bool operator()(std::size_t a, std::size_t b) const { return (*keys)[a] == (*keys)[b]; }
-    };
     std::size_t first_key;
-    std::unordered_set<std::size_t, Hash, Equal> positions;
+    TextIndex<> positions;
   };
   std::vector<IndexedKeys> indexed_keys_;  // innermost last
   std::optional<Error> error_;

@@ -265,13 +265,16 @@ bool Parser::last_key_is_new(std::size_t first_key) {
     auto earlier = record_keys_.begin() + static_cast<std::ptrdiff_t>(first_key);
     return std::find(earlier, record_keys_.end() - 1, record_keys_.back()) == record_keys_.end() - 1;
   }
+  const auto key_at = [this](std::size_t position) -> std::string_view { return record_keys_[position]; };
   if (indexed_keys_.empty() || indexed_keys_.back().first_key != first_key) {
-    using Positions = decltype(IndexedKeys::positions);
-    Positions positions(kScanLimit * 2, IndexedKeys::Hash{&record_keys_}, IndexedKeys::Equal{&record_keys_});
-    indexed_keys_.push_back(IndexedKeys{first_key, std::move(positions)});
-    for (std::size_t i = first_key; i < last; ++i) indexed_keys_.back().positions.insert(i);
+    indexed_keys_.push_back(IndexedKeys{first_key, {}});
+    indexed_keys_.back().positions.reset(kScanLimit * 2);
+    for (std::size_t i = first_key; i < last; ++i) indexed_keys_.back().positions.add(i, key_at);
   }
-  return indexed_keys_.back().positions.insert(last).second;
+  TextIndex<>& positions = indexed_keys_.back().positions;
+  if (positions.find(record_keys_[last], key_at) != positions.kAbsent) return false;
+  positions.add(last, key_at);
+  return true;
 }
 
 bool Parser::finish_record(std::size_t first_key, std::size_t first_value, std::size_t offset) {

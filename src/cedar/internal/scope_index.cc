@@ -14,8 +14,8 @@ namespace halvern::cedar::internal {
 namespace {
 
 std::size_t bucket_size(const auto& buckets, const auto& key) {
-  auto it = buckets.find(key);
-  return it == buckets.end() ? 0 : it->second.size();
+  const auto* positions = buckets.find(key);
+  return positions == nullptr ? 0 : positions->size();
 }
 
 const EntityUid* constraint_uid(const EntityConstraint& constraint) {
@@ -70,13 +70,13 @@ void ScopeIndex::add(const PolicyBody& policy, std::uint32_t position, Slots slo
   }
   switch (choice) {
     case Choice::Unconstrained: unconstrained_.push_back(position); break;
-    case Choice::PrincipalUid: principal_uids_[*principal].push_back(position); break;
-    case Choice::ResourceUid: resource_uids_[*resource].push_back(position); break;
+    case Choice::PrincipalUid: principal_uids_.file(*principal).push_back(position); break;
+    case Choice::ResourceUid: resource_uids_.file(*resource).push_back(position); break;
     case Choice::ActionUids:
-      for (const EntityUid& uid : policy.action.uids) action_uids_[uid].push_back(position);
+      for (const EntityUid& uid : policy.action.uids) action_uids_.file(uid).push_back(position);
       break;
-    case Choice::PrincipalType: principal_types_[policy.principal.type].push_back(position); break;
-    case Choice::ResourceType: resource_types_[policy.resource.type].push_back(position); break;
+    case Choice::PrincipalType: principal_types_.file(policy.principal.type).push_back(position); break;
+    case Choice::ResourceType: resource_types_.file(policy.resource.type).push_back(position); break;
   }
 
   Summary summary;
@@ -173,15 +173,15 @@ void ScopeIndex::mark(const UidBuckets& buckets, const EntityUid& uid, const Anc
   auto mark_positions = [&](const Positions& positions) {
     for (std::uint32_t position : positions) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
   };
-  if (auto it = buckets.find(uid); it != buckets.end()) mark_positions(it->second);
+  if (const Positions* positions = buckets.find(uid)) mark_positions(*positions);
   // Whichever is smaller is walked, the other asked.
   if (ancestors.size() <= buckets.size()) {
     for (const EntityUid* ancestor : ancestors.members()) {
-      if (auto it = buckets.find(*ancestor); it != buckets.end()) mark_positions(it->second);
+      if (const Positions* positions = buckets.find(*ancestor)) mark_positions(*positions);
     }
   } else {
-    for (const auto& [key, positions] : buckets) {
-      if (ancestors.contains(key)) mark_positions(positions);
+    for (std::size_t bucket = 0; bucket < buckets.size(); ++bucket) {
+      if (ancestors.contains(buckets.keys()[bucket])) mark_positions(buckets.at(bucket));
     }
   }
 }
@@ -221,8 +221,8 @@ void ScopeIndex::mark_reached(const Request& request, const RequestAncestors& an
   mark(resource_uids_, request.resource(), *ancestors.resource, bitmap);
   auto mark_type = [&](const TypeBuckets& buckets, std::string_view type) {
     if (buckets.empty()) return;
-    if (auto it = buckets.find(std::string(type)); it != buckets.end()) {
-      for (std::uint32_t position : it->second) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
+    if (const Positions* positions = buckets.find(type)) {
+      for (std::uint32_t position : *positions) bitmap[position / 64] |= std::uint64_t{1} << (position % 64);
     }
   };
   mark_type(principal_types_, request.principal().type());

@@ -30,14 +30,16 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "cedar/entities.h"
 #include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/ast.h"
 #include "cedar/internal/request_ancestors.h"
+#include "cedar/internal/uid_text_hash.h"
 #include "cedar/request.h"
+#include "platform/text_index.h"
 
 namespace halvern::cedar::internal {
 
@@ -63,8 +65,44 @@ class ScopeIndex {
 
  private:
   using Positions = std::vector<std::uint32_t>;
-  using UidBuckets = std::unordered_map<EntityUid, Positions, EntityUidHash>;
-  using TypeBuckets = std::unordered_map<std::string, Positions>;
+
+  // Positions filed under keys that policy authors choose (uids, type
+  // names), found through a keyed TextIndex; a key stays until clear().
+  template <typename Key, typename Hash>
+  class Buckets {
+   public:
+    [[nodiscard]] bool empty() const { return keys_.empty(); }
+    [[nodiscard]] std::size_t size() const { return keys_.size(); }
+    [[nodiscard]] const std::vector<Key>& keys() const { return keys_; }
+    [[nodiscard]] const Positions& at(std::size_t bucket) const { return positions_[bucket]; }
+    // Null when no position is filed under the key.
+    template <typename Probe>
+    [[nodiscard]] const Positions* find(const Probe& key) const {
+      const std::size_t bucket = index_.find(key, key_at());
+      return bucket == index_.kAbsent ? nullptr : &positions_[bucket];
+    }
+    // The key's positions, made empty the first time.
+    Positions& file(const Key& key) {
+      std::size_t bucket = index_.find(key, key_at());
+      if (bucket == index_.kAbsent) {
+        bucket = keys_.size();
+        keys_.push_back(key);
+        positions_.emplace_back();
+        index_.add(bucket, key_at());
+      }
+      return positions_[bucket];
+    }
+
+   private:
+    [[nodiscard]] auto key_at() const {
+      return [this](std::size_t bucket) -> const Key& { return keys_[bucket]; };
+    }
+    std::vector<Key> keys_;  // by bucket
+    std::vector<Positions> positions_;
+    TextIndex<Hash> index_;
+  };
+  using UidBuckets = Buckets<EntityUid, UidTextHash>;
+  using TypeBuckets = Buckets<std::string, TextHash>;
 
   // What the scope of one policy needs, as hashes: 48 bytes per policy, so
   // that checking thousands of candidates stays in cache.

@@ -1,11 +1,11 @@
 #include "cedar/schema/json_fields.h"
 
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/json_reader.h"
 #include "platform/str_cat.h"
+#include "platform/text_map.h"
 
 namespace halvern::cedar::internal {
 
@@ -77,7 +77,7 @@ json::Result<void> check_keys(json::Reader& reader) {
   switch (reader.peek()) {
     case json::Reader::Next::Object: {
       if (auto begun = reader.begin_object("a map"); !begun) return begun;
-      std::unordered_set<std::string> keys;
+      TextSet<> keys;  // keyed: the document's author chooses them
       while (true) {
         auto key = reader.next_key();
         if (!key) return std::unexpected(std::move(key.error()));

@@ -21,11 +21,22 @@ std::size_t NameTable::add(std::string name) {
   return names_.size() - 1;
 }
 
+std::size_t NameTable::add_reusing(std::string name) {
+  if (freed_.empty()) return add(std::move(name));
+  assert(find(name) == kAbsent && "add_reusing takes a name not in the table");
+  const std::size_t position = freed_.back();
+  freed_.pop_back();
+  names_[position] = std::move(name);
+  index_.add(position, NameAt{names_});
+  return position;
+}
+
 void NameTable::remove(std::string_view name) {
   const std::size_t position = find(name);
   if (position == kAbsent) return;
   index_.remove(position, NameAt{names_});
   names_[position] = std::string();
+  freed_.push_back(position);
 }
 
 }  // namespace halvern::cedar::internal

@@ -1,7 +1,12 @@
 // NameTable: short names (entity types, enum ids, attribute names) by
 // position, found through an open-addressing hash table (platform's
-// TextIndex) that hashes a name with a few word loads (short_text_hash):
-// the per-request checks against a schema look names up here.
+// TextIndex): the per-request checks against a schema look names up here,
+// and the context reads every key of a request's context.
+//
+// Worst case: keyed, not probe-bounded: each table hashes with a key of its
+// own (platform/text_map.h, TextHash), since policy authors and callers
+// choose these names, and under a fixed hash they could pick names that all
+// fall into one probe run.
 //
 // Thread-safety: built whole, or grown with add() and remove(), then
 // read-only; the const members may run concurrently. A NameTable owns
@@ -14,19 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_text.h"
 #include "platform/text_index.h"
+#include "platform/text_map.h"
 
 namespace halvern::cedar::internal {
 
-// Hashes a name that a schema or a policy set declares (short_text.h).
-struct ShortTextHasher {
-  std::uint64_t operator()(std::string_view name) const { return short_text_hash(name); }
-};
-
 class NameTable {
  public:
-  static constexpr std::size_t kAbsent = TextIndex<ShortTextHasher>::kAbsent;
+  static constexpr std::size_t kAbsent = TextIndex<TextHash>::kAbsent;
 
   NameTable() = default;
   // names must be distinct; each is found at its position.
@@ -35,8 +35,12 @@ class NameTable {
   // Adds a name that is not in the table at the next position, and gives
   // it. Amortised constant time.
   std::size_t add(std::string name);
-  // Takes the name out, in constant expected time; its position is not
-  // given again. A name not in the table is ignored.
+  // The same, at a position that remove() freed when there is one (the one
+  // freed last): for a table whose names come and go, so that its
+  // positions stay within the most names it held at once.
+  std::size_t add_reusing(std::string name);
+  // Takes the name out, in constant expected time; add() does not give its
+  // position again, add_reusing() may. A name not in the table is ignored.
   void remove(std::string_view name);
   // The names in the table.
   [[nodiscard]] std::size_t size() const { return index_.size(); }
@@ -45,6 +49,8 @@ class NameTable {
 
   // The name's position, or kAbsent.
   [[nodiscard]] std::size_t find(std::string_view name) const { return index_.find(name, NameAt{names_}); }
+  // The name at a position find() or add() gave (empty once removed).
+  [[nodiscard]] const std::string& name_at(std::size_t position) const { return names_[position]; }
 
  private:
   struct NameAt {
@@ -53,7 +59,8 @@ class NameTable {
   };
 
   std::vector<std::string> names_;  // by position; a removed name's entry is left empty
-  TextIndex<ShortTextHasher> index_;
+  std::vector<std::size_t> freed_;  // positions removed and not yet reused
+  TextIndex<TextHash> index_;
 };
 
 }  // namespace halvern::cedar::internal

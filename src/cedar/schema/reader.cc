@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
 
 #include "cedar/schema/declarations.h"
 #include "cedar/schema/json_fields.h"
 #include "cedar/schema/type_resolver.h"
+#include "platform/text_map.h"
 
 namespace halvern::cedar::internal {
 
@@ -37,7 +37,7 @@ class UniqueNames {
 
  private:
   std::vector<std::string> names_;
-  std::unordered_set<std::string, NameHash, std::equal_to<>> seen_;
+  TextSet<> seen_;
 };
 
 // Entity type names listed in a JSON array, resolved; in order, without repeats.

@@ -9,21 +9,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cedar/internal/uid_text_hash.h"
 #include "cedar/schema.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema/shape_index.h"
+#include "platform/text_map.h"
 
 namespace halvern::cedar::internal {
 
-// Hashes std::string and std::string_view alike, so maps keyed by std::string
-// can be searched with a view without building a string.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return short_text_hash(name); }
-};
-
+// Keyed by names a schema's author chooses: searched with a view without
+// building a string, under a key drawn for each map.
 template <typename T>
-using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+using NameMap = TextMap<T>;
 
 struct SchemaTables {
   std::vector<EntityTypeSchema> entity_types;
@@ -32,7 +29,7 @@ struct SchemaTables {
   std::vector<Entity> action_entities;          // parallel to actions
   std::vector<Entity> grouped_action_entities;  // those with at least one group
   NameTable entity_type_names;  // positions in entity_types
-  std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
+  std::unordered_map<EntityUid, std::size_t, UidTextHash> action_index;
   NameTable action_types;  // the distinct entity types of the actions
 
   // Fills the indexes and the action entities from the declarations.

@@ -14,11 +14,11 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "cedar/internal/result.h"
 #include "cedar/schema.h"
 #include "cedar/schema/declarations.h"
+#include "platform/text_map.h"
 
 namespace halvern::cedar::internal {
 
@@ -54,7 +54,7 @@ class TypeResolver {
   const Declarations& declarations_;
   SchemaLimits limits_;
   NameMap<SchemaType> resolved_;
-  std::unordered_set<std::string> in_progress_;
+  TextSet<> in_progress_;
 };
 
 }  // namespace halvern::cedar::internal

@@ -74,7 +74,21 @@ const AnalysisIndex::Entry* AnalysisIndex::find(std::string_view policy_id) cons
 }
 
 std::uint32_t AnalysisIndex::intern(const std::string& attribute) {
-  return static_cast<std::uint32_t>(attribute_ids_.add(attribute));
+  return static_cast<std::uint32_t>(attribute_ids_.add_reusing(attribute));
+}
+
+void AnalysisIndex::use_ids(const std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t id : ids) {
+    if (id >= id_users_.size()) id_users_.resize(id + 1, 0);
+    ++id_users_[id];
+  }
+}
+
+void AnalysisIndex::release_ids(const std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t id : ids) {
+    if (--id_users_[id] > 0) continue;
+    attribute_ids_.remove(attribute_ids_.name_at(id));
+  }
 }
 
 void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name, const void* cedar_body) {
@@ -91,6 +105,7 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name
     std::ranges::sort(entry.required_attributes);
     const auto repeats = std::ranges::unique(entry.required_attributes);
     entry.required_attributes.erase(repeats.begin(), repeats.end());
+    use_ids(entry.required_attributes);
     if (!entry.required_attributes.empty()) entry.bucket_attribute = least_listed(entry.required_attributes);
   }
   entry.analysis = std::move(analysis);
@@ -107,6 +122,7 @@ void AnalysisIndex::erase(std::string_view policy_id) {
   if (it == entries_.end()) return;
   ranked_.erase(it->second);
   part_of(it->second).erase(it->second);
+  release_ids(it->second.required_attributes);
   entries_.erase(it);
 }
 

@@ -211,6 +211,11 @@ class AnalysisIndex {
   void merged_select(const SelectionTexts& texts, const ContextKeys& keys, ErasedVisit visit) const;
 
   [[nodiscard]] std::uint32_t intern(const std::string& attribute);
+  // Counts one more entry needing each id (ids without repeats).
+  void use_ids(const std::vector<std::uint32_t>& ids);
+  // Counts one entry fewer needing each id; takes out the names no entry
+  // needs any more.
+  void release_ids(const std::vector<std::uint32_t>& ids);
   [[nodiscard]] static Slot slot_of(const Entry& entry);
   // Where an entry is listed besides ranked_: unconditional_ or a bucket.
   [[nodiscard]] RankedSlots& part_of(const Entry& entry);
@@ -230,10 +235,13 @@ class AnalysisIndex {
   // Every context attribute name some analysis has needed, each at its id
   // (its position). context_keys looks up every key of every request's
   // context here: most keys are turned away by their length alone, the
-  // others found with a cheap hash of their bytes. Names are never taken
-  // out, so ids are never reused, and adding one costs the same however
+  // others found by a keyed hash of their bytes. A name goes when the last
+  // entry needing it goes, and a new name takes its id, so that ids (and
+  // the bits a request's keys take) stay within the most names needed at
+  // once however policies come and go; adding one costs the same however
   // many there are.
   cedar::ContextReadTable attribute_ids_;
+  std::vector<std::uint32_t> id_users_;  // at each id, the entries needing it
 };
 
 }  // namespace halvern::policy_internal

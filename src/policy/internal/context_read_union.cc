@@ -8,7 +8,7 @@ void ContextReadUnion::add(const cedar::ContextReads& reads) {
     return;
   }
   for (const std::string& attribute : reads.attributes) {
-    if (++readers_[attribute] == 1) (void)by_name_.add(attribute);
+    if (++readers_[attribute] == 1) (void)by_name_.add_reusing(attribute);
   }
 }
 

@@ -1,7 +1,10 @@
 // The context attributes that some loaded policy can read
 // (cedar/context_reads.h), kept in step as policies are added and removed,
 // so that a request builds only those attributes of its Cedar context.
-// Adding or removing a policy costs what it reads, not what the others do.
+// Adding or removing a policy costs what it reads, not what the others do,
+// and a name no policy reads any more gives its position to the next new
+// one. Worst case: keyed, not probe-bounded (both tables hash names with a
+// key of their own, TextMap and cedar::ContextReadTable).
 //
 // Not thread-safe: the evaluator guards it with its `policy_set` lock.
 #pragma once
