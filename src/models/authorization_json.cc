@@ -147,8 +147,8 @@ void stamp_untimed(const FieldsSeen& seen, const Clock& clock, AuthorizationRequ
 // give the same request.
 bool read_usual_request(std::string_view text, const Clock& clock, AuthorizationRequest& request) {
   // A declared intent is read only by the pull reader, which refuses a key
-  // repeated inside it where the tree keeps one: a text giving a member
-  // named intent goes there straight away rather than be read twice.
+  // repeated inside it where the tree keeps one: a text with a key "intent"
+  // at any depth (a value may name it) goes there rather than be read twice.
   auto object = json::try_parse_object(text, R"("intent":)");
   if (!object) return false;
   // The object repeats no key: each member is looked up once, by the key it
