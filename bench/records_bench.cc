@@ -1,10 +1,12 @@
-// Shared records and platform services on the request path: reading and
-// writing an intent declaration, RFC 3339 in both directions, Unicode
+// Shared records and platform services on the request path: reading a
+// request text (the usual one, one that names "intent" in its values, one
+// that declares an intent), reading and writing an intent declaration, RFC 3339 in both directions, Unicode
 // lower-casing and trimming, UUID generation, SHA-256, an error message.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "models/authorization_json.h"
 #include "models/authz_error.h"
 #include "models/intent.h"
 #include "platform/json_writer.h"
@@ -22,6 +24,29 @@ const std::string kIntent =
     R"("expires_at":"2025-06-30T17:00:00.250+02:00","expected_actions":["read_document","summarise"],)"
     R"("expected_resources":["docs/finance/q2/*","docs/finance/q1/*"],"human_approved":false,)"
     R"("metadata":{"ticket":"FIN-1234","tags":["quarterly","revenue"],"priority":2}})";
+
+const std::string kRequestMembers =
+    R"({"principal":"Agent::\"a-7\"","action":"Action::\"read\"","resource":"Doc::\"q2\"",)"
+    R"("request_id":"req-1","timestamp":"2025-06-30T15:00:00Z",)";
+const std::string kRequestContext = R"("context":{"risk_score":20,"folder":"reports","tags":["q2","finance"]})";
+const std::string kRequestTexts[] = {
+    kRequestMembers + kRequestContext + "}",
+    kRequestMembers + R"("context":{"risk_score":20,"folder":"reports","tags":["q2","intent"]}})",
+    kRequestMembers + kRequestContext + R"(,"intent":)" + kIntent + "}",
+};
+
+void BM_ReadRequest(benchmark::State& state, std::size_t form) {
+  const std::string& text = kRequestTexts[form];
+  const ManualClock clock(UtcTime{1'735'718'400, 0});
+  for (auto _ : state) {
+    auto request = parse_authorization_request(text, clock);
+    benchmark::DoNotOptimize(request);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_ReadRequest, usual, 0);
+BENCHMARK_CAPTURE(BM_ReadRequest, values_naming_intent, 1);
+BENCHMARK_CAPTURE(BM_ReadRequest, declared_intent, 2);
 
 void BM_ReadIntent(benchmark::State& state) {
   for (auto _ : state) {

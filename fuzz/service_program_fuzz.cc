@@ -681,13 +681,12 @@ std::optional<Answer> answer_of(const AuthzResult<AuthorizationResponse>& respon
 }
 
 // The Python module's road: the same decision, answered as text.
-std::optional<Answer> answer_of_text(const AuthzResult<std::expected<void, std::string>>& response,
-                                     const std::string& text) {
+std::optional<Answer> answer_of_text(const AuthzResult<void>& response, const std::string& text) {
   if (!response) {
+    fuzz::check(response.error().kind() != AuthzErrorKind::Json, "a response writes");
     fuzz::check(!response.error().message().empty(), "a failed authorization says why");
     return std::nullopt;
   }
-  fuzz::check(response->has_value(), "a response writes");
   auto value = json::parse(text);
   fuzz::check(value.has_value() && value->is_object(), "a response is a JSON object");
   const json::Value* decision = value->find("decision");

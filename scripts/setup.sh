@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the project needs on a fresh Debian machine. Idempotent:
 # packages already present are not fetched again. Runs as root or via sudo.
+# --without-oracle leaves out the official Cedar engine, which only the tests
+# and benchmarks run (scripts/run-example.sh needs none of it).
 set -euo pipefail
 
 DEBIAN_PACKAGES=(
@@ -34,6 +36,6 @@ fi
 
 # The official Cedar engine, built as a test oracle and benchmark peer (never linked into the product).
 root="$(cd "$(dirname "$0")/.." && pwd)"
-if [ -x "$root/scripts/build-oracle.sh" ]; then
+if [ "${1:-}" != --without-oracle ] && [ -x "$root/scripts/build-oracle.sh" ]; then
   "$root/scripts/build-oracle.sh"
 fi

@@ -263,7 +263,7 @@ Shape authorizing_text_shape(const std::string& name, std::string unit, Outcome 
                                 if (!request) return false;
                                 std::string response;
                                 auto answer = service->authorize_text(std::move(*request), response);
-                                return answer.has_value() && answer->has_value();
+                                return answer.has_value();
                               }};
                }};
 }

@@ -77,12 +77,21 @@ struct ResponseAnswer {
   }
 };
 
+// A response without a text form fails the call as a Json error.
+AuthzResult<void> text_written(std::expected<void, std::string> written) {
+  if (!written) return std::unexpected(AuthzError(AuthzErrorKind::Json, std::move(written.error())));
+  return {};
+}
+
 // The text is written into the caller's buffer.
 struct TextAnswer {
-  using Answer = std::expected<void, std::string>;
-  Answer built(AuthorizationResponse&& response) const { return write_authorization_response(response, out); }
-  Answer decided(const CompletionParts& parts, AuthorizationRequest&& request, PipelineRecord& record) const {
-    return complete_decision_text(parts, std::move(request), record, out);
+  using Answer = void;
+  AuthzResult<void> built(AuthorizationResponse&& response) const {
+    return text_written(write_authorization_response(response, out));
+  }
+  AuthzResult<void> decided(const CompletionParts& parts, AuthorizationRequest&& request,
+                            PipelineRecord& record) const {
+    return text_written(complete_decision_text(parts, std::move(request), record, out));
   }
 
   std::string& out;
@@ -209,9 +218,8 @@ AuthzResult<AuthorizationResponse> AuthzService::authorize(AuthorizationRequest&
   return run_pipeline(*this, std::move(request), options, ResponseAnswer{});
 }
 
-AuthzResult<std::expected<void, std::string>> AuthzService::authorize_text(AuthorizationRequest&& request,
-                                                                           std::string& out,
-                                                                           AuthorizeOptions options) const {
+AuthzResult<void> AuthzService::authorize_text(AuthorizationRequest&& request, std::string& out,
+                                               AuthorizeOptions options) const {
   out.clear();
   return run_pipeline(*this, std::move(request), options, TextAnswer{out});
 }

@@ -89,15 +89,16 @@ class AuthzService {
                                                              AuthorizeOptions options = {}) const;
   // The same decision of a given-up request, answered as the response's
   // JSON text: the text write_authorization_response gives for that
-  // response, or its error as the inner error. A decided request's details
-  // are written straight into the text, not built as a value first. The
-  // text replaces `out`'s, in its storage, so that a caller answering
-  // request after request keeps one buffer for them all; on any failure
-  // `out` is left empty. For the Python module, which only ever wants the
-  // text.
-  [[nodiscard]] AuthzResult<std::expected<void, std::string>> authorize_text(AuthorizationRequest&& request,
-                                                                             std::string& out,
-                                                                             AuthorizeOptions options = {}) const;
+  // response. Fails with the error authorize gives, or, when the response
+  // has no text form, with a Json error (AuthzErrorKind::Json, which the
+  // pipeline gives for nothing else) carrying the writer's reason as its
+  // text. A decided request's details are written straight into the text,
+  // not built as a value first. The text replaces `out`'s, in its storage,
+  // so that a caller answering request after request keeps one buffer for
+  // them all; on any failure `out` is left empty. For the Python module,
+  // which only ever wants the text.
+  [[nodiscard]] AuthzResult<void> authorize_text(AuthorizationRequest&& request, std::string& out,
+                                                 AuthorizeOptions options = {}) const;
 
   // An operator's lift of the quarantine or revocation that bars the
   // principal (barred_agents): the bar goes, and so does the anomaly cache's

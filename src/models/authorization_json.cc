@@ -4,9 +4,12 @@
 // text goes to the pull reader, which hands each member to its value reader
 // by declaration index (record_reader.h walks the object and array forms in
 // one pass) and words every error; it is also what the quick path must agree
-// with. Only context and enforcement_point are kept as JSON values. The
-// writer appends to one buffer through json::ObjectWriter. Covered by tests/models/authorization_json_test.cc
-// (both paths) and authorization_json_fuzz_test.cc.
+// with. Both read each member with the same field reader over their own
+// source (PullSource, TreeSource) and close the request by the same rules.
+// Only context and enforcement_point are kept as JSON values. The writer
+// appends to one buffer through json::ObjectWriter. Covered by
+// tests/models/authorization_json_test.cc (both paths) and
+// authorization_json_fuzz_test.cc.
 #include "models/authorization_json.h"
 
 #include <algorithm>
@@ -35,6 +38,8 @@ constexpr std::string_view kKeys[] = {
 };
 static_assert(std::size(kKeys) == static_cast<std::size_t>(Field::EnforcementPoint) + 1);
 
+constexpr Field kRequiredFields[] = {Field::Principal, Field::Action, Field::Resource};
+
 // Room for a decision's whole text at once: one with about a kilobyte of
 // caller context and ten policy results writes some three kilobytes, which a
 // buffer grown from a few hundred bytes would reach only after several moves.
@@ -43,44 +48,109 @@ constexpr std::size_t kResponseTextRoom = 4096;
 constexpr RecordForm kForm{record_names::kAuthorizationRequest, record_names::kAuthorizationRequestElements, kKeys,
                            3};
 
-json::Result<void> read_field(json::Reader& reader, Field field, AuthorizationRequest& request) {
+// A member's value from the pull reader, every error worded and placed.
+struct PullSource {
+  using Result = json::Result<void>;
+
+  Result text(std::string& target) { return store_field(reader.read_string(record_names::kString), target); }
+  Result optional_text(std::optional<std::string>& target) {
+    return store_field(read_optional_string(reader), target);
+  }
+  template <typename Target>
+  Result value(Target& target) {
+    return store_field(reader.read_value(), target);
+  }
+  Result time(UtcTime& target) { return store_field(read_utc_time(reader), target); }
+  Result intent(std::optional<IntentDeclaration>& target) {
+    return store_field(deserialize_intent_declaration(reader), target);
+  }
+
+  json::Reader& reader;
+};
+
+// A member's value taken out of the fast parser's tree: false, with nothing
+// to say, for whatever the pull reader must read or word instead (a member
+// of the wrong kind, a time that does not read, a declared intent).
+struct TreeSource {
+  using Result = bool;
+
+  Result text(std::string& target) {
+    if (!member.is_string()) return false;
+    target = std::move(member).take_string();
+    return true;
+  }
+  Result optional_text(std::optional<std::string>& target) {
+    if (!member.is_null()) return text(target.emplace());
+    target.reset();
+    return true;
+  }
+  template <typename Target>
+  Result value(Target& target) {
+    target = std::move(member);
+    return true;
+  }
+  Result time(UtcTime& target) {
+    if (!member.is_string()) return false;
+    const auto time = utc_time_from_text(member.as_string());
+    if (time) target = *time;
+    return time.has_value();
+  }
+  Result intent(std::optional<IntentDeclaration>& target) {
+    if (!member.is_null()) return false;
+    target.reset();
+    return true;
+  }
+
+  json::Value& member;
+};
+
+// Reads one member into its field of `request`, from either source.
+template <typename Source>
+typename Source::Result read_field(Source source, Field field, AuthorizationRequest& request) {
   switch (field) {
-    case Field::Principal: return store_field(reader.read_string(record_names::kString), request.principal);
-    case Field::Action: return store_field(reader.read_string(record_names::kString), request.action);
-    case Field::Resource: return store_field(reader.read_string(record_names::kString), request.resource);
-    case Field::Context: return store_field(reader.read_value(), request.context);
-    case Field::RequestId: return store_field(read_optional_string(reader), request.request_id);
-    case Field::Timestamp: return store_field(read_utc_time(reader), request.timestamp);
-    case Field::Intent: return store_field(deserialize_intent_declaration(reader), request.intent);
-    case Field::ExecutionId: return store_field(read_optional_string(reader), request.execution_id);
-    case Field::ParentExecutionId: return store_field(read_optional_string(reader), request.parent_execution_id);
-    case Field::SessionId: return store_field(read_optional_string(reader), request.session_id);
-    case Field::EnforcementPoint: return store_field(reader.read_value(), request.enforcement_point);
+    case Field::Principal: return source.text(request.principal);
+    case Field::Action: return source.text(request.action);
+    case Field::Resource: return source.text(request.resource);
+    case Field::Context: return source.value(request.context);
+    case Field::RequestId: return source.optional_text(request.request_id);
+    case Field::Timestamp: return source.time(request.timestamp);
+    case Field::Intent: return source.intent(request.intent);
+    case Field::ExecutionId: return source.optional_text(request.execution_id);
+    case Field::ParentExecutionId: return source.optional_text(request.parent_execution_id);
+    case Field::SessionId: return source.optional_text(request.session_id);
+    case Field::EnforcementPoint: return source.value(request.enforcement_point);
   }
   return {};
 }
 
+// The key of the first required member the text did not hold, in the order
+// the errors name them.
+std::optional<std::string_view> missing_required_key(const FieldsSeen& seen) {
+  for (Field required : kRequiredFields) {
+    const auto index = static_cast<std::size_t>(required);
+    if (!seen.test(index)) return kKeys[index];
+  }
+  return std::nullopt;
+}
+
+// A request without a timestamp is stamped with the clock's time, read then.
+void stamp_untimed(const FieldsSeen& seen, const Clock& clock, AuthorizationRequest& request) {
+  if (!seen.test(static_cast<std::size_t>(Field::Timestamp))) request.timestamp = clock.now();
+}
+
 // The usual request, an object of well-formed members, read whole by the
 // fast validating parser and taken apart into `request` (default-made).
-// Returns false for whatever it does not settle itself: an intent (read
-// only by its own pull reader), a member of the wrong kind, a missing
-// required field, a timestamp that does not read, or any text the parser
-// does not take; `request` is then left partly filled. The pull reader then
-// reads the text again and gives the result or the exact error; for every
-// text this accepts, it would give the same request.
+// Returns false for whatever it does not settle itself (see TreeSource; a
+// missing required member; any text the parser does not take); `request` is
+// then left partly filled. The pull reader then reads the text again and
+// gives the result or the exact error; for every text this accepts, it would
+// give the same request.
 bool read_usual_request(std::string_view text, const Clock& clock, AuthorizationRequest& request) {
-  // A text naming an intent goes to the pull reader straight away.
-  auto object = json::try_parse_object(text, R"("intent")");
+  // A declared intent is read only by the pull reader, which refuses a key
+  // repeated inside it where the tree keeps one: a text with a key "intent"
+  // at any depth (a value may name it) goes there rather than be read twice.
+  auto object = json::try_parse_object(text, R"("intent":)");
   if (!object) return false;
-  const auto take_text = [](json::Value& value, std::string& target) {
-    if (!value.is_string()) return false;
-    target = std::move(value).take_string();
-    return true;
-  };
-  const auto take_optional_text = [&](json::Value& value, std::optional<std::string>& target) {
-    if (value.is_null()) return true;  // already none
-    return take_text(value, target.emplace());
-  };
   // The object repeats no key: each member is looked up once, by the key it
   // was found under, and unknown keys are passed over as the pull reader does.
   FieldsSeen seen;
@@ -89,33 +159,10 @@ bool read_usual_request(std::string_view text, const Clock& clock, Authorization
     if (known == std::end(kKeys)) continue;
     const auto index = static_cast<std::size_t>(known - std::begin(kKeys));
     seen.set(index);
-    json::Value& value = *object->find(*known);
-    bool taken = true;
-    switch (static_cast<Field>(index)) {
-      case Field::Principal: taken = take_text(value, request.principal); break;
-      case Field::Action: taken = take_text(value, request.action); break;
-      case Field::Resource: taken = take_text(value, request.resource); break;
-      case Field::Context: request.context = std::move(value); break;
-      case Field::RequestId: taken = take_optional_text(value, request.request_id); break;
-      case Field::Timestamp: {
-        if (!value.is_string()) return false;
-        const auto time = parse_rfc3339(value.as_string());
-        if (!time || !has_four_digit_utc_year(*time)) return false;
-        request.timestamp = *time;
-        break;
-      }
-      case Field::Intent: return false;
-      case Field::ExecutionId: taken = take_optional_text(value, request.execution_id); break;
-      case Field::ParentExecutionId: taken = take_optional_text(value, request.parent_execution_id); break;
-      case Field::SessionId: taken = take_optional_text(value, request.session_id); break;
-      case Field::EnforcementPoint: request.enforcement_point = std::move(value); break;
-    }
-    if (!taken) return false;
+    if (!read_field(TreeSource{*object->find(*known)}, static_cast<Field>(index), request)) return false;
   }
-  for (Field required : {Field::Principal, Field::Action, Field::Resource}) {
-    if (!seen.test(static_cast<std::size_t>(required))) return false;
-  }
-  if (!seen.test(static_cast<std::size_t>(Field::Timestamp))) request.timestamp = clock.now();
+  if (missing_required_key(seen)) return false;
+  stamp_untimed(seen, clock, request);
   return true;
 }
 
@@ -127,15 +174,12 @@ json::Result<AuthorizationRequest> parse_authorization_request(std::string_view 
   request = AuthorizationRequest();  // the pull reader starts afresh
   json::Reader reader(text);
   auto seen = read_record(reader, kForm, [&](std::size_t index) {
-    return read_field(reader, static_cast<Field>(index), request);
+    return read_field(PullSource{reader}, static_cast<Field>(index), request);
   });
   if (!seen) return std::unexpected(std::move(seen.error()));
-  for (Field required : {Field::Principal, Field::Action, Field::Resource}) {
-    const auto index = static_cast<std::size_t>(required);
-    if (!seen->test(index)) return std::unexpected(reader.missing_field(kKeys[index]));
-  }
+  if (const auto missing = missing_required_key(*seen)) return std::unexpected(reader.missing_field(*missing));
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
-  if (!seen->test(static_cast<std::size_t>(Field::Timestamp))) request.timestamp = clock.now();
+  stamp_untimed(*seen, clock, request);
   return request;
 }
 

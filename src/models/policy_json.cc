@@ -43,10 +43,8 @@ json::Result<std::string> take_string(const json::Value& value) {
 
 json::Result<UtcTime> take_time(const json::Value& value) {
   if (!value.is_string()) return std::unexpected(invalid_type(value, record_names::kDateTime));
-  auto time = parse_rfc3339(value.as_string());
+  auto time = utc_time_from_text(value.as_string());
   if (!time) return std::unexpected(json::Error{.message = std::move(time.error())});
-  // As every record time: only what can be written back and read again.
-  if (!has_four_digit_utc_year(*time)) return std::unexpected(json::Error{.message = std::string(kUtcYearOutOfRange)});
   return *time;
 }
 

@@ -111,12 +111,18 @@ json::Result<std::vector<std::string>> read_string_list(json::Reader& reader) {
 json::Result<UtcTime> read_utc_time(json::Reader& reader) {
   auto text = reader.read_string(record_names::kDateTime);
   if (!text) return std::unexpected(text.error());
-  auto time = parse_rfc3339(*text);
+  auto time = utc_time_from_text(*text);
   if (!time) return std::unexpected(reader.error(std::move(time.error())));
+  return *time;
+}
+
+std::expected<UtcTime, std::string> utc_time_from_text(std::string_view text) {
+  auto time = parse_rfc3339(text);
+  if (!time) return time;
   // A record is written back in UTC; outside the four-digit years that text
   // could not be read again.
-  if (!has_four_digit_utc_year(*time)) return std::unexpected(reader.error(std::string(kUtcYearOutOfRange)));
-  return *time;
+  if (!has_four_digit_utc_year(*time)) return std::unexpected(std::string(kUtcYearOutOfRange));
+  return time;
 }
 
 json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader) {

@@ -14,6 +14,7 @@
 #include <bitset>
 #include <concepts>
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,6 +95,9 @@ template <typename T, typename Target>
 // back with) with kUtcYearOutOfRange, placed after the string.
 inline constexpr std::string_view kUtcYearOutOfRange = "date and time out of range: its UTC year is outside 0000-9999";
 [[nodiscard]] json::Result<UtcTime> read_utc_time(json::Reader& reader);
+// The rule of every record time, for a string already read: the date-time
+// parser's message, or kUtcYearOutOfRange, without a position.
+[[nodiscard]] std::expected<UtcTime, std::string> utc_time_from_text(std::string_view text);
 // The same, or none for null.
 [[nodiscard]] json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader);
 

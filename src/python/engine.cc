@@ -52,8 +52,10 @@ CallResult<void> Engine::authorize(std::string_view request_json, std::string& o
   // response's text is wanted, so the service writes it without building
   // the response whole.
   auto written = service_->authorize_text(std::move(*request), out, AuthorizeOptions{.omit_goal_action_count = false});
+  if (!written && written.error().kind() == AuthzErrorKind::Json) {
+    return std::unexpected(runtime_error("response serialization failed: ", written.error().text()));
+  }
   if (!written) return std::unexpected(runtime_error("authorize failed: ", written.error().message()));
-  if (!*written) return std::unexpected(runtime_error("response serialization failed: ", written->error()));
   return {};
 }
 

@@ -138,17 +138,18 @@ TEST(ResponseText, TheTextRouteWritesTheBytesOfTheBuiltResponse) {
     prepare(written, c);
     auto response = built.service->authorize(request_of(c));
     auto answer = written.service->authorize_text(request_of(c), text);
-    ASSERT_EQ(response.has_value(), answer.has_value());
     if (!response) {
+      ASSERT_FALSE(answer.has_value());
       EXPECT_EQ(response.error().message(), answer.error().message());
       EXPECT_EQ(text, "");
       continue;
     }
     const auto expected = write_authorization_response(*response);
-    ASSERT_EQ(expected.has_value(), answer->has_value());
+    ASSERT_EQ(expected.has_value(), answer.has_value());
     EXPECT_EQ(expected.has_value(), !c.unwritable_now);
     if (!expected) {
-      EXPECT_EQ(expected.error(), answer->error());
+      // The writer's reason, as the one error the text route gives for it.
+      EXPECT_EQ(AuthzError(AuthzErrorKind::Json, expected.error()), answer.error());
       EXPECT_EQ(text, "");
       EXPECT_EQ(built.events_without_fresh_ids(), written.events_without_fresh_ids());
       continue;

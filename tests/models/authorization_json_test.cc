@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                   R"("session_id":"s","enforcement_point":{"k":"gateway"},"tenant":[{}])"),
              "Agent::\"a\"|Action::\"read\"|Doc::\"d\"|{\"b\":1,\"a\":[true,-2,1.5,\"\xC3\xA9\"]}|r|"
              R"(2025-01-01T08:00:00Z|-|e|-|s|{"k":"gateway"})"},
+        Case{"IntentNamedInValues", with(R"(,"context":{"intent":"intent"},"request_id":"intent","intent":null)"),
+             R"(Agent::"a"|Action::"read"|Doc::"d"|{"intent":"intent"}|intent|2025-01-01T08:00:00Z|-|-|-|-|unset)"},
         Case{"ContextRepeatedKeyKeepsFirstPlaceLastValue", with(R"(,"context":{"a":1,"b":2,"a":3})"),
              R"(Agent::"a"|Action::"read"|Doc::"d"|{"a":3,"b":2}|-|2025-01-01T08:00:00Z|-|-|-|-|unset)"},
         Case{"ContextNegativeZero", with(R"(,"context":[-0,0,-0.0])"),
