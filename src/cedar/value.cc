@@ -8,6 +8,7 @@
 #include "cedar/extension_value.h"
 #include "cedar/internal/echo.h"
 #include "cedar/internal/names.h"
+#include "platform/keyed_hash.h"
 #include "platform/short_text.h"
 
 namespace halvern::cedar {
@@ -23,10 +24,11 @@ EntityUid::EntityUid(const EntityType& type, std::string_view id) : EntityUid(ty
 
 namespace {
 
-// Types and ids are short names: short_text_hash reads them in a few word loads.
+// Callers choose ids (and types), and the stores index uids by this hash:
+// it is keyed with one random key per process, drawn on first use.
 std::size_t uid_hash(std::string_view type, std::string_view id) {
-  std::size_t hash = short_text_hash(type);
-  return hash ^ (short_text_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+  static const HashKey key = HashKey::fresh();
+  return combine_hashes(keyed_hash(key, type), keyed_hash(key, id));
 }
 
 // EntityUid::make keeps the uids it made last on each thread, by hash: the
