@@ -161,7 +161,6 @@ const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, std::uniqu
   if (keep_budget_.fetch_sub(cost, std::memory_order_relaxed) < cost) {
     // Past the bound: answer from scratch, keep nothing.
     keep_budget_.fetch_add(cost, std::memory_order_relaxed);
-    keeping_stopped_.store(true, std::memory_order_relaxed);
     scratch = std::move(computed);
     return *scratch;
   }
@@ -179,10 +178,6 @@ bool Hierarchy::has_ancestor(std::uint32_t position, const EntityUid& ancestor) 
   if (!kept_) return false;  // no entity lists a parent
   if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return kept->contains(ancestor);
   if (entities_[position].parents().empty()) return false;
-  if (!keeping_stopped_.load(std::memory_order_relaxed)) {
-    std::unique_ptr<AncestorSet> scratch;
-    return first_ancestors(position, scratch).contains(ancestor);
-  }
   return reachability().reaches(position, find(ancestor), ancestor);
 }
 

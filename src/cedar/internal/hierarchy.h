@@ -2,19 +2,21 @@
 // input: an open-addressing index by uid, each entity's parents as positions,
 // and a cycle check (Tarjan's strongly connected components, iterative).
 //
+// The index by uid probes from the uid's hash, which is keyed per process
+// (value.h): chosen ids cannot crowd one run of slots.
+//
 // Transitive ancestors are not stored per entity (a chain of n entities
-// would need n^2/2 of them). They are walked from the parents when first
-// asked for and kept, so that the entities a store is asked about again (the
-// request's) answer `in` in constant time; what is kept is bounded by
-// kKeptAncestorsPerLink times the store's entities and parent links (plus a
-// floor). Past that bound, a whole ancestor set (a request entity's, for
-// the scope index) is walked again each time it is asked for, while whether
-// one entity is in another is answered by a numbering of the hierarchy
-// built once (reachability.h), in memory linear in the store, without
-// walking the ancestors.
+// would need n^2/2 of them). A whole ancestor set (what the scope index
+// reads of the request's entities) is walked from the parents when first
+// asked for and kept, within a bound of kKeptAncestorsPerLink times the
+// store's entities and parent links (plus a floor); past it, such a set is
+// walked again each time. Whether one entity is in another is answered from
+// a kept set when there is one, otherwise by an index of the hierarchy
+// built once (reachability.h), in memory near-linear in the store, in
+// near-constant time whatever the hierarchy's shape.
 //
 // Thread-safety: built once, then read concurrently; kept ancestor sets are
-// published atomically and the numbering is built under std::call_once, so
+// published atomically and the index is built under std::call_once, so
 // concurrent first questions are safe.
 #pragma once
 
@@ -71,8 +73,7 @@ class Hierarchy {
     return first_ancestors(position, scratch);
   }
   // Whether `ancestor` is a transitive ancestor of the entity at position:
-  // from its kept set, or one kept now; once the bound on kept sets is
-  // reached, from the numbering, without building a set.
+  // from its kept set, or else from the index, without building a set.
   [[nodiscard]] bool has_ancestor(std::uint32_t position, const EntityUid& ancestor) const;
 
  private:
@@ -102,8 +103,6 @@ class Hierarchy {
   std::vector<std::uint32_t> parent_positions_;  // empty when no parent is in the store
   mutable std::unique_ptr<std::atomic<const AncestorSet*>[]> kept_;
   mutable std::atomic<std::int64_t> keep_budget_{0};
-  // Set once a set did not fit in the budget: has_ancestor builds no more.
-  mutable std::atomic<bool> keeping_stopped_{false};
   mutable std::once_flag reachability_built_;
   mutable std::unique_ptr<const Reachability> reachability_;
 };
