@@ -9,8 +9,13 @@ namespace {
 
 constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();
 
-// Gathering landing nodes may look at this many times more than it keeps.
-constexpr std::size_t kGatheredPerKept = 4;
+// Gathering landing nodes may read this many times more than it keeps: the
+// members of a dense layer each read the landing nodes of many parents,
+// which are mostly the same ones.
+constexpr std::size_t kGatheredPerKept = 16;
+
+// Links looked at to free a parent for a node (free_by_moving).
+constexpr std::size_t kMovingLooks = 64;
 
 }  // namespace
 
@@ -32,7 +37,7 @@ Reachability::Reachability(std::span<const Entity> entities, std::span<const std
   parent_begin_.push_back(static_cast<std::uint32_t>(parent_nodes_.size()));
   const std::vector<std::uint32_t> order = parents_first();
   number_forest(order);
-  keep_landings(order, kJumpsPerLink * (number_.size() + parent_nodes_.size()) + kJumpsFloor);
+  keep_landings(order, kJumpsPerNode * number_.size() + kJumpsPerLink * parent_nodes_.size() + kJumpsFloor);
 }
 
 std::span<const std::uint32_t> Reachability::parents(std::uint32_t node) const {
@@ -67,24 +72,58 @@ std::vector<std::uint32_t> Reachability::parents_first() const {
 }
 
 // Each node goes under its deepest parent, so that a chain stays one path of
-// the forest whatever other groups its members sit in; then the forest is
-// numbered in pre-order with an explicit stack (a chain may be as deep as
-// the store is large). Nodes left out of the order (on a cycle) are roots.
+// the forest whatever other groups its members sit in, and among parents as
+// deep under the one with the fewest members so far, so that the members of
+// a layer of groups continue the layer above's paths rather than crowd under
+// a few (each path a node does not lie on costs it a landing node). Then the
+// forest is numbered in pre-order with an explicit stack (a chain may be as
+// deep as the store is large). Nodes left out of the order (on a cycle) are
+// roots.
+// When every deepest parent of node has a member under it already, one of
+// them whose only member can move under another parent as deep that has
+// none is freed for node: the two paths then both continue. Looks at a
+// bounded number of links. Returns the parent to place node under.
+std::uint32_t Reachability::free_by_moving(std::uint32_t node, std::uint32_t chosen,
+                                           std::span<const std::uint32_t> depth,
+                                           std::span<std::uint32_t> forest_parent,
+                                           std::span<std::uint32_t> child_begin,
+                                           std::span<std::uint32_t> last_member) const {
+  std::size_t looked = 0;
+  for (const std::uint32_t parent : parents(node)) {
+    if (depth[parent] != depth[chosen] || child_begin[parent + 1] != 1) continue;
+    const std::uint32_t member = last_member[parent];
+    for (const std::uint32_t other : parents(member)) {
+      if (++looked > kMovingLooks) return chosen;
+      if (depth[other] != depth[parent] || child_begin[other + 1] != 0) continue;
+      forest_parent[member] = other;
+      ++child_begin[other + 1];
+      last_member[other] = member;
+      --child_begin[parent + 1];
+      return parent;
+    }
+  }
+  return chosen;
+}
+
 void Reachability::number_forest(std::span<const std::uint32_t> order) {
   const auto node_count = static_cast<std::uint32_t>(store_size_ + outside_nodes_.size());
   std::vector<std::uint32_t> depth(node_count, 0);
   std::vector<std::uint32_t> forest_parent(node_count, kUnset);
+  std::vector<std::uint32_t> child_begin(node_count + 1, 0);  // counts members at [parent + 1] first
+  std::vector<std::uint32_t> last_member(node_count, kUnset);  // the member placed last under each node
   for (const std::uint32_t node : order) {
+    std::uint32_t& chosen = forest_parent[node];
     for (const std::uint32_t parent : parents(node)) {
-      if (forest_parent[node] == kUnset || depth[parent] + 1 > depth[node]) {
-        forest_parent[node] = parent;
-        depth[node] = depth[parent] + 1;
+      if (chosen == kUnset || depth[parent] > depth[chosen] ||
+          (depth[parent] == depth[chosen] && child_begin[parent + 1] < child_begin[chosen + 1])) {
+        chosen = parent;
       }
     }
-  }
-  std::vector<std::uint32_t> child_begin(node_count + 1, 0);
-  for (const std::uint32_t parent : forest_parent) {
-    if (parent != kUnset) ++child_begin[parent + 1];
+    if (chosen == kUnset) continue;
+    if (child_begin[chosen + 1] > 0) chosen = free_by_moving(node, chosen, depth, forest_parent, child_begin, last_member);
+    depth[node] = depth[chosen] + 1;
+    ++child_begin[chosen + 1];
+    last_member[chosen] = node;
   }
   for (std::uint32_t node = 0; node < node_count; ++node) child_begin[node + 1] += child_begin[node];
   std::vector<std::uint32_t> children(child_begin.back());
@@ -121,17 +160,15 @@ void Reachability::number_forest(std::span<const std::uint32_t> order) {
 
 void Reachability::keep_landings(std::span<const std::uint32_t> order, std::size_t budget) {
   landing_.assign(number_.size(), kNotKept);
-  std::vector<std::uint32_t> scratch;
-  std::size_t gathered = 0;
+  Gathering gathering{.seen_by = std::vector<std::uint32_t>(number_.size(), kUnset), .numbers = {}};
   for (const std::uint32_t node : order) {
     const std::span<const std::uint32_t> node_parents = parents(node);
     if (node_parents.empty()) {
       landing_[node] = Landing{0, 0};
     } else if (node_parents.size() == 1) {
       landing_[node] = landing_[node_parents.front()];  // shared: nothing new lands
-    } else if (gathered <= kGatheredPerKept * budget) {
-      landing_[node] = landing_of_many(node, scratch, budget);
-      gathered += scratch.size();
+    } else if (gathering.read <= kGatheredPerKept * budget) {
+      landing_[node] = landing_of_many(node, gathering, budget);
     }
   }
 }
@@ -139,14 +176,20 @@ void Reachability::keep_landings(std::span<const std::uint32_t> order, std::size
 // The deepest of the parents and their landing nodes, leaving out those the
 // forest already places above the node; kNotKept when a parent keeps none
 // or the kept ones would pass the budget.
-Reachability::Landing Reachability::landing_of_many(std::uint32_t node, std::vector<std::uint32_t>& scratch,
-                                                    std::size_t budget) {
+Reachability::Landing Reachability::landing_of_many(std::uint32_t node, Gathering& gathering, std::size_t budget) {
+  std::vector<std::uint32_t>& scratch = gathering.numbers;
   scratch.clear();
+  const auto gather = [&](std::uint32_t number) {
+    if (gathering.seen_by[number] == node) return;  // parents share most of theirs
+    gathering.seen_by[number] = node;
+    scratch.push_back(number);
+  };
   for (const std::uint32_t parent : parents(node)) {
     const Landing landing = landing_[parent];
     if (!kept(landing)) return kNotKept;
-    scratch.push_back(number_[parent]);
-    scratch.insert(scratch.end(), jumps_.begin() + landing.begin, jumps_.begin() + landing.begin + landing.size);
+    gather(number_[parent]);
+    for (const std::uint32_t number : std::span(jumps_).subspan(landing.begin, landing.size)) gather(number);
+    gathering.read += 1 + landing.size;
   }
   std::ranges::sort(scratch);
   const auto begin = static_cast<std::uint32_t>(jumps_.size());

@@ -15,8 +15,10 @@
 // members also sit in a few shared groups keep almost nothing.
 //
 // Cost: building is linear in the entities and parent links, plus the
-// landing nodes kept, which are bounded by kJumpsPerLink per node and link
-// (plus a floor). A node whose landing nodes would pass that bound keeps
+// landing nodes kept: at most one per path of the forest that a node's
+// ancestors meet (layers of 64 groups, each in K groups above, keep about
+// 64 per group), and bounded by kJumpsPerNode per node and kJumpsPerLink
+// per link (plus a floor), 4 bytes each. A node whose landing nodes would pass that bound keeps
 // none (nor do the nodes below it that depend on them): a question about it
 // searches upward until it meets nodes that keep theirs, visiting each node
 // at most once. A question is otherwise logarithmic in the landing nodes.
@@ -40,6 +42,7 @@ namespace halvern::cedar::internal {
 class Reachability {
  public:
   static constexpr std::uint32_t kNotInStore = 0xFFFF'FFFF;
+  static constexpr std::size_t kJumpsPerNode = 64;
   static constexpr std::size_t kJumpsPerLink = 16;
   static constexpr std::size_t kJumpsFloor = std::size_t{1} << 16;
 
@@ -74,9 +77,19 @@ class Reachability {
   // Parents before members; nodes on a cycle are left out.
   [[nodiscard]] std::vector<std::uint32_t> parents_first() const;
   void number_forest(std::span<const std::uint32_t> order);
+  [[nodiscard]] std::uint32_t free_by_moving(std::uint32_t node, std::uint32_t chosen,
+                                             std::span<const std::uint32_t> depth,
+                                             std::span<std::uint32_t> forest_parent,
+                                             std::span<std::uint32_t> child_begin,
+                                             std::span<std::uint32_t> last_member) const;
   void keep_landings(std::span<const std::uint32_t> order, std::size_t budget);
-  [[nodiscard]] Landing landing_of_many(std::uint32_t node, std::vector<std::uint32_t>& scratch,
-                                        std::size_t budget);
+  // What gathering a node's landing nodes reuses from node to node.
+  struct Gathering {
+    std::vector<std::uint32_t> seen_by;  // per number: the node that gathered it last
+    std::vector<std::uint32_t> numbers;
+    std::size_t read = 0;  // landing nodes read, over all nodes
+  };
+  [[nodiscard]] Landing landing_of_many(std::uint32_t node, Gathering& gathering, std::size_t budget);
 
   std::uint32_t store_size_ = 0;
   // Parents that are not in the store, as nodes store_size_, store_size_ + 1, ...
