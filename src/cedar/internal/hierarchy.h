@@ -56,10 +56,12 @@ class Hierarchy {
 
   [[nodiscard]] std::uint32_t find(const EntityUid& uid) const {
     if (slots_ == nullptr) return kAbsent;
-    for (std::size_t slot = uid.hash() & mask_;; slot = (slot + 1) & mask_) {
-      std::uint32_t entry = slots_[slot];
+    const std::uint64_t hash = uid.hash();
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      const std::uint64_t entry = slots_[slot];
       if (entry == 0) return kAbsent;
-      if (entities_[entry - 1].uid() == uid) return entry - 1;
+      const auto position = static_cast<std::uint32_t>(entry) - 1;
+      if ((entry >> 32) == (hash >> 32) && entities_[position].uid() == uid) return position;
     }
   }
   [[nodiscard]] const Entity& entity(std::uint32_t position) const { return entities_[position]; }
@@ -90,15 +92,17 @@ class Hierarchy {
   [[nodiscard]] const Reachability& reachability() const;
 
   std::vector<Entity> entities_;
-  // The index by uid: position + 1 per slot, 0 for an empty one; null for
+  // The index by uid: per slot, the high half of the uid's hash above
+  // position + 1 (so that a probe past another uid reads no entity), 0 for
+  // an empty one; null for
   // an empty store. A store of up to kInlineSlots / 2 entities (a request's
   // own) keeps it in inline_slots_, without an allocation; larger ones in
   // heap_slots_. The hierarchy is never moved, so the pointer stays valid.
   static constexpr std::size_t kInlineSlots = 8;
-  std::uint32_t* slots_ = nullptr;
+  std::uint64_t* slots_ = nullptr;
   std::size_t mask_ = 0;
-  std::array<std::uint32_t, kInlineSlots> inline_slots_{};
-  std::vector<std::uint32_t> heap_slots_;
+  std::array<std::uint64_t, kInlineSlots> inline_slots_{};
+  std::vector<std::uint64_t> heap_slots_;
   std::vector<std::uint32_t> parent_begin_;      // per entity, into parent_positions_; one past the end last
   std::vector<std::uint32_t> parent_positions_;  // empty when no parent is in the store
   mutable std::unique_ptr<std::atomic<const AncestorSet*>[]> kept_;

@@ -37,7 +37,7 @@ Reachability::Reachability(std::span<const Entity> entities, std::span<const std
   parent_begin_.push_back(static_cast<std::uint32_t>(parent_nodes_.size()));
   const std::vector<std::uint32_t> order = parents_first();
   number_forest(order);
-  keep_landings(order, kJumpsPerNode * number_.size() + kJumpsPerLink * parent_nodes_.size() + kJumpsFloor);
+  keep_landings(order, kJumpsPerNode * places_.size() + kJumpsPerLink * parent_nodes_.size() + kJumpsFloor);
 }
 
 std::span<const std::uint32_t> Reachability::parents(std::uint32_t node) const {
@@ -132,8 +132,7 @@ void Reachability::number_forest(std::span<const std::uint32_t> order) {
     if (forest_parent[node] != kUnset) children[filled[forest_parent[node]]++] = node;
   }
 
-  number_.assign(node_count, kUnset);
-  last_below_.assign(node_count, kUnset);
+  places_.assign(node_count, Place{kUnset, kUnset, kNotKept});
   struct Frame {
     std::uint32_t node;
     std::uint32_t next_child;  // an index into children
@@ -142,33 +141,35 @@ void Reachability::number_forest(std::span<const std::uint32_t> order) {
   std::uint32_t next_number = 0;
   for (std::uint32_t root = 0; root < node_count; ++root) {
     if (forest_parent[root] != kUnset) continue;
-    number_[root] = next_number++;
+    places_[root].number = next_number++;
     frames.push_back(Frame{root, child_begin[root]});
     while (!frames.empty()) {
       Frame& frame = frames.back();
       if (frame.next_child < child_begin[frame.node + 1]) {
         const std::uint32_t child = children[frame.next_child++];
-        number_[child] = next_number++;
+        places_[child].number = next_number++;
         frames.push_back(Frame{child, child_begin[child]});
         continue;
       }
-      last_below_[number_[frame.node]] = next_number - 1;
+      places_[frame.node].last_below = next_number - 1;
       frames.pop_back();
     }
   }
 }
 
 void Reachability::keep_landings(std::span<const std::uint32_t> order, std::size_t budget) {
-  landing_.assign(number_.size(), kNotKept);
-  Gathering gathering{.seen_by = std::vector<std::uint32_t>(number_.size(), kUnset), .numbers = {}};
+  Gathering gathering{.last_below = std::vector<std::uint32_t>(places_.size()),
+                      .seen_by = std::vector<std::uint32_t>(places_.size(), kUnset),
+                      .numbers = {}};
+  for (const Place& place : places_) gathering.last_below[place.number] = place.last_below;
   for (const std::uint32_t node : order) {
     const std::span<const std::uint32_t> node_parents = parents(node);
     if (node_parents.empty()) {
-      landing_[node] = Landing{0, 0};
+      places_[node].landing = Landing{0, 0};
     } else if (node_parents.size() == 1) {
-      landing_[node] = landing_[node_parents.front()];  // shared: nothing new lands
+      places_[node].landing = places_[node_parents.front()].landing;  // shared: nothing new lands
     } else if (gathering.read <= kGatheredPerKept * budget) {
-      landing_[node] = landing_of_many(node, gathering, budget);
+      places_[node].landing = landing_of_many(node, gathering, budget);
     }
   }
 }
@@ -185,18 +186,19 @@ Reachability::Landing Reachability::landing_of_many(std::uint32_t node, Gatherin
     scratch.push_back(number);
   };
   for (const std::uint32_t parent : parents(node)) {
-    const Landing landing = landing_[parent];
+    const Landing landing = places_[parent].landing;
     if (!kept(landing)) return kNotKept;
-    gather(number_[parent]);
+    gather(places_[parent].number);
     for (const std::uint32_t number : std::span(jumps_).subspan(landing.begin, landing.size)) gather(number);
     gathering.read += 1 + landing.size;
   }
   std::ranges::sort(scratch);
   const auto begin = static_cast<std::uint32_t>(jumps_.size());
   for (const std::uint32_t number : scratch) {
-    if (number <= number_[node] && number_[node] <= last_below_[number]) continue;  // above the node in the forest
+    const std::uint32_t own = places_[node].number;
+    if (number <= own && own <= gathering.last_below[number]) continue;  // above the node in the forest
     // Sorted by number, a node's forest descendants come right after it: keep the deepest.
-    while (jumps_.size() > begin && jumps_.back() <= number && number <= last_below_[jumps_.back()]) {
+    while (jumps_.size() > begin && jumps_.back() <= number && number <= gathering.last_below[jumps_.back()]) {
       jumps_.pop_back();
     }
     if (jumps_.size() == begin || jumps_.back() != number) jumps_.push_back(number);
@@ -209,17 +211,18 @@ Reachability::Landing Reachability::landing_of_many(std::uint32_t node, Gatherin
 }
 
 bool Reachability::kept_reaches(std::uint32_t node, std::uint32_t ancestor) const {
-  if (above_in_forest(ancestor, node)) return true;
-  const Landing landing = landing_[node];
-  const auto jumps = std::span(jumps_).subspan(landing.begin, landing.size);
+  const Place& above = places_[ancestor];
+  const Place& place = places_[node];
+  if (above.number < place.number && place.number <= above.last_below) return true;  // above in the forest
+  const auto jumps = std::span(jumps_).subspan(place.landing.begin, place.landing.size);
   // The first landing node numbered from the ancestor on lies below it if any does.
-  const auto first = std::ranges::lower_bound(jumps, number_[ancestor]);
-  return first != jumps.end() && *first <= last_below_[number_[ancestor]];
+  const auto first = std::ranges::lower_bound(jumps, above.number);
+  return first != jumps.end() && *first <= above.last_below;
 }
 
 bool Reachability::search_reaches(std::uint32_t node, std::uint32_t ancestor) const {
-  if (kept(landing_[node])) return kept_reaches(node, ancestor);
-  std::vector<std::uint64_t> visited((number_.size() + 63) / 64, 0);
+  if (kept(places_[node].landing)) return kept_reaches(node, ancestor);
+  std::vector<std::uint64_t> visited((places_.size() + 63) / 64, 0);
   std::vector<std::uint32_t> pending{node};
   while (!pending.empty()) {
     const std::uint32_t current = pending.back();
@@ -230,7 +233,7 @@ bool Reachability::search_reaches(std::uint32_t node, std::uint32_t ancestor) co
       const std::uint64_t bit = std::uint64_t{1} << (parent % 64);
       if ((word & bit) != 0) continue;
       word |= bit;
-      if (!kept(landing_[parent])) {
+      if (!kept(places_[parent].landing)) {
         pending.push_back(parent);
       } else if (kept_reaches(parent, ancestor)) {
         return true;

@@ -62,12 +62,14 @@ class Reachability {
     std::uint32_t size;
   };
   static constexpr Landing kNotKept{0xFFFF'FFFF, 0};
+  // What a question reads of a node, together.
+  struct Place {
+    std::uint32_t number;      // in the forest walk, pre-order
+    std::uint32_t last_below;  // the largest number in its forest subtree
+    Landing landing;
+  };
 
   [[nodiscard]] std::span<const std::uint32_t> parents(std::uint32_t node) const;
-  // Whether `ancestor` lies strictly above `member` in the forest.
-  [[nodiscard]] bool above_in_forest(std::uint32_t ancestor, std::uint32_t member) const {
-    return number_[ancestor] < number_[member] && number_[member] <= last_below_[number_[ancestor]];
-  }
   [[nodiscard]] static bool kept(Landing landing) { return landing.begin != kNotKept.begin; }
   // Whether `ancestor` is an ancestor of `node`, whose landing nodes are kept.
   [[nodiscard]] bool kept_reaches(std::uint32_t node, std::uint32_t ancestor) const;
@@ -85,7 +87,8 @@ class Reachability {
   void keep_landings(std::span<const std::uint32_t> order, std::size_t budget);
   // What gathering a node's landing nodes reuses from node to node.
   struct Gathering {
-    std::vector<std::uint32_t> seen_by;  // per number: the node that gathered it last
+    std::vector<std::uint32_t> last_below;  // per number
+    std::vector<std::uint32_t> seen_by;     // per number: the node that gathered it last
     std::vector<std::uint32_t> numbers;
     std::size_t read = 0;  // landing nodes read, over all nodes
   };
@@ -96,10 +99,8 @@ class Reachability {
   std::unordered_map<EntityUid, std::uint32_t, EntityUidHash> outside_nodes_;
   std::vector<std::uint32_t> parent_begin_;  // per store entity, into parent_nodes_; one past the end last
   std::vector<std::uint32_t> parent_nodes_;
-  std::vector<std::uint32_t> number_;      // per node: its number in the forest walk
-  std::vector<std::uint32_t> last_below_;  // per number: the largest number in its forest subtree
-  std::vector<Landing> landing_;           // per node
-  std::vector<std::uint32_t> jumps_;       // landing nodes' numbers, ascending within each node's range
+  std::vector<Place> places_;         // per node
+  std::vector<std::uint32_t> jumps_;  // landing nodes' numbers, ascending within each node's range
 };
 
 }  // namespace halvern::cedar::internal
