@@ -79,7 +79,7 @@ class EntityUid {
     std::string id;
     std::size_t hash;
   };
-  EntityUid(std::string type, std::string_view id);
+  EntityUid(std::string type, std::string_view id, std::size_t hash);  // hash: the hash of type and id
   friend class Value;  // Value::of_entity_id shares the id's text
   std::shared_ptr<const Data> data_;
 };
