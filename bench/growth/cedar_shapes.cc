@@ -673,7 +673,7 @@ std::vector<Shape> chosen_input_shapes() {
                                     .entities = std::move(entities)};
                      }),
       // A chain whose every other member also sits in two top groups: a
-      // question per policy two levels up, and one about a top group.
+      // question per policy, two levels up or about a top group in turn.
       deciding_shape("cedar_hierarchy.chain_sharing_groups", "depth", doubling(512, kMostEntries),
                      [](std::size_t depth) {
                        std::vector<Entity> groups = group_chain(depth);
@@ -687,9 +687,10 @@ std::vector<Shape> chosen_input_shapes() {
                        groups.emplace_back(uid("Group", "top_b"), Record(), std::vector<EntityUid>{});
                        return World{.policies = joined(depth / 8, "",
                                                        [](std::size_t q) {
-                                                         return permit_when(group(8 * q + 1) + " in " +
-                                                                            group(8 * q + 3)) +
-                                                                permit_when(group(8 * q) + " in Group::\"top_b\"");
+                                                         return permit_when(q % 2 == 0 ? group(8 * q + 1) + " in " +
+                                                                                             group(8 * q + 3)
+                                                                                       : group(8 * q) +
+                                                                                             " in Group::\"top_b\"");
                                                        }),
                                     .entities = std::move(groups)};
                      }),
