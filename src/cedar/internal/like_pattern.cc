@@ -46,6 +46,7 @@ std::size_t LikePattern::find_end(std::size_t i, std::string_view text) const {
     const std::size_t found = text.find(segment);
     return found == std::string_view::npos ? found : found + segment.size();
   }
+  if (segment.size() > text.size()) return std::string_view::npos;
   const std::vector<std::uint32_t>& failure = failures_[i];
   std::size_t matched = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
