@@ -1,7 +1,9 @@
 // Growth shapes of the Cedar engine: its JSON readers (context, entities
 // without and with a schema, schema), the policy text reader, `in` over deep
 // and wide hierarchies with one store reused across requests, and evaluation.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -581,6 +583,148 @@ std::vector<Shape> evaluation_shapes() {
   };
 }
 
+// --- Inputs chosen against the engine's tables and matchers ---------------------
+
+// Eight-byte ids of printable ASCII (no quote or backslash) that all fall in
+// one slot of a 2^16-slot table under the fixed uid hash the engine once
+// used (type hash ^ (short_text_hash(id) + ...), whose low 16 bits then
+// depend on the id's hash's alone): what an attacker would send against a
+// fixed hash. Found by inverting that hash (a bijection of the eight bytes)
+// from outputs with the chosen low bits; computed once, in order.
+const std::vector<std::string>& colliding_ids(std::size_t count) {
+  static std::vector<std::string> ids;
+  static std::uint64_t state = 20261215;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t inverse = kMultiplier;  // Newton's iteration for the inverse modulo 2^64
+  for (int i = 0; i < 6; ++i) inverse *= 2 - kMultiplier * inverse;
+  while (ids.size() < count) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    // The fixed hash's last steps, backwards: out = h ^ (h >> 32) with
+    // low16(out) == 0, h = mixed * M, mixed = x ^ (x >> 29), x = (id ^ 8M) * M.
+    std::uint64_t h = state & ~std::uint64_t{0xFFFF};
+    h |= (h >> 32) & 0xFFFF;
+    const std::uint64_t mixed = h * inverse;
+    const std::uint64_t x = mixed ^ (mixed >> 29) ^ (mixed >> 58);
+    const std::uint64_t word = (x * inverse) ^ (8 * kMultiplier);
+    std::string id(8, ' ');
+    bool printable = true;
+    for (std::size_t i = 0; i < 8; ++i) {
+      const auto byte = static_cast<char>(word >> (8 * i));
+      printable = printable && byte >= ' ' && byte <= '~' && byte != '"' && byte != '\\';
+      id[i] = byte;
+    }
+    if (printable) ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+// Eight-byte ids that a caller would send without thought: the twin of the above.
+std::string plain_id(std::size_t i) {
+  std::string id = "id" + std::to_string(i);
+  return id + std::string(8 - id.size(), '_');
+}
+
+// A store of count entities E::"<id_of(i)>", each in one of 64 groups.
+TextOf entities_named(std::function<std::string(std::size_t)> id_of) {
+  return [id_of = std::move(id_of)](std::size_t count) {
+    return "[" + joined(count, ",", [&](std::size_t i) { return entity_json(id_of(i), "{}", group_parent(i)); }) +
+           "]";
+  };
+}
+
+// Groups in `levels` levels of 64, each group in each_in groups of the level above.
+std::vector<Entity> layered_groups(std::size_t count, std::size_t each_in) {
+  constexpr std::size_t kWidth = 64;
+  std::vector<Entity> groups;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<EntityUid> parents;
+    const std::size_t above = (i / kWidth + 1) * kWidth;
+    for (std::size_t k = 0; above < count && k < each_in; ++k) {
+      parents.push_back(uid("Group", "g" + std::to_string(above + (i + 7 * k) % kWidth)));
+    }
+    groups.emplace_back(uid("Group", "g" + std::to_string(i)), Record(), std::move(parents));
+  }
+  return groups;
+}
+
+std::vector<Shape> chosen_input_shapes() {
+  const ReaderShapes entities{"cedar_entities", kReadEntities};
+  std::vector<Shape> shapes = {
+      // Ids crowding one slot of a fixed hash, and their plain twins.
+      entities("colliding_ids", "entities", Outcome::Accepted, doubling(1024, 4 * kMostEntries),
+               entities_named([](std::size_t i) { return colliding_ids(i + 1)[i]; })),
+      entities("plain_ids", "entities", Outcome::Accepted, doubling(1024, 4 * kMostEntries),
+               entities_named(plain_id)),
+      // A question per policy about a different member of one group, all
+      // named by colliding ids.
+      deciding_shape("cedar_hierarchy.colliding_ids_in_group", "members", doubling(512, kMostEntries),
+                     [](std::size_t members) {
+                       const std::vector<std::string>& ids = colliding_ids(members);
+                       std::vector<Entity> entities{Entity(uid("Group", "root"), Record(), {})};
+                       for (std::size_t i = 0; i < members; ++i) {
+                         entities.emplace_back(uid("Group", ids[i]), Record(),
+                                               std::vector<EntityUid>{uid("Group", "root")});
+                       }
+                       return World{.policies = joined(members / 8, "",
+                                                       [&](std::size_t q) {
+                                                         return permit_when("Group::\"" + ids[8 * q] +
+                                                                            "\" in Group::\"root\"");
+                                                       }),
+                                    .entities = std::move(entities)};
+                     }),
+      // A chain whose every other member also sits in two top groups: a
+      // question per policy, two levels up or about a top group in turn.
+      deciding_shape("cedar_hierarchy.chain_sharing_groups", "depth", doubling(512, kMostEntries),
+                     [](std::size_t depth) {
+                       std::vector<Entity> groups = group_chain(depth);
+                       for (std::size_t i = 0; i < depth; i += 2) {
+                         std::vector<EntityUid> parents(groups[i].parents().begin(), groups[i].parents().end());
+                         parents.push_back(uid("Group", "top_a"));
+                         parents.push_back(uid("Group", "top_b"));
+                         groups[i] = Entity(groups[i].uid(), Record(), std::move(parents));
+                       }
+                       groups.emplace_back(uid("Group", "top_a"), Record(), std::vector<EntityUid>{});
+                       groups.emplace_back(uid("Group", "top_b"), Record(), std::vector<EntityUid>{});
+                       return World{.policies = joined(depth / 8, "",
+                                                       [](std::size_t q) {
+                                                         return permit_when(q % 2 == 0 ? group(8 * q + 1) + " in " +
+                                                                                             group(8 * q + 3)
+                                                                                       : group(8 * q) +
+                                                                                             " in Group::\"top_b\"");
+                                                       }),
+                                    .entities = std::move(groups)};
+                     }),
+      // A long literal segment that almost matches at every position of the text.
+      deciding_shape("cedar_evaluate.like_long_segment", "bytes", doubling(1 << 14, kMostBytes),
+                     [](std::size_t bytes) {
+                       return World{.policies = permit_when("!(context.s like \"*" + std::string(bytes / 2 - 1, 'a') +
+                                                            "b*\")"),
+                                    .context_json = R"({"s":")" + std::string(bytes, 'a') + "\"}"};
+                     }),
+  };
+  // Groups each in K groups of the level above; a question per policy about
+  // a group three levels up, the questions of a reused store. The groups stop
+  // at half the usual store: 8,192 groups of 15 or 30 parents hold 2 to 4 MiB
+  // of parent uids, and each question's random reads into them then miss the
+  // caches (a linear index measured 2.2x per doubling up to 4,096 groups, then
+  // 3.7 to 5.6x to 8,192 on this machine, as the plain hierarchy shapes do there).
+  for (const std::size_t each_in : {2, 15, 30}) {
+    shapes.push_back(deciding_shape(
+        "cedar_hierarchy.layered_in_" + std::to_string(each_in), "groups", doubling(512, kMostEntries / 2),
+        [each_in](std::size_t count) {
+          return World{.policies = joined(count / 8, "",
+                                          [count](std::size_t q) {
+                                            const std::size_t member = 8 * q;
+                                            return permit_when(group(member) + " in " +
+                                                               group(std::min(count - 1, member + 3 * 64)) + " || " +
+                                                               group(member) + " in " + group(member));
+                                          }),
+                       .entities = layered_groups(count, each_in)};
+        }));
+  }
+  return shapes;
+}
+
 }  // namespace
 
 // A standing request after `size` cycles that each add a permit reading a
@@ -623,7 +767,7 @@ std::vector<Shape> churn_shapes() {
 std::vector<Shape> cedar_shapes() {
   std::vector<Shape> shapes;
   for (auto part : {value_reader_shapes, schema_directed_shapes, schema_shapes, policy_text_shapes, hierarchy_shapes,
-                    evaluation_shapes, churn_shapes}) {
+                    evaluation_shapes, churn_shapes, chosen_input_shapes}) {
     for (Shape& shape : part()) shapes.push_back(std::move(shape));
   }
   return shapes;

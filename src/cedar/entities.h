@@ -5,7 +5,10 @@
 // cycles) in time and memory linear in them. The transitive ancestors of an
 // entity are walked from its parents the first time they are asked for and
 // kept, within a bound linear in the store, so that `in` on the request's
-// entities is a hash lookup afterwards. The store is immutable otherwise;
+// entities is a hash lookup afterwards; `in` on any other entity asks an
+// index of the hierarchy built on the first such question, in near-constant
+// time whatever the hierarchy's shape. Entities are found by uid through a
+// table keyed per process (value.h). The store is immutable otherwise;
 // copies share it and it is safe to read from any number of threads.
 //
 // JSON readers take Cedar's entity and context JSON without a schema: values

@@ -8,6 +8,7 @@
 #include "cedar/extension_value.h"
 #include "cedar/internal/echo.h"
 #include "cedar/internal/names.h"
+#include "platform/keyed_hash.h"
 #include "platform/short_text.h"
 
 namespace halvern::cedar {
@@ -19,40 +20,47 @@ std::expected<EntityType, Error> EntityType::parse(std::string_view text) {
   return EntityType(std::string(text));
 }
 
-EntityUid::EntityUid(const EntityType& type, std::string_view id) : EntityUid(type.str(), id) {}
-
 namespace {
 
-// Types and ids are short names: short_text_hash reads them in a few word loads.
+// Callers choose ids (and types), and the stores index uids by this hash:
+// it is keyed with one random key per process, drawn on first use. A short
+// uid is hashed as one text, its type, a zero byte (never in a type name, so
+// the text tells the two apart) and its id: one pass instead of two.
 std::size_t uid_hash(std::string_view type, std::string_view id) {
-  std::size_t hash = short_text_hash(type);
-  return hash ^ (short_text_hash(id) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+  static const HashKey key = HashKey::fresh();
+  constexpr std::size_t kJoinedBytes = 64;
+  if (type.size() + 1 + id.size() > kJoinedBytes) return combine_hashes(keyed_hash(key, type), keyed_hash(key, id));
+  std::array<char, kJoinedBytes> joined;
+  std::ranges::copy(type, joined.begin());
+  joined[type.size()] = '\0';
+  std::ranges::copy(id, joined.begin() + static_cast<std::ptrdiff_t>(type.size() + 1));
+  return keyed_hash(key, std::string_view(joined.data(), type.size() + 1 + id.size()));
 }
 
-// EntityUid::make keeps the uids it made last on each thread, by hash: the
-// entity JSON and the request of one authorization name the same few
-// entities, and a uid found again costs no allocation and no name check.
-// Per thread, so no lock; a few dozen short names, so little memory.
+// EntityUid::make keeps the uids it made last on each thread, one per slot
+// by a fast unkeyed hash: the entity JSON and the request of one
+// authorization name the same few entities, and a uid found again costs no
+// allocation, no name check and no keyed hash. Chosen names that share a
+// slot only miss it. Per thread, so no lock; a few dozen short names, so
+// little memory.
 constexpr std::size_t kRecentUids = 64;
 constexpr std::size_t kRecentUidMaxBytes = 64;
 
 }  // namespace
 
-EntityUid::EntityUid(std::string type, std::string_view id) {
-  const std::size_t hash = uid_hash(type, id);
-  data_ = std::make_shared<const Data>(Data{std::move(type), std::string(id), hash});
-}
+EntityUid::EntityUid(const EntityType& type, std::string_view id)
+    : EntityUid(type.str(), id, uid_hash(type.str(), id)) {}
+
+EntityUid::EntityUid(std::string type, std::string_view id, std::size_t hash)
+    : data_(std::make_shared<const Data>(Data{std::move(type), std::string(id), hash})) {}
 
 std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
   thread_local std::array<std::optional<EntityUid>, kRecentUids> recent;
-  const std::size_t hash = uid_hash(type, id);
-  std::optional<EntityUid>& slot = recent[hash % kRecentUids];
-  if (slot && slot->hash() == hash && same_text(slot->type(), type) && same_text(slot->id(), id)) {
-    return *slot;
-  }
+  std::optional<EntityUid>& slot = recent[(short_text_hash(type) ^ short_text_hash(id)) % kRecentUids];
+  if (slot && same_text(slot->id(), id) && same_text(slot->type(), type)) return *slot;
   // As EntityType::parse checks it, without building an EntityType on the way.
   if (!internal::is_normalized_name(type)) return std::unexpected(EntityType::parse(type).error());
-  EntityUid uid(std::string(type), id);
+  EntityUid uid(std::string(type), id, uid_hash(type, id));
   if (type.size() + id.size() <= kRecentUidMaxBytes) slot = uid;
   return uid;
 }

@@ -50,7 +50,9 @@ class EntityType {
 };
 
 // An entity reference: a type and an id. Copies share one immutable record,
-// whose hash is computed once.
+// whose hash is computed once. The hash is keyed with a random key drawn once
+// per process (keyed_hash.h), so tables indexed by it cannot be flooded with
+// chosen ids; it differs from run to run.
 class EntityUid {
  public:
   EntityUid(const EntityType& type, std::string_view id);
@@ -77,7 +79,7 @@ class EntityUid {
     std::string id;
     std::size_t hash;
   };
-  EntityUid(std::string type, std::string_view id);
+  EntityUid(std::string type, std::string_view id, std::size_t hash);  // hash: the hash of type and id
   friend class Value;  // Value::of_entity_id shares the id's text
   std::shared_ptr<const Data> data_;
 };

@@ -49,6 +49,30 @@ Shape diamonds(std::size_t levels) {
   return shape;
 }
 
+// A chain whose every member also sits in groups beside it: in `shared`
+// groups outside the store that all members share, or (shared 0) each in
+// its own outside group, which makes the ancestors' total grow as the
+// chain's length squared.
+Shape chain_in_groups(const char* name, std::size_t groups, std::size_t shared) {
+  Shape shape = chain(groups);
+  shape.name = name;
+  for (std::size_t i = 0; i < groups; ++i) {
+    if (shared == 0) shape.parents[i].push_back(groups + i);
+    for (std::size_t k = 0; k < shared; ++k) shape.parents[i].push_back(groups + k);
+  }
+  return shape;
+}
+
+// Levels of `width` groups, each group in `each_in` groups of the level above.
+Shape layered(std::size_t levels, std::size_t width, std::size_t each_in) {
+  Shape shape{"layered", levels * width, std::vector<std::vector<std::size_t>>(levels * width)};
+  for (std::size_t i = 0; i + width < levels * width; ++i) {
+    const std::size_t above = (i / width + 1) * width;
+    for (std::size_t k = 0; k < each_in; ++k) shape.parents[i].push_back(above + (i + 3 * k) % width);
+  }
+  return shape;
+}
+
 // Each group in up to `most_parents` later groups, or in one of three
 // parents outside the store; most_parents 1 gives a forest.
 Shape random_shape(const char* name, std::mt19937& random, std::size_t groups, unsigned most_parents) {
@@ -111,7 +135,8 @@ Store store_of(const Shape& shape, std::mt19937& random) {
 
 TEST(Reachability, AnswersAsTheAncestorSets) {
   std::mt19937 random(20261214);
-  std::vector<Shape> shapes = {chain(40), diamonds(12), chain(1)};
+  std::vector<Shape> shapes = {chain(40),    diamonds(12), chain(1), chain_in_groups("chain_in_groups", 40, 2),
+                               layered(6, 8, 3)};
   for (int seed = 0; seed < 6; ++seed) {
     shapes.push_back(random_shape("forest", random, 50, 1));
     shapes.push_back(random_shape("acyclic", random, 50, 3));
@@ -133,6 +158,25 @@ TEST(Reachability, AnswersAsTheAncestorSets) {
                   expected[member].contains(candidate))
             << shape.name << ": g" << member << " in " << parent_uid(shape, candidate).to_string();
       }
+    }
+  }
+}
+
+// Members whose groups above them, together, pass what the index keeps: a
+// question about them searches upward and must still answer as the sets do.
+TEST(Reachability, LandingsPastTheirBoundAnswerAsTheSets) {
+  std::mt19937 random(11);
+  const Shape shape = chain_in_groups("chain_in_own_groups", 1200, 0);
+  const std::vector<std::set<std::size_t>> expected = ancestor_sets(shape);
+  const Store store = store_of(shape, random);
+  const Reachability numbered(store.entities, store.parent_positions);
+  for (std::size_t member = 0; member < shape.groups; member += 7) {
+    for (std::size_t candidate = 0; candidate < 2 * shape.groups; candidate += 1 + member % 13) {
+      const bool in_store = candidate < shape.groups;
+      const std::uint32_t candidate_position = in_store ? store.position_of.at(candidate) : Reachability::kNotInStore;
+      ASSERT_EQ(numbered.reaches(store.position_of.at(member), candidate_position, parent_uid(shape, candidate)),
+                expected[member].contains(candidate))
+          << shape.name << ": g" << member << " in " << parent_uid(shape, candidate).to_string();
     }
   }
 }

@@ -236,6 +236,34 @@ def chain_members(count, depth):
             for i in range(count)]
 
 
+def chain_sharing_groups(depth):
+    """A chain of `depth` groups whose every other member is also in two top groups."""
+    entities = group_chain(depth)
+    for entity in entities[len(ENTITIES)::2]:
+        entity["parents"] = entity["parents"] + [{"type": "Group", "id": "top-a"}, {"type": "Group", "id": "top-b"}]
+    return entities + [{"uid": {"type": "Group", "id": top}, "attrs": {}, "parents": []} for top in ("top-a", "top-b")]
+
+
+def layered_groups(levels, width, each_in):
+    """Levels of `width` groups, g-(L*width+I) in `each_in` groups of level L+1."""
+    def parents(level, i):
+        if level + 1 == levels:
+            return []
+        return [{"type": "Group", "id": "g-%d" % ((level + 1) * width + (i + 7 * k) % width)} for k in range(each_in)]
+    return ENTITIES + [{"uid": {"type": "Group", "id": "g-%d" % (level * width + i)}, "attrs": {},
+                        "parents": parents(level, i)} for level in range(levels) for i in range(width)]
+
+
+def layered_members(count, levels, width):
+    """`count` permits, each asking whether a group is in one three levels up (or in the top level)."""
+    def question(i):
+        member = i * (levels * width // count)
+        above = min(levels - 1, member // width + 3) * width + (i * 13) % width
+        return 'Group::"g-%d" in Group::"g-%d"' % (member, above)
+    return ['@id("policy-%d")\npermit (principal, action, resource)\nwhen { %s };\n' % (i, question(i))
+            for i in range(count)]
+
+
 # name: (policies, entities, how it is measured: see README.md)
 WORKLOADS = {
     "typical_10": (lambda: typical(10, 10), lambda: ENTITIES, None),
@@ -247,6 +275,14 @@ WORKLOADS = {
                                         {"measure": "decision"}),
     "contains_all_any_100000": (set_queries, lambda: labelled_agent(100000), {"measure": "decision"}),
     "chain_2000_in_200": (lambda: chain_members(200, 2000), lambda: group_chain(2000), {"measure": "decision"}),
+    "chain_sharing_2000_in_200": (lambda: chain_members(200, 2000), lambda: chain_sharing_groups(2000),
+                                  {"measure": "decision"}),
+    "layered_2_in_1000": (lambda: layered_members(1000, 50, 40), lambda: layered_groups(50, 40, 2),
+                          {"measure": "decision"}),
+    "layered_15_in_1000": (lambda: layered_members(1000, 50, 40), lambda: layered_groups(50, 40, 15),
+                           {"measure": "decision"}),
+    "layered_30_in_1000": (lambda: layered_members(1000, 50, 40), lambda: layered_groups(50, 40, 30),
+                           {"measure": "decision"}),
     "remove_1000_of_10000": (lambda: typical(10000, 10000), lambda: ENTITIES,
                              {"measure": "remove", "remove": ["policy%d" % i for i in range(0, 10000, 10)]}),
 }

@@ -4,7 +4,8 @@
 //
 // Members are pointers to uids held elsewhere (in an entity store), which
 // must outlive the set. Small sets, the usual ones, are scanned; larger ones
-// get an open-addressing table keyed by the uids' hashes.
+// get an open-addressing table by the uids' hashes, which are keyed per
+// process (value.h), so chosen ids cannot crowd one run of slots.
 //
 // Thread-safety: const members may run concurrently; insert needs exclusive
 // access.

@@ -29,14 +29,18 @@ const Entity* Hierarchy::take(std::vector<Entity> entities) {
   std::size_t taken = 0;
   for (std::size_t i = 0; i < entities_.size(); ++i) {
     const EntityUid& uid = entities_[i].uid();
-    std::size_t slot = uid.hash() & mask_;
-    while (slots_[slot] != 0 && !(entities_[slots_[slot] - 1].uid() == uid)) slot = (slot + 1) & mask_;
+    const std::uint64_t hash = uid.hash();
+    std::size_t slot = hash & mask_;
+    const auto held = [&](std::uint64_t entry) -> const Entity& { return entities_[static_cast<std::uint32_t>(entry) - 1]; };
+    while (slots_[slot] != 0 && !((slots_[slot] >> 32) == (hash >> 32) && held(slots_[slot]).uid() == uid)) {
+      slot = (slot + 1) & mask_;
+    }
     if (slots_[slot] != 0) {
-      if (entities_[slots_[slot] - 1] == entities_[i]) continue;  // an identical repeat
+      if (held(slots_[slot]) == entities_[i]) continue;  // an identical repeat
       return &entities_[i];
     }
     if (taken != i) entities_[taken] = std::move(entities_[i]);
-    slots_[slot] = static_cast<std::uint32_t>(++taken);
+    slots_[slot] = (hash >> 32 << 32) | ++taken;
   }
   entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(taken), entities_.end());
 
@@ -161,7 +165,6 @@ const AncestorSet& Hierarchy::first_ancestors(std::uint32_t position, std::uniqu
   if (keep_budget_.fetch_sub(cost, std::memory_order_relaxed) < cost) {
     // Past the bound: answer from scratch, keep nothing.
     keep_budget_.fetch_add(cost, std::memory_order_relaxed);
-    keeping_stopped_.store(true, std::memory_order_relaxed);
     scratch = std::move(computed);
     return *scratch;
   }
@@ -179,10 +182,6 @@ bool Hierarchy::has_ancestor(std::uint32_t position, const EntityUid& ancestor) 
   if (!kept_) return false;  // no entity lists a parent
   if (const AncestorSet* kept = kept_[position].load(std::memory_order_acquire)) return kept->contains(ancestor);
   if (entities_[position].parents().empty()) return false;
-  if (!keeping_stopped_.load(std::memory_order_relaxed)) {
-    std::unique_ptr<AncestorSet> scratch;
-    return first_ancestors(position, scratch).contains(ancestor);
-  }
   return reachability().reaches(position, find(ancestor), ancestor);
 }
 

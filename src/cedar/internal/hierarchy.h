@@ -2,19 +2,21 @@
 // input: an open-addressing index by uid, each entity's parents as positions,
 // and a cycle check (Tarjan's strongly connected components, iterative).
 //
+// The index by uid probes from the uid's hash, which is keyed per process
+// (value.h): chosen ids cannot crowd one run of slots.
+//
 // Transitive ancestors are not stored per entity (a chain of n entities
-// would need n^2/2 of them). They are walked from the parents when first
-// asked for and kept, so that the entities a store is asked about again (the
-// request's) answer `in` in constant time; what is kept is bounded by
-// kKeptAncestorsPerLink times the store's entities and parent links (plus a
-// floor). Past that bound, a whole ancestor set (a request entity's, for
-// the scope index) is walked again each time it is asked for, while whether
-// one entity is in another is answered by a numbering of the hierarchy
-// built once (reachability.h), in memory linear in the store, without
-// walking the ancestors.
+// would need n^2/2 of them). A whole ancestor set (what the scope index
+// reads of the request's entities) is walked from the parents when first
+// asked for and kept, within a bound of kKeptAncestorsPerLink times the
+// store's entities and parent links (plus a floor); past it, such a set is
+// walked again each time. Whether one entity is in another is answered from
+// a kept set when there is one, otherwise by an index of the hierarchy
+// built once (reachability.h), in memory near-linear in the store, in
+// near-constant time whatever the hierarchy's shape.
 //
 // Thread-safety: built once, then read concurrently; kept ancestor sets are
-// published atomically and the numbering is built under std::call_once, so
+// published atomically and the index is built under std::call_once, so
 // concurrent first questions are safe.
 #pragma once
 
@@ -54,10 +56,12 @@ class Hierarchy {
 
   [[nodiscard]] std::uint32_t find(const EntityUid& uid) const {
     if (slots_ == nullptr) return kAbsent;
-    for (std::size_t slot = uid.hash() & mask_;; slot = (slot + 1) & mask_) {
-      std::uint32_t entry = slots_[slot];
+    const std::uint64_t hash = uid.hash();
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      const std::uint64_t entry = slots_[slot];
       if (entry == 0) return kAbsent;
-      if (entities_[entry - 1].uid() == uid) return entry - 1;
+      const auto position = static_cast<std::uint32_t>(entry) - 1;
+      if ((entry >> 32) == (hash >> 32) && entities_[position].uid() == uid) return position;
     }
   }
   [[nodiscard]] const Entity& entity(std::uint32_t position) const { return entities_[position]; }
@@ -71,8 +75,7 @@ class Hierarchy {
     return first_ancestors(position, scratch);
   }
   // Whether `ancestor` is a transitive ancestor of the entity at position:
-  // from its kept set, or one kept now; once the bound on kept sets is
-  // reached, from the numbering, without building a set.
+  // from its kept set, or else from the index, without building a set.
   [[nodiscard]] bool has_ancestor(std::uint32_t position, const EntityUid& ancestor) const;
 
  private:
@@ -89,21 +92,21 @@ class Hierarchy {
   [[nodiscard]] const Reachability& reachability() const;
 
   std::vector<Entity> entities_;
-  // The index by uid: position + 1 per slot, 0 for an empty one; null for
+  // The index by uid: per slot, the high half of the uid's hash above
+  // position + 1 (so that a probe past another uid reads no entity), 0 for
+  // an empty one; null for
   // an empty store. A store of up to kInlineSlots / 2 entities (a request's
   // own) keeps it in inline_slots_, without an allocation; larger ones in
   // heap_slots_. The hierarchy is never moved, so the pointer stays valid.
   static constexpr std::size_t kInlineSlots = 8;
-  std::uint32_t* slots_ = nullptr;
+  std::uint64_t* slots_ = nullptr;
   std::size_t mask_ = 0;
-  std::array<std::uint32_t, kInlineSlots> inline_slots_{};
-  std::vector<std::uint32_t> heap_slots_;
+  std::array<std::uint64_t, kInlineSlots> inline_slots_{};
+  std::vector<std::uint64_t> heap_slots_;
   std::vector<std::uint32_t> parent_begin_;      // per entity, into parent_positions_; one past the end last
   std::vector<std::uint32_t> parent_positions_;  // empty when no parent is in the store
   mutable std::unique_ptr<std::atomic<const AncestorSet*>[]> kept_;
   mutable std::atomic<std::int64_t> keep_budget_{0};
-  // Set once a set did not fit in the budget: has_ancestor builds no more.
-  mutable std::atomic<bool> keeping_stopped_{false};
   mutable std::once_flag reachability_built_;
   mutable std::unique_ptr<const Reachability> reachability_;
 };
