@@ -1,8 +1,9 @@
 // Policy text on any bytes: the parser gives a policy set or an error, never a
 // crash, and whatever parses is decided against the fixed world. Checked:
 // every policy's own text parses alone; each decision agrees with its
-// reasons; and the whole set decides as its policies do one by one (the
-// scope index skips no policy that applies).
+// reasons; the whole set decides as its policies do one by one (the scope
+// index skips no policy that applies); and removing every other policy by id
+// leaves exactly the others to be found.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +40,19 @@ void check_matches_policies_alone(const PolicySet& set, const Request& request, 
               "the set gives the reasons its policies give alone");
 }
 
+// Removes every other policy by id from a copy of the set.
+void check_removal(PolicySet set) {
+  std::vector<std::string> ids;
+  for (const Policy& policy : set.policies()) ids.push_back(policy.id());
+  for (std::size_t i = 0; i < ids.size(); i += 2) {
+    fuzz::check(set.remove(ids[i]).has_value(), "a policy of the set can be removed by its id");
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    fuzz::check((set.find(ids[i]) != nullptr) == (i % 2 == 1), "removal takes out exactly the policies removed");
+  }
+  fuzz::check(set.size() == ids.size() / 2, "the set counts the policies left");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_matches_policies_alone(*set, request, world.entities, response);
     }
   }
+  check_removal(*set);
   return 0;
 }

@@ -2,11 +2,14 @@
 // policy set's ids, the scope index's buckets by `principal is T` type and by
 // `principal == Agent::"id"` uid, and a policy's annotation names. Each comes
 // in twins of one size: plain names, and names crafted (before the timing) to
-// share one home slot of the table under keyed_hash_testing::kTestingKey.
-// The tables draw keys of their own, so the crafted names cost what the plain
+// share one home slot of the table under keyed_hash_testing::kTestingKey (the
+// uids: under the hash they were made with, which the scope index reads until
+// a uid sits too far from its home, then falls back to its keyed hash). The
+// tables draw keys of their own, so the crafted names cost what the plain
 // ones do. With HALVERN_GROWTH_FIXED_KEYS set in the environment a third
 // shape of each runs with every table given the testing key, to show that the
-// crafted names do collide there: those grow quadratically and fail.
+// crafted names do collide there: those grow quadratically and fail (not the
+// uids, whose crafted names collide without it).
 //
 // Each kind runs on the Cedar engine (parse each policy and add it to a
 // fresh PolicySet) and through AuthzService::add_policy, the path of the
@@ -75,7 +78,9 @@ std::function<std::vector<PolicyText>(const std::vector<std::string>&)> one_per_
 
 std::vector<Kind> kinds() {
   const auto text_hash = [](std::string_view text) { return keyed_hash(kTestingKey, text); };
-  const auto agent_hash = [](std::string_view id) { return cedar::internal::UidTextHash(kTestingKey)("Agent", id); };
+  const auto agent_hash = [](std::string_view id) {
+    return cedar::internal::MadeUidHash()(*cedar::EntityUid::make("Agent", id));
+  };
   const std::string kAny = "permit(principal, action, resource);";
   return {
       {"policy_ids", text_hash, "p", one_per_name([kAny](const std::string&) { return kAny; }, true)},

@@ -9,7 +9,8 @@
 // which returns a std::string_view or a value the Hash takes and == compares.
 // Linear probing, the slots at most half full so that probe runs stay short;
 // removing shifts the later members of a run back, so no slot is ever a
-// tombstone.
+// tombstone. A find probes at most one slot more than the longest distance
+// of a placed key from its home slot, which longest_probe() gives.
 //
 // Worst case: keyed, not probe-bounded. The default Hash, TextHash
 // (text_map.h), hashes under a secret key drawn for each index, so nobody can
@@ -27,6 +28,7 @@
 // context-read tests).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstddef>
@@ -55,11 +57,15 @@ class TextIndex {
     slots_.assign(std::bit_ceil(2 * count), 0);
     mask_ = slots_.size() - 1;
     size_ = 0;
+    longest_probe_ = 0;
   }
 
   // The positions placed.
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] bool empty() const { return size_ == 0; }
+  // At least the distance of every placed key from its home slot (a removal
+  // may leave it larger).
+  [[nodiscard]] std::size_t longest_probe() const { return longest_probe_; }
 
   // The position whose key is `key`, or kAbsent. key_at(position) gives the
   // key at a placed position.
@@ -71,11 +77,13 @@ class TextIndex {
   template <typename Key, typename KeyAt>
   [[nodiscard]] std::size_t find_hashed(const Key& key, std::size_t hash, KeyAt key_at) const {
     if (slots_.empty()) return kAbsent;
-    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+    std::size_t slot = hash & mask_;
+    for (std::size_t probe = 0; probe <= longest_probe_; ++probe, slot = (slot + 1) & mask_) {
       const std::uint32_t held = slots_[slot];
       if (held == 0) return kAbsent;
       if (same_key(key_at(held - 1), key)) return held - 1;
     }
+    return kAbsent;
   }
 
   // Places `position`, whose key is not placed yet. Amortised constant
@@ -124,9 +132,11 @@ class TextIndex {
   // Puts the entry (position + 1) into the first free slot of its probe run.
   template <typename KeyAt>
   void place(std::uint32_t entry, KeyAt key_at) {
-    std::size_t slot = home_slot(key_at(entry - 1));
+    const std::size_t home = home_slot(key_at(entry - 1));
+    std::size_t slot = home;
     while (slots_[slot] != 0) slot = (slot + 1) & mask_;
     slots_[slot] = entry;
+    longest_probe_ = std::max(longest_probe_, (slot - home) & mask_);
   }
 
   // Room for `count` positions, keeping those placed.
@@ -135,6 +145,7 @@ class TextIndex {
     const std::vector<std::uint32_t> placed = std::move(slots_);
     slots_.assign(std::bit_ceil(2 * count), 0);
     mask_ = slots_.size() - 1;
+    longest_probe_ = 0;
     for (const std::uint32_t entry : placed) {
       if (entry != 0) place(entry, key_at);
     }
@@ -144,6 +155,7 @@ class TextIndex {
   std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
+  std::size_t longest_probe_ = 0;  // see longest_probe()
 };
 
 }  // namespace halvern

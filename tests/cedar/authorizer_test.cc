@@ -239,16 +239,18 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
   EXPECT_EQ(ids.back(), "policy396");
 }
 
-// Ids, scope types and scope uids crafted to share one home slot under a
-// known key, with every table given that key: probe runs as long as the set,
-// removals that shift them back, and every lookup still answers exactly.
+// Ids and scope types crafted to share one home slot under a known key, with
+// every table given that key, and scope uids sharing one home slot of the
+// hash they were made with, so that the scope index's uid buckets fall back
+// to their keyed hash: probe runs as long as the set, removals that shift
+// them back, and every lookup still answers exactly.
 TEST(PolicySet, AnswersAlikeWhenChosenNamesShareOneProbeRun) {
   using keyed_hash_testing::kTestingKey;
-  constexpr std::size_t kCount = 200;  // tables of 512 slots at most: 9 bits
-  const auto ids = keyed_hash_testing::colliding_texts("p", kCount, 9, kTestingKey);
-  const auto types = keyed_hash_testing::colliding_texts("T", kCount, 9, kTestingKey);
+  constexpr std::size_t kCount = 300;  // tables of 1,024 slots at most: 10 bits
+  const auto ids = keyed_hash_testing::colliding_texts("p", kCount, 10, kTestingKey);
+  const auto types = keyed_hash_testing::colliding_texts("T", kCount, 10, kTestingKey);
   const auto agents = keyed_hash_testing::colliding_texts(
-      "agent-", kCount, 9, [](std::string_view id) { return internal::UidTextHash(kTestingKey)("Agent", id); });
+      "agent-", kCount, 10, [](std::string_view id) { return internal::MadeUidHash()(uid("Agent", id)); });
   struct FixedKeys {
     FixedKeys() { keyed_hash_testing::fix_hash_keys(kTestingKey); }
     ~FixedKeys() { keyed_hash_testing::fix_hash_keys(std::nullopt); }

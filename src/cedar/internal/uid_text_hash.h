@@ -1,7 +1,9 @@
-// Hashes an entity uid by its text (type and id) under a key of its own,
-// drawn when it is default-constructed: for tables keyed by uids that policy
-// authors or callers choose (platform/text_index.h), which must not rely on
-// an unkeyed hash.
+// Hashes of an entity uid for tables of positions (platform/text_index.h).
+// UidTextHash hashes its text (type and id) under a key of its own, drawn
+// when it is default-constructed: for tables keyed by uids that policy
+// authors or callers choose, which must not rely on an unkeyed hash.
+// MadeUidHash reuses the hash the uid was made with: for such a table only
+// where its probes are bounded and it falls back to UidTextHash.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,17 @@ class UidTextHash {
 
  private:
   HashKey key_;
+};
+
+// The hash a uid was given when made, its bits mixed down to the low ones
+// a table of positions reads: cheap, as no lookup hashes the text again.
+struct MadeUidHash {
+  std::uint64_t operator()(const EntityUid& uid) const {
+    std::uint64_t hash = uid.hash();
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;
+    return hash ^ (hash >> 31);
+  }
 };
 
 }  // namespace halvern::cedar::internal
