@@ -6,6 +6,7 @@
 
 #include "cedar/internal/ast.h"
 #include "cedar/internal/evaluator.h"
+#include "platform/prefetch.h"
 
 namespace halvern::cedar {
 
@@ -26,18 +27,12 @@ constexpr std::size_t kBodyFetchedAhead = 12;
 constexpr std::size_t kConditionFetchedAhead = 8;
 constexpr std::size_t kOperandsFetchedAhead = 4;
 
-// Fetches `lines` cache lines from `address` on.
-void fetch_lines(const void* address, int lines) {
-  const char* start = static_cast<const char*>(address);
-  for (int line = 0; line < lines; ++line) __builtin_prefetch(start + 64 * line);
-}
-
-void fetch_body(const Policy& policy) { __builtin_prefetch(&policy.body()); }
+void fetch_body(const Policy& policy) { prefetch(&policy.body()); }
 
 // The first condition's node (two lines).
 void fetch_first_condition(const Policy& policy) {
   const std::vector<internal::Condition>& conditions = policy.body().conditions;
-  if (!conditions.empty()) fetch_lines(conditions.data(), 2);
+  if (!conditions.empty()) prefetch(conditions.data(), 2);
 }
 
 // Its operands: the first whole and the head of the second (three lines).
@@ -45,7 +40,7 @@ void fetch_first_operands(const Policy& policy) {
   const std::vector<internal::Condition>& conditions = policy.body().conditions;
   if (conditions.empty()) return;
   const std::vector<internal::Expr>& operands = conditions.front().expr.operands;
-  if (!operands.empty()) fetch_lines(operands.data(), 3);
+  if (!operands.empty()) prefetch(operands.data(), 3);
 }
 
 }  // namespace
@@ -95,9 +90,11 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
     const std::span<const std::uint32_t> matching(thread_matching);
     const std::size_t count = matching.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + kBodyFetchedAhead < count) fetch_body(policies.at(matching[i + kBodyFetchedAhead]));
-      if (i + kConditionFetchedAhead < count) fetch_first_condition(policies.at(matching[i + kConditionFetchedAhead]));
-      if (i + kOperandsFetchedAhead < count) fetch_first_operands(policies.at(matching[i + kOperandsFetchedAhead]));
+      prefetch_ahead(matching, i, kBodyFetchedAhead, [&](std::uint32_t at) { fetch_body(policies.at(at)); });
+      prefetch_ahead(matching, i, kConditionFetchedAhead,
+                     [&](std::uint32_t at) { fetch_first_condition(policies.at(at)); });
+      prefetch_ahead(matching, i, kOperandsFetchedAhead,
+                     [&](std::uint32_t at) { fetch_first_operands(policies.at(at)); });
       evaluate_conditions(policies.at(matching[i]));
     }
   }

@@ -19,6 +19,7 @@
 
 #include "authz/response/enforcement_details.h"
 #include "platform/json_writer.h"
+#include "platform/prefetch.h"
 
 namespace halvern {
 
@@ -114,8 +115,8 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
 constexpr std::size_t kLabelsFetchedAhead = 8;
 
 void fetch_label_ahead(std::span<const PolicyResult> results, std::size_t writing) {
-  const std::size_t ahead = writing + kLabelsFetchedAhead;
-  if (ahead < results.size()) __builtin_prefetch(results[ahead].label.block());
+  prefetch_ahead(results, writing, kLabelsFetchedAhead,
+                 [](const PolicyResult& ahead) { prefetch(ahead.label.block()); });
 }
 
 template <typename Sink>

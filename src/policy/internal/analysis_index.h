@@ -28,6 +28,7 @@
 
 #include "cedar/context_reads.h"
 #include "platform/json_value.h"
+#include "platform/prefetch.h"
 #include "platform/text_map.h"
 #include "policy/policy_analysis.h"
 #include "policy/policy_label.h"
@@ -124,10 +125,10 @@ class AnalysisIndex {
     // Without context keys only the entries that need none can be kept.
     const RankedSlots& walked = keys.is_object ? ranked_ : unconditional_;
     for (const std::vector<Slot>& chunk : walked.chunks()) {
-      const Slot* const end = chunk.data() + chunk.size();
-      for (const Slot* slot = chunk.data(); slot != end; ++slot) {
-        if (slot + kEntriesFetchedAhead < end) slot[kEntriesFetchedAhead].fetch();
-        if (slot->kept(texts, keys) && !visit(*slot->entry)) return;
+      const std::span<const Slot> slots(chunk);
+      for (std::size_t i = 0; i < slots.size(); ++i) {
+        prefetch_ahead(slots, i, kEntriesFetchedAhead, [](const Slot& ahead) { ahead.fetch(); });
+        if (slots[i].kept(texts, keys) && !visit(*slots[i].entry)) return;
       }
     }
   }
@@ -150,8 +151,8 @@ class AnalysisIndex {
     // entry: its head and, unless every text is admitted, its reference
     // tests, which lie lines further on.
     void fetch() const {
-      __builtin_prefetch(entry);
-      if (!references_admit_every_text) __builtin_prefetch(&entry->references);
+      prefetch(entry);
+      if (!references_admit_every_text) prefetch(&entry->references);
     }
     [[nodiscard]] const PolicyAnalysis& analysis() const;
   };
