@@ -10,8 +10,8 @@ namespace halvern {
 
 inline constexpr std::size_t kCacheLineBytes = 64;
 
-// Starts loading `lines` cache lines from `address` on. A hint: any address,
-// null included, is fine; it never faults and changes nothing. Thread-safe.
+// Starts loading `lines` cache lines from `address` on. A hint: it never
+// faults (a null address is fine) and changes nothing. Thread-safe.
 inline void prefetch(const void* address, int lines = 1) {
   const char* start = static_cast<const char*>(address);
   for (int line = 0; line < lines; ++line) __builtin_prefetch(start + kCacheLineBytes * line);
@@ -19,8 +19,8 @@ inline void prefetch(const void* address, int lines = 1) {
 
 // In a walk over `items` at `position`, calls fetch(item) for the item
 // `distance` on, when there is one (fetch calls prefetch on what it reads).
-template <typename Item, typename Fetch>
-inline void prefetch_ahead(std::span<Item> items, std::size_t position, std::size_t distance, Fetch fetch) {
+template <typename Item, std::size_t Extent, typename Fetch>
+inline void prefetch_ahead(std::span<Item, Extent> items, std::size_t position, std::size_t distance, Fetch fetch) {
   if (position + distance < items.size()) fetch(items[position + distance]);
 }
 
