@@ -1,5 +1,6 @@
 #include "cedar/authorizer.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "cedar/internal/ast.h"
 #include "cedar/internal/evaluator.h"
 #include "platform/prefetch.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::cedar {
 
@@ -61,9 +63,9 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
   response.deciding.clear();
   // The satisfied policies, by effect; only the ids of the deciding effect
   // are copied into the response, once their number is known.
-  thread_local std::vector<const Policy*> satisfied[2];
-  std::vector<const Policy*>& satisfied_permits = satisfied[0];
-  std::vector<const Policy*>& satisfied_forbids = satisfied[1];
+  thread_local ThreadKept<std::array<std::vector<const Policy*>, 2>> satisfied;
+  std::vector<const Policy*>& satisfied_permits = satisfied.get()[0];
+  std::vector<const Policy*>& satisfied_forbids = satisfied.get()[1];
   satisfied_permits.clear();
   satisfied_forbids.clear();
 
@@ -83,11 +85,9 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
     }
   } else {
     // Positions whose scope matches, each distinct scope checked once.
-    // Bound once, as a span: in a shared library each use of a thread_local
-    // by name, in a loop that makes calls, looks its address up again.
-    thread_local std::vector<std::uint32_t> thread_matching;
-    policies.matching(evaluator, thread_matching);
-    const std::span<const std::uint32_t> matching(thread_matching);
+    thread_local ThreadKept<std::vector<std::uint32_t>> thread_matching;
+    policies.matching(evaluator, thread_matching.get());
+    const std::span<const std::uint32_t> matching = thread_matching.span();
     const std::size_t count = matching.size();
     for (std::size_t i = 0; i < count; ++i) {
       prefetch_ahead(matching, i, kBodyFetchedAhead, [&](std::uint32_t at) { fetch_body(policies.at(at)); });

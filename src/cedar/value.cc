@@ -9,6 +9,7 @@
 #include "cedar/internal/echo.h"
 #include "cedar/internal/names.h"
 #include "platform/short_text.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::cedar {
 
@@ -44,9 +45,9 @@ EntityUid::EntityUid(std::string type, std::string_view id) {
 }
 
 std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
-  thread_local std::array<std::optional<EntityUid>, kRecentUids> recent;
+  thread_local ThreadKept<std::array<std::optional<EntityUid>, kRecentUids>> recent;
   const std::size_t hash = uid_hash(type, id);
-  std::optional<EntityUid>& slot = recent[hash % kRecentUids];
+  std::optional<EntityUid>& slot = recent.get()[hash % kRecentUids];
   if (slot && slot->hash() == hash && same_text(slot->type(), type) && same_text(slot->id(), id)) {
     return *slot;
   }

@@ -17,6 +17,7 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
+#include "platform/thread_kept.h"
 #include "policy/vocabulary_schema.h"
 
 namespace halvern {
@@ -45,6 +46,13 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
 }
 
 using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
+
+// The engine's answer as a thread keeps it, sized by its list of erring
+// policies: a list longer than kErrorsKept is let go after use.
+constexpr std::size_t kErrorsKept = std::size_t{1} << 16;
+struct KeptResponse : cedar::Response {
+  [[nodiscard]] std::size_t capacity() const { return errors.capacity(); }
+};
 
 // The determining policies, so that each evaluated policy is checked
 // against them: by the body of its Cedar policy, which its entry keeps, so
@@ -329,7 +337,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
   // of erring policies runs to thousands: the thread keeps the engine's
   // answer, so the list's storage is reused, not allocated (and faulted
   // in) per request; an unusually long one is let go after use.
-  thread_local cedar::Response response;
+  thread_local ThreadKept<KeptResponse> kept_response(kErrorsKept);
+  cedar::Response& response = kept_response.get();
   cedar::is_authorized(*cedar_request, policy_set, *entities, {.missing_member_messages = false}, response);
   CedarEvaluation evaluation;
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
@@ -348,8 +357,7 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
       if (counts_as_forbid) evaluation.erroring_forbids.push_back(error.policy_id);
     }
   }
-  constexpr std::size_t kErrorsKept = std::size_t{1} << 16;
-  if (response.errors.capacity() > kErrorsKept) response.errors = {};
+  kept_response.trim();
   // Fail closed: a forbid that could not be evaluated might have denied.
   if (evaluation.decision == Decision::Allow && !evaluation.erroring_forbids.empty()) {
     evaluation.decision = Decision::Deny;
