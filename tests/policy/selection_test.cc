@@ -137,14 +137,14 @@ TEST(AnalysisIndexTest, ContextKeysHoldUntilANameIsAdded) {
     analysis.context_attributes = std::move(attributes);
     return analysis;
   };
-  index.insert(analysis("a", {"x"}), "A", nullptr);
+  index.insert(analysis("a", {"x"}), "A", {});
   const json::Value context = parse_json(R"({"x": 1, "y": 2})");
   const policy_internal::ContextKeys keys = index.context_keys(context);
   EXPECT_TRUE(index.still_current(keys));
-  index.insert(analysis("b", {"x"}), "B", nullptr);  // a known name
+  index.insert(analysis("b", {"x"}), "B", {});  // a known name
   index.erase("a");
   EXPECT_TRUE(index.still_current(keys));
-  index.insert(analysis("c", {"y"}), "C", nullptr);  // a new name: "c" needs a key the old ones lack
+  index.insert(analysis("c", {"y"}), "C", {});  // a new name: "c" needs a key the old ones lack
   EXPECT_FALSE(index.still_current(keys));
   const policy_internal::SelectionTexts texts{"p", "a", "r"};
   Texts selected;

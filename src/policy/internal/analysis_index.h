@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cedar/context_reads.h"
+#include "cedar/policy.h"
 #include "platform/json_value.h"
 #include "platform/prefetch.h"
 #include "platform/text_map.h"
@@ -74,10 +75,10 @@ class AnalysisIndex {
   struct Entry {
     // First what reporting the policy reads (with the analysis' id and
     // effects, which lead it), so that a result costs few cache lines.
-    // The body of the Cedar policy loaded with it, which the set's copies of
-    // that policy share: how a policy Cedar names deciding is matched with
-    // its entry without its id hashed (cedar::Response::deciding).
-    const void* cedar_body = nullptr;
+    // The Cedar policy loaded with it, which the set's copies of that policy
+    // share: how a policy Cedar names deciding is matched with its entry
+    // without its id hashed (cedar::Response::deciding).
+    cedar::PolicyRef cedar_policy;
     // The policy's id and the name of the record loaded with the analysis,
     // shared with the results that report it.
     PolicyLabel label;
@@ -97,9 +98,9 @@ class AnalysisIndex {
   };
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
-  // Adds or replaces the entry under analysis.policy_id; `cedar_body` is
-  // the body of the Cedar policy loaded with it.
-  void insert(PolicyAnalysis analysis, std::string_view policy_name, const void* cedar_body);
+  // Adds or replaces the entry under analysis.policy_id; `cedar_policy` is
+  // the Cedar policy loaded with it.
+  void insert(PolicyAnalysis analysis, std::string_view policy_name, cedar::PolicyRef cedar_policy);
   void erase(std::string_view policy_id);
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
