@@ -17,14 +17,9 @@ namespace {
 // Below this size scanning every scope is cheaper than the index lookups.
 constexpr std::size_t kIndexThreshold = 16;
 
-// A policy's tree lies apart on the heap, node under node: past a few
-// hundred matching policies, evaluating each one waited first for its first
-// condition's node, then for that node's operands. The loop fetches them
-// ahead in stages, each stage reading only pointers that the stage before
-// it fetched some policies earlier, so that no fetch itself waits:
-// the body, then the first condition, then its operands. A fetch is a hint:
-// it never faults and changes nothing (authz_pipeline_bench, all_selected:
-// evaluation 8% faster at 1,000 policies, 24% at 10,000).
+// A policy's tree lies apart on the heap, so the walk fetches ahead in stages
+// (body, first condition, its operands), each reading only what the one
+// before fetched, so that no fetch itself waits.
 constexpr std::size_t kBodyFetchedAhead = 12;
 constexpr std::size_t kConditionFetchedAhead = 8;
 constexpr std::size_t kOperandsFetchedAhead = 4;

@@ -381,8 +381,8 @@ const Value* Record::search_by_name(std::string_view name) const {
 const Value* Record::look_up(std::string_view name, std::uint32_t hash) const {
   // Names of up to kHashedNameBytes are in the table and compared with word
   // loads, inline, so that the probe keeps its state in registers; a longer
-  // name (rare) is searched for by name. (Two tests, not one ||: so
-  // written, g++ inlines same_bytes below.)
+  // name (rare) is searched for by name. Two tests, not one ||, so that
+  // same_bytes below is inlined.
   if (name.size() > kHashedNameBytes) return search_by_name(name);
   if (slots_.empty()) return search_by_name(name);
   // Every name was placed within kMaxProbes slots of its own.

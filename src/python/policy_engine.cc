@@ -153,8 +153,7 @@ PyObject* py_add_policy(PyObject* self, PyObject* args, PyObject* kwargs) {
 // buffer, kept from call to call (cleared, not freed), so that a large
 // response is neither allocated nor faulted in anew on each call. A buffer
 // grown past this size is freed once its str is made: one huge response
-// does not pin its memory for the thread's life. 10,000 reported policies
-// take some 1.7 MB.
+// does not pin its memory for the thread's life.
 constexpr std::size_t kKeptResponseCapacity = std::size_t{8} << 20;
 
 PyObject* py_authorize(PyObject* self, PyObject* args, PyObject* kwargs) {

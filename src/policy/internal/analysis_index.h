@@ -179,12 +179,10 @@ class AnalysisIndex {
   };
 
   // A walk fetches the entry this many slots ahead (Slot::fetch): entries
-  // lie apart on the heap, and past a few thousand of them each one read
-  // would otherwise wait for memory (authz_pipeline_bench, all_selected:
-  // evaluate 6-8% faster at 10,000 selected policies, 1,000 within noise).
+  // lie apart on the heap, and each one read would otherwise wait for memory.
   static constexpr std::size_t kEntriesFetchedAhead = 8;
   // What a comparison of two ranks costs a merged selection, in slot tests
-  // of the plain walk (measured on 1,000 and 10,000 entries).
+  // of the plain walk.
   static constexpr std::size_t kComparisonSteps = 3;
 
   // A selection's visit, called out of line.
@@ -207,8 +205,7 @@ class AnalysisIndex {
   // When merging pays, makes the selection from the entries that need no
   // attribute and the buckets of the present attributes alone, merged in
   // rank order; whether it did. Never inlined, and given a copy of visit, so
-  // that select, where it is inlined, keeps the walk it had without it
-  // (measured: the evaluator's own loops otherwise lose registers).
+  // that select, where it is inlined, keeps its loops' registers.
   template <typename Visit>
   [[nodiscard, gnu::noinline]] bool select_through_buckets(const SelectionTexts& texts, const ContextKeys& keys,
                                                            Visit visit) const {
