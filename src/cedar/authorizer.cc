@@ -85,11 +85,15 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
     const std::span<const std::uint32_t> matching = thread_matching.span();
     const std::size_t count = matching.size();
     for (std::size_t i = 0; i < count; ++i) {
-      prefetch_ahead(matching, i, kBodyFetchedAhead, [&](std::uint32_t at) { fetch_body(policies.at(at)); });
-      prefetch_ahead(matching, i, kConditionFetchedAhead,
-                     [&](std::uint32_t at) { fetch_first_condition(policies.at(at)); });
-      prefetch_ahead(matching, i, kOperandsFetchedAhead,
-                     [&](std::uint32_t at) { fetch_first_operands(policies.at(at)); });
+      if (const std::uint32_t* ahead = item_ahead(matching, i, kBodyFetchedAhead)) {
+        fetch_body(policies.at(*ahead));
+      }
+      if (const std::uint32_t* ahead = item_ahead(matching, i, kConditionFetchedAhead)) {
+        fetch_first_condition(policies.at(*ahead));
+      }
+      if (const std::uint32_t* ahead = item_ahead(matching, i, kOperandsFetchedAhead)) {
+        fetch_first_operands(policies.at(*ahead));
+      }
       evaluate_conditions(policies.at(matching[i]));
     }
   }

@@ -17,11 +17,11 @@ inline void prefetch(const void* address, int lines = 1) {
   for (int line = 0; line < lines; ++line) __builtin_prefetch(start + kCacheLineBytes * line);
 }
 
-// In a walk over `items` at `position`, calls fetch(item) for the item
-// `distance` on, when there is one (fetch calls prefetch on what it reads).
-template <typename Item, std::size_t Extent, typename Fetch>
-inline void prefetch_ahead(std::span<Item, Extent> items, std::size_t position, std::size_t distance, Fetch fetch) {
-  if (position + distance < items.size()) fetch(items[position + distance]);
+// In a walk over `items` at `position`, the item `distance` on, whose
+// memory the walk fetches now; null when there is none.
+template <typename Item, std::size_t Extent>
+inline Item* item_ahead(std::span<Item, Extent> items, std::size_t position, std::size_t distance) {
+  return position + distance < items.size() ? &items[position + distance] : nullptr;
 }
 
 }  // namespace halvern

@@ -1,4 +1,4 @@
-// Prefetching is a hint: a walk fetches the item its distance ahead while
+// Prefetching is a hint: a walk finds the item its distance ahead while
 // there is one, and a null address is safe to give.
 #include "platform/prefetch.h"
 
@@ -11,13 +11,14 @@
 namespace halvern {
 namespace {
 
-TEST(Prefetch, AheadFetchesTheItemAtItsDistanceWhileThereIsOne) {
+TEST(Prefetch, ItemAheadIsTheItemAtItsDistanceWhileThereIsOne) {
   const std::array<int, 5> items{10, 11, 12, 13, 14};
-  std::vector<int> fetched;
+  std::vector<int> ahead;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    prefetch_ahead(std::span(items), i, 2, [&](int item) { fetched.push_back(item); });
+    if (const int* item = item_ahead(std::span(items), i, 2)) ahead.push_back(*item);
   }
-  EXPECT_EQ(fetched, (std::vector<int>{12, 13, 14}));
+  EXPECT_EQ(ahead, (std::vector<int>{12, 13, 14}));
+  EXPECT_EQ(item_ahead(std::span(items), 4, 0), &items[4]);
 }
 
 TEST(Prefetch, NullAndNoLinesAreSafe) {

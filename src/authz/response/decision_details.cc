@@ -111,8 +111,7 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
 constexpr std::size_t kLabelsFetchedAhead = 8;
 
 void fetch_label_ahead(std::span<const PolicyResult> results, std::size_t writing) {
-  prefetch_ahead(results, writing, kLabelsFetchedAhead,
-                 [](const PolicyResult& ahead) { prefetch(ahead.label.block()); });
+  if (const PolicyResult* ahead = item_ahead(results, writing, kLabelsFetchedAhead)) prefetch(ahead->label.block());
 }
 
 template <typename Sink>

@@ -126,10 +126,10 @@ class AnalysisIndex {
     // Without context keys only the entries that need none can be kept.
     const RankedSlots& walked = keys.is_object ? ranked_ : unconditional_;
     for (const std::vector<Slot>& chunk : walked.chunks()) {
-      const std::span<const Slot> slots(chunk);
-      for (std::size_t i = 0; i < slots.size(); ++i) {
-        prefetch_ahead(slots, i, kEntriesFetchedAhead, [](const Slot& ahead) { ahead.fetch(); });
-        if (slots[i].kept(texts, keys) && !visit(*slots[i].entry)) return;
+      const Slot* const end = chunk.data() + chunk.size();
+      for (const Slot* slot = chunk.data(); slot != end; ++slot) {
+        if (slot + kEntriesFetchedAhead < end) slot[kEntriesFetchedAhead].fetch();
+        if (slot->kept(texts, keys) && !visit(*slot->entry)) return;
       }
     }
   }
