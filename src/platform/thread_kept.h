@@ -31,7 +31,9 @@ class ThreadKept {
   static constexpr std::size_t kKeepAll = SIZE_MAX;
 
   // `retained`: the most the object's capacity() may be after trim().
-  explicit ThreadKept(std::size_t retained = kKeepAll) : retained_(retained) {}
+  // Constant when T's construction is (a vector's), so that a thread_local
+  // of it needs no first-use check.
+  constexpr explicit ThreadKept(std::size_t retained = kKeepAll) : retained_(retained) {}
   ThreadKept(const ThreadKept&) = delete;
   ThreadKept& operator=(const ThreadKept&) = delete;
 

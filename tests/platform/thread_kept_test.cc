@@ -12,6 +12,9 @@
 namespace halvern {
 namespace {
 
+// A kept vector is initialized as a constant: no first-use check.
+constinit thread_local ThreadKept<std::vector<int>> constant_numbers(64);
+
 TEST(ThreadKept, LendsToOneUserAtATime) {
   ThreadKept<std::string> kept;
   std::string* first = kept.lend();
