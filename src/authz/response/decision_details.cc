@@ -111,7 +111,8 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
 constexpr std::size_t kLabelsFetchedAhead = 8;
 
 void fetch_label_ahead(std::span<const PolicyResult> results, std::size_t writing) {
-  if (const PolicyResult* ahead = item_ahead(results, writing, kLabelsFetchedAhead)) prefetch(ahead->label.block());
+  const std::size_t ahead = writing + kLabelsFetchedAhead;
+  if (ahead < results.size()) prefetch(results[ahead].label.block());
 }
 
 template <typename Sink>
