@@ -52,17 +52,19 @@ TEST(ThreadKept, SpanViewsTheElements) {
   EXPECT_EQ(kept.get(), (std::vector<int>{1, 5, 3}));
 }
 
+// At namespace scope, so that each thread constructs its own on first use.
+thread_local ThreadKept<std::string> kept_per_thread;
+
 TEST(ThreadKept, EachThreadKeepsItsOwn) {
-  thread_local ThreadKept<std::string> kept;
-  kept.get() = "main";
+  kept_per_thread.get() = "main";
   std::string seen_by_other = "unset";
   std::thread other([&] {
-    seen_by_other = kept.get();
-    kept.get() = "other";
+    seen_by_other = kept_per_thread.get();
+    kept_per_thread.get() = "other";
   });
   other.join();
   EXPECT_EQ(seen_by_other, "");
-  EXPECT_EQ(kept.get(), "main");
+  EXPECT_EQ(kept_per_thread.get(), "main");
 }
 
 }  // namespace
