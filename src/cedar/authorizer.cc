@@ -1,11 +1,14 @@
 #include "cedar/authorizer.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
 
 #include "cedar/internal/ast.h"
 #include "cedar/internal/evaluator.h"
+#include "platform/prefetch.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::cedar {
 
@@ -14,30 +17,19 @@ namespace {
 // Below this size scanning every scope is cheaper than the index lookups.
 constexpr std::size_t kIndexThreshold = 16;
 
-// A policy's tree lies apart on the heap, node under node: past a few
-// hundred matching policies, evaluating each one waited first for its first
-// condition's node, then for that node's operands. The loop fetches them
-// ahead in stages, each stage reading only pointers that the stage before
-// it fetched some policies earlier, so that no fetch itself waits:
-// the body, then the first condition, then its operands. A fetch is a hint:
-// it never faults and changes nothing (authz_pipeline_bench, all_selected:
-// evaluation 8% faster at 1,000 policies, 24% at 10,000).
+// A policy's tree lies apart on the heap, so the walk fetches ahead in stages
+// (body, first condition, its operands), each reading only what the one
+// before fetched, so that no fetch itself waits.
 constexpr std::size_t kBodyFetchedAhead = 12;
 constexpr std::size_t kConditionFetchedAhead = 8;
 constexpr std::size_t kOperandsFetchedAhead = 4;
 
-// Fetches `lines` cache lines from `address` on.
-void fetch_lines(const void* address, int lines) {
-  const char* start = static_cast<const char*>(address);
-  for (int line = 0; line < lines; ++line) __builtin_prefetch(start + 64 * line);
-}
-
-void fetch_body(const Policy& policy) { __builtin_prefetch(&policy.body()); }
+void fetch_body(const Policy& policy) { prefetch(&policy.body()); }
 
 // The first condition's node (two lines).
 void fetch_first_condition(const Policy& policy) {
   const std::vector<internal::Condition>& conditions = policy.body().conditions;
-  if (!conditions.empty()) fetch_lines(conditions.data(), 2);
+  if (!conditions.empty()) prefetch(conditions.data(), 2);
 }
 
 // Its operands: the first whole and the head of the second (three lines).
@@ -45,7 +37,7 @@ void fetch_first_operands(const Policy& policy) {
   const std::vector<internal::Condition>& conditions = policy.body().conditions;
   if (conditions.empty()) return;
   const std::vector<internal::Expr>& operands = conditions.front().expr.operands;
-  if (!operands.empty()) fetch_lines(operands.data(), 3);
+  if (!operands.empty()) prefetch(operands.data(), 3);
 }
 
 }  // namespace
@@ -66,9 +58,9 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
   response.deciding.clear();
   // The satisfied policies, by effect; only the ids of the deciding effect
   // are copied into the response, once their number is known.
-  thread_local std::vector<const Policy*> satisfied[2];
-  std::vector<const Policy*>& satisfied_permits = satisfied[0];
-  std::vector<const Policy*>& satisfied_forbids = satisfied[1];
+  thread_local ThreadKept<std::array<std::vector<const Policy*>, 2>> satisfied;
+  std::vector<const Policy*>& satisfied_permits = satisfied.get()[0];
+  std::vector<const Policy*>& satisfied_forbids = satisfied.get()[1];
   satisfied_permits.clear();
   satisfied_forbids.clear();
 
@@ -88,16 +80,20 @@ void is_authorized(const Request& request, const PolicySet& policies, const Enti
     }
   } else {
     // Positions whose scope matches, each distinct scope checked once.
-    // Bound once, as a span: in a shared library each use of a thread_local
-    // by name, in a loop that makes calls, looks its address up again.
-    thread_local std::vector<std::uint32_t> thread_matching;
-    policies.matching(evaluator, thread_matching);
-    const std::span<const std::uint32_t> matching(thread_matching);
+    thread_local ThreadKept<std::vector<std::uint32_t>> thread_matching;
+    policies.matching(evaluator, thread_matching.get());
+    const std::span<const std::uint32_t> matching = thread_matching.span();
     const std::size_t count = matching.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + kBodyFetchedAhead < count) fetch_body(policies.at(matching[i + kBodyFetchedAhead]));
-      if (i + kConditionFetchedAhead < count) fetch_first_condition(policies.at(matching[i + kConditionFetchedAhead]));
-      if (i + kOperandsFetchedAhead < count) fetch_first_operands(policies.at(matching[i + kOperandsFetchedAhead]));
+      if (const std::uint32_t* ahead = item_ahead(matching, i, kBodyFetchedAhead)) {
+        fetch_body(policies.at(*ahead));
+      }
+      if (const std::uint32_t* ahead = item_ahead(matching, i, kConditionFetchedAhead)) {
+        fetch_first_condition(policies.at(*ahead));
+      }
+      if (const std::uint32_t* ahead = item_ahead(matching, i, kOperandsFetchedAhead)) {
+        fetch_first_operands(policies.at(*ahead));
+      }
       evaluate_conditions(policies.at(matching[i]));
     }
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -75,6 +76,27 @@ class Policy {
   std::shared_ptr<const internal::PolicyBody> body_;
 };
 
+// Which parsed policy a Policy is, as a small value: equal for a policy and
+// its copies (they share the parsed body, with_id's included), without its
+// id compared or hashed. Refers, never owns: compare it while some copy of
+// the policy lives. A default PolicyRef refers to no policy.
+class PolicyRef {
+ public:
+  PolicyRef() = default;
+  explicit PolicyRef(const Policy& policy) : body_(&policy.body()) {}
+
+  [[nodiscard]] explicit operator bool() const { return body_ != nullptr; }
+  // Addresses are the program's own, not chosen by whoever writes policies:
+  // a multiplicative hash spreads them over all 64 bits.
+  [[nodiscard]] std::uint64_t hash() const {
+    return (reinterpret_cast<std::uintptr_t>(body_) >> 4) * 0x9E3779B97F4A7C15ULL;
+  }
+  friend bool operator==(PolicyRef, PolicyRef) = default;
+
+ private:
+  const internal::PolicyBody* body_ = nullptr;
+};
+
 // Parses text holding exactly one static policy and gives it the id.
 // Fails with ErrorKind::Syntax (with the position), ErrorKind::Template or
 // ErrorKind::NestingLimit.
@@ -87,3 +109,8 @@ class Policy {
                                                                        const ParseOptions& options = {});
 
 }  // namespace halvern::cedar
+
+template <>
+struct std::hash<halvern::cedar::PolicyRef> {
+  std::size_t operator()(halvern::cedar::PolicyRef ref) const { return static_cast<std::size_t>(ref.hash()); }
+};

@@ -10,6 +10,7 @@
 #include "cedar/internal/names.h"
 #include "platform/keyed_hash.h"
 #include "platform/short_text.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::cedar {
 
@@ -55,8 +56,8 @@ EntityUid::EntityUid(std::string type, std::string_view id, std::size_t hash)
     : data_(std::make_shared<const Data>(Data{std::move(type), std::string(id), hash})) {}
 
 std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
-  thread_local std::array<std::optional<EntityUid>, kRecentUids> recent;
-  std::optional<EntityUid>& slot = recent[(short_text_hash(type) ^ short_text_hash(id)) % kRecentUids];
+  thread_local ThreadKept<std::array<std::optional<EntityUid>, kRecentUids>> recent;
+  std::optional<EntityUid>& slot = recent.get()[(short_text_hash(type) ^ short_text_hash(id)) % kRecentUids];
   if (slot && same_text(slot->id(), id) && same_text(slot->type(), type)) return *slot;
   // As EntityType::parse checks it, without building an EntityType on the way.
   if (!internal::is_normalized_name(type)) return std::unexpected(EntityType::parse(type).error());
@@ -388,8 +389,8 @@ const Value* Record::search_by_name(std::string_view name) const {
 const Value* Record::look_up(std::string_view name, std::uint32_t hash) const {
   // Names of up to kHashedNameBytes are in the table and compared with word
   // loads, inline, so that the probe keeps its state in registers; a longer
-  // name (rare) is searched for by name. (Two tests, not one ||: so
-  // written, g++ inlines same_bytes below.)
+  // name (rare) is searched for by name. Two tests, not one ||, so that
+  // same_bytes below is inlined.
   if (name.size() > kHashedNameBytes) return search_by_name(name);
   if (slots_.empty()) return search_by_name(name);
   // Every name was placed within kMaxProbes slots of its own.

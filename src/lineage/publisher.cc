@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/thread_kept.h"
+
 namespace halvern::lineage {
 namespace {
 
@@ -12,11 +14,12 @@ constexpr std::size_t kKeptBufferBytes = 64 * 1024;
 }  // namespace
 
 void LogPublisher::publish(const LineageEvent& event) {
-  thread_local std::string buffer;
+  thread_local ThreadKept<std::string> kept_buffer(kKeptBufferBytes);
+  std::string& buffer = kept_buffer.get();
   buffer.clear();
   // The text and any rendering error are dropped: this publisher only counts.
   (void)serialize_lineage_payload(event.payload, buffer);
-  if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
+  kept_buffer.trim();
   published_.fetch_add(1, std::memory_order_relaxed);
 }
 

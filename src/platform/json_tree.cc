@@ -9,10 +9,12 @@
 // the last value.
 //
 // Tests: tests/platform/json_reader_test.cc (nesting, errors, fuzz).
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "platform/json_reader.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::json {
 namespace {
@@ -107,20 +109,16 @@ class TreeBuilder {
       : cursor_(cursor),
         base_depth_(depth),
         max_depth_(max_depth),
-        frames_(thread_stacks_.frames),
-        elements_(thread_stacks_.elements),
-        members_(thread_stacks_.members) {
+        frames_(thread_stacks_.get().frames),
+        elements_(thread_stacks_.get().elements),
+        members_(thread_stacks_.get().members) {
     frames_.clear();  // a failed read may have left children behind
     elements_.clear();
     members_.clear();
   }
 
   // Lets go of stacks that a very large text has grown.
-  ~TreeBuilder() {
-    if (elements_.capacity() > kRetained) std::vector<Value>().swap(elements_);
-    if (members_.capacity() > kRetained) std::vector<Object::Entry>().swap(members_);
-    if (frames_.capacity() > kRetained) std::vector<Frame>().swap(frames_);
-  }
+  ~TreeBuilder() { thread_stacks_.trim(); }
 
   TreeBuilder(const TreeBuilder&) = delete;
   TreeBuilder& operator=(const TreeBuilder&) = delete;
@@ -233,16 +231,18 @@ class TreeBuilder {
   std::size_t max_depth_;
   // The stacks are kept per thread between reads, so that reading a request
   // allocates only what its value holds. A read runs to completion before
-  // another can start on the same thread. They are reached through
-  // references taken once: in a shared library each access to a
-  // thread-local object may cost a call.
+  // another can start on the same thread.
   static constexpr std::size_t kRetained = 4096;
   struct Stacks {
     std::vector<Frame> frames;
     std::vector<Value> elements;
     std::vector<Object::Entry> members;
+
+    [[nodiscard]] std::size_t capacity() const {
+      return std::max({frames.capacity(), elements.capacity(), members.capacity()});
+    }
   };
-  static thread_local inline Stacks thread_stacks_;
+  static thread_local inline ThreadKept<Stacks> thread_stacks_{kRetained};
   std::vector<Frame>& frames_;
   std::vector<Value>& elements_;
   std::vector<Object::Entry>& members_;

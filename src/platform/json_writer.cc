@@ -434,8 +434,7 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
 // that holds one. Out of line, so that the short path of append_string
 // stays a leaf with no registers to save.
 [[gnu::noinline]] void append_any_string(std::string& out, std::string_view head, std::string_view text) {
-  // The size handed to the callback is not used: g++ 12's library passes
-  // the grown capacity there, not the size asked for.
+  // The size handed to the callback may be the grown capacity: not used.
   const std::size_t start = out.size();
   std::size_t written = 0;
   out.resize_and_overwrite(start + head.size() + text.size() + 2, [&](char* buffer, std::size_t) {

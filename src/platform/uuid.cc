@@ -18,6 +18,7 @@
 
 #include "platform/hex.h"
 #include "platform/internal/simd.h"
+#include "platform/thread_kept.h"
 
 namespace halvern {
 namespace {
@@ -87,13 +88,13 @@ class UuidRandomPool {
   std::size_t next_ = block_.size();
 };
 
-thread_local UuidRandomPool uuid_random_pool;
+thread_local ThreadKept<UuidRandomPool> uuid_random_pool;
 
-void empty_pool_in_forked_child() { uuid_random_pool.empty(); }
+void empty_pool_in_forked_child() { uuid_random_pool.get().empty(); }
 
 UuidRandomPool& thread_uuid_random_pool() {
   [[maybe_unused]] static const int registered = pthread_atfork(nullptr, nullptr, empty_pool_in_forked_child);
-  return uuid_random_pool;
+  return uuid_random_pool.get();
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ void for_each_token(std::string_view text, Visit visit) {
   std::size_t start = std::string_view::npos;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // ASCII, nearly every byte of a policy, is read without a decoding and
-    // two calls per byte (add_policy of a 512 KiB string literal: 20% faster).
+    // ASCII, nearly every byte of a policy, is read without a decoding.
     std::size_t length = 1;
     bool white_space = false;
     if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {

@@ -17,6 +17,7 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
+#include "platform/thread_kept.h"
 #include "policy/vocabulary_schema.h"
 
 namespace halvern {
@@ -38,28 +39,34 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
 
 using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
 
+// The engine's answer as a thread keeps it, sized by its list of erring
+// policies: a list longer than kErrorsKept is let go after use.
+constexpr std::size_t kErrorsKept = std::size_t{1} << 16;
+struct KeptResponse : cedar::Response {
+  [[nodiscard]] std::size_t capacity() const { return errors.capacity(); }
+};
+
 // The determining policies, so that each evaluated policy is checked
-// against them: by the body of its Cedar policy, which its entry keeps, so
-// that no id is hashed or compared. A few are searched in turn; more
-// through a table of their positions by body address, so that a Deny of
-// thousands of erroring forbids stays linear. Addresses are the program's
-// own, not chosen by whoever loads policies: a multiplicative hash spreads
-// them.
+// against them: by its Cedar policy, which its entry keeps, so that no id is
+// hashed or compared. A few are searched in turn; more through a table of
+// their positions by PolicyRef, so that a Deny of thousands of erroring
+// forbids stays linear.
 class DeterminingPolicies {
  public:
-  explicit DeterminingPolicies(std::span<const void* const> bodies) : bodies_(bodies), listed_(bodies.size(), 0) {
-    if (bodies.size() <= kFew) return;
-    slots_.assign(std::bit_ceil(2 * bodies.size()), 0);
+  explicit DeterminingPolicies(std::span<const cedar::PolicyRef> policies)
+      : policies_(policies), listed_(policies.size(), 0) {
+    if (policies.size() <= kFew) return;
+    slots_.assign(std::bit_ceil(2 * policies.size()), 0);
     shift_ = 64 - std::countr_zero(slots_.size());
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-      std::size_t slot = slot_of(bodies[i]);
+    for (std::size_t i = 0; i < policies.size(); ++i) {
+      std::size_t slot = slot_of(policies[i]);
       while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
       slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
   }
   // Whether the entry's policy is among them; marks it as listed.
   [[nodiscard]] bool mark(const AnalysisEntry& entry) {
-    const std::size_t place = find(entry.cedar_body);
+    const std::size_t place = find(entry.cedar_policy);
     if (place == kAbsent) return false;
     listed_[place] = 1;
     return true;
@@ -71,25 +78,25 @@ class DeterminingPolicies {
   static constexpr std::size_t kFew = 8;
   static constexpr std::size_t kAbsent = SIZE_MAX;
 
-  [[nodiscard]] std::size_t slot_of(const void* body) const {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(body) >> 4) * 0x9E3779B97F4A7C15ULL >> shift_);
+  [[nodiscard]] std::size_t slot_of(cedar::PolicyRef policy) const {
+    return static_cast<std::size_t>(policy.hash() >> shift_);
   }
-  [[nodiscard]] std::size_t find(const void* body) const {
-    if (body == nullptr) return kAbsent;
+  [[nodiscard]] std::size_t find(cedar::PolicyRef policy) const {
+    if (!policy) return kAbsent;
     if (slots_.empty()) {
-      const auto it = std::ranges::find(bodies_, body);
-      return it == bodies_.end() ? kAbsent : static_cast<std::size_t>(it - bodies_.begin());
+      const auto it = std::ranges::find(policies_, policy);
+      return it == policies_.end() ? kAbsent : static_cast<std::size_t>(it - policies_.begin());
     }
-    for (std::size_t slot = slot_of(body);; slot = (slot + 1) & (slots_.size() - 1)) {
+    for (std::size_t slot = slot_of(policy);; slot = (slot + 1) & (slots_.size() - 1)) {
       const std::uint32_t held = slots_[slot];
       if (held == 0) return kAbsent;
-      if (bodies_[held - 1] == body) return held - 1;
+      if (policies_[held - 1] == policy) return held - 1;
     }
   }
 
-  std::span<const void* const> bodies_;
+  std::span<const cedar::PolicyRef> policies_;
   std::vector<char> listed_;
-  std::vector<std::uint32_t> slots_;  // position + 1 of each body; 0 is empty
+  std::vector<std::uint32_t> slots_;  // position + 1 of each policy; 0 is empty
   int shift_ = 64;
 };
 
@@ -159,7 +166,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   // The id is in none of the stores, so undoing an insertion restores the
   // earlier state exactly.
   // The set's copies of the parsed policy share its body.
-  analyses_.insert(std::move(*analysis), policy.name, &parsed->body());
+  analyses_.insert(std::move(*analysis), policy.name, cedar::PolicyRef(*parsed));
   policies_.insert_or_assign(id, std::move(policy));
   const bool is_permit = parsed->effect() == cedar::Effect::Permit;
   auto added = policy_set_.all.add(*parsed);
@@ -346,13 +353,14 @@ CedarEvaluation PolicyEvaluator::decide_fail_closed(const CedarRequest& request,
   // of erring policies runs to thousands: the thread keeps the engine's
   // answer, so the list's storage is reused, not allocated (and faulted
   // in) per request; an unusually long one is let go after use.
-  thread_local cedar::Response response;
+  thread_local ThreadKept<KeptResponse> kept_response(kErrorsKept);
+  cedar::Response& response = kept_response.get();
   cedar::is_authorized(request.request, policy_set, request.entities, {.missing_member_messages = false}, response);
   CedarEvaluation evaluation;
   evaluation.decision = response.decision == cedar::Decision::Allow ? Decision::Allow : Decision::Deny;
   evaluation.determining_policies = std::move(response.reasons);
-  evaluation.determining_bodies.reserve(response.deciding.size());
-  for (const cedar::Policy* policy : response.deciding) evaluation.determining_bodies.push_back(&policy->body());
+  evaluation.determining_refs.reserve(response.deciding.size());
+  for (const cedar::Policy* policy : response.deciding) evaluation.determining_refs.emplace_back(*policy);
   if (!response.errors.empty()) {
     // The engine says each erring policy's effect. Every policy of the set
     // has its analysis (both change together under the lock); should their
@@ -365,16 +373,15 @@ CedarEvaluation PolicyEvaluator::decide_fail_closed(const CedarRequest& request,
       if (counts_as_forbid) evaluation.erroring_forbids.push_back(error.policy_id);
     }
   }
-  constexpr std::size_t kErrorsKept = std::size_t{1} << 16;
-  if (response.errors.capacity() > kErrorsKept) response.errors = {};
+  kept_response.trim();
   // Fail closed: a forbid that could not be evaluated might have denied.
   if (evaluation.decision == Decision::Allow && !evaluation.erroring_forbids.empty()) {
     evaluation.decision = Decision::Deny;
     evaluation.determining_policies = evaluation.erroring_forbids;
-    evaluation.determining_bodies.clear();
+    evaluation.determining_refs.clear();
     for (const std::string& id : evaluation.erroring_forbids) {
       const cedar::Policy* policy = policy_set.find(id);
-      evaluation.determining_bodies.push_back(policy != nullptr ? &policy->body() : nullptr);
+      evaluation.determining_refs.push_back(policy != nullptr ? cedar::PolicyRef(*policy) : cedar::PolicyRef());
     }
   }
   return evaluation;
@@ -442,7 +449,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
   // policy is reserved: what is not used is never touched.
   evaluation.policy_results.reserve(analyses_.size() + determining.size());
   evaluation.policies_evaluated.reserve(analyses_.size() + determining.size());
-  DeterminingPolicies determining_policies(cedar_evaluation.determining_bodies);
+  DeterminingPolicies determining_policies(cedar_evaluation.determining_refs);
   analyses_.select({principal, action, resource}, keys, [&](const AnalysisEntry& entry) {
     add_result(&entry, entry.analysis.policy_id, determining_policies.mark(entry), kPolicyEvaluatedReason);
     return true;

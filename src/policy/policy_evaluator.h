@@ -66,9 +66,9 @@ struct CedarEvaluation {
   // forbids of a Deny, in policy insertion order); when the fail-closed rule
   // turned an Allow into Deny, the erroring forbids instead.
   std::vector<std::string> determining_policies{};
-  // The bodies of the Cedar policies determining_policies names, in order
-  // (see AnalysisIndex::Entry::cedar_body): valid while the set is unchanged.
-  std::vector<const void*> determining_bodies{};
+  // The Cedar policies determining_policies names, in order (see
+  // AnalysisIndex::Entry::cedar_policy): valid while the set is unchanged.
+  std::vector<cedar::PolicyRef> determining_refs{};
   // The forbid policies, and the policies without an analysis, that failed
   // to evaluate, in policy insertion order (filled whatever the decision).
   std::vector<std::string> erroring_forbids{};

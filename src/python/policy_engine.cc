@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "platform/thread_kept.h"
 #include "python/glue.h"
 
 namespace halvern::python {
@@ -152,8 +153,7 @@ PyObject* py_add_policy(PyObject* self, PyObject* args, PyObject* kwargs) {
 // buffer, kept from call to call (cleared, not freed), so that a large
 // response is neither allocated nor faulted in anew on each call. A buffer
 // grown past this size is freed once its str is made: one huge response
-// does not pin its memory for the thread's life. 10,000 reported policies
-// take some 1.7 MB.
+// does not pin its memory for the thread's life.
 constexpr std::size_t kKeptResponseCapacity = std::size_t{8} << 20;
 
 PyObject* py_authorize(PyObject* self, PyObject* args, PyObject* kwargs) {
@@ -161,10 +161,11 @@ PyObject* py_authorize(PyObject* self, PyObject* args, PyObject* kwargs) {
     return call_method<1>(self, kAuthorizeSignature, args, kwargs, [](Engine& engine, Texts<1>& texts) {
       // Nothing between the write and the str runs Python code, so no other
       // call on this thread can come in and reuse the buffer meanwhile.
-      thread_local std::string response_text;
+      thread_local ThreadKept<std::string> kept_text(kKeptResponseCapacity);
+      std::string& response_text = kept_text.get();
       auto written = engine.authorize(texts[0].text(), response_text);
       PyObject* result = written ? to_str(response_text) : raise(written.error());
-      if (response_text.capacity() > kKeptResponseCapacity) std::string().swap(response_text);
+      kept_text.trim();
       return result;
     });
   });

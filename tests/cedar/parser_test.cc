@@ -297,5 +297,21 @@ TEST(Policy, OutlivesItsTextAndCopiesShareTheBody) {
   EXPECT_EQ(renamed.text(), "permit(principal, action, resource) when { principal.a == \"x\" };");
 }
 
+TEST(PolicyRef, EqualForCopiesOfOneParsedPolicyOnly) {
+  const std::string text = "permit(principal, action, resource);";
+  auto policy = parse_policy("p", text);
+  auto same_text = parse_policy("p", text);
+  ASSERT_TRUE(policy && same_text);
+  const Policy copy = *policy;
+  const PolicyRef ref(*policy);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(PolicyRef(copy), ref);
+  EXPECT_EQ(PolicyRef(policy->with_id("q")), ref);
+  EXPECT_EQ(std::hash<PolicyRef>{}(PolicyRef(copy)), std::hash<PolicyRef>{}(ref));
+  EXPECT_NE(PolicyRef(*same_text), ref);  // parsed apart: another policy
+  EXPECT_FALSE(PolicyRef());
+  EXPECT_NE(PolicyRef(), ref);
+}
+
 }  // namespace
 }  // namespace halvern::cedar

@@ -101,10 +101,10 @@ TEST(AnalysisIndexTest, ChangedInAnyOrderSelectsAsAFreshLoad) {
       }
       PolicyAnalysis analysis = random_analysis(random, id);
       loaded.insert_or_assign(id, analysis);
-      changed.insert(std::move(analysis), "name of " + id, nullptr);  // replaces a loaded id
+      changed.insert(std::move(analysis), "name of " + id, {});  // replaces a loaded id
     }
     AnalysisIndex fresh;
-    for (const auto& [id, analysis] : loaded) fresh.insert(analysis, "name of " + id, nullptr);
+    for (const auto& [id, analysis] : loaded) fresh.insert(analysis, "name of " + id, {});
     ASSERT_EQ(changed.size(), loaded.size());
 
     const json::Value not_an_object(std::string("text"));
@@ -216,7 +216,7 @@ TEST(AnalysisIndexTest, SelectsAsTheWalkOfEveryEntry) {
       }
       PolicyAnalysis analysis = random_policy(random, id, unconditional_percent);
       loaded.insert_or_assign(id, analysis);
-      index.insert(std::move(analysis), "name of " + id, nullptr);
+      index.insert(std::move(analysis), "name of " + id, {});
 
       if (step % 500 != 499) continue;
       const std::string where = std::to_string(unconditional_percent) + "% unconditional, step " + std::to_string(step);
@@ -242,7 +242,7 @@ TEST(AnalysisIndexTest, RepeatedAttributeIsRequiredOnce) {
   analysis.policy_id = "p";
   analysis.context_attributes.assign(1'000, "x");
   analysis.context_attributes.push_back("y");
-  index.insert(std::move(analysis), "P", nullptr);
+  index.insert(std::move(analysis), "P", {});
   EXPECT_EQ(index.find("p")->required_attributes.size(), 2u);
   const json::Value context(json::Object{});
   EXPECT_TRUE(select(index, {"p", "a", "r"}, context).empty());

@@ -140,10 +140,10 @@ PolicyAnalysis analysis_reading(std::string id, std::vector<std::string> attribu
 // request's keys as few bits as the names needed at once.
 TEST(AnalysisIndexTest, ErasedEntriesFreeTheirNames) {
   policy_internal::AnalysisIndex index;
-  index.insert(analysis_reading("kept", {"shared"}), "K", nullptr);
+  index.insert(analysis_reading("kept", {"shared"}), "K", {});
   for (int round = 0; round < 1'000; ++round) {
     const std::string name = "churned_" + std::to_string(round);
-    index.insert(analysis_reading("p", {name, "shared"}), "P", nullptr);
+    index.insert(analysis_reading("p", {name, "shared"}), "P", {});
     const json::Value context = parse_json(R"({")" + name + R"(": 1, "shared": 2})");
     const policy_internal::ContextKeys keys = index.context_keys(context);
     ASSERT_TRUE(keys.more_present.empty()) << "at round " << round;

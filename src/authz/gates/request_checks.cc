@@ -106,8 +106,7 @@ void take_text(const json::Value& member, std::optional<std::string>& to) {
 // Notes the member at `read` in kMembersRead in `found`. Kept out of line,
 // and note_member inlined into the loops over a context's members, where
 // most members are none of these: the loops stay small, and a member no
-// check reads costs one table lookup. (The two attributes take a fifth off
-// the checks' instructions for a typical context.)
+// check reads costs one table lookup.
 [[gnu::noinline]] void read_member(std::size_t read, const json::Value& member, ContextMembers& found) {
   switch (read) {
     case kDelegationChain: found.delegation_chain = &member; break;

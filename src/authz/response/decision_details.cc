@@ -19,6 +19,7 @@
 
 #include "authz/response/enforcement_details.h"
 #include "platform/json_writer.h"
+#include "platform/prefetch.h"
 
 namespace halvern {
 
@@ -105,17 +106,13 @@ void put_policy_result(Sink& sink, PolicyResult& result, SharedResultRun& shared
   if (result.obligations) sink.member(kObligationsName, obligations_to_value(*result.obligations));
 }
 
-// Each result's label (its policy's id and name) lies in an allocation of
-// its own, which among thousands of results is seldom in cache when its
-// result is written: the label a few results ahead is fetched meanwhile, so
-// that writing does not wait for it (authz_pipeline_bench,
-// pipeline_text/all_selected: 5% faster at 1,000 reported policies, 6% at
-// 10,000, measured on the names before they were labels).
+// Each result's label lies in an allocation of its own, seldom in cache
+// when its result is written: the label a few results ahead is fetched.
 constexpr std::size_t kLabelsFetchedAhead = 8;
 
 void fetch_label_ahead(std::span<const PolicyResult> results, std::size_t writing) {
   const std::size_t ahead = writing + kLabelsFetchedAhead;
-  if (ahead < results.size()) __builtin_prefetch(results[ahead].label.block());
+  if (ahead < results.size()) prefetch(results[ahead].label.block());
 }
 
 template <typename Sink>
@@ -134,10 +131,8 @@ void put_intent(Sink& sink, const IntentDeclaration& intent) {
 // are built as values on both routes: they are seldom present and have
 // layouts of their own.
 //
-// Flattened: everything it calls in this file is inlined into it. With
-// the entries of every object added through one ObjectBuilder::member, the
-// compiler otherwise leaves the vector's emplace_back out of line, which
-// costs the built details some 900 instructions per decision.
+// Flattened, so that the entries' emplace_back, shared by every object
+// through one ObjectBuilder::member, is inlined and not left out of line.
 template <typename Sink>
 [[gnu::flatten]] void put_decision_details(Sink& sink, const AuthorizationRequest& request, PipelineRecord& record) {
   // Reserved to the count written: an allocation grown past 1 KiB would
@@ -158,9 +153,7 @@ template <typename Sink>
   sink.objects(kPolicyResultsName, record.results, [&](Sink& element, PolicyResult& result) {
     fetch_label_ahead(results, static_cast<std::size_t>(&result - results.data()));
     put_policy_result(element, result, shared_run);
-    // Nothing reads a result's label once it is written: it is let go
-    // while in cache, not when the record goes, which among thousands of
-    // results fetched each one again (text route 5% faster at 10,000).
+    // Nothing reads a result's label once written: let go while in cache.
     result.label = {};
   });
   if (request.intent) {

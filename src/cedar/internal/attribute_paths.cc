@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text_map.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::cedar::internal {
 namespace {
@@ -60,10 +61,9 @@ bool write_path_key(const Expr& node, std::string& key) {
 // once (each one is a lookup of its own in a shared library).
 struct ThreadMemo {
   std::vector<PathMemo::Entry> entries;
-  bool lent = false;
   std::uint64_t evaluations = 0;  // 64 bits: never wraps, so a stale entry never passes for a fresh one
 };
-thread_local ThreadMemo thread_memo;
+thread_local ThreadKept<ThreadMemo> thread_memo;
 
 // A number for a new path: one freed before, else the next.
 std::uint16_t free_number(PathTable& table, const std::string& key) {
@@ -85,7 +85,8 @@ std::uint16_t free_number(PathTable& table, const std::string& key) {
 // for the caller.
 std::uint16_t path_number(const Expr& node) {
   // The thread's key buffer: numbering a known path allocates nothing.
-  thread_local std::string key;
+  thread_local ThreadKept<std::string> kept_key;
+  std::string& key = kept_key.get();
   if (!write_path_key(node, key)) return kNoPath;
   PathTable& table = path_table();
   std::lock_guard lock(table.mutex);
@@ -129,9 +130,10 @@ void number_attribute_path(const Expr& node) {
 std::size_t attribute_path_limit() { return path_table().limit.load(std::memory_order_acquire); }
 
 PathMemo::PathMemo(bool wanted) {
-  ThreadMemo& memo = thread_memo;
-  if (!wanted || memo.lent) return;
-  memo.lent = true;
+  if (!wanted) return;
+  ThreadMemo* const lent = thread_memo.lend();
+  if (lent == nullptr) return;
+  ThreadMemo& memo = *lent;
   if (const std::size_t limit = attribute_path_limit(); memo.entries.size() < limit) memo.entries.resize(limit);
   entries_ = memo.entries.data();
   size_ = memo.entries.size();
@@ -139,7 +141,7 @@ PathMemo::PathMemo(bool wanted) {
 }
 
 PathMemo::~PathMemo() {
-  if (entries_ != nullptr) thread_memo.lent = false;
+  if (entries_ != nullptr) thread_memo.give_back();
 }
 
 }  // namespace halvern::cedar::internal

@@ -14,20 +14,16 @@ constexpr bool is_identifier_start(char c) { return c == '_' || (c >= 'a' && c <
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// The bytes an identifier continues with, by value: one load and test per
-// byte of a name, where the three range tests took twice the instructions.
+// The bytes an identifier continues with, by value: one load and test per byte.
 constexpr std::array<bool, 256> kIdentifierBytes = [] {
   std::array<bool, 256> bytes{};
   for (int c = 0; c < 256; ++c) bytes[c] = is_identifier_start(static_cast<char>(c)) || is_digit(static_cast<char>(c));
   return bytes;
 }();
 
-// The scans of a name and of a string literal run a few instructions per
-// byte: each is kept out of line at the start of a 64-byte line, so that its
-// loop stays within one line wherever the linker places the code. Placed
-// across two, the same loop took up to twice the time after unrelated edits
-// (growth_bench cedar_policies.long_identifier and long_string: 1 MiB
-// lexed in 0.6 and 0.8 ms, not up to 1.4 and 1.2 ms).
+// The scans of a name and of a string literal are tight loops, each kept out
+// of line at the start of a 64-byte line so that unrelated edits that move
+// the code never make it straddle two lines.
 [[gnu::noinline, gnu::aligned(64)]] std::size_t identifier_end(std::string_view text, std::size_t pos) {
   while (pos < text.size() && kIdentifierBytes[static_cast<unsigned char>(text[pos])]) ++pos;
   return pos;

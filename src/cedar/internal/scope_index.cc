@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cedar/internal/evaluator.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::cedar::internal {
 
@@ -232,8 +233,9 @@ void ScopeIndex::mark_reached(const Request& request, const RequestAncestors& an
 void ScopeIndex::collect(const Request& request, const RequestAncestors& ancestors,
                          std::vector<std::uint32_t>& out) const {
   out.clear();
-  thread_local std::vector<std::uint64_t> bitmap;
-  mark_reached(request, ancestors, bitmap);
+  thread_local ThreadKept<std::vector<std::uint64_t>> thread_bitmap;
+  mark_reached(request, ancestors, thread_bitmap.get());
+  const std::span<const std::uint64_t> bitmap = thread_bitmap.span();
   Keys principal{request.principal().hash(), type_hash(request.principal().type()), *ancestors.principal};
   Keys action{request.action().hash(), 0, *ancestors.action};
   Keys resource{request.resource().hash(), type_hash(request.resource().type()), *ancestors.resource};
@@ -247,18 +249,14 @@ void ScopeIndex::collect(const Request& request, const RequestAncestors& ancesto
 
 void ScopeIndex::collect_matching(const Evaluator& evaluator, Slots slots, std::vector<std::uint32_t>& out) const {
   out.clear();
-  thread_local std::vector<std::uint64_t> thread_bitmap;
-  thread_local std::vector<std::uint8_t> thread_verdicts;
-  mark_reached(evaluator.request(), evaluator.request_ancestors(), thread_bitmap);
+  thread_local ThreadKept<std::vector<std::uint64_t>> thread_bitmap;
+  thread_local ThreadKept<std::vector<std::uint8_t>> thread_verdicts;
+  mark_reached(evaluator.request(), evaluator.request_ancestors(), thread_bitmap.get());
   // Each scope's verdict, found at its first policy: 0 not yet, 1 matches, 2 does not.
   enum : std::uint8_t { kUnknown, kMatches, kFails };
-  thread_verdicts.assign(representatives_.size(), kUnknown);
-  // The thread's buffers, read through spans taken once: in a shared
-  // library each use of a thread_local by name (or by a reference, which
-  // the compiler reads as the name) in a loop that makes calls looks its
-  // address up again (__tls_get_addr, 1.5% of a call at 1,000 policies).
-  const std::span<const std::uint64_t> bitmap(thread_bitmap);
-  const std::span<std::uint8_t> verdicts(thread_verdicts);
+  thread_verdicts.get().assign(representatives_.size(), kUnknown);
+  const std::span<const std::uint64_t> bitmap = thread_bitmap.span();
+  const std::span<std::uint8_t> verdicts = thread_verdicts.span();
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
       auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));

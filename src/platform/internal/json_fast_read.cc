@@ -28,6 +28,7 @@
 #include "platform/internal/json_keys.h"
 #include "platform/internal/json_walk.h"
 #include "platform/internal/simd.h"
+#include "platform/thread_kept.h"
 
 namespace halvern::json::detail {
 namespace {
@@ -156,25 +157,18 @@ class TapeBuilder {
   bool saw_integer_zero_ = false;
 };
 
-thread_local dom::parser thread_parser;
-thread_local bool thread_parser_lent = false;
+thread_local ThreadKept<dom::parser> thread_parser(kRetainedCapacity);
 
 }  // namespace
 
-ParserLease::ParserLease() {
-  if (thread_parser_lent) {
-    own_ = std::make_unique<dom::parser>();
-    parser_ = own_.get();
-    return;
-  }
-  thread_parser_lent = true;
-  parser_ = &thread_parser;
+ParserLease::ParserLease() : parser_(thread_parser.lend()) {
+  if (parser_ != nullptr) return;
+  own_ = std::make_unique<dom::parser>();
+  parser_ = own_.get();
 }
 
 ParserLease::~ParserLease() {
-  if (own_) return;
-  if (thread_parser.capacity() > kRetainedCapacity) thread_parser = dom::parser();
-  thread_parser_lent = false;
+  if (!own_) thread_parser.give_back();
 }
 
 std::optional<Tape> read_tape(ParserLease& lease, std::string_view text) {

@@ -76,9 +76,8 @@ template <typename Write>
   const std::size_t start = out.size();
   const std::size_t end = start + head.size() + room;
   // Spelled as resize_and_overwrite's own test for growth, which the
-  // compiler then drops there: the resize cannot allocate. The size handed
-  // to the callback is not used: g++ 12's library passes the grown capacity
-  // there, not the size asked for.
+  // compiler then drops there; the size handed to the callback (which may
+  // be the grown capacity) is not used.
   if (end > out.capacity()) [[unlikely]] return false;
   out.resize_and_overwrite(end, [&](char* buffer, std::size_t) __attribute__((always_inline)) {
     char* to = buffer + start;

@@ -91,7 +91,7 @@ void AnalysisIndex::release_ids(const std::vector<std::uint32_t>& ids) {
   }
 }
 
-void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name, const void* cedar_body) {
+void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name, cedar::PolicyRef cedar_policy) {
   erase(analysis.policy_id);
   Entry entry;
   entry.label = PolicyLabel::of(analysis.policy_id, policy_name);
@@ -109,7 +109,7 @@ void AnalysisIndex::insert(PolicyAnalysis analysis, std::string_view policy_name
     if (!entry.required_attributes.empty()) entry.bucket_attribute = least_listed(entry.required_attributes);
   }
   entry.analysis = std::move(analysis);
-  entry.cedar_body = cedar_body;
+  entry.cedar_policy = cedar_policy;
   std::string key = entry.analysis.policy_id;
   const Entry& stored = entries_.emplace(std::move(key), std::move(entry)).first->second;
   const Slot slot = slot_of(stored);

@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "cedar/context_reads.h"
+#include "cedar/policy.h"
 #include "platform/json_value.h"
+#include "platform/prefetch.h"
 #include "platform/text_map.h"
 #include "policy/policy_analysis.h"
 #include "policy/policy_label.h"
@@ -72,10 +74,10 @@ class AnalysisIndex {
   struct Entry {
     // First what reporting the policy reads (with the analysis' id and
     // effects, which lead it), so that a result costs few cache lines.
-    // The body of the Cedar policy loaded with it, which the set's copies of
-    // that policy share: how a policy Cedar names deciding is matched with
-    // its entry without its id hashed (cedar::Response::deciding).
-    const void* cedar_body = nullptr;
+    // The Cedar policy loaded with it, which the set's copies of that policy
+    // share: how a policy Cedar names deciding is matched with its entry
+    // without its id hashed (cedar::Response::deciding).
+    cedar::PolicyRef cedar_policy;
     // The policy's id and the name of the record loaded with the analysis,
     // shared with the results that report it.
     PolicyLabel label;
@@ -95,9 +97,9 @@ class AnalysisIndex {
   };
 
   [[nodiscard]] const Entry* find(std::string_view policy_id) const;
-  // Adds or replaces the entry under analysis.policy_id; `cedar_body` is
-  // the body of the Cedar policy loaded with it.
-  void insert(PolicyAnalysis analysis, std::string_view policy_name, const void* cedar_body);
+  // Adds or replaces the entry under analysis.policy_id; `cedar_policy` is
+  // the Cedar policy loaded with it.
+  void insert(PolicyAnalysis analysis, std::string_view policy_name, cedar::PolicyRef cedar_policy);
   void erase(std::string_view policy_id);
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
@@ -143,8 +145,8 @@ class AnalysisIndex {
     // entry: its head and, unless every text is admitted, its reference
     // tests, which lie lines further on.
     void fetch() const {
-      __builtin_prefetch(entry);
-      if (!references_admit_every_text) __builtin_prefetch(&entry->references);
+      prefetch(entry);
+      if (!references_admit_every_text) prefetch(&entry->references);
     }
     [[nodiscard]] const PolicyAnalysis& analysis() const;
   };
@@ -170,12 +172,10 @@ class AnalysisIndex {
   };
 
   // A walk fetches the entry this many slots ahead (Slot::fetch): entries
-  // lie apart on the heap, and past a few thousand of them each one read
-  // would otherwise wait for memory (authz_pipeline_bench, all_selected:
-  // evaluate 6-8% faster at 10,000 selected policies, 1,000 within noise).
+  // lie apart on the heap, and each one read would otherwise wait for memory.
   static constexpr std::size_t kEntriesFetchedAhead = 8;
   // What a comparison of two ranks costs a merged selection, in slot tests
-  // of the plain walk (measured on 1,000 and 10,000 entries).
+  // of the plain walk.
   static constexpr std::size_t kComparisonSteps = 3;
 
   // A selection's visit, called out of line.
@@ -198,8 +198,7 @@ class AnalysisIndex {
   // When merging pays, makes the selection from the entries that need no
   // attribute and the buckets of the present attributes alone, merged in
   // rank order; whether it did. Never inlined, and given a copy of visit, so
-  // that select, where it is inlined, keeps the walk it had without it
-  // (measured: the evaluator's own loops otherwise lose registers).
+  // that select, where it is inlined, keeps its loops' registers.
   template <typename Visit>
   [[nodiscard, gnu::noinline]] bool select_through_buckets(const SelectionTexts& texts, const ContextKeys& keys,
                                                            Visit visit) const {
