@@ -13,6 +13,7 @@
 
 #include "platform/internal/json_fast_read.h"
 #include "platform/internal/json_scan.h"
+#include "platform/result_macros.h"
 
 namespace halvern::json {
 
@@ -51,7 +52,7 @@ Result<std::string> Reader::read_string(std::string_view expected) {
   if (next != '"') return std::unexpected(invalid_type(expected));
   cursor_.advance();
   std::string text;
-  if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
+  HALVERN_RETURN_IF_ERROR(cursor_.string_into(text));
   return text;
 }
 
@@ -59,9 +60,8 @@ Result<bool> Reader::read_bool(std::string_view expected) {
   const int next = cursor_.skip_whitespace();
   if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
   if (next != 't' && next != 'f') return std::unexpected(invalid_type(expected));
-  const auto literal = cursor_.literal();
-  if (!literal) return std::unexpected(literal.error());
-  return literal->as_bool();
+  HALVERN_ASSIGN_OR_RETURN(const auto literal, cursor_.literal());
+  return literal.as_bool();
 }
 
 Result<detail::Number> Reader::number_for(std::string_view expected) {
@@ -72,30 +72,27 @@ Result<detail::Number> Reader::number_for(std::string_view expected) {
 }
 
 Result<std::uint64_t> Reader::read_u64(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  if (n->form == detail::Number::Form::Unsigned) return n->u;
-  return std::unexpected(out_of_range(*n, expected));
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  if (n.form == detail::Number::Form::Unsigned) return n.u;
+  return std::unexpected(out_of_range(n, expected));
 }
 
 Result<std::uint32_t> Reader::read_u32(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  if (n->form == detail::Number::Form::Unsigned && n->u <= std::numeric_limits<std::uint32_t>::max()) {
-    return static_cast<std::uint32_t>(n->u);
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  if (n.form == detail::Number::Form::Unsigned && n.u <= std::numeric_limits<std::uint32_t>::max()) {
+    return static_cast<std::uint32_t>(n.u);
   }
-  return std::unexpected(out_of_range(*n, expected));
+  return std::unexpected(out_of_range(n, expected));
 }
 
 Result<std::int64_t> Reader::read_i64(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  if (n->form == detail::Number::Form::Signed) return n->i;
-  if (n->form == detail::Number::Form::Unsigned &&
-      n->u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return static_cast<std::int64_t>(n->u);
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  if (n.form == detail::Number::Form::Signed) return n.i;
+  if (n.form == detail::Number::Form::Unsigned &&
+      n.u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return static_cast<std::int64_t>(n.u);
   }
-  return std::unexpected(out_of_range(*n, expected));
+  return std::unexpected(out_of_range(n, expected));
 }
 
 // An integer outside the wanted range is an invalid value; a double is of
@@ -108,14 +105,13 @@ Error Reader::out_of_range(const detail::Number& n, std::string_view expected) c
 }
 
 Result<double> Reader::read_f64(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  return n->to_double();
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  return n.to_double();
 }
 
 Result<bool> Reader::consume_null() {
   if (cursor_.skip_whitespace() != 'n') return false;
-  if (auto literal = cursor_.literal(); !literal) return std::unexpected(literal.error());
+  HALVERN_RETURN_IF_ERROR(cursor_.literal());
   return true;
 }
 
@@ -155,12 +151,11 @@ Result<std::optional<std::string_view>> Reader::next_key() {
   }
   if (next != '"') return std::unexpected(cursor_.peek_error("key must be a string"));
   cursor_.advance();
-  const auto key = cursor_.string_view(scratch_);
-  if (!key) return std::unexpected(key.error());
+  HALVERN_ASSIGN_OR_RETURN(const auto key, cursor_.string_view(scratch_));
   cursor_.skip_whitespace();
   key_end_ = cursor_.offset();
-  if (auto colon = read_colon(); !colon) return std::unexpected(colon.error());
-  return *key;
+  HALVERN_RETURN_IF_ERROR(read_colon());
+  return key;
 }
 
 Result<void> Reader::read_colon() {
@@ -243,7 +238,7 @@ Result<Value> parse(std::string_view text, std::size_t max_depth) {
   Reader reader(text, max_depth);
   auto value = reader.read_value();
   if (!value) return value;
-  if (auto end = reader.finish(); !end) return std::unexpected(end.error());
+  HALVERN_RETURN_IF_ERROR(reader.finish());
   return value;
 }
 

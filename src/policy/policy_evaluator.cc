@@ -17,6 +17,7 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
+#include "platform/result_macros.h"
 #include "platform/thread_kept.h"
 #include "policy/vocabulary_schema.h"
 
@@ -136,9 +137,8 @@ PolicyEvaluator::PolicyEvaluator(cedar::Schema schema, const Clock& clock)
 PolicyEvaluator::~PolicyEvaluator() = default;
 
 AuthzResult<std::shared_ptr<PolicyEvaluator>> PolicyEvaluator::create(const Clock& clock) {
-  auto schema = build_cedar_schema();
-  if (!schema) return std::unexpected(std::move(schema.error()));
-  return std::shared_ptr<PolicyEvaluator>(new PolicyEvaluator(std::move(*schema), clock));
+  HALVERN_ASSIGN_OR_RETURN(auto schema, build_cedar_schema());
+  return std::shared_ptr<PolicyEvaluator>(new PolicyEvaluator(std::move(schema), clock));
 }
 
 // --- Loading ------------------------------------------------------------------
@@ -146,8 +146,7 @@ AuthzResult<std::shared_ptr<PolicyEvaluator>> PolicyEvaluator::create(const Cloc
 AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   auto parsed = cedar::parse_policy(policy.id, policy.code);
   if (!parsed) return std::unexpected(policy_syntax("Policy syntax error: ", parsed.error()));
-  auto analysis = analyze_policy(policy);
-  if (!analysis) return std::unexpected(std::move(analysis.error()));
+  HALVERN_ASSIGN_OR_RETURN(auto analysis, analyze_policy(policy));
   const cedar::ContextReads context_reads = cedar::context_reads(*parsed);
   const cedar::ContextReads attribute_reads = cedar::attribute_reads(*parsed);
 
@@ -166,7 +165,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   // The id is in none of the stores, so undoing an insertion restores the
   // earlier state exactly.
   // The set's copies of the parsed policy share its body.
-  analyses_.insert(std::move(*analysis), policy.name, cedar::PolicyRef(*parsed));
+  analyses_.insert(std::move(analysis), policy.name, cedar::PolicyRef(*parsed));
   policies_.insert_or_assign(id, std::move(policy));
   const bool is_permit = parsed->effect() == cedar::Effect::Permit;
   auto added = policy_set_.all.add(*parsed);
@@ -290,9 +289,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
                                                              const json::Value& context,
                                                              const json::Value& principal_attributes,
                                                              const cedar::PolicySet& policy_set) const {
-  auto built = cedar_request(request, types, context, principal_attributes);
-  if (!built) return std::unexpected(std::move(built.error()));
-  return decide_fail_closed(*built, policy_set);
+  HALVERN_ASSIGN_OR_RETURN(auto built, cedar_request(request, types, context, principal_attributes));
+  return decide_fail_closed(built, policy_set);
 }
 
 AuthzResult<PolicyEvaluator::CedarRequest> PolicyEvaluator::cedar_request(
@@ -414,9 +412,9 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
   CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
   if (!policy_set_.all.empty()) {
     const ResolvedEntityTypes types = request_types(request, keys);
-    auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
-    if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-    cedar_evaluation = std::move(*evaluated);
+    HALVERN_ASSIGN_OR_RETURN(auto evaluated,
+                             evaluate_cedar(request, types, context, principal_attributes, policy_set_.all));
+    cedar_evaluation = std::move(evaluated);
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
@@ -481,10 +479,10 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_held(std::str
   const SplitRequest request(principal, action, resource);
   if (policy_set_.all.empty()) return std::vector<std::string>();
   const ResolvedEntityTypes types = request_types(request, analyses_.context_keys(context));
-  auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
-  if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-  if (evaluated->decision != Decision::Allow) return std::vector<std::string>();
-  return std::move(evaluated->determining_policies);
+  HALVERN_ASSIGN_OR_RETURN(auto evaluated,
+                           evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits));
+  if (evaluated.decision != Decision::Allow) return std::vector<std::string>();
+  return std::move(evaluated.determining_policies);
 }
 
 std::vector<GrantingPermit> PolicyEvaluator::granting_permits_held(std::span<const std::string> permit_ids) const {

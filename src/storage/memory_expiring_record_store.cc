@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/result_macros.h"
 #include "platform/text_map.h"
 #include "platform/uuid.h"
 
@@ -56,14 +57,12 @@ AuthzResult<std::vector<ExpiringRecord>> MemoryExpiringRecordStore::list() const
 }
 
 AuthzResult<ExpiringRecord> MemoryExpiringRecordStore::create(NewExpiringRecord request) {
-  AuthzResult<std::string> id = fresh_record_id();
-  if (!id) return std::unexpected(std::move(id.error()));
+  HALVERN_ASSIGN_OR_RETURN(std::string id, fresh_record_id());
   const UtcTime now = clock_->now();
-  AuthzResult<UtcTime> expires_at = expiry_after(now, request.ttl_secs.value_or(default_ttl_secs_));
-  if (!expires_at) return std::unexpected(std::move(expires_at.error()));
+  HALVERN_ASSIGN_OR_RETURN(const UtcTime expires_at, expiry_after(now, request.ttl_secs.value_or(default_ttl_secs_)));
 
   ExpiringRecord record{
-      .id = std::move(*id),
+      .id = std::move(id),
       .subject = std::move(request.subject),
       .label = std::move(request.label),
       .target_id = std::move(request.target_id),
@@ -72,7 +71,7 @@ AuthzResult<ExpiringRecord> MemoryExpiringRecordStore::create(NewExpiringRecord 
       .tag = std::move(request.tag),
       .detail = std::move(request.detail),
       .created_at = now,
-      .expires_at = *expires_at,
+      .expires_at = expires_at,
       .marked = false,
   };
   records_.upsert(record);
