@@ -64,7 +64,7 @@ namespace halvern {
 
 namespace {
 
-using namespace authz_internal;
+using namespace authz::internal;
 
 // The two forms of the pipeline's answer. Every other response (a gate's
 // refusal, the intent stage's) is built whole and, for the text, written

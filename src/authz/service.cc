@@ -174,7 +174,7 @@ AuthzServiceBuilder& AuthzServiceBuilder::approval_limits(ApprovalLimits limits)
 }
 
 AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
-  std::shared_ptr<const Clock> clock = clock_ ? clock_ : storage_internal::system_clock_source();
+  std::shared_ptr<const Clock> clock = clock_ ? clock_ : storage::internal::system_clock_source();
   const EnvironmentReader environment = environment_ ? environment_ : process_environment();
 
   std::shared_ptr<AuthzService> service(new AuthzService());

@@ -17,7 +17,7 @@
 
 namespace halvern::json {
 
-using detail::kEnd;
+using internal::kEnd;
 
 Reader::Reader(std::string_view text, std::size_t max_depth)
     : cursor_(text), max_depth_(std::min(max_depth, kMaxSupportedDepth)) {}
@@ -64,7 +64,7 @@ Result<bool> Reader::read_bool(std::string_view expected) {
   return literal.as_bool();
 }
 
-Result<detail::Number> Reader::number_for(std::string_view expected) {
+Result<internal::Number> Reader::number_for(std::string_view expected) {
   const int next = cursor_.skip_whitespace();
   if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
   if (next != '-' && (next < '0' || next > '9')) return std::unexpected(invalid_type(expected));
@@ -73,13 +73,13 @@ Result<detail::Number> Reader::number_for(std::string_view expected) {
 
 Result<std::uint64_t> Reader::read_u64(std::string_view expected) {
   HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
-  if (n.form == detail::Number::Form::Unsigned) return n.u;
+  if (n.form == internal::Number::Form::Unsigned) return n.u;
   return std::unexpected(out_of_range(n, expected));
 }
 
 Result<std::uint32_t> Reader::read_u32(std::string_view expected) {
   HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
-  if (n.form == detail::Number::Form::Unsigned && n.u <= std::numeric_limits<std::uint32_t>::max()) {
+  if (n.form == internal::Number::Form::Unsigned && n.u <= std::numeric_limits<std::uint32_t>::max()) {
     return static_cast<std::uint32_t>(n.u);
   }
   return std::unexpected(out_of_range(n, expected));
@@ -87,8 +87,8 @@ Result<std::uint32_t> Reader::read_u32(std::string_view expected) {
 
 Result<std::int64_t> Reader::read_i64(std::string_view expected) {
   HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
-  if (n.form == detail::Number::Form::Signed) return n.i;
-  if (n.form == detail::Number::Form::Unsigned &&
+  if (n.form == internal::Number::Form::Signed) return n.i;
+  if (n.form == internal::Number::Form::Unsigned &&
       n.u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     return static_cast<std::int64_t>(n.u);
   }
@@ -97,8 +97,8 @@ Result<std::int64_t> Reader::read_i64(std::string_view expected) {
 
 // An integer outside the wanted range is an invalid value; a double is of
 // the wrong type altogether.
-Error Reader::out_of_range(const detail::Number& n, std::string_view expected) const {
-  if (n.form == detail::Number::Form::Floating) {
+Error Reader::out_of_range(const internal::Number& n, std::string_view expected) const {
+  if (n.form == internal::Number::Form::Floating) {
     return error("invalid type: " + describe_unexpected(n.to_value()) + ", expected " + std::string(expected));
   }
   return invalid_value(describe_unexpected(n.to_value()), expected);
@@ -234,7 +234,7 @@ std::size_t Reader::column() const { return cursor_.error({}).column; }
 std::size_t Reader::depth() const { return depth_; }
 
 Result<Value> parse(std::string_view text, std::size_t max_depth) {
-  if (auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth))) return std::move(*value);
+  if (auto value = internal::read_validated(text, std::min(max_depth, kMaxSupportedDepth))) return std::move(*value);
   Reader reader(text, max_depth);
   auto value = reader.read_value();
   if (!value) return value;
@@ -244,9 +244,9 @@ Result<Value> parse(std::string_view text, std::size_t max_depth) {
 
 std::optional<Object> try_parse_object(std::string_view text, std::string_view declined, std::size_t max_depth) {
   // Beyond this size the text would grow the thread's parser past what it keeps.
-  if (text.size() > detail::kRetainedCapacity) return std::nullopt;
-  if (!declined.empty() && detail::holds(text, declined)) return std::nullopt;
-  auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth), detail::RootKeys::Refuse);
+  if (text.size() > internal::kRetainedCapacity) return std::nullopt;
+  if (!declined.empty() && internal::holds(text, declined)) return std::nullopt;
+  auto value = internal::read_validated(text, std::min(max_depth, kMaxSupportedDepth), internal::RootKeys::Refuse);
   if (!value || !value->is_object()) return std::nullopt;
   return std::move(value->as_object());
 }

@@ -16,7 +16,7 @@
 
 namespace halvern::json {
 
-using detail::kEnd;
+using internal::kEnd;
 
 Error Reader::error(std::string message) const { return cursor_.error(std::move(message)); }
 

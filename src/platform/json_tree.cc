@@ -20,8 +20,8 @@
 namespace halvern::json {
 namespace {
 
-using detail::Cursor;
-using detail::kEnd;
+using internal::Cursor;
+using internal::kEnd;
 
 // One open container: whether it is an object, where its children start on
 // the element or member stack, and (objects) the key of the member being

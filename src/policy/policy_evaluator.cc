@@ -38,7 +38,7 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
   return now_nanos < start_nanos ? 0 : static_cast<std::uint64_t>(now_nanos - start_nanos) / 1'000'000;
 }
 
-using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
+using AnalysisEntry = policy::internal::AnalysisIndex::Entry;
 
 // The engine's answer as a thread keeps it, sized by its list of erring
 // policies: a list longer than kErrorsKept is let go after use.
@@ -128,7 +128,7 @@ struct PolicyEvaluator::SplitRequest {
         action(split_entity_ref(action_text, "Action")),
         resource(split_entity_ref(resource_text, "Resource")) {}
 
-  [[nodiscard]] policy_internal::SelectionTexts ids() const { return {principal.id, action.id, resource.id}; }
+  [[nodiscard]] policy::internal::SelectionTexts ids() const { return {principal.id, action.id, resource.id}; }
 };
 
 PolicyEvaluator::PolicyEvaluator(cedar::Schema schema, const Clock& clock)
@@ -203,8 +203,8 @@ std::vector<std::string> PolicyEvaluator::select_applicable_policies(std::string
                                                                      std::string_view resource,
                                                                      const json::Value& context) const {
   std::shared_lock lock(state_mutex_);
-  const policy_internal::ContextKeys keys = analyses_.context_keys(context);
-  const policy_internal::SelectionTexts texts{principal, action, resource};
+  const policy::internal::ContextKeys keys = analyses_.context_keys(context);
+  const policy::internal::SelectionTexts texts{principal, action, resource};
   std::vector<std::string> selected;
   analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
     selected.push_back(entry.analysis.policy_id);
@@ -265,8 +265,8 @@ std::string PolicyEvaluator::bare_principal_type(std::string_view principal, std
 }
 
 ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request,
-                                                  const policy_internal::ContextKeys& keys) const {
-  const policy_internal::SelectionTexts ids = request.ids();
+                                                  const policy::internal::ContextKeys& keys) const {
+  const policy::internal::SelectionTexts ids = request.ids();
   const PolicyAnalysis* first = nullptr;
   analyses_.select(ids, keys, [&](const AnalysisEntry& entry) {
     first = &entry.analysis;
@@ -407,7 +407,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
   const std::int64_t start = clock_.monotonic_nanos();
   const SplitRequest request(principal, action, resource);
   // Taken once: the Cedar run's type resolution and the selection below use them.
-  const policy_internal::ContextKeys keys = analyses_.context_keys(context);
+  const policy::internal::ContextKeys keys = analyses_.context_keys(context);
 
   CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
   if (!policy_set_.all.empty()) {

@@ -83,7 +83,7 @@ AuthzResult<ExpiringRecord> MemoryExpiringRecordStore::create(NewExpiringRecord 
 AuthzResult<bool> MemoryExpiringRecordStore::remove(std::string_view id) { return records_.erase(id); }
 
 template <typename Keep>
-std::vector<ExpiringRecord> MemoryExpiringRecordStore::indexed_records(const storage_internal::IdIndex& index,
+std::vector<ExpiringRecord> MemoryExpiringRecordStore::indexed_records(const storage::internal::IdIndex& index,
                                                                        std::string_view key, Keep keep) const {
   return index.visit_ids(key, [&](const std::vector<std::string>& ids) {
     return records_.read([&](const auto& records) {
@@ -129,7 +129,7 @@ AuthzResult<bool> MemoryExpiringRecordStore::mark(std::string_view id) {
       .has_value();
 }
 
-std::uint64_t MemoryExpiringRecordStore::delete_indexed(const storage_internal::IdIndex& index,
+std::uint64_t MemoryExpiringRecordStore::delete_indexed(const storage::internal::IdIndex& index,
                                                         std::string_view key) {
   const std::vector<std::string> ids = index.ids(key);
   return records_.write([&ids](auto& records) {

@@ -82,7 +82,7 @@ constexpr auto kMembersReadKeys = [] {
   std::ranges::copy(kServerContextKeys, keys.begin() + kFirstServerKey);
   return keys;
 }();
-constexpr authz_internal::KeyTable kMembersRead(kMembersReadKeys);
+constexpr authz::internal::KeyTable kMembersRead(kMembersReadKeys);
 static_assert(kMembersRead.keys()[kDelegationChain] == "delegation_chain" &&
               kMembersRead.keys()[kEnforcementPoint] == kEnforcementPointKey &&
               kMembersRead.keys()[kRunHandleId] == "run_handle_id" && kMembersRead.keys()[kTenantId] == "tenant_id" &&

@@ -19,7 +19,7 @@
 #include "platform/result_macros.h"
 #include "platform/utf8.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 namespace {
 
 // Sinks receive runs of the input and decoded escapes.
@@ -182,4 +182,4 @@ std::expected<std::uint16_t, Error> Cursor::hex_escape() {
   return static_cast<std::uint16_t>(value);
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -19,7 +19,7 @@
 #include "platform/internal/json_cursor.h"
 #include "platform/result_macros.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 namespace {
 
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -242,4 +242,4 @@ std::expected<Number, Error> Cursor::floating(std::size_t start) const {
   return double_number(value);
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal
