@@ -282,8 +282,8 @@ Result<void> Reader::skip_value() {
       if (auto skipped = cursor_.skip_string(); !skipped) return skipped;
     } else if (next == '-' || (next >= '0' && next <= '9')) {
       if (auto skipped = cursor_.skip_number(); !skipped) return skipped;
-    } else if (auto scalar = read_scalar(cursor_, next); !scalar) {
-      return std::unexpected(scalar.error());
+    } else {
+      HALVERN_RETURN_IF_ERROR(read_scalar(cursor_, next));
     }
     // A value ended: move on in the enclosing containers.
     while (true) {
