@@ -18,7 +18,7 @@
 // Tests: tests/authz/approval_fingerprint_test.cc (the bytes and a worked
 // example), tests/authz/authorize_intent_test.cc (approvals through the
 // pipeline).
-#include "authz/intent/approval_fingerprint.h"
+#include "authz/context/approval_fingerprint.h"
 
 #include <cstddef>
 #include <cstdint>
