@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_run_handle_test.cc.
+// Tests: tests/authz/gates_run_handle_authorize_test.cc.
 #include "authz/gates/run_handle_gate.h"
 
 #include <algorithm>

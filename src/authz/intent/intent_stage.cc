@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_intent_test.cc.
+// Tests: tests/authz/intent_stage_authorize_test.cc.
 #include "authz/intent/intent_stage.h"
 
 #include <algorithm>

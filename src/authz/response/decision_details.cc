@@ -7,7 +7,7 @@
 // their texts cannot drift apart; tests/authz/response_text_test.cc compares
 // them over every key.
 //
-// Tests: tests/authz/authorize_details_test.cc, response_text_test.cc.
+// Tests: tests/authz/response_details_test.cc, response_text_test.cc.
 #include "authz/response/decision_details.h"
 
 #include <cstddef>
