@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_decision_test.cc, response_text_test.cc.
+// Tests: tests/authz/authorize_decision_test.cc, authorize_text_test.cc.
 #include "authz/response/decision_completion.h"
 
 #include <algorithm>
