@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "authz/internal/server_context_keys.h"
 #include "authz/internal/key_table.h"
 #include "authz/internal/principal_text.h"
-#include "authz/internal/server_context_keys.h"
 
 namespace halvern {
 
