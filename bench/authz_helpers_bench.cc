@@ -9,8 +9,8 @@
 
 #include "anomaly/anomaly_cache.h"
 #include "approvals/approval_map.h"
+#include "authz/context/approval_fingerprint.h"
 #include "authz/context/user_cache.h"
-#include "authz/intent/approval_fingerprint.h"
 #include "authz/intent/intent_validation.h"
 #include "authz/internal/agent_resolution.h"
 #include "authz/internal/principal_text.h"

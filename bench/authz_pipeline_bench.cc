@@ -54,8 +54,8 @@
 
 #include "authz/context/principal_attributes.h"
 #include "authz/internal/principal_text.h"
-#include "authz/internal/service_parts.h"
 #include "authz/service.h"
+#include "authz/service_parts.h"
 #include "lcg.h"
 #include "models/authorization_json.h"
 

@@ -28,7 +28,7 @@
 //  7. Completion (response/decision_completion.h): the response, then its
 //     event.
 // Each stage receives the parts of the service it uses
-// (internal/service_parts.h). The pipeline owns the request: the public
+// (service_parts.h). The pipeline owns the request: the public
 // overload taking it by reference copies it once, here at the door, its
 // context with room for the server's facts (context_copy_with_room).
 // authorize_text runs the same pipeline and answers with the response's
@@ -53,10 +53,10 @@
 #include "authz/intent/intent_stage.h"
 #include "authz/internal/pipeline_ids.h"
 #include "authz/internal/principal_text.h"
-#include "authz/internal/service_parts.h"
 #include "authz/pipeline_record.h"
 #include "authz/response/decision_completion.h"
 #include "authz/service.h"
+#include "authz/service_parts.h"
 #include "models/authorization_json.h"
 #include "platform/result_macros.h"
 

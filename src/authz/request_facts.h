@@ -70,7 +70,7 @@ struct RequestFacts {
   // "goal_id" when it is a JSON string of 1 to kMaxGoalIdBytes bytes.
   std::optional<std::string> goal_id{};
   // Whether the context holds a top-level key only the server may set
-  // (kServerContextKeys, context/server_context_keys.h), which the
+  // (kServerContextKeys, internal/server_context_keys.h), which the
   // enrichment removes: found in the same pass, so that a context without
   // one, the usual, is not looked through for them again.
   bool holds_server_keys = false;

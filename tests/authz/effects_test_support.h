@@ -19,8 +19,8 @@
 #include "authz/gates/agent_gate.h"
 #include "authz/gates/request_checks.h"
 #include "authz/internal/principal_text.h"
-#include "authz/internal/service_parts.h"
 #include "authz/service.h"
+#include "authz/service_parts.h"
 #include "lineage/capturing_publisher.h"
 #include "platform/json_reader.h"
 

@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_context_test.cc.
+// Tests: tests/authz/context_enrichment_test.cc.
 #include "authz/context/context_enrichment.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "anomaly/anomaly_entry.h"
 #include "authz/context/user_cache.h"
-#include "authz/gates/agent_gate.h"
+#include "authz/internal/principal_agent.h"
 #include "authz/request_facts.h"
 #include "models/authorization.h"
 #include "models/user.h"

@@ -1,4 +1,4 @@
-// Tests: tests/authz/effect_agent_test.cc.
+// Tests: tests/authz/effects_agent_test.cc.
 #include "authz/effects/effect_agent.h"
 
 #include "authz/internal/principal_text.h"

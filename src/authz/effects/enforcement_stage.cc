@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_enforcement_test.cc.
+// Tests: tests/authz/response_enforcement_outcome_test.cc.
 #include "authz/effects/enforcement_stage.h"
 
 #include <utility>

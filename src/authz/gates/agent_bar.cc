@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_agent_bar_test.cc.
+// Tests: tests/authz/gates_agent_bar_authorize_test.cc.
 #include "authz/gates/agent_bar.h"
 
 #include "authz/internal/principal_text.h"

@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_agent_gates_test.cc.
+// Tests: tests/authz/gates_agent_gates_authorize_test.cc.
 #include "authz/gates/anomaly_key_check.h"
 
 #include "authz/internal/principal_text.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "authz/internal/pipeline_ids.h"
-#include "authz/response/refusal.h"
+#include "authz/internal/refusal.h"
 
 namespace halvern {
 

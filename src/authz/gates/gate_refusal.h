@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "anomaly/barred_agents.h"
+#include "authz/internal/refusal.h"
 #include "authz/request_facts.h"
-#include "authz/response/refusal.h"
 #include "models/agent.h"
 #include "models/authorization.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "authz/context/server_context_keys.h"
+#include "authz/internal/server_context_keys.h"
 #include "authz/internal/key_table.h"
 #include "authz/internal/principal_text.h"
 #include "platform/result_macros.h"

@@ -1,4 +1,4 @@
-// Tests: tests/authz/authorize_run_handle_test.cc.
+// Tests: tests/authz/gates_run_handle_authorize_test.cc.
 #include "authz/gates/run_handle_gate.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/response/refusal.h"
+#include "authz/internal/refusal.h"
 #include "lineage/governance_payloads.h"
 #include "platform/str_cat.h"
 

@@ -11,8 +11,8 @@
 
 #include "attenuation/run_handle_store.h"
 #include "attenuation/scope.h"
+#include "authz/internal/refusal.h"
 #include "authz/request_facts.h"
-#include "authz/response/refusal.h"
 #include "lineage/publisher.h"
 #include "models/agent.h"
 #include "models/authorization.h"

@@ -1,15 +1,15 @@
-// Tests: tests/authz/authorize_intent_test.cc.
+// Tests: tests/authz/intent_stage_authorize_test.cc.
 #include "authz/intent/intent_stage.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "approvals/approval_request.h"
-#include "authz/intent/approval_fingerprint.h"
+#include "authz/context/approval_fingerprint.h"
 #include "authz/internal/evaluation_time.h"
 #include "authz/internal/object_of.h"
 #include "authz/internal/pipeline_ids.h"
-#include "authz/response/refusal.h"
+#include "authz/internal/refusal.h"
 
 namespace halvern {
 

@@ -1,5 +1,5 @@
-// Tests: tests/authz/principal_text_test.cc (the readings),
-// tests/authz/authorize_agent_bar_test.cc (one agent, many spellings),
+// Tests: tests/authz/internal_principal_text_test.cc (the readings),
+// tests/authz/gates_agent_bar_authorize_test.cc (one agent, many spellings),
 // tests/authz/authorize_principal_test.cc (one principal to gates, bars and policies).
 #include "authz/internal/principal_text.h"
 

@@ -1,15 +1,15 @@
-// Tests: tests/authz/authorize_decision_test.cc, response_text_test.cc.
+// Tests: tests/authz/authorize_decision_test.cc, authorize_text_test.cc.
 #include "authz/response/decision_completion.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "approvals/approval_request.h"
-#include "authz/intent/approval_fingerprint.h"
+#include "authz/context/approval_fingerprint.h"
 #include "authz/internal/lineage_emission.h"
 #include "authz/internal/pipeline_ids.h"
+#include "authz/internal/refusal.h"
 #include "authz/response/decision_details.h"
-#include "authz/response/refusal.h"
 #include "models/authorization_json.h"
 #include "platform/text_index.h"
 #include "platform/text_map.h"

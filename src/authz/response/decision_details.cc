@@ -4,10 +4,10 @@
 // response text (the Python module's route, which would otherwise build the
 // value, write it and destroy it: a quarter of its work, and most of its
 // allocations, went there). Both routes follow the one layout below, so
-// their texts cannot drift apart; tests/authz/response_text_test.cc compares
+// their texts cannot drift apart; tests/authz/authorize_text_test.cc compares
 // them over every key.
 //
-// Tests: tests/authz/authorize_details_test.cc, response_text_test.cc.
+// Tests: tests/authz/response_details_test.cc, authorize_text_test.cc.
 #include "authz/response/decision_details.h"
 
 #include <cstddef>

@@ -15,10 +15,10 @@
 // require_approval gate) matches the request presenting it at the intent
 // stage.
 //
-// Tests: tests/authz/approval_fingerprint_test.cc (the bytes and a worked
-// example), tests/authz/authorize_intent_test.cc (approvals through the
-// pipeline).
-#include "authz/intent/approval_fingerprint.h"
+// Tests: tests/authz/context_approval_fingerprint_test.cc (the bytes and a
+// worked example), tests/authz/intent_stage_authorize_test.cc (approvals
+// through the pipeline).
+#include "authz/context/approval_fingerprint.h"
 
 #include <cstddef>
 #include <cstdint>

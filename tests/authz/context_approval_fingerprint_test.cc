@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authz/intent/approval_fingerprint.h"
+#include "authz/context/approval_fingerprint.h"
 #include "platform/json_reader.h"
 #include "platform/sha256.h"
 

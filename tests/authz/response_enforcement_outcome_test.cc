@@ -9,9 +9,9 @@
 #include "authorize_fixture.h"
 #include "authz/effects/enforcement_stage.h"
 #include "authz/response/decision_completion.h"
-#include "authz/internal/service_parts.h"
 #include "authz/response/decision_details.h"
 #include "authz/response/enforcement_details.h"
+#include "authz/service_parts.h"
 
 namespace halvern {
 namespace {

@@ -12,8 +12,8 @@
 #include "authz/context/execution_facts.h"
 #include "authz/context/principal_attributes.h"
 #include "authz/internal/principal_text.h"
-#include "authz/internal/service_parts.h"
 #include "authz/metrics_sink.h"
+#include "authz/service_parts.h"
 
 namespace halvern {
 namespace {

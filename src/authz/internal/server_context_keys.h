@@ -1,7 +1,7 @@
 // The context keys only the server may set: the enrichment removes a
-// caller's own (context_enrichment.h), and the request checks note whether a
-// caller's context holds any (RequestFacts::holds_server_keys), in the one
-// pass they make over its members.
+// caller's own (context/context_enrichment.h), and the request checks note
+// whether a caller's context holds any (RequestFacts::holds_server_keys),
+// in the one pass they make over its members.
 #pragma once
 
 #include <array>

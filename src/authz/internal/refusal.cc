@@ -1,4 +1,4 @@
-#include "authz/response/refusal.h"
+#include "authz/internal/refusal.h"
 
 #include <utility>
 

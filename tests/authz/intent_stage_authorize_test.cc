@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "authorize_fixture.h"
-#include "authz/intent/approval_fingerprint.h"
+#include "authz/context/approval_fingerprint.h"
 #include "authz/intent/intent_stage.h"
 
 namespace halvern {

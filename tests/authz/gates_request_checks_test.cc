@@ -9,7 +9,7 @@
 
 #include "authz/gates/request_checks.h"
 #include "authz/internal/principal_text.h"
-#include "authz/response/refusal.h"
+#include "authz/internal/refusal.h"
 #include "platform/json_reader.h"
 
 namespace halvern {

@@ -10,8 +10,8 @@
 #include "authz/gates/delegation_chain_gate.h"
 #include "authz/gates/run_handle_gate.h"
 #include "authz/intent/intent_stage.h"
+#include "authz/internal/refusal.h"
 #include "authz/response/decision_completion.h"
-#include "authz/response/refusal.h"
 #include "authz/service.h"
 
 namespace halvern::authz::internal {
