@@ -47,8 +47,7 @@ AuthzResult<void> evaluate_policies(const PolicyEvaluator::Snapshot& policies, c
                                     const IntentValidation* intent_validation, std::int64_t started_at_nanos,
                                     EvaluationStage& stage) {
   HALVERN_ASSIGN_OR_RETURN(
-      auto evaluation, policies.evaluate(principal, request.action, request.resource, context, principal_attributes));
-  stage.evaluation = std::move(evaluation);
+      stage.evaluation, policies.evaluate(principal, request.action, request.resource, context, principal_attributes));
   stage.evaluation_time_ms = evaluation_time_ms(clock, started_at_nanos);
   settle_decision(stage, intent_validation);
   // Reserved to the most there can be, not grown a doubling at a time: with

@@ -96,8 +96,7 @@ AuthzResult<PrincipalReading> settled_principal(const AgentStore& agents, std::s
   PrincipalReading reading = read_principal(principal);
   std::shared_ptr<const Agent> registered;
   if (const std::optional<std::string_view> agent_id = agent_lookup_id(reading)) {
-    HALVERN_ASSIGN_OR_RETURN(auto found, load_shared_agent_record(agents, *agent_id, std::nullopt));
-    registered = std::move(found);
+    HALVERN_ASSIGN_OR_RETURN(registered, load_shared_agent_record(agents, *agent_id, std::nullopt));
   }
   settle_principal(reading, std::move(registered), bare_type);
   return reading;

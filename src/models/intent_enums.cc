@@ -53,8 +53,7 @@ json::Error variant_name_error(json::Reader& reader) {
 json::Result<void> read_variant_value(json::Reader& reader, Variant& variant,
                                       std::optional<std::size_t> text_variant) {
   if (variant.index == text_variant) {
-    HALVERN_ASSIGN_OR_RETURN(auto text, reader.read_string(record_names::kString));
-    variant.text = std::move(text);
+    HALVERN_ASSIGN_OR_RETURN(variant.text, reader.read_string(record_names::kString));
     return {};
   }
   HALVERN_ASSIGN_OR_RETURN(auto null, reader.consume_null());

@@ -17,8 +17,7 @@ constexpr RecordForm kForm{record_names::kResourceMatcher, record_names::kResour
 json::Result<ResourceMatcher> read_matcher(json::Reader& reader) {
   ResourceMatcher matcher;
   HALVERN_ASSIGN_OR_RETURN(const FieldsSeen seen, read_record(reader, kForm, [&](std::size_t) -> json::Result<void> {
-    HALVERN_ASSIGN_OR_RETURN(auto text, reader.read_string(record_names::kString));
-    matcher.matcher = std::move(text);
+    HALVERN_ASSIGN_OR_RETURN(matcher.matcher, reader.read_string(record_names::kString));
     return {};
   }));
   if (!seen.test(0)) return std::unexpected(reader.missing_field(kKeys[0]));

@@ -9,8 +9,10 @@
 #define HALVERN_CONCAT(a, b) HALVERN_CONCAT_INNER(a, b)
 
 // HALVERN_ASSIGN_OR_RETURN(auto x, expr): evaluates expr (a std::expected);
-// returns its error from the enclosing function, or binds its value. At
-// most one per line: the temporary is named after the line.
+// returns its error from the enclosing function, or moves its value into x.
+// x may also be an existing object (assigned) or a reference (bound to the
+// value, which lives to the end of the scope). At most one per line: the
+// temporary is named after the line.
 #define HALVERN_ASSIGN_OR_RETURN(declaration, expression) \
   HALVERN_ASSIGN_OR_RETURN_IMPL(HALVERN_CONCAT(halvern_result_, __LINE__), declaration, expression)
 #define HALVERN_ASSIGN_OR_RETURN_IMPL(temporary, declaration, expression) \

@@ -289,7 +289,7 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
                                                              const json::Value& context,
                                                              const json::Value& principal_attributes,
                                                              const cedar::PolicySet& policy_set) const {
-  HALVERN_ASSIGN_OR_RETURN(auto built, cedar_request(request, types, context, principal_attributes));
+  HALVERN_ASSIGN_OR_RETURN(const CedarRequest& built, cedar_request(request, types, context, principal_attributes));
   return decide_fail_closed(built, policy_set);
 }
 
@@ -412,9 +412,8 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
   CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
   if (!policy_set_.all.empty()) {
     const ResolvedEntityTypes types = request_types(request, keys);
-    HALVERN_ASSIGN_OR_RETURN(auto evaluated,
+    HALVERN_ASSIGN_OR_RETURN(cedar_evaluation,
                              evaluate_cedar(request, types, context, principal_attributes, policy_set_.all));
-    cedar_evaluation = std::move(evaluated);
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
