@@ -254,7 +254,7 @@ const Setup& setup(int count, Workload workload) {
   entry.context = *response->details.find("context");
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   entry.principal_attributes =
-      principal_attributes(authz_internal::user_lookup(*entry.service), entry.request,
+      principal_attributes(authz::internal::user_lookup(*entry.service), entry.request,
                            read_principal(entry.request.principal), resolved, std::nullopt, entry.context);
   return cache.emplace(std::pair{count, workload}, std::move(entry)).first->second;
 }

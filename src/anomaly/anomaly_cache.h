@@ -117,7 +117,7 @@ class AnomalyCache {
   // The evictable keys. Taken after a shard lock is released, never while
   // one is held; eviction takes a shard lock only after releasing this one.
   std::mutex line_mutex_;
-  anomaly_internal::EvictionLine<AnomalyKey> line_;
+  anomaly::internal::EvictionLine<AnomalyKey> line_;
   std::atomic<std::uint64_t> last_line_number_{0};
 };
 

@@ -11,7 +11,7 @@
 namespace halvern {
 namespace {
 
-using attenuation_internal::ViolationCollector;
+using attenuation::internal::ViolationCollector;
 
 constexpr std::string_view kActionPrefix = "Action::\"";
 constexpr std::string_view kQuotedIdMarker = "::\"";

@@ -9,6 +9,7 @@
 #include "models/record_names.h"
 #include "models/record_reader.h"
 #include "platform/json_writer.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 
@@ -64,10 +65,11 @@ template <typename Record, typename ReadField>
 json::Result<Record> read_scope(json::Reader& reader, const RecordForm& form, ReadField read_field) {
   const bool array_form = reader.peek() == json::Reader::Next::Array;
   Record scope{};
-  auto seen = read_record(reader, form, [&](std::size_t index) { return read_field(reader, index, scope); });
-  if (!seen) return std::unexpected(seen.error());
+  HALVERN_ASSIGN_OR_RETURN(auto seen, read_record(reader, form, [&](std::size_t index) {
+    return read_field(reader, index, scope);
+  }));
   for (std::size_t i = 0; i < form.keys.size(); ++i) {
-    if (seen->test(i) || i == kDeadline || i == kParentRunHandleId) continue;
+    if (seen.test(i) || i == kDeadline || i == kParentRunHandleId) continue;
     return std::unexpected(array_form ? reader.invalid_length(i, form.elements_text)
                                       : reader.missing_field(form.keys[i]));
   }
@@ -79,7 +81,7 @@ json::Result<Record> parse_whole(std::string_view text, json::Result<Record> (*r
   json::Reader reader(text);
   auto record = read(reader);
   if (!record) return record;
-  if (auto finished = reader.finish(); !finished) return std::unexpected(finished.error());
+  HALVERN_RETURN_IF_ERROR(reader.finish());
   return record;
 }
 

@@ -13,8 +13,8 @@
 namespace halvern {
 namespace {
 
-using attenuation_internal::entry_text;
-using attenuation_internal::entry_texts;
+using attenuation::internal::entry_text;
+using attenuation::internal::entry_texts;
 
 // The child's entries that the parent lists, in the child's order.
 template <typename Entry>

@@ -21,9 +21,9 @@
 namespace halvern {
 namespace {
 
-using attenuation_internal::entry_text;
-using attenuation_internal::entry_texts;
-using attenuation_internal::ViolationCollector;
+using attenuation::internal::entry_text;
+using attenuation::internal::entry_texts;
+using attenuation::internal::ViolationCollector;
 
 // The requested entries the parent does not hold, in requested order,
 // repeats counted. None when the parent holds "*" or nothing was requested.

@@ -58,12 +58,13 @@
 #include "authz/service.h"
 #include "authz/service_parts.h"
 #include "models/authorization_json.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 
 namespace {
 
-using namespace authz_internal;
+using namespace authz::internal;
 
 // The two forms of the pipeline's answer. Every other response (a gate's
 // refusal, the intent stage's) is built whole and, for the text, written
@@ -139,9 +140,7 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
                                                 AuthorizeOptions options, const Form& form) {
   PipelineRecord record;
   record.started_at_nanos = service.clock->monotonic_nanos();
-  if (auto checked = check_request(request, service.metrics, record.facts); !checked) {
-    return std::unexpected(std::move(checked.error()));
-  }
+  HALVERN_RETURN_IF_ERROR(check_request(request, service.metrics, record.facts));
 
   const auto refuse = [&](GateRefusal refusal) {
     return form.built(answer_gate_refusal(refusal_parts(service), request, record.facts, record.started_at_nanos,
@@ -196,12 +195,11 @@ AuthzResult<typename Form::Answer> run_pipeline(const AuthzService& service, Aut
                           record.context);
 
   record.policies.emplace(service.policy_evaluator->snapshot());
-  auto evaluated = evaluate_policies(*record.policies, *service.clock, request,
-                                     principal_for_policies(request, record), record.context,
-                                     record.principal_attributes,
-                                     record.intent_validation ? &*record.intent_validation : nullptr,
-                                     record.started_at_nanos, record.evaluation);
-  if (!evaluated) return std::unexpected(std::move(evaluated.error()));
+  HALVERN_RETURN_IF_ERROR(evaluate_policies(*record.policies, *service.clock, request,
+                                            principal_for_policies(request, record), record.context,
+                                            record.principal_attributes,
+                                            record.intent_validation ? &*record.intent_validation : nullptr,
+                                            record.started_at_nanos, record.evaluation));
   settle_enforcement(effect_parts(service), request, record);
   return form.decided(completion_parts(service), std::move(request), record);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "authz/internal/evaluation_time.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 
@@ -45,9 +46,8 @@ AuthzResult<void> evaluate_policies(const PolicyEvaluator::Snapshot& policies, c
                                     const json::Value& principal_attributes,
                                     const IntentValidation* intent_validation, std::int64_t started_at_nanos,
                                     EvaluationStage& stage) {
-  auto evaluation = policies.evaluate(principal, request.action, request.resource, context, principal_attributes);
-  if (!evaluation) return std::unexpected(std::move(evaluation.error()));
-  stage.evaluation = std::move(*evaluation);
+  HALVERN_ASSIGN_OR_RETURN(
+      stage.evaluation, policies.evaluate(principal, request.action, request.resource, context, principal_attributes));
   stage.evaluation_time_ms = evaluation_time_ms(clock, started_at_nanos);
   settle_decision(stage, intent_validation);
   // Reserved to the most there can be, not grown a doubling at a time: with

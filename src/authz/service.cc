@@ -12,6 +12,7 @@
 
 #include "authz/internal/agent_resolution.h"
 #include "authz/internal/principal_text.h"
+#include "platform/result_macros.h"
 #include "storage/internal/clock_source.h"
 #include "storage/memory_run_end_store.h"
 
@@ -95,9 +96,7 @@ AuthzResult<PrincipalReading> settled_principal(const AgentStore& agents, std::s
   PrincipalReading reading = read_principal(principal);
   std::shared_ptr<const Agent> registered;
   if (const std::optional<std::string_view> agent_id = agent_lookup_id(reading)) {
-    auto found = load_shared_agent_record(agents, *agent_id, std::nullopt);
-    if (!found) return std::unexpected(std::move(found.error()));
-    registered = std::move(*found);
+    HALVERN_ASSIGN_OR_RETURN(registered, load_shared_agent_record(agents, *agent_id, std::nullopt));
   }
   settle_principal(reading, std::move(registered), bare_type);
   return reading;
@@ -174,7 +173,7 @@ AuthzServiceBuilder& AuthzServiceBuilder::approval_limits(ApprovalLimits limits)
 }
 
 AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
-  std::shared_ptr<const Clock> clock = clock_ ? clock_ : storage_internal::system_clock_source();
+  std::shared_ptr<const Clock> clock = clock_ ? clock_ : storage::internal::system_clock_source();
   const EnvironmentReader environment = environment_ ? environment_ : process_environment();
 
   std::shared_ptr<AuthzService> service(new AuthzService());
@@ -186,9 +185,8 @@ AuthzResult<std::shared_ptr<AuthzService>> AuthzServiceBuilder::build() const {
   }
   service->publisher = publisher_ ? publisher_ : std::make_shared<lineage::LogPublisher>();
 
-  auto evaluator = PolicyEvaluator::create(*clock);
-  if (!evaluator) return std::unexpected(std::move(evaluator.error()));
-  service->policy_evaluator = holding_clock(std::move(*evaluator), clock);
+  HALVERN_ASSIGN_OR_RETURN(auto evaluator, PolicyEvaluator::create(*clock));
+  service->policy_evaluator = holding_clock(std::move(evaluator), clock);
 
   service->intent_policy = IntentPolicy{};
   service->user_cache = std::make_shared<UserCache>(clock);

@@ -14,7 +14,7 @@
 #include "authz/response/decision_completion.h"
 #include "authz/service.h"
 
-namespace halvern::authz_internal {
+namespace halvern::authz::internal {
 
 [[nodiscard]] inline RefusalParts refusal_parts(const AuthzService& service) {
   return {*service.clock, *service.publisher};
@@ -54,4 +54,4 @@ namespace halvern::authz_internal {
   return {*service.approvals, *service.clock, *service.publisher};
 }
 
-}  // namespace halvern::authz_internal
+}  // namespace halvern::authz::internal

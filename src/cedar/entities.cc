@@ -83,25 +83,25 @@ internal::Result<T> read_json_text(std::string_view text, ErrorKind kind, Read r
 }  // namespace
 
 std::expected<Entities, Error> entities_from_json(const json::Value& json, const JsonLimits& limits) {
-  CEDAR_ASSIGN_OR_RETURN(std::vector<Entity> entities, internal::entity_list_from_json(json, limits));
+  HALVERN_ASSIGN_OR_RETURN(std::vector<Entity> entities, internal::entity_list_from_json(json, limits));
   return Entities::make(std::move(entities));
 }
 
 std::expected<Entities, Error> entities_from_json(std::string_view text, const JsonLimits& limits) {
-  CEDAR_ASSIGN_OR_RETURN(std::vector<Entity> entities,
-                         read_json_text<std::vector<Entity>>(text, ErrorKind::EntityData, [&](const auto& json) {
-                           return internal::entity_list_from_json(json, limits);
-                         }));
+  HALVERN_ASSIGN_OR_RETURN(std::vector<Entity> entities,
+                           read_json_text<std::vector<Entity>>(text, ErrorKind::EntityData, [&](const auto& json) {
+                             return internal::entity_list_from_json(json, limits);
+                           }));
   return Entities::make(std::move(entities));
 }
 
 std::expected<Value, Error> context_from_json(const json::Value& json, const JsonLimits& limits) {
-  CEDAR_ASSIGN_OR_RETURN(Record record, internal::context_record_from_json(json, limits));
+  HALVERN_ASSIGN_OR_RETURN(Record record, internal::context_record_from_json(json, limits));
   return Value::of_record(std::move(record));
 }
 
 std::expected<Value, Error> context_from_json(const json::View& json, const JsonLimits& limits) {
-  CEDAR_ASSIGN_OR_RETURN(Record record, internal::context_record_from_json(json, limits));
+  HALVERN_ASSIGN_OR_RETURN(Record record, internal::context_record_from_json(json, limits));
   return Value::of_record(std::move(record));
 }
 
@@ -122,7 +122,7 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
     const internal::JsonLocation where{"attribute", key, nullptr};
     const std::size_t position = reads.position(key);
     if (position == ContextReadTable::kNotRead) {
-      CEDAR_RETURN_IF_ERROR(reader.check(member, where, 1));
+      HALVERN_RETURN_IF_ERROR(reader.check(member, where, 1));
       continue;
     }
     auto converted = reader.value(member, where, 1);
@@ -143,9 +143,9 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
 }
 
 std::expected<Value, Error> context_from_json(std::string_view text, const JsonLimits& limits) {
-  CEDAR_ASSIGN_OR_RETURN(Record record, read_json_text<Record>(text, ErrorKind::ContextData, [&](const auto& json) {
-                           return internal::context_record_from_json(json, limits);
-                         }));
+  HALVERN_ASSIGN_OR_RETURN(Record record, read_json_text<Record>(text, ErrorKind::ContextData, [&](const auto& json) {
+                             return internal::context_record_from_json(json, limits);
+                           }));
   return Value::of_record(std::move(record));
 }
 

@@ -82,7 +82,7 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
       return std::unexpected(entity_error(kDeserialization, "missing field `" + std::string(key) + "`"));
     }
   }
-  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, untyped.entity_reference(*uid_json, where));
+  HALVERN_ASSIGN_OR_RETURN(EntityUid uid, untyped.entity_reference(*uid_json, where));
 
   const EntityTypeSchema* type = schema.entity_type(uid.type());
   bool action = internal::is_action_entity_type(uid.type());
@@ -92,15 +92,15 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
                                                               "` which is not declared in the schema"));
   }
   const RecordType* shape = type != nullptr ? &type->shape : nullptr;
-  CEDAR_ASSIGN_OR_RETURN(Record attributes, typed_members(*attrs, "attribute", uid, shape, nullptr, reader));
+  HALVERN_ASSIGN_OR_RETURN(Record attributes, typed_members(*attrs, "attribute", uid, shape, nullptr, reader));
 
   if (!parents_json->is_array()) {
     return std::unexpected(entity_error(kDeserialization, "parents of `" + uid.to_string() + "` must be an array"));
   }
   std::vector<EntityUid> parents;
   for (const json::Value& parent : parents_json->as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid,
-                           untyped.entity_reference(parent, "parents of `" + uid.to_string() + "`"));
+    HALVERN_ASSIGN_OR_RETURN(EntityUid parent_uid,
+                             untyped.entity_reference(parent, "parents of `" + uid.to_string() + "`"));
     parents.push_back(std::move(parent_uid));
   }
   Record tags;
@@ -112,7 +112,7 @@ Result<Entity> read_entity(const json::Value& json, const Schema& schema, const 
                                                                 owner + "` according to the schema"));
     }
     const SchemaType* tag_type = type != nullptr && type->tags ? &*type->tags : nullptr;
-    CEDAR_ASSIGN_OR_RETURN(tags, typed_members(*tags_json, "tag", uid, nullptr, tag_type, reader));
+    HALVERN_ASSIGN_OR_RETURN(tags, typed_members(*tags_json, "tag", uid, nullptr, tag_type, reader));
   }
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
 }
@@ -141,7 +141,7 @@ std::expected<Entities, Error> conforming_store(std::vector<Entity> entities, co
       return std::unexpected(entity_error(kNonconforming, *mismatch));
     }
   }
-  CEDAR_ASSIGN_OR_RETURN(ListedActions listed, check_listed_actions(entities, schema));
+  HALVERN_ASSIGN_OR_RETURN(ListedActions listed, check_listed_actions(entities, schema));
   for (const Entity& action : schema.grouped_action_entities()) {
     if (!listed.contains(action.uid())) entities.push_back(action);
   }
@@ -165,7 +165,7 @@ std::expected<Entities, Error> entities_from_json(const json::Value& json, const
   std::vector<Entity> entities;
   entities.reserve(json.as_array().size() + schema.grouped_action_entities().size());
   for (const json::Value& element : json.as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(element, schema, reader, untyped, entities.size()));
+    HALVERN_ASSIGN_OR_RETURN(Entity entity, read_entity(element, schema, reader, untyped, entities.size()));
     entities.push_back(std::move(entity));
   }
   return conforming_store(std::move(entities), schema);

@@ -7,6 +7,7 @@
 
 #include "lineage/internal/payload_writer.h"
 #include "lineage/payload.h"
+#include "platform/result_macros.h"
 
 namespace halvern::lineage {
 namespace internal {
@@ -68,7 +69,7 @@ std::expected<void, RenderError> serialize_lineage_payload(const LineagePayload&
 std::expected<std::string, RenderError> render_lineage_payload(const LineagePayload& payload) {
   std::string text;
   text.reserve(128);
-  if (auto written = serialize_lineage_payload(payload, text); !written) return std::unexpected(written.error());
+  HALVERN_RETURN_IF_ERROR(serialize_lineage_payload(payload, text));
   return text;
 }
 

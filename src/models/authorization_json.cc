@@ -20,6 +20,7 @@
 #include "models/record_names.h"
 #include "models/record_reader.h"
 #include "platform/json_writer.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 
@@ -173,21 +174,18 @@ json::Result<AuthorizationRequest> parse_authorization_request(std::string_view 
   if (read_usual_request(text, clock, request)) return request;
   request = AuthorizationRequest();  // the pull reader starts afresh
   json::Reader reader(text);
-  auto seen = read_record(reader, kForm, [&](std::size_t index) {
+  HALVERN_ASSIGN_OR_RETURN(const FieldsSeen seen, read_record(reader, kForm, [&](std::size_t index) {
     return read_field(PullSource{reader}, static_cast<Field>(index), request);
-  });
-  if (!seen) return std::unexpected(std::move(seen.error()));
-  if (const auto missing = missing_required_key(*seen)) return std::unexpected(reader.missing_field(*missing));
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
-  stamp_untimed(*seen, clock, request);
+  }));
+  if (const auto missing = missing_required_key(seen)) return std::unexpected(reader.missing_field(*missing));
+  HALVERN_RETURN_IF_ERROR(reader.finish());
+  stamp_untimed(seen, clock, request);
   return request;
 }
 
 std::expected<std::string, std::string> write_authorization_response(const AuthorizationResponse& response) {
   std::string out;
-  if (auto written = write_authorization_response(response, out); !written) {
-    return std::unexpected(std::move(written.error()));
-  }
+  HALVERN_RETURN_IF_ERROR(write_authorization_response(response, out));
   return out;
 }
 
@@ -203,9 +201,7 @@ std::expected<void, std::string> write_authorization_response(const Authorizatio
 std::expected<void, std::string> begin_authorization_response(const AuthorizationResponse& response,
                                                               std::string& out) {
   out.clear();
-  if (auto writable = check_writable_time(response.timestamp); !writable) {
-    return std::unexpected(std::move(writable.error()));
-  }
+  HALVERN_RETURN_IF_ERROR(check_writable_time(response.timestamp));
   out.reserve(kResponseTextRoom + response.reason.size());
   json::ObjectWriter(out)
       .member("decision"_name, response.decision)

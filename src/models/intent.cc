@@ -7,6 +7,7 @@
 #include "models/record_names.h"
 #include "models/record_reader.h"
 #include "platform/json_writer.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 namespace {
@@ -66,17 +67,15 @@ json::Value category_value(const IntentCategory& category) {
 }  // namespace
 
 json::Result<std::optional<IntentDeclaration>> deserialize_intent_declaration(json::Reader& reader) {
-  auto null = reader.consume_null();
-  if (!null) return std::unexpected(null.error());
-  if (*null) return std::nullopt;
+  HALVERN_ASSIGN_OR_RETURN(auto null, reader.consume_null());
+  if (null) return std::nullopt;
   IntentDeclaration intent;
-  auto seen = read_record(reader, kForm, [&](std::size_t index) {
+  HALVERN_ASSIGN_OR_RETURN(const FieldsSeen seen, read_record(reader, kForm, [&](std::size_t index) {
     return read_field(reader, static_cast<Field>(index), intent);
-  });
-  if (!seen) return std::unexpected(seen.error());
+  }));
   for (Field required : {Field::Objective, Field::Category}) {
     const auto index = static_cast<std::size_t>(required);
-    if (!seen->test(index)) return std::unexpected(reader.missing_field(kKeys[index]));
+    if (!seen.test(index)) return std::unexpected(reader.missing_field(kKeys[index]));
   }
   return intent;
 }

@@ -7,6 +7,7 @@
 
 #include "models/intent.h"
 #include "models/record_names.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 namespace {
@@ -52,29 +53,24 @@ json::Error variant_name_error(json::Reader& reader) {
 json::Result<void> read_variant_value(json::Reader& reader, Variant& variant,
                                       std::optional<std::size_t> text_variant) {
   if (variant.index == text_variant) {
-    auto text = reader.read_string(record_names::kString);
-    if (!text) return std::unexpected(text.error());
-    variant.text = std::move(*text);
+    HALVERN_ASSIGN_OR_RETURN(variant.text, reader.read_string(record_names::kString));
     return {};
   }
-  auto null = reader.consume_null();
-  if (!null) return std::unexpected(null.error());
-  if (!*null) return std::unexpected(reader.invalid_type(record_names::kUnit));
+  HALVERN_ASSIGN_OR_RETURN(auto null, reader.consume_null());
+  if (!null) return std::unexpected(reader.invalid_type(record_names::kUnit));
   return {};
 }
 
 json::Result<Variant> read_variant_object(json::Reader& reader, std::initializer_list<std::string_view> names,
                                           std::optional<std::size_t> text_variant) {
-  if (auto opened = reader.begin_variant_object(); !opened) return std::unexpected(opened.error());
+  HALVERN_RETURN_IF_ERROR(reader.begin_variant_object());
   if (reader.peek() != json::Reader::Next::String) return std::unexpected(variant_name_error(reader));
-  auto name = reader.read_string(record_names::kVariantIdentifier);
-  if (!name) return std::unexpected(name.error());
-  auto index = variant_index(reader, names, *name);
-  if (!index) return std::unexpected(index.error());
-  if (auto colon = reader.read_colon(); !colon) return std::unexpected(colon.error());
-  Variant variant{*index, {}};
-  if (auto value = read_variant_value(reader, variant, text_variant); !value) return std::unexpected(value.error());
-  if (auto closed = reader.end_variant_object(); !closed) return std::unexpected(closed.error());
+  HALVERN_ASSIGN_OR_RETURN(auto name, reader.read_string(record_names::kVariantIdentifier));
+  HALVERN_ASSIGN_OR_RETURN(auto index, variant_index(reader, names, name));
+  HALVERN_RETURN_IF_ERROR(reader.read_colon());
+  Variant variant{index, {}};
+  HALVERN_RETURN_IF_ERROR(read_variant_value(reader, variant, text_variant));
+  HALVERN_RETURN_IF_ERROR(reader.end_variant_object());
   return variant;
 }
 
@@ -83,16 +79,14 @@ json::Result<Variant> read_tagged_variant(json::Reader& reader, std::initializer
                                           std::optional<std::size_t> text_variant) {
   switch (reader.peek()) {
     case json::Reader::Next::String: {
-      auto name = reader.read_string(record_names::kVariantIdentifier);
-      if (!name) return std::unexpected(name.error());
-      auto index = variant_index(reader, names, *name);
-      if (!index) return std::unexpected(index.error());
-      if (*index == text_variant) {
+      HALVERN_ASSIGN_OR_RETURN(auto name, reader.read_string(record_names::kVariantIdentifier));
+      HALVERN_ASSIGN_OR_RETURN(auto index, variant_index(reader, names, name));
+      if (index == text_variant) {
         // No position of its own: the enclosing record places it.
         return std::unexpected(json::Error{"invalid type: " + std::string(record_names::kUnitVariant) +
                                            ", expected " + std::string(record_names::kNewtypeVariant)});
       }
-      return Variant{*index, {}};
+      return Variant{index, {}};
     }
     case json::Reader::Next::Object:
       return read_variant_object(reader, names, text_variant);
@@ -111,15 +105,13 @@ json::Result<Variant> read_tagged_variant(json::Reader& reader, std::initializer
 }  // namespace
 
 json::Result<IntentCategory> deserialize_intent_category(json::Reader& reader) {
-  auto variant = read_tagged_variant(reader, kCategoryNames, kCustomIndex);
-  if (!variant) return std::unexpected(variant.error());
-  return IntentCategory{static_cast<IntentCategoryKind>(variant->index), std::move(variant->text)};
+  HALVERN_ASSIGN_OR_RETURN(auto variant, read_tagged_variant(reader, kCategoryNames, kCustomIndex));
+  return IntentCategory{static_cast<IntentCategoryKind>(variant.index), std::move(variant.text)};
 }
 
 json::Result<IntentCategoryKind> intent_category_from_name(std::string_view name, const json::Reader& reader) {
-  auto index = variant_index(reader, kCategoryNames, name);
-  if (!index) return std::unexpected(index.error());
-  return static_cast<IntentCategoryKind>(*index);
+  HALVERN_ASSIGN_OR_RETURN(auto index, variant_index(reader, kCategoryNames, name));
+  return static_cast<IntentCategoryKind>(index);
 }
 
 std::string_view intent_category_name(IntentCategoryKind kind) {
@@ -133,15 +125,13 @@ std::string display_intent_category(const IntentCategory& category) {
 }
 
 json::Result<RiskLevel> deserialize_risk_level(json::Reader& reader) {
-  auto variant = read_tagged_variant(reader, kRiskNames, std::nullopt);
-  if (!variant) return std::unexpected(variant.error());
-  return static_cast<RiskLevel>(variant->index + 1);
+  HALVERN_ASSIGN_OR_RETURN(auto variant, read_tagged_variant(reader, kRiskNames, std::nullopt));
+  return static_cast<RiskLevel>(variant.index + 1);
 }
 
 json::Result<RiskLevel> risk_level_from_name(std::string_view name, const json::Reader& reader) {
-  auto index = variant_index(reader, kRiskNames, name);
-  if (!index) return std::unexpected(index.error());
-  return static_cast<RiskLevel>(*index + 1);
+  HALVERN_ASSIGN_OR_RETURN(auto index, variant_index(reader, kRiskNames, name));
+  return static_cast<RiskLevel>(index + 1);
 }
 
 std::string_view risk_level_name(RiskLevel level) {

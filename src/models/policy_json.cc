@@ -13,6 +13,7 @@
 
 #include "models/record_names.h"
 #include "models/record_reader.h"
+#include "platform/result_macros.h"
 #include "platform/uuid.h"
 
 namespace halvern {
@@ -91,7 +92,7 @@ json::Result<Policy> from_object(const json::Object& object) {
   for (const auto& [key, value] : object) {
     const auto field = field_of(key);
     if (!field) continue;
-    if (auto read = read_field(*field, value, policy); !read) return std::unexpected(std::move(read.error()));
+    HALVERN_RETURN_IF_ERROR(read_field(*field, value, policy));
     given[static_cast<std::size_t>(*field)] = true;
   }
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
@@ -106,7 +107,7 @@ json::Result<Policy> from_array(const json::Array& array) {
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     const auto field = static_cast<Field>(i);
     if (i < array.size()) {
-      if (auto read = read_field(field, array[i], policy); !read) return std::unexpected(std::move(read.error()));
+      HALVERN_RETURN_IF_ERROR(read_field(field, array[i], policy));
     } else if (!settle_absent(field, policy)) {
       return std::unexpected(json::Error{.message = "invalid length " + std::to_string(i) + ", expected " +
                                                     std::string(record_names::kPolicyElements)});

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "models/record_names.h"
+#include "platform/result_macros.h"
 #include "platform/str_cat.h"
 
 namespace halvern {
@@ -20,15 +21,14 @@ std::optional<std::size_t> key_index(std::span<const std::string_view> keys, std
 }
 
 json::Result<FieldsSeen> read_object_form(json::Reader& reader, const RecordForm& form, FieldReader read_field) {
-  if (auto opened = reader.begin_object(form.type_text); !opened) return std::unexpected(opened.error());
+  HALVERN_RETURN_IF_ERROR(reader.begin_object(form.type_text));
   FieldsSeen seen;
   for (;;) {
-    auto key = reader.next_key();
-    if (!key) return std::unexpected(key.error());
-    if (!*key) return seen;  // closing brace consumed
-    const auto index = key_index(form.keys, **key);
+    HALVERN_ASSIGN_OR_RETURN(auto key, reader.next_key());
+    if (!key) return seen;  // closing brace consumed
+    const auto index = key_index(form.keys, *key);
     if (!index) {
-      if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(skipped.error());
+      HALVERN_RETURN_IF_ERROR(reader.skip_value());
       continue;
     }
     if (seen[*index]) return std::unexpected(reader.duplicate_field(form.keys[*index]));
@@ -38,13 +38,12 @@ json::Result<FieldsSeen> read_object_form(json::Reader& reader, const RecordForm
 }
 
 json::Result<FieldsSeen> read_array_form(json::Reader& reader, const RecordForm& form, FieldReader read_field) {
-  if (auto opened = reader.begin_array(form.elements_text); !opened) return std::unexpected(opened.error());
+  HALVERN_RETURN_IF_ERROR(reader.begin_array(form.elements_text));
   FieldsSeen seen;
   std::size_t count = 0;
   for (; count < form.keys.size(); ++count) {
-    auto more = reader.has_next_element();
-    if (!more) return std::unexpected(more.error());
-    if (!*more) break;
+    HALVERN_ASSIGN_OR_RETURN(auto more, reader.has_next_element());
+    if (!more) break;
     if (auto field = read_field(count); !field) return std::unexpected(place_in_record(reader, field.error(), ']'));
     seen.set(count);
   }
@@ -53,7 +52,7 @@ json::Result<FieldsSeen> read_array_form(json::Reader& reader, const RecordForm&
     short_array.has_position = false;  // placed past the closing bracket
     return std::unexpected(place_in_record(reader, std::move(short_array), ']'));
   }
-  if (auto closed = reader.end_array(); !closed) return std::unexpected(closed.error());
+  HALVERN_RETURN_IF_ERROR(reader.end_array());
   return seen;
 }
 
@@ -87,31 +86,27 @@ json::Error place_in_record(json::Reader& reader, json::Error error, char closin
 }
 
 json::Result<std::optional<std::string>> read_optional_string(json::Reader& reader) {
-  auto null = reader.consume_null();
-  if (!null) return std::unexpected(null.error());
-  if (*null) return std::nullopt;
+  HALVERN_ASSIGN_OR_RETURN(auto null, reader.consume_null());
+  if (null) return std::nullopt;
   return reader.read_string(record_names::kString);
 }
 
 json::Result<std::vector<std::string>> read_string_list(json::Reader& reader) {
-  if (auto opened = reader.begin_array(record_names::kSequence); !opened) return std::unexpected(opened.error());
+  HALVERN_RETURN_IF_ERROR(reader.begin_array(record_names::kSequence));
   std::vector<std::string> items;
   for (;;) {
-    auto more = reader.has_next_element();
-    if (!more) return std::unexpected(more.error());
-    if (!*more) break;
-    auto item = reader.read_string(record_names::kString);
-    if (!item) return std::unexpected(item.error());
-    items.push_back(std::move(*item));
+    HALVERN_ASSIGN_OR_RETURN(auto more, reader.has_next_element());
+    if (!more) break;
+    HALVERN_ASSIGN_OR_RETURN(auto item, reader.read_string(record_names::kString));
+    items.push_back(std::move(item));
   }
-  if (auto closed = reader.end_array(); !closed) return std::unexpected(closed.error());
+  HALVERN_RETURN_IF_ERROR(reader.end_array());
   return items;
 }
 
 json::Result<UtcTime> read_utc_time(json::Reader& reader) {
-  auto text = reader.read_string(record_names::kDateTime);
-  if (!text) return std::unexpected(text.error());
-  auto time = utc_time_from_text(*text);
+  HALVERN_ASSIGN_OR_RETURN(auto text, reader.read_string(record_names::kDateTime));
+  auto time = utc_time_from_text(text);
   if (!time) return std::unexpected(reader.error(std::move(time.error())));
   return *time;
 }
@@ -126,9 +121,8 @@ std::expected<UtcTime, std::string> utc_time_from_text(std::string_view text) {
 }
 
 json::Result<std::optional<UtcTime>> read_optional_utc_time(json::Reader& reader) {
-  auto null = reader.consume_null();
-  if (!null) return std::unexpected(null.error());
-  if (*null) return std::nullopt;
+  HALVERN_ASSIGN_OR_RETURN(auto null, reader.consume_null());
+  if (null) return std::nullopt;
   return read_utc_time(reader);
 }
 

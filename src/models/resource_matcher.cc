@@ -6,6 +6,7 @@
 #include "models/record_names.h"
 #include "models/record_reader.h"
 #include "platform/json_writer.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 namespace {
@@ -15,31 +16,26 @@ constexpr RecordForm kForm{record_names::kResourceMatcher, record_names::kResour
 
 json::Result<ResourceMatcher> read_matcher(json::Reader& reader) {
   ResourceMatcher matcher;
-  auto seen = read_record(reader, kForm, [&](std::size_t) -> json::Result<void> {
-    auto text = reader.read_string(record_names::kString);
-    if (!text) return std::unexpected(text.error());
-    matcher.matcher = std::move(*text);
+  HALVERN_ASSIGN_OR_RETURN(const FieldsSeen seen, read_record(reader, kForm, [&](std::size_t) -> json::Result<void> {
+    HALVERN_ASSIGN_OR_RETURN(matcher.matcher, reader.read_string(record_names::kString));
     return {};
-  });
-  if (!seen) return std::unexpected(seen.error());
-  if (!seen->test(0)) return std::unexpected(reader.missing_field(kKeys[0]));
+  }));
+  if (!seen.test(0)) return std::unexpected(reader.missing_field(kKeys[0]));
   return matcher;
 }
 
 }  // namespace
 
 json::Result<std::vector<ResourceMatcher>> deserialize_resource_matchers(json::Reader& reader) {
-  if (auto opened = reader.begin_array(record_names::kSequence); !opened) return std::unexpected(opened.error());
+  HALVERN_RETURN_IF_ERROR(reader.begin_array(record_names::kSequence));
   std::vector<ResourceMatcher> matchers;
   for (;;) {
-    auto more = reader.has_next_element();
-    if (!more) return std::unexpected(more.error());
-    if (!*more) break;
-    auto matcher = read_matcher(reader);
-    if (!matcher) return std::unexpected(matcher.error());
-    matchers.push_back(std::move(*matcher));
+    HALVERN_ASSIGN_OR_RETURN(auto more, reader.has_next_element());
+    if (!more) break;
+    HALVERN_ASSIGN_OR_RETURN(auto matcher, read_matcher(reader));
+    matchers.push_back(std::move(matcher));
   }
-  if (auto closed = reader.end_array(); !closed) return std::unexpected(closed.error());
+  HALVERN_RETURN_IF_ERROR(reader.end_array());
   return matchers;
 }
 

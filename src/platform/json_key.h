@@ -37,7 +37,7 @@ namespace halvern::json {
 
 class Key;
 
-namespace name_internal {
+namespace internal {
 
 // A string literal as a template argument.
 template <std::size_t N>
@@ -63,7 +63,7 @@ struct Bytes {
   alignas(char*) char bytes[kKeyImageSize + Size + 4];
 };
 
-}  // namespace name_internal
+}  // namespace internal
 
 class Name {
  public:
@@ -77,13 +77,13 @@ class Name {
 
  private:
   friend class Key;
-  template <name_internal::Literal L>
+  template <internal::Literal L>
   friend consteval Name name_of();
 
   constexpr Name(const char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-  [[nodiscard]] constexpr const char* head_start() const { return bytes_ + name_internal::kKeyImageSize; }
+  [[nodiscard]] constexpr const char* head_start() const { return bytes_ + internal::kKeyImageSize; }
 
-  const char* bytes_;  // name_internal::Bytes
+  const char* bytes_;  // internal::Bytes
   std::size_t size_;
 };
 
@@ -211,10 +211,10 @@ class Key {
   alignas(char*) char bytes_[kInlineSize + 1] = {};
 };
 
-static_assert(sizeof(Key) == name_internal::kKeyImageSize);
+static_assert(sizeof(Key) == internal::kKeyImageSize);
 static_assert(std::is_nothrow_move_constructible_v<Key> && std::is_nothrow_move_assignable_v<Key>);
 
-namespace name_internal {
+namespace internal {
 
 // The bytes of the name L, made once for the program.
 template <Literal L>
@@ -234,17 +234,17 @@ inline constexpr Bytes<L.size()> kBytes = [] {
   return made;
 }();
 
-}  // namespace name_internal
+}  // namespace internal
 
-template <name_internal::Literal L>
+template <internal::Literal L>
 consteval Name name_of() {
   static_assert(L.is_plain(), "a member name is printable ASCII without '\"' or '\\\\'");
-  return Name(name_internal::kBytes<L>.bytes, L.size());
+  return Name(internal::kBytes<L>.bytes, L.size());
 }
 
 inline namespace literals {
 // "decision"_name: the member name, quoted when compiling.
-template <name_internal::Literal L>
+template <internal::Literal L>
 consteval Name operator""_name() {
   return name_of<L>();
 }

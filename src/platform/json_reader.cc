@@ -13,10 +13,11 @@
 
 #include "platform/internal/json_fast_read.h"
 #include "platform/internal/json_scan.h"
+#include "platform/result_macros.h"
 
 namespace halvern::json {
 
-using detail::kEnd;
+using internal::kEnd;
 
 Reader::Reader(std::string_view text, std::size_t max_depth)
     : cursor_(text), max_depth_(std::min(max_depth, kMaxSupportedDepth)) {}
@@ -51,7 +52,7 @@ Result<std::string> Reader::read_string(std::string_view expected) {
   if (next != '"') return std::unexpected(invalid_type(expected));
   cursor_.advance();
   std::string text;
-  if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
+  HALVERN_RETURN_IF_ERROR(cursor_.string_into(text));
   return text;
 }
 
@@ -59,12 +60,11 @@ Result<bool> Reader::read_bool(std::string_view expected) {
   const int next = cursor_.skip_whitespace();
   if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
   if (next != 't' && next != 'f') return std::unexpected(invalid_type(expected));
-  const auto literal = cursor_.literal();
-  if (!literal) return std::unexpected(literal.error());
-  return literal->as_bool();
+  HALVERN_ASSIGN_OR_RETURN(const auto literal, cursor_.literal());
+  return literal.as_bool();
 }
 
-Result<detail::Number> Reader::number_for(std::string_view expected) {
+Result<internal::Number> Reader::number_for(std::string_view expected) {
   const int next = cursor_.skip_whitespace();
   if (next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a value"));
   if (next != '-' && (next < '0' || next > '9')) return std::unexpected(invalid_type(expected));
@@ -72,50 +72,46 @@ Result<detail::Number> Reader::number_for(std::string_view expected) {
 }
 
 Result<std::uint64_t> Reader::read_u64(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  if (n->form == detail::Number::Form::Unsigned) return n->u;
-  return std::unexpected(out_of_range(*n, expected));
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  if (n.form == internal::Number::Form::Unsigned) return n.u;
+  return std::unexpected(out_of_range(n, expected));
 }
 
 Result<std::uint32_t> Reader::read_u32(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  if (n->form == detail::Number::Form::Unsigned && n->u <= std::numeric_limits<std::uint32_t>::max()) {
-    return static_cast<std::uint32_t>(n->u);
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  if (n.form == internal::Number::Form::Unsigned && n.u <= std::numeric_limits<std::uint32_t>::max()) {
+    return static_cast<std::uint32_t>(n.u);
   }
-  return std::unexpected(out_of_range(*n, expected));
+  return std::unexpected(out_of_range(n, expected));
 }
 
 Result<std::int64_t> Reader::read_i64(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  if (n->form == detail::Number::Form::Signed) return n->i;
-  if (n->form == detail::Number::Form::Unsigned &&
-      n->u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return static_cast<std::int64_t>(n->u);
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  if (n.form == internal::Number::Form::Signed) return n.i;
+  if (n.form == internal::Number::Form::Unsigned &&
+      n.u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return static_cast<std::int64_t>(n.u);
   }
-  return std::unexpected(out_of_range(*n, expected));
+  return std::unexpected(out_of_range(n, expected));
 }
 
 // An integer outside the wanted range is an invalid value; a double is of
 // the wrong type altogether.
-Error Reader::out_of_range(const detail::Number& n, std::string_view expected) const {
-  if (n.form == detail::Number::Form::Floating) {
+Error Reader::out_of_range(const internal::Number& n, std::string_view expected) const {
+  if (n.form == internal::Number::Form::Floating) {
     return error("invalid type: " + describe_unexpected(n.to_value()) + ", expected " + std::string(expected));
   }
   return invalid_value(describe_unexpected(n.to_value()), expected);
 }
 
 Result<double> Reader::read_f64(std::string_view expected) {
-  const auto n = number_for(expected);
-  if (!n) return std::unexpected(n.error());
-  return n->to_double();
+  HALVERN_ASSIGN_OR_RETURN(const auto n, number_for(expected));
+  return n.to_double();
 }
 
 Result<bool> Reader::consume_null() {
   if (cursor_.skip_whitespace() != 'n') return false;
-  if (auto literal = cursor_.literal(); !literal) return std::unexpected(literal.error());
+  HALVERN_RETURN_IF_ERROR(cursor_.literal());
   return true;
 }
 
@@ -155,12 +151,11 @@ Result<std::optional<std::string_view>> Reader::next_key() {
   }
   if (next != '"') return std::unexpected(cursor_.peek_error("key must be a string"));
   cursor_.advance();
-  const auto key = cursor_.string_view(scratch_);
-  if (!key) return std::unexpected(key.error());
+  HALVERN_ASSIGN_OR_RETURN(const auto key, cursor_.string_view(scratch_));
   cursor_.skip_whitespace();
   key_end_ = cursor_.offset();
-  if (auto colon = read_colon(); !colon) return std::unexpected(colon.error());
-  return *key;
+  HALVERN_RETURN_IF_ERROR(read_colon());
+  return key;
 }
 
 Result<void> Reader::read_colon() {
@@ -239,19 +234,19 @@ std::size_t Reader::column() const { return cursor_.error({}).column; }
 std::size_t Reader::depth() const { return depth_; }
 
 Result<Value> parse(std::string_view text, std::size_t max_depth) {
-  if (auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth))) return std::move(*value);
+  if (auto value = internal::read_validated(text, std::min(max_depth, kMaxSupportedDepth))) return std::move(*value);
   Reader reader(text, max_depth);
   auto value = reader.read_value();
   if (!value) return value;
-  if (auto end = reader.finish(); !end) return std::unexpected(end.error());
+  HALVERN_RETURN_IF_ERROR(reader.finish());
   return value;
 }
 
 std::optional<Object> try_parse_object(std::string_view text, std::string_view declined, std::size_t max_depth) {
   // Beyond this size the text would grow the thread's parser past what it keeps.
-  if (text.size() > detail::kRetainedCapacity) return std::nullopt;
-  if (!declined.empty() && detail::holds(text, declined)) return std::nullopt;
-  auto value = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth), detail::RootKeys::Refuse);
+  if (text.size() > internal::kRetainedCapacity) return std::nullopt;
+  if (!declined.empty() && internal::holds(text, declined)) return std::nullopt;
+  auto value = internal::read_validated(text, std::min(max_depth, kMaxSupportedDepth), internal::RootKeys::Refuse);
   if (!value || !value->is_object()) return std::nullopt;
   return std::move(value->as_object());
 }

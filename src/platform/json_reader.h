@@ -141,11 +141,11 @@ class Reader {
 
  private:
   [[nodiscard]] Result<void> enter_container();  // at '[' or '{', not consumed
-  [[nodiscard]] Result<detail::Number> number_for(std::string_view expected);
-  [[nodiscard]] Error out_of_range(const detail::Number& n, std::string_view expected) const;
+  [[nodiscard]] Result<internal::Number> number_for(std::string_view expected);
+  [[nodiscard]] Error out_of_range(const internal::Number& n, std::string_view expected) const;
   [[nodiscard]] Result<std::string> describe_next();
 
-  detail::Cursor cursor_;
+  internal::Cursor cursor_;
   std::size_t depth_ = 0;
   std::size_t max_depth_;
   bool container_start_ = false;  // begin_object/begin_array just consumed the bracket

@@ -11,11 +11,12 @@
 
 #include "platform/debug_text.h"
 #include "platform/json_writer.h"
+#include "platform/result_macros.h"
 #include "platform/str_cat.h"
 
 namespace halvern::json {
 
-using detail::kEnd;
+using internal::kEnd;
 
 Error Reader::error(std::string message) const { return cursor_.error(std::move(message)); }
 
@@ -60,22 +61,20 @@ Result<std::string> Reader::describe_next() {
     case 'n':
     case 't':
     case 'f': {
-      const auto literal = cursor_.literal();
-      if (!literal) return std::unexpected(literal.error());
-      return describe_unexpected(*literal);
+      HALVERN_ASSIGN_OR_RETURN(const auto literal, cursor_.literal());
+      return describe_unexpected(literal);
     }
     case '"': {
       cursor_.advance();
       std::string text;
-      if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
+      HALVERN_RETURN_IF_ERROR(cursor_.string_into(text));
       return describe_unexpected(Value(std::move(text)));
     }
     default: break;
   }
   if (next != '-' && (next < '0' || next > '9')) return std::unexpected(cursor_.peek_error("expected value"));
-  const auto number = cursor_.number();
-  if (!number) return std::unexpected(number.error());
-  return describe_unexpected(number->to_value());
+  HALVERN_ASSIGN_OR_RETURN(const auto number, cursor_.number());
+  return describe_unexpected(number.to_value());
 }
 
 Error Reader::invalid_type(std::string_view expected) {

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "platform/json_reader.h"
+#include "platform/result_macros.h"
 #include "platform/thread_kept.h"
 
 namespace halvern::json {
 namespace {
 
-using detail::Cursor;
-using detail::kEnd;
+using internal::Cursor;
+using internal::kEnd;
 
 // One open container: whether it is an object, where its children start on
 // the element or member stack, and (objects) the key of the member being
@@ -77,7 +78,7 @@ Result<void> expect_colon(Cursor& cursor) {
 Result<After> after_member(Cursor& cursor) {
   const auto after = after_child(cursor, true);
   if (after && *after == After::NextValue) {
-    if (auto key = expect_key(cursor, cursor.peek()); !key) return std::unexpected(key.error());
+    HALVERN_RETURN_IF_ERROR(expect_key(cursor, cursor.peek()));
   }
   return after;
 }
@@ -92,15 +93,14 @@ Result<Value> read_scalar(Cursor& cursor, int next) {
     case '"': {
       cursor.advance();
       std::string text;
-      if (auto scanned = cursor.string_into(text); !scanned) return std::unexpected(scanned.error());
+      HALVERN_RETURN_IF_ERROR(cursor.string_into(text));
       return Value(std::move(text));
     }
     default: break;
   }
   if (next != '-' && (next < '0' || next > '9')) return std::unexpected(cursor.peek_error("expected value"));
-  const auto number = cursor.number();
-  if (!number) return std::unexpected(number.error());
-  return number->to_value();
+  HALVERN_ASSIGN_OR_RETURN(const auto number, cursor.number());
+  return number.to_value();
 }
 
 class TreeBuilder {
@@ -128,15 +128,14 @@ class TreeBuilder {
       // One value: a scalar, or a container whose first child is awaited.
       const int next = cursor_.skip_whitespace();
       if (next == '[' || next == '{') {
-        const auto opened = open(next == '{');
-        if (!opened) return std::unexpected(opened.error());
-        if (!*opened) continue;  // a child follows
+        HALVERN_ASSIGN_OR_RETURN(const auto opened, open(next == '{'));
+        if (!opened) continue;  // a child follows
         if (frames_.empty()) return next == '{' ? Value(Object()) : Value(Array());
         next == '{' ? place(Object()) : place(Array());
       } else if (next == '"') {
         cursor_.advance();
         std::string text;
-        if (auto scanned = cursor_.string_into(text); !scanned) return std::unexpected(scanned.error());
+        HALVERN_RETURN_IF_ERROR(cursor_.string_into(text));
         if (frames_.empty()) return Value(std::move(text));
         place(std::move(text));
       } else {
@@ -146,11 +145,10 @@ class TreeBuilder {
       }
       // Separators, and the containers that end here.
       while (true) {
-        const auto after = after_child(cursor_, frames_.back().object);
-        if (!after) return std::unexpected(after.error());
-        if (*after == After::NextValue) {
+        HALVERN_ASSIGN_OR_RETURN(const auto after, after_child(cursor_, frames_.back().object));
+        if (after == After::NextValue) {
           if (frames_.back().object) {
-            if (auto key = next_key(); !key) return std::unexpected(key.error());
+            HALVERN_RETURN_IF_ERROR(next_key());
           }
           break;
         }
@@ -177,7 +175,7 @@ class TreeBuilder {
     if (!object && next == kEnd) return std::unexpected(cursor_.peek_error("EOF while parsing a list"));
     frames_.push_back({object, object ? members_.size() : elements_.size()});
     if (object) {
-      if (auto key = next_key(); !key) return std::unexpected(key.error());
+      HALVERN_RETURN_IF_ERROR(next_key());
     }
     return false;
   }
@@ -186,10 +184,9 @@ class TreeBuilder {
   Result<void> next_key() {
     if (auto quote = expect_key(cursor_, cursor_.peek()); !quote) return quote;
     Frame& frame = frames_.back();
-    const auto key = cursor_.string_view(frame.escaped_key);
-    if (!key) return std::unexpected(key.error());
-    frame.key = *key;
-    frame.key_escaped = key->data() == frame.escaped_key.data();
+    HALVERN_ASSIGN_OR_RETURN(const auto key, cursor_.string_view(frame.escaped_key));
+    frame.key = key;
+    frame.key_escaped = key.data() == frame.escaped_key.data();
     return expect_colon(cursor_);
   }
 
@@ -285,15 +282,14 @@ Result<void> Reader::skip_value() {
       if (auto skipped = cursor_.skip_string(); !skipped) return skipped;
     } else if (next == '-' || (next >= '0' && next <= '9')) {
       if (auto skipped = cursor_.skip_number(); !skipped) return skipped;
-    } else if (auto scalar = read_scalar(cursor_, next); !scalar) {
-      return std::unexpected(scalar.error());
+    } else {
+      HALVERN_RETURN_IF_ERROR(read_scalar(cursor_, next));
     }
     // A value ended: move on in the enclosing containers.
     while (true) {
       if (open.empty()) return {};
-      const auto after = open.back() ? after_member(cursor_) : after_child(cursor_, false);
-      if (!after) return std::unexpected(after.error());
-      if (*after == After::Closed) {
+      HALVERN_ASSIGN_OR_RETURN(const auto after, open.back() ? after_member(cursor_) : after_child(cursor_, false));
+      if (after == After::Closed) {
         open.pop_back();
         continue;
       }

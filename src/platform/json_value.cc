@@ -27,7 +27,7 @@
 #include "platform/text_map.h"
 
 namespace halvern::json {
-namespace detail {
+namespace internal {
 
 // The key at a position of an object's entries.
 struct EntryKeys {
@@ -68,15 +68,15 @@ class KeyIndex {
 
 void KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete index; }
 
-}  // namespace detail
+}  // namespace internal
 
 namespace {
 
 // Whether two entries share a key (json_keys.h). Objects that settle it
 // this way are small: larger ones fold their keys through their index.
-static_assert(Object::kIndexedSize <= detail::kChainedKeys, "a small object is checked without allocating");
+static_assert(Object::kIndexedSize <= internal::kChainedKeys, "a small object is checked without allocating");
 bool has_repeated_key(const std::vector<Object::Entry>& entries) {
-  return detail::has_repeated_key(entries.size(), [&entries](std::size_t i) { return entries[i].first.view(); });
+  return internal::has_repeated_key(entries.size(), [&entries](std::size_t i) { return entries[i].first.view(); });
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ bool has_repeated_key(const std::vector<Object::Entry>& entries) {
 std::ostream& operator<<(std::ostream& out, const Key& key) { return out << key.view(); }
 
 Object::Object(const Object& other)
-    : entries_(other.entries_), index_(other.index_ ? new detail::KeyIndex(*other.index_) : nullptr) {}
+    : entries_(other.entries_), index_(other.index_ ? new internal::KeyIndex(*other.index_) : nullptr) {}
 
 Object& Object::operator=(const Object& other) {
   if (this != &other) {
@@ -111,7 +111,7 @@ Object Object::from_entries(std::vector<Entry> entries) {
 
 void Object::settle_distinct_entries() {
   assert(!has_repeated_key(entries_) && "from_distinct_entries takes distinct keys only");
-  if (entries_.size() > kIndexedSize) index_.reset(new detail::KeyIndex(entries_));
+  if (entries_.size() > kIndexedSize) index_.reset(new internal::KeyIndex(entries_));
 }
 
 void Object::settle_appended_entries() {
@@ -132,10 +132,10 @@ void Object::settle_appended_entries() {
       }
     }
   } else {
-    index_.reset(new detail::KeyIndex(count));
+    index_.reset(new internal::KeyIndex(count));
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t same = index_->find(entries_, entries_[i].first);
-      if (same != detail::KeyIndex::kAbsent) {
+      if (same != internal::KeyIndex::kAbsent) {
         entries_[same].second = std::move(entries_[i].second);
         continue;
       }
@@ -150,7 +150,7 @@ void Object::settle_appended_entries() {
 const Value* Object::find(std::string_view key) const {
   if (index_) {
     const std::size_t position = index_->find(entries_, key);
-    return position == detail::KeyIndex::kAbsent ? nullptr : &entries_[position].second;
+    return position == internal::KeyIndex::kAbsent ? nullptr : &entries_[position].second;
   }
   // The usual short key is told from most others by the tag byte alone: it
   // gets a loop of its own, without the test of the key's length per entry.
@@ -177,21 +177,21 @@ Value& Object::set(Key key, Value value) {
   if (index_) {
     index_->added(entries_);
   } else if (entries_.size() > kIndexedSize) {
-    index_.reset(new detail::KeyIndex(entries_));
+    index_.reset(new internal::KeyIndex(entries_));
   }
   return entries_.back().second;
 }
 
 bool Object::erase(std::string_view key) {
-  std::size_t position = detail::KeyIndex::kAbsent;
+  std::size_t position = internal::KeyIndex::kAbsent;
   if (index_) {
     position = index_->find(entries_, key);
   } else {
-    for (std::size_t i = 0; i < entries_.size() && position == detail::KeyIndex::kAbsent; ++i) {
+    for (std::size_t i = 0; i < entries_.size() && position == internal::KeyIndex::kAbsent; ++i) {
       if (entries_[i].first == key) position = i;
     }
   }
-  if (position == detail::KeyIndex::kAbsent) return false;
+  if (position == internal::KeyIndex::kAbsent) return false;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
   if (entries_.size() > kIndexedSize) {
     index_->rebuild(entries_);
@@ -254,11 +254,11 @@ const Value* Value::find(std::string_view key) const { return is_object() ? as_o
 // Destroys this container's payload (the kind is left stale). Children that
 // hold children are destroyed first, each in one visit, and left null, so
 // that the container's own destructor meets only shallow children: by
-// recursion for detail::kRecursionDepth levels, by release_nested() below.
+// recursion for internal::kRecursionDepth levels, by release_nested() below.
 void Value::release_container(unsigned depth) noexcept {
   const auto release_child = [depth](Value& child) {
     if (!child.holds_children()) return;
-    if (depth < detail::kRecursionDepth) {
+    if (depth < internal::kRecursionDepth) {
       child.release_container(depth + 1);
       child.kind_ = Kind::Null;
     } else {
@@ -281,7 +281,7 @@ void Value::release_nested() noexcept {
     Value* container;
     std::size_t next;  // the next child to look at
   };
-  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  internal::SmallStack<Open, internal::kWalkStackSize> open;
   open.push({this, 0});
   while (!open.empty()) {
     Value& container = *open.back().container;
@@ -329,10 +329,10 @@ inline void Value::copy_child(const Value& from, unsigned depth) {
 // This holds nothing: becomes a copy of the container `from`. The copy is
 // built in a local container, which destroys what it holds should a copy
 // throw, and moved in once complete. A container's children are copied by
-// recursion for detail::kRecursionDepth levels (quicker than the walk over
+// recursion for internal::kRecursionDepth levels (quicker than the walk over
 // an explicit stack for the usual shallow value), by copy_nested() below.
 void Value::copy_container(const Value& from, unsigned depth) {
-  if (depth == detail::kRecursionDepth) {
+  if (depth == internal::kRecursionDepth) {
     copy_nested(from);
     return;
   }
@@ -350,7 +350,7 @@ void Value::copy_container(const Value& from, unsigned depth) {
     copy.entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.first), std::tuple<>())
         .second.copy_child(member.second, depth + 1);
   }
-  if (from.object_.index_) copy.index_.reset(new detail::KeyIndex(*from.object_.index_));
+  if (from.object_.index_) copy.index_.reset(new internal::KeyIndex(*from.object_.index_));
   new (&object_) Object(std::move(copy));
   kind_ = Kind::Object;
 }
@@ -393,7 +393,7 @@ void Value::copy_nested(const Value& other) {
     Value* to;
     std::size_t next;
   };
-  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  internal::SmallStack<Open, internal::kWalkStackSize> open;
   try {
     if (start_container_copy(other)) open.push({&other, this, 0});
     while (!open.empty()) {
@@ -425,7 +425,7 @@ void Value::copy_nested(const Value& other) {
           }
         }
         if (nested_to == nullptr && from.object_.index_) {
-          to.object_.index_.reset(new detail::KeyIndex(*from.object_.index_));
+          to.object_.index_.reset(new internal::KeyIndex(*from.object_.index_));
         }
       }
       if (nested_to == nullptr) {
@@ -459,7 +459,7 @@ bool equal_shallow(const Value& a, const Value& b) {
     case Kind::Double: return a.as_double() == b.as_double();
     case Kind::String: return a.as_string() == b.as_string();
     case Kind::Array:
-    case Kind::Object: return detail::child_count(a) == detail::child_count(b);
+    case Kind::Object: return internal::child_count(a) == internal::child_count(b);
     case Kind::Int:
     case Kind::UInt: break;  // handled above
   }
@@ -470,26 +470,26 @@ bool equal_shallow(const Value& a, const Value& b) {
 
 bool operator==(const Value& a, const Value& b) {
   if (!equal_shallow(a, b)) return false;
-  if (!detail::is_nonempty_container(a)) return true;
+  if (!internal::is_nonempty_container(a)) return true;
   struct Open {
     const Value* a;
     const Value* b;
     std::size_t next;
   };
-  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  internal::SmallStack<Open, internal::kWalkStackSize> open;
   open.push({&a, &b, 0});
   while (!open.empty()) {
     Open& top = open.back();
-    if (top.next == detail::child_count(*top.a)) {
+    if (top.next == internal::child_count(*top.a)) {
       open.pop();
       continue;
     }
     const std::size_t index = top.next++;
-    const Value& x = detail::child(*top.a, index);
+    const Value& x = internal::child(*top.a, index);
     const Value* y = top.b->is_array() ? &top.b->as_array()[index]
                                        : top.b->as_object().find(top.a->as_object().entries()[index].first);
     if (y == nullptr || !equal_shallow(x, *y)) return false;
-    if (detail::is_nonempty_container(x)) open.push({&x, y, 0});
+    if (internal::is_nonempty_container(x)) open.push({&x, y, 0});
   }
   return true;
 }

@@ -41,13 +41,13 @@ static_assert(Kind::Null < Kind::String && Kind::Bool < Kind::String && Kind::In
 
 using Array = std::vector<Value>;
 
-namespace detail {
+namespace internal {
 class KeyIndex;
 struct KeyIndexDeleter {
   void operator()(KeyIndex* index) const noexcept;
 };
 struct ValueAccess;
-}  // namespace detail
+}  // namespace internal
 
 // An object that keeps its keys in insertion order. Inserting a key that is
 // already present keeps the key's first position and takes the new value.
@@ -104,7 +104,7 @@ class Object {
 
  private:
   friend class Value;
-  friend struct detail::ValueAccess;
+  friend struct internal::ValueAccess;
 
   // After entries were appended without checks: folds repeated keys (first
   // position, last value) and builds the index when the object is large.
@@ -114,7 +114,7 @@ class Object {
   void settle_distinct_entries();
 
   std::vector<Entry> entries_;
-  std::unique_ptr<detail::KeyIndex, detail::KeyIndexDeleter> index_;  // present above kIndexedSize keys
+  std::unique_ptr<internal::KeyIndex, internal::KeyIndexDeleter> index_;  // present above kIndexedSize keys
 };
 
 class Value {
@@ -189,7 +189,7 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  friend struct detail::ValueAccess;
+  friend struct internal::ValueAccess;
 
   [[nodiscard]] const Value& expect(Kind kind) const {
     if (kind_ != kind) [[unlikely]] throw_wrong_kind();

@@ -24,7 +24,7 @@ std::size_t View::counted() const {
   return count;
 }
 
-namespace detail {
+namespace internal {
 namespace {
 
 // Whether two members of the object at word `object` share a key
@@ -85,5 +85,5 @@ bool read_view(std::string_view text, std::size_t max_depth, void* context, void
   return true;
 }
 
-}  // namespace detail
+}  // namespace internal
 }  // namespace halvern::json

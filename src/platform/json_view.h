@@ -33,13 +33,13 @@ class View;
 class ArrayView;
 class ObjectView;
 
-namespace detail {
+namespace internal {
 template <typename Child>
 class ChildIterator;
 // Calls read(context, root); see read_view.
 [[nodiscard]] bool read_view(std::string_view text, std::size_t max_depth, void* context,
                              void (*read)(void*, View));
-}  // namespace detail
+}  // namespace internal
 
 class View {
  public:
@@ -66,10 +66,10 @@ class View {
   friend class ArrayView;
   friend class ObjectView;
   template <typename Child>
-  friend class detail::ChildIterator;
-  friend bool detail::read_view(std::string_view, std::size_t, void*, void (*)(void*, View));
+  friend class internal::ChildIterator;
+  friend bool internal::read_view(std::string_view, std::size_t, void*, void (*)(void*, View));
 
-  View(const detail::Tape* tape, std::size_t at) : tape_(tape), at_(at) {}
+  View(const internal::Tape* tape, std::size_t at) : tape_(tape), at_(at) {}
   [[nodiscard]] char type() const { return tape_->type(at_); }
   // The value after this one (after a container's end).
   [[nodiscard]] View next() const { return View(tape_, tape_->next(at_)); }
@@ -79,15 +79,15 @@ class View {
   // A container's number of elements or members.
   [[nodiscard]] std::size_t count() const {
     const std::size_t stored = tape_->stored_count(at_);
-    return stored < detail::Tape::kSaturatedCount ? stored : counted();
+    return stored < internal::Tape::kSaturatedCount ? stored : counted();
   }
   [[nodiscard]] std::size_t counted() const;  // when the stored count is saturated
 
-  const detail::Tape* tape_;
+  const internal::Tape* tape_;
   std::size_t at_;
 };
 
-namespace detail {
+namespace internal {
 // Steps through a container's children on the tape: an array's elements
 // (View), or an object's members (key and value).
 template <typename Child>
@@ -121,12 +121,12 @@ class ChildIterator {
   explicit ChildIterator(View at) : at_(at) {}
   View at_;  // the element, or the member's key
 };
-}  // namespace detail
+}  // namespace internal
 
 // An array's elements, in order.
 class ArrayView {
  public:
-  using iterator = detail::ChildIterator<View>;
+  using iterator = internal::ChildIterator<View>;
 
   [[nodiscard]] iterator begin() const { return iterator(array_.first_child()); }
   [[nodiscard]] iterator end() const { return iterator(array_.end()); }
@@ -143,7 +143,7 @@ class ArrayView {
 class ObjectView {
  public:
   using Member = std::pair<std::string_view, View>;
-  using iterator = detail::ChildIterator<Member>;
+  using iterator = internal::ChildIterator<Member>;
 
   [[nodiscard]] iterator begin() const { return iterator(object_.first_child()); }
   [[nodiscard]] iterator end() const { return iterator(object_.end()); }
@@ -190,7 +190,7 @@ inline std::optional<View> ObjectView::find(std::string_view key) const {
 // See the top of this file. `read` is called as read(View).
 template <typename Read>
 [[nodiscard]] bool read_view(std::string_view text, std::size_t max_depth, Read&& read) {
-  return detail::read_view(text, max_depth, &read,
+  return internal::read_view(text, max_depth, &read,
                            [](void* context, View root) { (*static_cast<std::remove_reference_t<Read>*>(context))(root); });
 }
 

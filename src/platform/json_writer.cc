@@ -39,12 +39,12 @@
 namespace halvern::json {
 namespace {
 
-using detail::append_in_room;
-using detail::append_short_clean;
-using detail::append_unusual_member;
-using detail::copy_short;
-using detail::copy_short_clean;
-using detail::kShortText;
+using internal::append_in_room;
+using internal::append_short_clean;
+using internal::append_unusual_member;
+using internal::copy_short;
+using internal::copy_short_clean;
+using internal::kShortText;
 
 // The longest escape: \u00XX.
 constexpr std::size_t kMaxEscapeBytes = 6;
@@ -188,11 +188,11 @@ class Cursor {
 // most the offset of the first that does (bytes copied after those are to
 // be overwritten).
 std::size_t copy_clean_blocks(const char* from, std::size_t size, char* to) {
-  constexpr auto kEscapes = detail::StopAt::Escapes;
+  constexpr auto kEscapes = internal::StopAt::Escapes;
   const auto copy_block = [&](std::size_t at) {
     const simd::Block block = simd::load(from + at);
     simd::store(to + at, block);
-    return detail::special_bytes<kEscapes>(block) == 0;
+    return internal::special_bytes<kEscapes>(block) == 0;
   };
   std::size_t at = 0;
   while (at + 16 <= size && copy_block(at)) at += 16;
@@ -244,7 +244,7 @@ std::size_t copy_clean_blocks(const char* from, std::size_t size, char* to) {
 // like Agent::"agent-7", the usual principal, costs three runs and two
 // escapes, where write_escaped scans a text of sixteen bytes or more twice.
 char* write_short_escaped(char* to, std::string_view text) {
-  constexpr auto kEscapes = detail::StopAt::Escapes;
+  constexpr auto kEscapes = internal::StopAt::Escapes;
   const char* from = text.data();
   const std::size_t size = text.size();
   std::uint32_t mask = 0;
@@ -252,10 +252,10 @@ char* write_short_escaped(char* to, std::string_view text) {
     char padded[16];
     std::memset(padded, ' ', sizeof padded);
     copy_short(from, size, padded);
-    mask = detail::special_bytes<kEscapes>(padded);
+    mask = internal::special_bytes<kEscapes>(padded);
   } else {
-    mask = detail::special_bytes<kEscapes>(from) |
-           std::uint32_t{detail::special_bytes<kEscapes>(from + size - 16)} << (size - 16);
+    mask = internal::special_bytes<kEscapes>(from) |
+           std::uint32_t{internal::special_bytes<kEscapes>(from + size - 16)} << (size - 16);
   }
   std::size_t at = 0;
   for (; mask != 0; mask &= mask - 1) {
@@ -278,7 +278,7 @@ char* write_escaped(char* to, std::string_view part) {
   while (left >= 16) {
     const simd::Block block = simd::load(from);
     simd::store(to, block);
-    const unsigned mask = detail::special_bytes<detail::StopAt::Escapes>(block);
+    const unsigned mask = internal::special_bytes<internal::StopAt::Escapes>(block);
     const std::size_t clean = mask == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(mask));
     to += clean;
     from += clean;
@@ -343,7 +343,7 @@ char* write_deep_value(Cursor& cursor, char* to, const Value& value) {
     const Value* container;
     std::size_t next;
   };
-  detail::SmallStack<Open, detail::kWalkStackSize> open;
+  internal::SmallStack<Open, internal::kWalkStackSize> open;
   open.push({&value, 0});
   while (!open.empty()) {
     const Value& container = *open.back().container;
@@ -391,7 +391,7 @@ char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth)
 // By recursion over containers, the fastest way for the usual shallow
 // value, down to kRecursionDepth levels; below those with the explicit stack.
 char* write_nested(Cursor& cursor, char* to, const Value& value, unsigned depth) {
-  if (depth == detail::kRecursionDepth && is_container(value)) return write_deep_value(cursor, to, value);
+  if (depth == internal::kRecursionDepth && is_container(value)) return write_deep_value(cursor, to, value);
   to = write_start(cursor, to, value);
   bool first = true;
   if (value.is_array()) {
@@ -475,7 +475,7 @@ void append_integer_text(std::string& out, std::string_view head, Integer value)
 
 }  // namespace
 
-namespace detail {
+namespace internal {
 
 // One resize and a short copy: a name's head is a few dozen bytes at most.
 [[gnu::flatten]] void append_head(std::string& out, std::string_view head) {
@@ -511,7 +511,7 @@ namespace detail {
   append_integer_text(out, head, value);
 }
 
-}  // namespace detail
+}  // namespace internal
 
 [[gnu::flatten]] void append_string(std::string& out, std::string_view text) {
   if (append_short_clean(out, {}, text)) [[likely]] return;
@@ -572,9 +572,9 @@ std::string to_string(const Value& value) {
   return out;
 }
 
-void append_integer(std::string& out, std::int64_t value) { detail::append_small_integer_member(out, {}, value); }
+void append_integer(std::string& out, std::int64_t value) { internal::append_small_integer_member(out, {}, value); }
 
-void append_integer(std::string& out, std::uint64_t value) { detail::append_small_integer_member(out, {}, value); }
+void append_integer(std::string& out, std::uint64_t value) { internal::append_small_integer_member(out, {}, value); }
 
 void append_object(std::string& out, const Object& object) {
   out += '{';

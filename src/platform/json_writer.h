@@ -115,7 +115,7 @@ class ObjectWriter {
   // Writes the member's name and gives the buffer, where the caller writes
   // the value's JSON text.
   std::string& start_member(Name name) {
-    detail::append_head(out_, next_head(name));
+    internal::append_head(out_, next_head(name));
     return out_;
   }
 
@@ -199,13 +199,14 @@ ObjectWriter& ObjectWriter::member(Name name, const T& value) {
   // The usual kinds inlined into the layout that writes them, each with its
   // head in one step (internal/json_member_text.h).
   if constexpr (std::is_same_v<T, std::nullptr_t>) {
-    detail::append_literal_member(out_, next_head(name), "null");
+    internal::append_literal_member(out_, next_head(name), "null");
   } else if constexpr (std::is_same_v<T, bool>) {
-    detail::append_literal_member(out_, next_head(name), value ? std::string_view("true") : std::string_view("false"));
+    internal::append_literal_member(out_, next_head(name),
+                                    value ? std::string_view("true") : std::string_view("false"));
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-    detail::append_small_integer_member(out_, next_head(name), static_cast<std::int64_t>(value));
+    internal::append_small_integer_member(out_, next_head(name), static_cast<std::int64_t>(value));
   } else if constexpr (std::is_integral_v<T>) {
-    detail::append_small_integer_member(out_, next_head(name), static_cast<std::uint64_t>(value));
+    internal::append_small_integer_member(out_, next_head(name), static_cast<std::uint64_t>(value));
   } else if constexpr (std::is_same_v<T, double>) {
     append_double(start_member(name), value);
   } else if constexpr (std::is_same_v<T, Value>) {
@@ -214,7 +215,7 @@ ObjectWriter& ObjectWriter::member(Name name, const T& value) {
     append_object(start_member(name), value);
   } else {
     static_assert(std::is_convertible_v<const T&, std::string_view>, "a member is null, a flag, a number or a text");
-    detail::append_text_member(out_, next_head(name), value);
+    internal::append_text_member(out_, next_head(name), value);
   }
   return *this;
 }
@@ -230,7 +231,7 @@ ObjectWriter& ObjectWriter::repeated(RepeatedRun<Key>& run, const Key& key, Fill
       // Copied within the buffer the append writes into, `back` bytes
       // behind the end it appends at.
       const std::size_t back = out_.size() - start;
-      const bool copied = detail::append_in_room(out_, {}, size, [&](char* to) {
+      const bool copied = internal::append_in_room(out_, {}, size, [&](char* to) {
         std::memcpy(to, to - back, size);
         return to + size;
       });
@@ -261,18 +262,18 @@ ObjectWriter& ObjectWriter::objects(Name name, Items& items, Fill&& fill) {
   bool first = true;
   for (auto& item : items) {
     if (first) {
-      detail::append_literal_member(out, {}, "[{");
+      internal::append_literal_member(out, {}, "[{");
     } else {
-      detail::append_literal_member(out, {}, "},{");
+      internal::append_literal_member(out, {}, "},{");
     }
     first = false;
     ObjectWriter element(out, true);  // its opening brace is written
     fill(element, item);
   }
   if (first) {
-    detail::append_literal_member(out, {}, "[]");
+    internal::append_literal_member(out, {}, "[]");
   } else {
-    detail::append_literal_member(out, {}, "}]");
+    internal::append_literal_member(out, {}, "}]");
   }
   return *this;
 }

@@ -34,7 +34,7 @@ struct HashKey {
   [[nodiscard]] static HashKey fresh() noexcept;
 };
 
-namespace keyed_hash_internal {
+namespace platform::internal {
 
 struct SipState {
   std::uint64_t v0, v1, v2, v3;
@@ -57,14 +57,14 @@ struct SipState {
   }
 };
 
-}  // namespace keyed_hash_internal
+}  // namespace platform::internal
 
 // SipHash-C-D of `size` bytes under `key`. The bytes are read as
 // little-endian 64-bit words; the last word carries the remaining bytes and,
 // in its top byte, the length modulo 256.
 template <int kCompressionRounds, int kFinalizationRounds>
 [[nodiscard]] std::uint64_t sip_hash(const HashKey& key, const void* data, std::size_t size) noexcept {
-  keyed_hash_internal::SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+  platform::internal::SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
                                   key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
   const auto* bytes = static_cast<const unsigned char*>(data);
   const auto absorb = [&s](std::uint64_t word) {

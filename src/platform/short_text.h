@@ -38,7 +38,7 @@ namespace halvern {
   return a.size() == b.size() && same_bytes(a.data(), b.data(), a.size());
 }
 
-namespace short_text_internal {
+namespace platform::internal {
 
 // The text's first bytes (all of them up to 8; with tail(), all up to 16),
 // read with loads that may overlap but never leave the text.
@@ -59,7 +59,7 @@ namespace short_text_internal {
   return text.size() > 8 ? simd::load_word<std::uint64_t>(text.data() + text.size() - 8) : 0;
 }
 
-}  // namespace short_text_internal
+}  // namespace platform::internal
 
 // A fast hash that is not keyed: for tables whose texts come from the
 // program or a trusted document (a schema's names, a policy set's attribute
@@ -69,11 +69,11 @@ namespace short_text_internal {
 // their middle do not collide. Short texts cost two loads.
 [[nodiscard]] inline std::uint64_t short_text_hash(std::string_view text) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t hash = (short_text_internal::head(text) ^ (text.size() * kMultiplier)) * kMultiplier;
+  std::uint64_t hash = (platform::internal::head(text) ^ (text.size() * kMultiplier)) * kMultiplier;
   for (std::size_t at = 8; at + 8 < text.size(); at += 8) {
     hash = (hash ^ (hash >> 29) ^ simd::load_word<std::uint64_t>(text.data() + at)) * kMultiplier;
   }
-  hash = (hash ^ (hash >> 29) ^ short_text_internal::tail(text)) * kMultiplier;
+  hash = (hash ^ (hash >> 29) ^ platform::internal::tail(text)) * kMultiplier;
   return hash ^ (hash >> 32);
 }
 

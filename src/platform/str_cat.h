@@ -12,7 +12,7 @@
 #include <string_view>
 
 namespace halvern {
-namespace str_cat_detail {
+namespace platform::internal {
 
 inline void append_piece(std::string& out, std::string_view text) { out += text; }
 inline void append_piece(std::string& out, char c) { out += c; }
@@ -23,12 +23,12 @@ void append_piece(std::string& out, Integer value) {
   out += std::to_string(value);
 }
 
-}  // namespace str_cat_detail
+}  // namespace platform::internal
 
 template <typename... Pieces>
 [[nodiscard]] std::string str_cat(const Pieces&... pieces) {
   std::string out;
-  (str_cat_detail::append_piece(out, pieces), ...);
+  (platform::internal::append_piece(out, pieces), ...);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "cedar/policy.h"
+#include "platform/result_macros.h"
 #include "platform/unicode.h"
 #include "platform/utf8.h"
 #include "policy/annotations.h"
@@ -213,9 +214,7 @@ AuthzResult<PolicyAnalysis> analyze_policy(const Policy& policy) {
   if (auto parsed = cedar::parse_policy("", text)) {
     analysis.enforcement_effect = read_enforcement_effect(*parsed);
     analysis.attenuation = read_tool_attenuation(*parsed, analysis.enforcement_effect);
-    auto obligations = read_obligations(*parsed, policy.id);
-    if (!obligations) return std::unexpected(std::move(obligations.error()));
-    analysis.obligations = std::move(*obligations);
+    HALVERN_ASSIGN_OR_RETURN(analysis.obligations, read_obligations(*parsed, policy.id));
     analysis.is_forbid = parsed->effect() == cedar::Effect::Forbid;
     if (analysis.obligations && analysis.is_forbid) return std::unexpected(obligations_on_forbid_error(policy.id));
   }

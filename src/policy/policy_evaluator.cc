@@ -17,6 +17,7 @@
 #include "cedar/policy.h"
 #include "cedar/request.h"
 #include "cedar/schema_data.h"
+#include "platform/result_macros.h"
 #include "platform/thread_kept.h"
 #include "policy/vocabulary_schema.h"
 
@@ -37,7 +38,7 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
   return now_nanos < start_nanos ? 0 : static_cast<std::uint64_t>(now_nanos - start_nanos) / 1'000'000;
 }
 
-using AnalysisEntry = policy_internal::AnalysisIndex::Entry;
+using AnalysisEntry = policy::internal::AnalysisIndex::Entry;
 
 // The engine's answer as a thread keeps it, sized by its list of erring
 // policies: a list longer than kErrorsKept is let go after use.
@@ -127,7 +128,7 @@ struct PolicyEvaluator::SplitRequest {
         action(split_entity_ref(action_text, "Action")),
         resource(split_entity_ref(resource_text, "Resource")) {}
 
-  [[nodiscard]] policy_internal::SelectionTexts ids() const { return {principal.id, action.id, resource.id}; }
+  [[nodiscard]] policy::internal::SelectionTexts ids() const { return {principal.id, action.id, resource.id}; }
 };
 
 PolicyEvaluator::PolicyEvaluator(cedar::Schema schema, const Clock& clock)
@@ -136,9 +137,8 @@ PolicyEvaluator::PolicyEvaluator(cedar::Schema schema, const Clock& clock)
 PolicyEvaluator::~PolicyEvaluator() = default;
 
 AuthzResult<std::shared_ptr<PolicyEvaluator>> PolicyEvaluator::create(const Clock& clock) {
-  auto schema = build_cedar_schema();
-  if (!schema) return std::unexpected(std::move(schema.error()));
-  return std::shared_ptr<PolicyEvaluator>(new PolicyEvaluator(std::move(*schema), clock));
+  HALVERN_ASSIGN_OR_RETURN(auto schema, build_cedar_schema());
+  return std::shared_ptr<PolicyEvaluator>(new PolicyEvaluator(std::move(schema), clock));
 }
 
 // --- Loading ------------------------------------------------------------------
@@ -146,8 +146,7 @@ AuthzResult<std::shared_ptr<PolicyEvaluator>> PolicyEvaluator::create(const Cloc
 AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   auto parsed = cedar::parse_policy(policy.id, policy.code);
   if (!parsed) return std::unexpected(policy_syntax("Policy syntax error: ", parsed.error()));
-  auto analysis = analyze_policy(policy);
-  if (!analysis) return std::unexpected(std::move(analysis.error()));
+  HALVERN_ASSIGN_OR_RETURN(auto analysis, analyze_policy(policy));
   const cedar::ContextReads context_reads = cedar::context_reads(*parsed);
   const cedar::ContextReads attribute_reads = cedar::attribute_reads(*parsed);
 
@@ -166,7 +165,7 @@ AuthzResult<void> PolicyEvaluator::add_policy(Policy policy) {
   // The id is in none of the stores, so undoing an insertion restores the
   // earlier state exactly.
   // The set's copies of the parsed policy share its body.
-  analyses_.insert(std::move(*analysis), policy.name, cedar::PolicyRef(*parsed));
+  analyses_.insert(std::move(analysis), policy.name, cedar::PolicyRef(*parsed));
   policies_.insert_or_assign(id, std::move(policy));
   const bool is_permit = parsed->effect() == cedar::Effect::Permit;
   auto added = policy_set_.all.add(*parsed);
@@ -204,8 +203,8 @@ std::vector<std::string> PolicyEvaluator::select_applicable_policies(std::string
                                                                      std::string_view resource,
                                                                      const json::Value& context) const {
   std::shared_lock lock(state_mutex_);
-  const policy_internal::ContextKeys keys = analyses_.context_keys(context);
-  const policy_internal::SelectionTexts texts{principal, action, resource};
+  const policy::internal::ContextKeys keys = analyses_.context_keys(context);
+  const policy::internal::SelectionTexts texts{principal, action, resource};
   std::vector<std::string> selected;
   analyses_.select(texts, keys, [&](const AnalysisEntry& entry) {
     selected.push_back(entry.analysis.policy_id);
@@ -266,8 +265,8 @@ std::string PolicyEvaluator::bare_principal_type(std::string_view principal, std
 }
 
 ResolvedEntityTypes PolicyEvaluator::request_types(const SplitRequest& request,
-                                                  const policy_internal::ContextKeys& keys) const {
-  const policy_internal::SelectionTexts ids = request.ids();
+                                                  const policy::internal::ContextKeys& keys) const {
+  const policy::internal::SelectionTexts ids = request.ids();
   const PolicyAnalysis* first = nullptr;
   analyses_.select(ids, keys, [&](const AnalysisEntry& entry) {
     first = &entry.analysis;
@@ -290,9 +289,8 @@ AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest&
                                                              const json::Value& context,
                                                              const json::Value& principal_attributes,
                                                              const cedar::PolicySet& policy_set) const {
-  auto built = cedar_request(request, types, context, principal_attributes);
-  if (!built) return std::unexpected(std::move(built.error()));
-  return decide_fail_closed(*built, policy_set);
+  HALVERN_ASSIGN_OR_RETURN(const CedarRequest& built, cedar_request(request, types, context, principal_attributes));
+  return decide_fail_closed(built, policy_set);
 }
 
 AuthzResult<PolicyEvaluator::CedarRequest> PolicyEvaluator::cedar_request(
@@ -409,14 +407,13 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
   const std::int64_t start = clock_.monotonic_nanos();
   const SplitRequest request(principal, action, resource);
   // Taken once: the Cedar run's type resolution and the selection below use them.
-  const policy_internal::ContextKeys keys = analyses_.context_keys(context);
+  const policy::internal::ContextKeys keys = analyses_.context_keys(context);
 
   CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
   if (!policy_set_.all.empty()) {
     const ResolvedEntityTypes types = request_types(request, keys);
-    auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.all);
-    if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-    cedar_evaluation = std::move(*evaluated);
+    HALVERN_ASSIGN_OR_RETURN(cedar_evaluation,
+                             evaluate_cedar(request, types, context, principal_attributes, policy_set_.all));
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
@@ -481,10 +478,10 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_held(std::str
   const SplitRequest request(principal, action, resource);
   if (policy_set_.all.empty()) return std::vector<std::string>();
   const ResolvedEntityTypes types = request_types(request, analyses_.context_keys(context));
-  auto evaluated = evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits);
-  if (!evaluated) return std::unexpected(std::move(evaluated.error()));
-  if (evaluated->decision != Decision::Allow) return std::vector<std::string>();
-  return std::move(evaluated->determining_policies);
+  HALVERN_ASSIGN_OR_RETURN(auto evaluated,
+                           evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits));
+  if (evaluated.decision != Decision::Allow) return std::vector<std::string>();
+  return std::move(evaluated.determining_policies);
 }
 
 std::vector<GrantingPermit> PolicyEvaluator::granting_permits_held(std::span<const std::string> permit_ids) const {

@@ -246,8 +246,8 @@ class PolicyEvaluator {
   struct CedarSets {
     cedar::PolicySet all;
     cedar::PolicySet permits;
-    policy_internal::ContextReadUnion context_reads;
-    policy_internal::ContextReadUnion attribute_reads;
+    policy::internal::ContextReadUnion context_reads;
+    policy::internal::ContextReadUnion attribute_reads;
   };
   struct SplitRequest;
 
@@ -269,7 +269,7 @@ class PolicyEvaluator {
   // The request's entity types: the first selection by the texts' ids (with
   // the context's keys) and the type resolution.
   [[nodiscard]] ResolvedEntityTypes request_types(const SplitRequest& request,
-                                                  const policy_internal::ContextKeys& keys) const;
+                                                  const policy::internal::ContextKeys& keys) const;
 
   // Decides against policy_set, one of policy_set_'s sets: the Cedar
   // request built (cedar_request), then decided (decide_fail_closed).
@@ -295,7 +295,7 @@ class PolicyEvaluator {
   TextMap<Policy> policies_;
   CedarSets policy_set_;
   // The analyses with what the pre-filter prepares from them.
-  policy_internal::AnalysisIndex analyses_;
+  policy::internal::AnalysisIndex analyses_;
 
   const cedar::Schema schema_;
   // The types whose request entities need no check against schema_.

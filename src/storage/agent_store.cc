@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "platform/result_macros.h"
 #include "storage/internal/result_map.h"
 #include "storage/record_tenant.h"
 
 namespace halvern {
 
-using storage_internal::map_result;
+using storage::internal::map_result;
 
 AuthzResult<bool> AgentStore::exists(std::string_view id) const {
   return map_result(get(id), [](const std::optional<Agent>& found) { return found.has_value(); });
@@ -24,10 +25,9 @@ bool named_in_tenant(const Agent& agent, std::string_view lookup_name, const std
 
 AuthzResult<std::vector<std::shared_ptr<const Agent>>> AgentStore::find_by_lookup_name(
     std::string_view lookup_name, const std::optional<Uuid>& tenant, std::size_t limit) const {
-  auto agents = list();
-  if (!agents) return std::unexpected(std::move(agents.error()));
+  HALVERN_ASSIGN_OR_RETURN(auto agents, list());
   std::vector<std::shared_ptr<const Agent>> named;
-  for (Agent& agent : *agents) {
+  for (Agent& agent : agents) {
     if (named.size() == limit) break;
     if (named_in_tenant(agent, lookup_name, tenant)) named.push_back(std::make_shared<const Agent>(std::move(agent)));
   }

@@ -4,7 +4,7 @@
 
 namespace halvern {
 
-using storage_internal::map_result;
+using storage::internal::map_result;
 
 AuthzResult<bool> GoalStore::exists(std::string_view id) const {
   return map_result(get(id), [](const std::optional<Goal>& found) { return found.has_value(); });

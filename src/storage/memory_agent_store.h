@@ -42,7 +42,7 @@ class MemoryAgentStore final : public AgentStore {
       std::string_view lookup_name, const std::optional<Uuid>& tenant, std::size_t limit) const override;
 
  private:
-  using Records = storage_internal::RecordMap<Agent, storage_internal::RecordHolding::Shared>;
+  using Records = storage::internal::RecordMap<Agent, storage::internal::RecordHolding::Shared>;
 
   // Runs visit(agent) on each agent named `lookup_name` until it returns
   // true. Under the records' lock.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/result_macros.h"
 #include "platform/text_map.h"
 #include "platform/uuid.h"
 
@@ -56,14 +57,12 @@ AuthzResult<std::vector<ExpiringRecord>> MemoryExpiringRecordStore::list() const
 }
 
 AuthzResult<ExpiringRecord> MemoryExpiringRecordStore::create(NewExpiringRecord request) {
-  AuthzResult<std::string> id = fresh_record_id();
-  if (!id) return std::unexpected(std::move(id.error()));
+  HALVERN_ASSIGN_OR_RETURN(std::string id, fresh_record_id());
   const UtcTime now = clock_->now();
-  AuthzResult<UtcTime> expires_at = expiry_after(now, request.ttl_secs.value_or(default_ttl_secs_));
-  if (!expires_at) return std::unexpected(std::move(expires_at.error()));
+  HALVERN_ASSIGN_OR_RETURN(const UtcTime expires_at, expiry_after(now, request.ttl_secs.value_or(default_ttl_secs_)));
 
   ExpiringRecord record{
-      .id = std::move(*id),
+      .id = std::move(id),
       .subject = std::move(request.subject),
       .label = std::move(request.label),
       .target_id = std::move(request.target_id),
@@ -72,7 +71,7 @@ AuthzResult<ExpiringRecord> MemoryExpiringRecordStore::create(NewExpiringRecord 
       .tag = std::move(request.tag),
       .detail = std::move(request.detail),
       .created_at = now,
-      .expires_at = *expires_at,
+      .expires_at = expires_at,
       .marked = false,
   };
   records_.upsert(record);
@@ -84,7 +83,7 @@ AuthzResult<ExpiringRecord> MemoryExpiringRecordStore::create(NewExpiringRecord 
 AuthzResult<bool> MemoryExpiringRecordStore::remove(std::string_view id) { return records_.erase(id); }
 
 template <typename Keep>
-std::vector<ExpiringRecord> MemoryExpiringRecordStore::indexed_records(const storage_internal::IdIndex& index,
+std::vector<ExpiringRecord> MemoryExpiringRecordStore::indexed_records(const storage::internal::IdIndex& index,
                                                                        std::string_view key, Keep keep) const {
   return index.visit_ids(key, [&](const std::vector<std::string>& ids) {
     return records_.read([&](const auto& records) {
@@ -130,7 +129,7 @@ AuthzResult<bool> MemoryExpiringRecordStore::mark(std::string_view id) {
       .has_value();
 }
 
-std::uint64_t MemoryExpiringRecordStore::delete_indexed(const storage_internal::IdIndex& index,
+std::uint64_t MemoryExpiringRecordStore::delete_indexed(const storage::internal::IdIndex& index,
                                                         std::string_view key) {
   const std::vector<std::string> ids = index.ids(key);
   return records_.write([&ids](auto& records) {

@@ -25,7 +25,7 @@ namespace halvern {
 class MemoryExpiringRecordStore final : public ExpiringRecordStore {
  public:
   explicit MemoryExpiringRecordStore(
-      std::shared_ptr<const Clock> clock = storage_internal::system_clock_source(),
+      std::shared_ptr<const Clock> clock = storage::internal::system_clock_source(),
       std::int64_t default_ttl_secs = kDefaultRecordTtlSecs);
   MemoryExpiringRecordStore(const MemoryExpiringRecordStore&) = delete;
   MemoryExpiringRecordStore& operator=(const MemoryExpiringRecordStore&) = delete;
@@ -48,15 +48,15 @@ class MemoryExpiringRecordStore final : public ExpiringRecordStore {
  private:
   // Copies of the records listed under `key` in `index` that pass `keep`.
   template <typename Keep>
-  [[nodiscard]] std::vector<ExpiringRecord> indexed_records(const storage_internal::IdIndex& index,
+  [[nodiscard]] std::vector<ExpiringRecord> indexed_records(const storage::internal::IdIndex& index,
                                                             std::string_view key, Keep keep) const;
-  [[nodiscard]] std::uint64_t delete_indexed(const storage_internal::IdIndex& index, std::string_view key);
+  [[nodiscard]] std::uint64_t delete_indexed(const storage::internal::IdIndex& index, std::string_view key);
 
   std::shared_ptr<const Clock> clock_;
   std::int64_t default_ttl_secs_;
-  storage_internal::RecordMap<ExpiringRecord> records_;
-  storage_internal::IdIndex subject_index_;
-  storage_internal::IdIndex target_index_;
+  storage::internal::RecordMap<ExpiringRecord> records_;
+  storage::internal::IdIndex subject_index_;
+  storage::internal::IdIndex target_index_;
 };
 
 }  // namespace halvern

@@ -8,7 +8,7 @@
 
 namespace halvern {
 
-using storage_internal::saturating_increment;
+using storage::internal::saturating_increment;
 
 MemoryGoalStore::MemoryGoalStore(std::shared_ptr<const Clock> clock) : clock_(std::move(clock)) {}
 
@@ -19,11 +19,11 @@ AuthzResult<std::vector<Goal>> MemoryGoalStore::list() const { return goals_.cop
 AuthzResult<std::vector<Goal>> MemoryGoalStore::list_all() const { return list(); }
 
 AuthzResult<Goal> MemoryGoalStore::create(Goal goal) {
-  return storage_internal::create_record(goals_, std::move(goal), "Goal");
+  return storage::internal::create_record(goals_, std::move(goal), "Goal");
 }
 
 AuthzResult<Goal> MemoryGoalStore::update(Goal goal) {
-  return storage_internal::update_record(goals_, std::move(goal), "Goal");
+  return storage::internal::update_record(goals_, std::move(goal), "Goal");
 }
 
 AuthzResult<bool> MemoryGoalStore::remove(std::string_view id) { return goals_.erase(id); }

@@ -16,7 +16,7 @@ namespace halvern {
 
 class MemoryGoalStore final : public GoalStore {
  public:
-  explicit MemoryGoalStore(std::shared_ptr<const Clock> clock = storage_internal::system_clock_source());
+  explicit MemoryGoalStore(std::shared_ptr<const Clock> clock = storage::internal::system_clock_source());
   MemoryGoalStore(const MemoryGoalStore&) = delete;
   MemoryGoalStore& operator=(const MemoryGoalStore&) = delete;
 
@@ -37,7 +37,7 @@ class MemoryGoalStore final : public GoalStore {
   [[nodiscard]] AuthzResult<void> count_action(std::string_view id, std::optional<std::string> action);
 
   std::shared_ptr<const Clock> clock_;
-  storage_internal::RecordMap<Goal> goals_;
+  storage::internal::RecordMap<Goal> goals_;
 };
 
 }  // namespace halvern

@@ -11,7 +11,7 @@ MemoryMarkableRecordStore::MemoryMarkableRecordStore(std::shared_ptr<const Clock
     : clock_(std::move(clock)) {}
 
 bool MemoryMarkableRecordStore::is_active(const MarkableRecord& record) const {
-  return !record.marked && storage_internal::unexpired(record.expires_at, *clock_);
+  return !record.marked && storage::internal::unexpired(record.expires_at, *clock_);
 }
 
 AuthzResult<std::optional<MarkableRecord>> MemoryMarkableRecordStore::get(std::string_view id) const {

@@ -17,7 +17,7 @@ namespace halvern {
 class MemoryMarkableRecordStore final : public MarkableRecordStore {
  public:
   explicit MemoryMarkableRecordStore(
-      std::shared_ptr<const Clock> clock = storage_internal::system_clock_source());
+      std::shared_ptr<const Clock> clock = storage::internal::system_clock_source());
   MemoryMarkableRecordStore(const MemoryMarkableRecordStore&) = delete;
   MemoryMarkableRecordStore& operator=(const MemoryMarkableRecordStore&) = delete;
 
@@ -38,7 +38,7 @@ class MemoryMarkableRecordStore final : public MarkableRecordStore {
   [[nodiscard]] bool is_active(const MarkableRecord& record) const;
 
   std::shared_ptr<const Clock> clock_;
-  storage_internal::RecordMap<MarkableRecord> records_;
+  storage::internal::RecordMap<MarkableRecord> records_;
 };
 
 }  // namespace halvern

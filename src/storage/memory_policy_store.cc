@@ -15,7 +15,7 @@ AuthzResult<std::vector<Policy>> MemoryPolicyStore::list() const { return polici
 AuthzResult<std::vector<Policy>> MemoryPolicyStore::list_all() const { return list(); }
 
 AuthzResult<Policy> MemoryPolicyStore::create(Policy policy) {
-  return storage_internal::create_record(policies_, std::move(policy), "Policy");
+  return storage::internal::create_record(policies_, std::move(policy), "Policy");
 }
 
 AuthzResult<Policy> MemoryPolicyStore::update(Policy policy) {

@@ -23,7 +23,7 @@ class MemoryPolicyStore final : public PolicyStore {
   [[nodiscard]] AuthzResult<bool> remove(std::string_view id) override;
 
  private:
-  storage_internal::RecordMap<Policy> policies_;
+  storage::internal::RecordMap<Policy> policies_;
 };
 
 }  // namespace halvern

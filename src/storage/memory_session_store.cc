@@ -10,8 +10,8 @@
 
 namespace halvern {
 
-using storage_internal::keep_first;
-using storage_internal::saturating_increment;
+using storage::internal::keep_first;
+using storage::internal::saturating_increment;
 
 MemorySessionStore::MemorySessionStore(std::shared_ptr<const Clock> clock) : clock_(std::move(clock)) {}
 

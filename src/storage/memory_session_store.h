@@ -20,7 +20,7 @@ namespace halvern {
 
 class MemorySessionStore final : public SessionStore {
  public:
-  explicit MemorySessionStore(std::shared_ptr<const Clock> clock = storage_internal::system_clock_source());
+  explicit MemorySessionStore(std::shared_ptr<const Clock> clock = storage::internal::system_clock_source());
   MemorySessionStore(const MemorySessionStore&) = delete;
   MemorySessionStore& operator=(const MemorySessionStore&) = delete;
 
@@ -40,7 +40,7 @@ class MemorySessionStore final : public SessionStore {
 
  private:
   std::shared_ptr<const Clock> clock_;
-  storage_internal::RecordMap<Session> sessions_;
+  storage::internal::RecordMap<Session> sessions_;
   mutable FairSharedMutex actions_mutex_;
   std::vector<SessionAction> actions_;  // append order
 };

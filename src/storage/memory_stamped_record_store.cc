@@ -12,7 +12,7 @@ MemoryStampedRecordStore::MemoryStampedRecordStore(std::shared_ptr<const Clock> 
     : clock_(std::move(clock)) {}
 
 bool MemoryStampedRecordStore::is_listed_active(const StampedRecord& record) const {
-  return record.active && storage_internal::unexpired(record.expires_at, *clock_);
+  return record.active && storage::internal::unexpired(record.expires_at, *clock_);
 }
 
 AuthzResult<StampedRecord> MemoryStampedRecordStore::upsert(StampedRecord record) {

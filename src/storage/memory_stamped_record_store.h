@@ -17,7 +17,7 @@ namespace halvern {
 class MemoryStampedRecordStore final : public StampedRecordStore {
  public:
   explicit MemoryStampedRecordStore(
-      std::shared_ptr<const Clock> clock = storage_internal::system_clock_source());
+      std::shared_ptr<const Clock> clock = storage::internal::system_clock_source());
   MemoryStampedRecordStore(const MemoryStampedRecordStore&) = delete;
   MemoryStampedRecordStore& operator=(const MemoryStampedRecordStore&) = delete;
 
@@ -35,7 +35,7 @@ class MemoryStampedRecordStore final : public StampedRecordStore {
   [[nodiscard]] bool is_listed_active(const StampedRecord& record) const;
 
   std::shared_ptr<const Clock> clock_;
-  storage_internal::RecordMap<StampedRecord> records_;
+  storage::internal::RecordMap<StampedRecord> records_;
 };
 
 }  // namespace halvern

@@ -36,11 +36,11 @@ AuthzResult<std::optional<User>> MemoryUserStore::get(std::string_view id) const
 AuthzResult<std::vector<User>> MemoryUserStore::list() const { return users_.copy_all(); }
 
 AuthzResult<User> MemoryUserStore::create(User user) {
-  return storage_internal::create_record(users_, std::move(user), "User");
+  return storage::internal::create_record(users_, std::move(user), "User");
 }
 
 AuthzResult<User> MemoryUserStore::update(User user) {
-  return storage_internal::update_record(users_, std::move(user), "User");
+  return storage::internal::update_record(users_, std::move(user), "User");
 }
 
 AuthzResult<bool> MemoryUserStore::remove(std::string_view id) { return users_.erase(id); }

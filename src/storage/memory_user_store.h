@@ -27,7 +27,7 @@ class MemoryUserStore final : public UserStore {
                                                                           const Uuid& tenant) const override;
 
  private:
-  storage_internal::RecordMap<User> users_;
+  storage::internal::RecordMap<User> users_;
 };
 
 }  // namespace halvern

@@ -6,7 +6,7 @@
 
 namespace halvern {
 
-using storage_internal::map_result;
+using storage::internal::map_result;
 
 AuthzResult<std::vector<Policy>> PolicyStore::list_by_name(std::string_view name) const {
   return map_result(list_all(), [name](std::vector<Policy> policies) {

@@ -44,6 +44,6 @@ struct StorageBundle {
 // from `clock` (non-null); the further store is left absent. The expiring
 // record store uses its default time to live (kDefaultRecordTtlSecs).
 [[nodiscard]] StorageBundle make_in_memory_storage_bundle(
-    std::shared_ptr<const Clock> clock = storage_internal::system_clock_source());
+    std::shared_ptr<const Clock> clock = storage::internal::system_clock_source());
 
 }  // namespace halvern

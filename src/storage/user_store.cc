@@ -4,7 +4,7 @@
 
 namespace halvern {
 
-using storage_internal::map_result;
+using storage::internal::map_result;
 
 AuthzResult<std::optional<User>> UserStore::get_in_tenant(std::string_view id,
                                                           std::string_view tenant) const {

@@ -355,7 +355,7 @@ TEST(PrincipalAttributes, ATrustedAgentBringsItsRecord) {
               .trust_state = AgentTrustState::Trusted};
   const PrincipalAgent resolved{PrincipalAgentKind::Trusted, agent};
   const json::Value context(json::Object::from_entries({{"authority_class", json::Value("Delegated")}}));
-  const UserLookup users = authz_internal::user_lookup(*test.service);
+  const UserLookup users = authz::internal::user_lookup(*test.service);
   EXPECT_EQ(text_of(principal_attributes(users, request_with("{}"), read_principal(request_with("{}").principal), resolved, std::nullopt, context)),
             R"({"authority_class":"Delegated","agent_name":"scout","provider":"acme","trust_level":3,)"
             R"("trust_state":"trusted","max_tokens":1000,"capabilities":["search"],"allowed_tools":["read","list"],)"
@@ -377,8 +377,8 @@ class UserAttributes : public ::testing::Test {
     request.principal = std::move(principal);
     request.request_tenant = std::move(tenant);
     return text_of(
-        principal_attributes(authz_internal::user_lookup(*test.service), request, read_principal(request.principal), {},
-                             std::nullopt, json::Value()));
+        principal_attributes(authz::internal::user_lookup(*test.service), request, read_principal(request.principal),
+                             {}, std::nullopt, json::Value()));
   }
   TestService test;
 };

@@ -157,7 +157,7 @@ class EffectsWorld {
   }
 
   // The service's parts the effects use.
-  [[nodiscard]] EffectParts parts() const { return authz_internal::effect_parts(*service); }
+  [[nodiscard]] EffectParts parts() const { return authz::internal::effect_parts(*service); }
 
   // Evaluates the request and applies the effects of its Deny.
   EnforcementOutcome apply(const AuthorizationRequest& request) const {

@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::request_from;
 using testing_support::TestService;
-using authz_internal::completion_parts;
+using authz::internal::completion_parts;
 using testing_support::text_of;
 
 EffectNotice notice(std::string id, EnforcementEffect effect, std::string reason) {

@@ -120,7 +120,7 @@ bool expect_same_outcome(std::string_view text, std::size_t max_depth = kDefault
   } else if (!parsed && !slow) {
     EXPECT_EQ(parsed.error().to_string(), slow.error().to_string()) << text;
   }
-  const std::optional<Value> fast = detail::read_validated(text, std::min(max_depth, kMaxSupportedDepth));
+  const std::optional<Value> fast = internal::read_validated(text, std::min(max_depth, kMaxSupportedDepth));
   if (const std::optional<Value> shown = read_through_view(text, max_depth)) {
     EXPECT_TRUE(fast && identical(*shown, *fast)) << text;
   }
@@ -228,7 +228,7 @@ TEST(JsonFastRead, ViewsShowTextsWithoutRepeatedKeys) {
 // try_parse_object gives parse()'s object for one object whose own keys are
 // distinct, and nullopt for anything else; repeats further down fold as usual.
 TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
-  ASSERT_EQ(detail::key_fingerprint("a"), detail::key_fingerprint("q"));
+  ASSERT_EQ(internal::key_fingerprint("a"), internal::key_fingerprint("q"));
   std::string large = "{";
   for (int i = 0; i < 40; ++i) large += str_cat("\"key", i, "\":", i, ",");
   const std::vector<std::pair<std::string, bool>> cases = {
@@ -269,7 +269,7 @@ TEST(JsonFastRead, TriesObjectsWithDistinctKeys) {
   EXPECT_TRUE(try_parse_object("{\"a\":1,\"int\\u0065nt\":{}}", "\"intent\"").has_value());
 }
 
-// detail::holds finds a needle exactly where std::string_view::find does, at
+// internal::holds finds a needle exactly where std::string_view::find does, at
 // every offset around the sixteen-byte blocks and at the very end.
 TEST(JsonFastRead, HoldsFindsNeedlesAtEveryOffset) {
   for (const std::string needle : {"\"intent\"", "ab", "x", "", "\"\"\""}) {
@@ -277,10 +277,10 @@ TEST(JsonFastRead, HoldsFindsNeedlesAtEveryOffset) {
       for (std::size_t at = 0; at <= size; ++at) {
         std::string text(size, '.');
         text.replace(at, std::min(needle.size(), size - at), needle.substr(0, size - at));
-        EXPECT_EQ(detail::holds(text, needle), std::string_view(text).find(needle) != std::string_view::npos)
+        EXPECT_EQ(internal::holds(text, needle), std::string_view(text).find(needle) != std::string_view::npos)
             << needle << " in " << text;
         if (size > 0) text[at == size ? 0 : at] = needle.empty() ? '.' : needle[0];  // a lone first byte
-        EXPECT_EQ(detail::holds(text, needle), std::string_view(text).find(needle) != std::string_view::npos)
+        EXPECT_EQ(internal::holds(text, needle), std::string_view(text).find(needle) != std::string_view::npos)
             << needle << " in " << text;
       }
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 namespace {
 
 bool repeats(const std::vector<std::string>& keys) {
@@ -70,4 +70,4 @@ TEST(JsonKeys, FindsTheRepeatAtEveryPlaceUpToPastTheChainedCount) {
 }
 
 }  // namespace
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -75,7 +75,7 @@ TEST(JsonObject, FromEntriesFindsRepeatsAmongKeysOfOneFingerprint) {
   std::vector<std::string> same;  // keys sharing one fingerprint
   for (int i = 0; i < 10000 && same.size() < 6; ++i) {
     const std::string key = str_cat(static_cast<char>('a' + i % 26), i, static_cast<char>('a' + i / 26 % 26));
-    if (detail::key_fingerprint(key) == detail::key_fingerprint("a0a")) same.push_back(key);
+    if (internal::key_fingerprint(key) == internal::key_fingerprint("a0a")) same.push_back(key);
   }
   ASSERT_EQ(same.size(), 6U);
   const auto settled_by_set = [](const Object::Entries& entries) {

@@ -17,7 +17,7 @@
 #include "policy/internal/analysis_index.h"
 #include "policy/policy_analysis.h"
 
-namespace halvern::policy_internal {
+namespace halvern::policy::internal {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -249,4 +249,4 @@ TEST(AnalysisIndexTest, RepeatedAttributeIsRequiredOnce) {
 }
 
 }  // namespace
-}  // namespace halvern::policy_internal
+}  // namespace halvern::policy::internal

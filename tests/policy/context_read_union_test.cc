@@ -11,7 +11,7 @@
 #include "cedar/context_reads.h"
 #include "policy/internal/context_read_union.h"
 
-namespace halvern::policy_internal {
+namespace halvern::policy::internal {
 namespace {
 
 constexpr int kNames = 40;
@@ -76,4 +76,4 @@ TEST(ContextReadUnionTest, AnAttributeStaysWhileOnePolicyStillReadsIt) {
 }
 
 }  // namespace
-}  // namespace halvern::policy_internal
+}  // namespace halvern::policy::internal

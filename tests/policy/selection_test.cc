@@ -139,21 +139,21 @@ PolicyAnalysis analysis_reading(std::string id, std::vector<std::string> attribu
 // policies that come and go, each reading a name of its own, leave a
 // request's keys as few bits as the names needed at once.
 TEST(AnalysisIndexTest, ErasedEntriesFreeTheirNames) {
-  policy_internal::AnalysisIndex index;
+  policy::internal::AnalysisIndex index;
   index.insert(analysis_reading("kept", {"shared"}), "K", {});
   for (int round = 0; round < 1'000; ++round) {
     const std::string name = "churned_" + std::to_string(round);
     index.insert(analysis_reading("p", {name, "shared"}), "P", {});
     const json::Value context = parse_json(R"({")" + name + R"(": 1, "shared": 2})");
-    const policy_internal::ContextKeys keys = index.context_keys(context);
+    const policy::internal::ContextKeys keys = index.context_keys(context);
     ASSERT_TRUE(keys.more_present.empty()) << "at round " << round;
     ASSERT_TRUE(keys.present(0) && keys.present(1)) << "at round " << round;
     index.erase("p");
   }
-  const policy_internal::SelectionTexts texts{"p", "a", "r"};
+  const policy::internal::SelectionTexts texts{"p", "a", "r"};
   Texts selected;
   index.select(texts, index.context_keys(parse_json(R"({"shared": 1, "churned_999": 2})")),
-               [&](const policy_internal::AnalysisIndex::Entry& entry) {
+               [&](const policy::internal::AnalysisIndex::Entry& entry) {
                  selected.push_back(entry.analysis.policy_id);
                  return true;
                });

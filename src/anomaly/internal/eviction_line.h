@@ -18,7 +18,7 @@
 #include <optional>
 #include <utility>
 
-namespace halvern::anomaly_internal {
+namespace halvern::anomaly::internal {
 
 template <typename Key>
 class EvictionLine {
@@ -65,4 +65,4 @@ class EvictionLine {
   std::deque<std::pair<Key, std::uint64_t>> line_;
 };
 
-}  // namespace halvern::anomaly_internal
+}  // namespace halvern::anomaly::internal

@@ -9,7 +9,7 @@
 #include "models/resource_matcher.h"
 #include "platform/text_map.h"
 
-namespace halvern::attenuation_internal {
+namespace halvern::attenuation::internal {
 
 inline std::string_view entry_text(const std::string& entry) { return entry; }
 inline std::string_view entry_text(const ResourceMatcher& entry) { return entry.matcher; }
@@ -24,4 +24,4 @@ TextSet<std::string_view> entry_texts(const std::vector<Entry>& entries) {
   return texts;
 }
 
-}  // namespace halvern::attenuation_internal
+}  // namespace halvern::attenuation::internal

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace halvern::attenuation_internal {
+namespace halvern::attenuation::internal {
 
 void ViolationCollector::add(ScopeViolationKind kind, std::string message) {
   if (std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end()) kinds_.push_back(kind);
@@ -20,4 +20,4 @@ ScopeViolation ViolationCollector::build(ScopeViolationCode code) const {
   return ScopeViolation(kinds_, reason, code);
 }
 
-}  // namespace halvern::attenuation_internal
+}  // namespace halvern::attenuation::internal

@@ -7,7 +7,7 @@
 
 #include "attenuation/scope.h"
 
-namespace halvern::attenuation_internal {
+namespace halvern::attenuation::internal {
 
 class ViolationCollector {
  public:
@@ -20,4 +20,4 @@ class ViolationCollector {
   std::vector<std::string> messages_;
 };
 
-}  // namespace halvern::attenuation_internal
+}  // namespace halvern::attenuation::internal

@@ -23,7 +23,7 @@ std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_hand
   const RunHandle* handle = status.handle();
   if (handle == nullptr) return std::nullopt;
   const GrantedScope& scope = handle->scope;
-  return json::Value(authz_internal::object_of({
+  return json::Value(authz::internal::object_of({
       {"allowed_actions", text_array(scope.allowed_tools)},
       {"allowed_intents", text_array(scope.allowed_intents)},
       {"max_depth", json::Value(scope.max_depth)},
@@ -33,7 +33,7 @@ std::optional<json::Value> delegation_scope_value(const RunHandleStore* run_hand
 
 std::optional<json::Value> subject_value(const std::optional<VerifiedSubject>& subject) {
   if (!subject || !subject->issuer) return std::nullopt;
-  return json::Value(authz_internal::object_of({
+  return json::Value(authz::internal::object_of({
       {"iss", json::Value(*subject->issuer)},
       {"sub", json::Value(subject->subject)},
       {"entitlements", text_array(subject->entitlements)},

@@ -41,7 +41,7 @@ class GoalCache {
 
  private:
   mutable FairSharedMutex mutex_;
-  authz_internal::BoundedFifoMap<std::string, Goal, TextHash> goals_;
+  authz::internal::BoundedFifoMap<std::string, Goal, TextHash> goals_;
 };
 
 // The goal through the cache: a cached goal is answered without a store

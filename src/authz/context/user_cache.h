@@ -83,7 +83,7 @@ class UserCache {
 
   const std::shared_ptr<const Clock> clock_;
   mutable std::mutex mutex_;
-  authz_internal::BoundedFifoMap<Key, Entry, KeyHash, KeyEqual> entries_{kCapacity};
+  authz::internal::BoundedFifoMap<Key, Entry, KeyHash, KeyEqual> entries_{kCapacity};
 };
 
 }  // namespace halvern

@@ -56,7 +56,7 @@ bool removes_authority(const GrantedScope& narrowed, const GrantedScope& current
 void emit_scope_attenuated_event(const EffectParts& parts, const EffectRequest& on, const std::string& policy_id,
                                  const Uuid& handle_id, const GrantedScope& scope, const std::string& reason) {
   const std::optional<EffectAgent> agent = resolve_agent_for_principal(parts, on);
-  if (!agent || !authz_internal::publishable(policy_id, reason) ||
+  if (!agent || !authz::internal::publishable(policy_id, reason) ||
       scope.allowed_tools.size() > kNarrowedToolsMax) {
     return;
   }
@@ -64,7 +64,7 @@ void emit_scope_attenuated_event(const EffectParts& parts, const EffectRequest& 
                                              handle_id.to_string(), scope.allowed_tools, reason};
   auto event = lineage::LineageEvent::governance_scope_attenuated(
       on.execution_id, principal_agent_text(on), std::move(payload));
-  authz_internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Attenuate);
+  authz::internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Attenuate);
   emit_lineage_event(parts.publisher, event);
 }
 

@@ -1,6 +1,6 @@
 #include "authz/effects/effect_events.h"
 
-namespace halvern::authz_internal {
+namespace halvern::authz::internal {
 
 void set_effect_envelope(lineage::LineageEvent& event, const EffectAgent& agent, const EffectRequest& on,
                          lineage::EventSource source) {
@@ -11,4 +11,4 @@ void set_effect_envelope(lineage::LineageEvent& event, const EffectAgent& agent,
   event.set_source(source);
 }
 
-}  // namespace halvern::authz_internal
+}  // namespace halvern::authz::internal

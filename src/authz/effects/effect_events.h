@@ -9,7 +9,7 @@
 #include "authz/effects/effect_parts.h"
 #include "lineage/event.h"
 
-namespace halvern::authz_internal {
+namespace halvern::authz::internal {
 
 // The longest reason an effect event may carry, in bytes.
 inline constexpr std::size_t kEffectReasonMax = 2048;
@@ -27,4 +27,4 @@ inline constexpr std::size_t kEffectReasonMax = 2048;
 void set_effect_envelope(lineage::LineageEvent& event, const EffectAgent& agent, const EffectRequest& on,
                          lineage::EventSource source);
 
-}  // namespace halvern::authz_internal
+}  // namespace halvern::authz::internal

@@ -31,12 +31,12 @@ constexpr NoticeKind kObserve{EnforcementEffect::Observe, "Agent action observed
 
 void announce(const EffectParts& parts, const EffectRequest& on, const NoticeKind& kind, const EffectNotice& notice) {
   const std::optional<EffectAgent> agent = resolve_agent_for_principal(parts, on);
-  if (!agent || !authz_internal::publishable(notice.policy_id, notice.reason)) return;
+  if (!agent || !authz::internal::publishable(notice.policy_id, notice.reason)) return;
   lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), notice.policy_id,
                                     notice.reason};
   auto event = lineage::LineageEvent::governance_notice(kind.event_kind, on.execution_id,
                                                         principal_agent_text(on), std::move(payload));
-  authz_internal::set_effect_envelope(event, *agent, on, kind.source);
+  authz::internal::set_effect_envelope(event, *agent, on, kind.source);
   emit_lineage_event(parts.publisher, event);
 }
 

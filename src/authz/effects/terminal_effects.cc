@@ -51,10 +51,10 @@ void emit_subtree_severed_event(const EffectParts& parts, const EffectRequest& o
   payload.descendants_severed = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(sever.descendants_severed, std::numeric_limits<std::uint32_t>::max()));
   payload.severed = sever.severed;
-  if (!authz_internal::publishable(policy_id, reason) || !consistent(payload)) return;
+  if (!authz::internal::publishable(policy_id, reason) || !consistent(payload)) return;
   auto event = lineage::LineageEvent::governance_subtree_severed(
       on.execution_id, principal_agent_text(on), std::move(payload));
-  authz_internal::set_effect_envelope(event, agent, on, lineage::EventSource::SeverSubtree);
+  authz::internal::set_effect_envelope(event, agent, on, lineage::EventSource::SeverSubtree);
   emit_lineage_event(parts.publisher, event);
 }
 
@@ -92,7 +92,7 @@ TerminalEffectOutcome revoke(const EffectParts& parts, const EffectRequest& on, 
       auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
                                                             on.execution_id, principal_agent_text(on),
                                                             std::move(payload));
-      authz_internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Revoke);
+      authz::internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Revoke);
       emit_lineage_event(parts.publisher, event);
     }
     if (parts.run_handles != nullptr && principal->agent_id) {

@@ -13,6 +13,7 @@
 #include "authz/internal/server_context_keys.h"
 #include "authz/internal/key_table.h"
 #include "authz/internal/principal_text.h"
+#include "platform/result_macros.h"
 
 namespace halvern {
 
@@ -81,7 +82,7 @@ constexpr auto kMembersReadKeys = [] {
   std::ranges::copy(kServerContextKeys, keys.begin() + kFirstServerKey);
   return keys;
 }();
-constexpr authz_internal::KeyTable kMembersRead(kMembersReadKeys);
+constexpr authz::internal::KeyTable kMembersRead(kMembersReadKeys);
 static_assert(kMembersRead.keys()[kDelegationChain] == "delegation_chain" &&
               kMembersRead.keys()[kEnforcementPoint] == kEnforcementPointKey &&
               kMembersRead.keys()[kRunHandleId] == "run_handle_id" && kMembersRead.keys()[kTenantId] == "tenant_id" &&
@@ -190,9 +191,7 @@ AuthzResult<void> check_request(const AuthorizationRequest& request, const Metri
     return std::unexpected(
         invalid("context.delegation_chain is not accepted: delegation is derived by the server"));
   }
-  if (auto refused = refuse_caller_enforcement_point(request, members.sets_enforcement_point, metrics); !refused) {
-    return std::unexpected(std::move(refused.error()));
-  }
+  HALVERN_RETURN_IF_ERROR(refuse_caller_enforcement_point(request, members.sets_enforcement_point, metrics));
   // An object context is itself the first level, which the limit admits.
   static_assert(kMaxContextDepth >= 1);
   if (depth.deeper_than(kMaxContextDepth)) {

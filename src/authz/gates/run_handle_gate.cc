@@ -128,7 +128,7 @@ AuthorizationResponse answer_run_handle_refusal(const RefusalParts& parts, const
   json::Array kinds;
   kinds.reserve(refusal.violations.size());
   for (const ScopeViolationKind kind : refusal.violations) kinds.emplace_back(lineage::wire_text(kind));
-  json::Value scope_violation(authz_internal::object_of({
+  json::Value scope_violation(authz::internal::object_of({
       {"violations", json::Value(std::move(kinds))},
       {"invalidated", json::Value(refusal.invalidated)},
   }));
@@ -137,7 +137,7 @@ AuthorizationResponse answer_run_handle_refusal(const RefusalParts& parts, const
       .reason = refusal.reason,
       .request_id = std::move(request_id),
       .timestamp = parts.clock.now(),
-      .details = json::Value(authz_internal::object_of({
+      .details = json::Value(authz::internal::object_of({
           {"scope_violation", std::move(scope_violation)},
           {"evaluation_time_ms", json::Value(elapsed_ms)},
       })),

@@ -35,7 +35,7 @@ AuthorizationResponse refuse_for_approval(const IntentParts& parts, const Author
                                                     });
   record_denial_event(parts.publisher, request, facts, new_execution_id(request.execution_id), kIntentApprovalReason);
 
-  json::Value intent_facts(authz_internal::object_of({
+  json::Value intent_facts(authz::internal::object_of({
       {"objective", json::Value(intent.objective)},
       {"category", json::Value(display_intent_category(intent.category))},
       {"risk_level", json::Value(risk_level_title(intent.risk_level))},
@@ -45,7 +45,7 @@ AuthorizationResponse refuse_for_approval(const IntentParts& parts, const Author
       .reason = std::string(kIntentApprovalReason),
       .request_id = std::move(request_id),
       .timestamp = parts.clock.now(),
-      .details = json::Value(authz_internal::object_of({
+      .details = json::Value(authz::internal::object_of({
           {"principal", json::Value(request.principal)},
           {"action", json::Value(request.action)},
           {"resource", json::Value(request.resource)},

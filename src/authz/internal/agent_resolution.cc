@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result_macros.h"
 #include "policy/entity_ref.h"
 #include "platform/str_cat.h"
 
@@ -28,13 +29,12 @@ AuthzResult<std::shared_ptr<const Agent>> get_by_canonical_uuid(const AgentStore
 // is meant.
 AuthzResult<std::shared_ptr<const Agent>> only_agent_named(const AgentStore& store, std::string_view name,
                                                            const std::optional<Uuid>& tenant) {
-  auto named = store.find_by_lookup_name(name, tenant, 2);
-  if (!named) return std::unexpected(std::move(named.error()));
-  if (named->size() > 1) {
+  HALVERN_ASSIGN_OR_RETURN(auto named, store.find_by_lookup_name(name, tenant, 2));
+  if (named.size() > 1) {
     return std::unexpected(
         AuthzError(AuthzErrorKind::Conflict, str_cat("Agent lookup name '", name, "' names more than one agent")));
   }
-  return named->empty() ? std::shared_ptr<const Agent>() : std::move(named->front());
+  return named.empty() ? std::shared_ptr<const Agent>() : std::move(named.front());
 }
 
 // The agent a lookup name names: the tenant's when one is given, never
@@ -59,10 +59,9 @@ AuthzResult<std::shared_ptr<const Agent>> load_shared_agent_record(const AgentSt
 
 AuthzResult<std::optional<Agent>> load_agent_record(const AgentStore& store, std::string_view agent_id,
                                                     std::optional<Uuid> tenant) {
-  auto found = load_shared_agent_record(store, agent_id, tenant);
-  if (!found) return std::unexpected(std::move(found.error()));
-  if (!*found) return std::optional<Agent>();
-  return std::optional<Agent>(**found);
+  HALVERN_ASSIGN_OR_RETURN(auto found, load_shared_agent_record(store, agent_id, tenant));
+  if (!found) return std::optional<Agent>();
+  return std::optional<Agent>(*found);
 }
 
 }  // namespace halvern

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace halvern::authz_internal {
+namespace halvern::authz::internal {
 
 template <typename Key, typename Value, typename Hash = std::hash<Key>, typename Equal = std::equal_to<>>
 class BoundedFifoMap {
@@ -61,4 +61,4 @@ class BoundedFifoMap {
   std::deque<Key> order_;  // every key of entries_ exactly once, oldest first
 };
 
-}  // namespace halvern::authz_internal
+}  // namespace halvern::authz::internal

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace halvern::authz_internal {
+namespace halvern::authz::internal {
 
 template <std::size_t N>
 class KeyTable {
@@ -75,4 +75,4 @@ class KeyTable {
   std::array<Group, kMaxKeySize + 1> groups_{};
 };
 
-}  // namespace halvern::authz_internal
+}  // namespace halvern::authz::internal

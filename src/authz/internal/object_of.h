@@ -13,7 +13,7 @@
 
 #include "platform/json_value.h"
 
-namespace halvern::authz_internal {
+namespace halvern::authz::internal {
 
 struct Member {
   std::string_view key;
@@ -30,4 +30,4 @@ template <std::size_t N>
   return json::Object::from_distinct_entries(std::move(entries));
 }
 
-}  // namespace halvern::authz_internal
+}  // namespace halvern::authz::internal

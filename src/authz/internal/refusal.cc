@@ -19,7 +19,7 @@ AuthorizationResponse build_deny_response(const Clock& clock, const Authorizatio
                                           std::int64_t started_at_nanos, std::string reason,
                                           std::string agent_trust_state, std::string_view denial_reason) {
   const std::uint64_t elapsed_ms = evaluation_time_ms(clock, started_at_nanos);
-  json::Value details(authz_internal::object_of({
+  json::Value details(authz::internal::object_of({
       {"principal", json::Value(request.principal)},
       {"action", json::Value(request.action)},
       {"resource", json::Value(request.resource)},

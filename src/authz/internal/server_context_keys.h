@@ -21,6 +21,6 @@ inline constexpr std::array<std::string_view, 22> kServerContextKeys{
     "goal_action_count", "goal_max_actions", "allowed_intent_categories", "intent_aligned",
     "delegation_scope", "subject", "app", "intent_category",
 };
-inline constexpr authz_internal::KeyTable kServerKeys(kServerContextKeys);
+inline constexpr authz::internal::KeyTable kServerKeys(kServerContextKeys);
 
 }  // namespace halvern

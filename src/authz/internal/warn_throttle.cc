@@ -45,17 +45,17 @@ std::size_t WarnThrottle::size() const {
 }
 
 WarnThrottle& store_warning_throttle() {
-  static WarnThrottle throttle(4, storage_internal::system_clock_source());
+  static WarnThrottle throttle(4, storage::internal::system_clock_source());
   return throttle;
 }
 
 WarnThrottle& context_key_warning_throttle() {
-  static WarnThrottle throttle(64, storage_internal::system_clock_source());
+  static WarnThrottle throttle(64, storage::internal::system_clock_source());
   return throttle;
 }
 
 WarnThrottle& agent_warning_throttle() {
-  static WarnThrottle throttle(512, storage_internal::system_clock_source());
+  static WarnThrottle throttle(512, storage::internal::system_clock_source());
   return throttle;
 }
 

@@ -11,7 +11,7 @@ namespace halvern {
 
 namespace {
 
-using authz_internal::object_of;
+using authz::internal::object_of;
 using Entries = json::Object::Entries;
 using namespace std::string_view_literals;
 

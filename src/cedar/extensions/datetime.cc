@@ -18,8 +18,8 @@
 namespace halvern::cedar {
 namespace {
 
-using extensions_internal::invalid_text;
-using extensions_internal::TextCursor;
+using extensions::internal::invalid_text;
+using extensions::internal::TextCursor;
 
 constexpr std::string_view kTypeName = "datetime";
 constexpr std::int64_t kMsPerDay = Duration::kMillisecondsPerDay;

@@ -15,9 +15,9 @@
 namespace halvern::cedar {
 namespace {
 
-using extensions_internal::digits_value_at_most;
-using extensions_internal::invalid_text;
-using extensions_internal::TextCursor;
+using extensions::internal::digits_value_at_most;
+using extensions::internal::invalid_text;
+using extensions::internal::TextCursor;
 
 constexpr std::string_view kTypeName = "decimal";
 constexpr std::uint64_t kMaxPositiveMagnitude = std::numeric_limits<std::int64_t>::max();

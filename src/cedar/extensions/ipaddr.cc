@@ -19,9 +19,9 @@
 namespace halvern::cedar {
 namespace {
 
-using extensions_internal::digits_value_at_most;
-using extensions_internal::invalid_text;
-using extensions_internal::is_ascii_digit;
+using extensions::internal::digits_value_at_most;
+using extensions::internal::invalid_text;
+using extensions::internal::is_ascii_digit;
 
 // The same number type as IpAddr's own.
 using Bits = unsigned __int128;

@@ -80,7 +80,7 @@ Result<Record> BasicJsonValueReader<Json>::members(const Json& object, std::size
   entries.reserve(members.size());
   if (members.size() > kSmallObject) {
     for (const auto& [key, member] : members) {
-      CEDAR_ASSIGN_OR_RETURN(Value converted, value(member, locate(key), depth));
+      HALVERN_ASSIGN_OR_RETURN(Value converted, value(member, locate(key), depth));
       entries.emplace_back(key, std::move(converted));
     }
     return Record(std::move(entries));
@@ -160,7 +160,7 @@ Result<Value> BasicJsonValueReader<Json>::value(const Json& json, const JsonLoca
     const auto& [key, escaped] = *json.as_object().begin();
     if (key == "__expr") return std::unexpected(error(where, "the `__expr` escape is no longer supported"));
     if (key == "__entity") {
-      CEDAR_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(escaped, where));
+      HALVERN_ASSIGN_OR_RETURN(EntityUid uid, type_and_id(escaped, where));
       return Value::of_entity(std::move(uid));
     }
     if (key == "__extn") {
@@ -179,13 +179,13 @@ Result<Value> BasicJsonValueReader<Json>::value(const Json& json, const JsonLoca
     std::vector<Value> elements;
     elements.reserve(json.as_array().size());
     for (const auto& element : json.as_array()) {
-      CEDAR_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
+      HALVERN_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
       elements.push_back(std::move(converted));
     }
     return Value::of_set(std::move(elements));
   }
-  CEDAR_ASSIGN_OR_RETURN(Record record,
-                         members(json, depth + 1, [&](std::string_view) -> const JsonLocation& { return where; }));
+  HALVERN_ASSIGN_OR_RETURN(Record record,
+                           members(json, depth + 1, [&](std::string_view) -> const JsonLocation& { return where; }));
   return Value::of_record(std::move(record));
 }
 
@@ -202,16 +202,16 @@ Result<void> BasicJsonValueReader<Json>::check_other(const Json& json, const Jso
       break;
     case json::Kind::Array:
       if (!nests) break;
-      for (const auto& element : json.as_array()) CEDAR_RETURN_IF_ERROR(check(element, where, depth + 1));
+      for (const auto& element : json.as_array()) HALVERN_RETURN_IF_ERROR(check(element, where, depth + 1));
       return {};
     case json::Kind::Object:
       if (!nests || json.as_object().size() == 1) break;  // the limit, or maybe an escape
-      for (const auto& [key, member] : json.as_object()) CEDAR_RETURN_IF_ERROR(check(member, where, depth + 1));
+      for (const auto& [key, member] : json.as_object()) HALVERN_RETURN_IF_ERROR(check(member, where, depth + 1));
       return {};
     case json::Kind::Null:
     case json::Kind::Double: break;
   }
-  CEDAR_ASSIGN_OR_RETURN([[maybe_unused]] Value built, value(json, where, depth));
+  HALVERN_ASSIGN_OR_RETURN([[maybe_unused]] Value built, value(json, where, depth));
   return {};
 }
 
@@ -233,12 +233,12 @@ Result<Value> BasicJsonValueReader<Json>::extension_call(const Json& json, const
   }
   std::vector<Value> values;
   if (argument) {
-    CEDAR_ASSIGN_OR_RETURN(Value converted, value(*argument, where, depth + 1));
+    HALVERN_ASSIGN_OR_RETURN(Value converted, value(*argument, where, depth + 1));
     values.push_back(std::move(converted));
   } else {
     if (!arguments->is_array()) return std::unexpected(error(where, "`args` of an `__extn` escape must be an array"));
     for (const auto& element : arguments->as_array()) {
-      CEDAR_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
+      HALVERN_ASSIGN_OR_RETURN(Value converted, value(element, where, depth + 1));
       values.push_back(std::move(converted));
     }
   }
@@ -315,8 +315,8 @@ Result<Entity> read_entity(const BasicJsonValueReader<Json>& reader, const Json&
   for (auto [key, found] : {std::pair{"uid", !!uid_json}, {"attrs", !!attrs}, {"parents", !!parents_json}}) {
     if (!found) return std::unexpected(reader.error(where, str_cat("missing field `", key, "`")));
   }
-  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
-  CEDAR_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", &uid));
+  HALVERN_ASSIGN_OR_RETURN(EntityUid uid, reader.entity_reference(*uid_json, where));
+  HALVERN_ASSIGN_OR_RETURN(Record attributes, reader.record(*attrs, "attribute", &uid));
   JsonLocation parents_where{.member = "parents", .owner = &uid};
   if (!parents_json->is_array()) {
     return std::unexpected(
@@ -325,12 +325,12 @@ Result<Entity> read_entity(const BasicJsonValueReader<Json>& reader, const Json&
   std::vector<EntityUid> parents;
   parents.reserve(parents_json->as_array().size());
   for (const auto& parent : parents_json->as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, parents_where));
+    HALVERN_ASSIGN_OR_RETURN(EntityUid parent_uid, reader.entity_reference(parent, parents_where));
     parents.push_back(std::move(parent_uid));
   }
   Record tags;
   if (tags_json) {
-    CEDAR_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", &uid));
+    HALVERN_ASSIGN_OR_RETURN(tags, reader.record(*tags_json, "tag", &uid));
   }
   return Entity(std::move(uid), std::move(attributes), std::move(parents), std::move(tags));
 }
@@ -347,7 +347,7 @@ Result<std::vector<Entity>> entity_list_from_json(const Json& json, const JsonLi
   std::vector<Entity> entities;
   entities.reserve(json.as_array().size());
   for (const auto& element : json.as_array()) {
-    CEDAR_ASSIGN_OR_RETURN(Entity entity, read_entity(reader, element, entities.size()));
+    HALVERN_ASSIGN_OR_RETURN(Entity entity, read_entity(reader, element, entities.size()));
     entities.push_back(std::move(entity));
   }
   return entities;

@@ -75,7 +75,7 @@ Result<std::string> Parser::take_string_literal() {
 Result<std::vector<PolicyBody>> Parser::parse_all() {
   std::vector<PolicyBody> policies;
   while (!at(TokenKind::End)) {
-    CEDAR_ASSIGN_OR_RETURN(PolicyBody policy, parse_policy());
+    HALVERN_ASSIGN_OR_RETURN(PolicyBody policy, parse_policy());
     policies.push_back(std::move(policy));
   }
   return policies;
@@ -84,7 +84,7 @@ Result<std::vector<PolicyBody>> Parser::parse_all() {
 Result<PolicyBody> Parser::parse_policy() {
   PolicyBody policy;
   std::size_t start = token_.offset;
-  CEDAR_ASSIGN_OR_RETURN(policy.annotations, parse_annotations());
+  HALVERN_ASSIGN_OR_RETURN(policy.annotations, parse_annotations());
   if (at_word("permit")) {
     policy.effect = Effect::Permit;
   } else if (at_word("forbid")) {
@@ -93,15 +93,15 @@ Result<PolicyBody> Parser::parse_policy() {
     return std::unexpected(unexpected("`permit` or `forbid`"));
   }
   advance();
-  CEDAR_RETURN_IF_ERROR(expect(TokenKind::LeftParen, "`(`"));
-  CEDAR_ASSIGN_OR_RETURN(policy.principal, parse_entity_constraint("principal"));
-  CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,`"));
-  CEDAR_ASSIGN_OR_RETURN(policy.action, parse_action_constraint());
-  CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,`"));
-  CEDAR_ASSIGN_OR_RETURN(policy.resource, parse_entity_constraint("resource"));
-  CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
+  HALVERN_RETURN_IF_ERROR(expect(TokenKind::LeftParen, "`(`"));
+  HALVERN_ASSIGN_OR_RETURN(policy.principal, parse_entity_constraint("principal"));
+  HALVERN_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,`"));
+  HALVERN_ASSIGN_OR_RETURN(policy.action, parse_action_constraint());
+  HALVERN_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,`"));
+  HALVERN_ASSIGN_OR_RETURN(policy.resource, parse_entity_constraint("resource"));
+  HALVERN_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
   while (at_word("when") || at_word("unless")) {
-    CEDAR_ASSIGN_OR_RETURN(Condition condition, parse_condition());
+    HALVERN_ASSIGN_OR_RETURN(Condition condition, parse_condition());
     policy.conditions.push_back(std::move(condition));
   }
   if (!at(TokenKind::Semicolon)) return std::unexpected(unexpected("`when`, `unless` or `;`"));
@@ -123,8 +123,8 @@ Result<std::vector<Annotation>> Parser::parse_annotations() {
     advance();
     if (at(TokenKind::LeftParen)) {
       advance();
-      CEDAR_ASSIGN_OR_RETURN(annotation.value, take_string_literal());
-      CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
+      HALVERN_ASSIGN_OR_RETURN(annotation.value, take_string_literal());
+      HALVERN_RETURN_IF_ERROR(expect(TokenKind::RightParen, "`)`"));
     }
     if (names.find(annotation.name, name_at) != names.kAbsent) {
       return std::unexpected(error_at(offset, "duplicate annotation: @" + annotation.name));
@@ -150,19 +150,19 @@ Error Parser::slot_error() const {
 }
 
 Result<EntityConstraint> Parser::parse_entity_constraint(std::string_view variable) {
-  CEDAR_RETURN_IF_ERROR(expect_word(variable));
+  HALVERN_RETURN_IF_ERROR(expect_word(variable));
   EntityConstraint constraint;
   if (at(TokenKind::EqualEqual)) {
     advance();
     if (at(TokenKind::Question)) return std::unexpected(slot_error());
-    CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
+    HALVERN_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
     constraint.kind = EntityConstraint::Kind::Equal;
     constraint.uid = std::move(uid);
     return constraint;
   }
   if (at_word("is")) {
     advance();
-    CEDAR_ASSIGN_OR_RETURN(constraint.type, parse_type_name());
+    HALVERN_ASSIGN_OR_RETURN(constraint.type, parse_type_name());
     constraint.kind = EntityConstraint::Kind::Is;
     if (!at_word("in")) return constraint;
     constraint.kind = EntityConstraint::Kind::IsIn;
@@ -177,7 +177,7 @@ Result<EntityConstraint> Parser::parse_entity_constraint(std::string_view variab
     return std::unexpected(
         error_at(token_.offset, "expected single entity uid or template slot, found set of entity uids"));
   }
-  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
+  HALVERN_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
   constraint.uid = std::move(uid);
   return constraint;
 }
@@ -189,11 +189,11 @@ bool is_action_type(std::string_view type) { return type == "Action" || type.end
 }  // namespace
 
 Result<ActionConstraint> Parser::parse_action_constraint() {
-  CEDAR_RETURN_IF_ERROR(expect_word("action"));
+  HALVERN_RETURN_IF_ERROR(expect_word("action"));
   ActionConstraint constraint;
   auto take_action = [&]() -> Result<void> {
     std::size_t offset = token_.offset;
-    CEDAR_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
+    HALVERN_ASSIGN_OR_RETURN(EntityUid uid, parse_entity_literal());
     if (!is_action_type(uid.type())) {
       return std::unexpected(error_at(
           offset, "expected an entity uid with type `Action` but got `" + uid.to_string() + "`"));
@@ -204,7 +204,7 @@ Result<ActionConstraint> Parser::parse_action_constraint() {
   if (at(TokenKind::EqualEqual)) {
     advance();
     constraint.kind = ActionConstraint::Kind::Equal;
-    CEDAR_RETURN_IF_ERROR(take_action());
+    HALVERN_RETURN_IF_ERROR(take_action());
     return constraint;
   }
   if (at_word("is")) return std::unexpected(error_at(token_.offset, "`is` cannot appear in the action scope"));
@@ -212,7 +212,7 @@ Result<ActionConstraint> Parser::parse_action_constraint() {
   advance();
   constraint.kind = ActionConstraint::Kind::In;
   if (!at(TokenKind::LeftBracket)) {
-    CEDAR_RETURN_IF_ERROR(take_action());
+    HALVERN_RETURN_IF_ERROR(take_action());
     return constraint;
   }
   advance();
@@ -221,9 +221,9 @@ Result<ActionConstraint> Parser::parse_action_constraint() {
     return constraint;
   }
   while (true) {
-    CEDAR_RETURN_IF_ERROR(take_action());
+    HALVERN_RETURN_IF_ERROR(take_action());
     if (at(TokenKind::RightBracket)) break;
-    CEDAR_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,` or `]`"));
+    HALVERN_RETURN_IF_ERROR(expect(TokenKind::Comma, "`,` or `]`"));
   }
   advance();
   return constraint;
@@ -233,13 +233,13 @@ Result<Condition> Parser::parse_condition() {
   Condition condition;
   condition.is_when = at_word("when");
   advance();
-  CEDAR_RETURN_IF_ERROR(expect(TokenKind::LeftBrace, "`{`"));
+  HALVERN_RETURN_IF_ERROR(expect(TokenKind::LeftBrace, "`{`"));
   if (at(TokenKind::RightBrace)) {
     return std::unexpected(error_at(token_.offset, std::string(condition.is_when ? "`when`" : "`unless`") +
                                                        " condition clause cannot be empty"));
   }
-  CEDAR_ASSIGN_OR_RETURN(condition.expr, parse_expr());
-  CEDAR_RETURN_IF_ERROR(expect(TokenKind::RightBrace, "`}`"));
+  HALVERN_ASSIGN_OR_RETURN(condition.expr, parse_expr());
+  HALVERN_RETURN_IF_ERROR(expect(TokenKind::RightBrace, "`}`"));
   return condition;
 }
 
@@ -282,7 +282,7 @@ Result<EntityUid> Parser::parse_entity_literal() {
   path.push_back(token_.text);
   advance();
   while (true) {
-    CEDAR_RETURN_IF_ERROR(expect(TokenKind::ColonColon, "`::`"));
+    HALVERN_RETURN_IF_ERROR(expect(TokenKind::ColonColon, "`::`"));
     if (at(TokenKind::String)) break;
     if (!at(TokenKind::Identifier)) return std::unexpected(unexpected("an identifier or an entity id string"));
     path.push_back(token_.text);
@@ -292,9 +292,9 @@ Result<EntityUid> Parser::parse_entity_literal() {
 }
 
 Result<EntityUid> Parser::make_entity(const std::vector<std::string_view>& path, std::size_t path_offset) {
-  CEDAR_ASSIGN_OR_RETURN(std::string type, join_name(path, path_offset));
-  CEDAR_ASSIGN_OR_RETURN(std::string id, take_string_literal());
-  CEDAR_ASSIGN_OR_RETURN(EntityUid uid, EntityUid::make(type, id));
+  HALVERN_ASSIGN_OR_RETURN(std::string type, join_name(path, path_offset));
+  HALVERN_ASSIGN_OR_RETURN(std::string id, take_string_literal());
+  HALVERN_ASSIGN_OR_RETURN(EntityUid uid, EntityUid::make(type, id));
   return uid;
 }
 

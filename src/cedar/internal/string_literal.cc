@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/result_macros.h"
+
 namespace halvern::cedar::internal {
 
 namespace {
@@ -38,6 +40,91 @@ std::size_t encode_utf8(std::uint32_t code_point, char* out) {
   return 4;
 }
 
+// One decoded escape: its UTF-8 bytes (none for a line continuation) and
+// how many bytes of the body it took.
+struct DecodedEscape {
+  char bytes[4] = {};
+  std::size_t length = 1;
+  std::size_t consumed = 2;
+};
+
+using EscapeResult = std::expected<DecodedEscape, EscapeError>;
+
+std::unexpected<EscapeError> bad_escape(std::string_view body, std::size_t at, std::size_t length) {
+  return std::unexpected(EscapeError{
+      "the input `" + std::string(body.substr(at, length)) + "` is not a valid escape", at + 1});
+}
+
+// `\x` at body[at]: two hex digits of an ASCII byte.
+EscapeResult decode_hex_escape(std::string_view body, std::size_t at) {
+  int high = at + 2 < body.size() ? hex_value(body[at + 2]) : -1;
+  int low = at + 3 < body.size() ? hex_value(body[at + 3]) : -1;
+  if (high < 0 || low < 0 || high > 7) return bad_escape(body, at, std::min<std::size_t>(4, body.size() - at));
+  DecodedEscape decoded;
+  decoded.bytes[0] = static_cast<char>(high * 16 + low);
+  decoded.consumed = 4;
+  return decoded;
+}
+
+// `\u{...}` at body[at]: one to six hex digits of a scalar value.
+EscapeResult decode_unicode_escape(std::string_view body, std::size_t at) {
+  std::size_t close = body.find('}', at);
+  if (at + 2 >= body.size() || body[at + 2] != '{' || close == std::string_view::npos) return bad_escape(body, at, 2);
+  std::string_view digits = body.substr(at + 3, close - at - 3);
+  if (digits.empty() || digits.size() > 6) return bad_escape(body, at, close + 1 - at);
+  std::uint32_t code_point = 0;
+  for (char d : digits) {
+    int v = hex_value(d);
+    if (v < 0) return bad_escape(body, at, close + 1 - at);
+    code_point = code_point * 16 + static_cast<std::uint32_t>(v);
+  }
+  if (code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
+    return bad_escape(body, at, close + 1 - at);
+  }
+  DecodedEscape decoded;
+  decoded.length = encode_utf8(code_point, decoded.bytes);
+  decoded.consumed = close + 1 - at;
+  return decoded;
+}
+
+// A line continuation at body[at]: the break and the white space that
+// follows decode to nothing.
+DecodedEscape skip_line_continuation(std::string_view body, std::size_t at) {
+  std::size_t j = at + 1;
+  while (j < body.size() && (body[j] == ' ' || body[j] == '\t' || body[j] == '\n' || body[j] == '\r')) {
+    ++j;
+  }
+  DecodedEscape decoded;
+  decoded.length = 0;
+  decoded.consumed = j - at;
+  return decoded;
+}
+
+// The escape whose backslash is at body[at]; `\*` only in a pattern.
+EscapeResult decode_escape(std::string_view body, std::size_t at, bool pattern) {
+  if (at + 1 >= body.size()) return bad_escape(body, at, 1);
+  DecodedEscape decoded;
+  switch (body[at + 1]) {
+    case 'n': decoded.bytes[0] = '\n'; break;
+    case 'r': decoded.bytes[0] = '\r'; break;
+    case 't': decoded.bytes[0] = '\t'; break;
+    case '0': decoded.bytes[0] = '\0'; break;
+    case '\\': decoded.bytes[0] = '\\'; break;
+    case '"': decoded.bytes[0] = '"'; break;
+    case '\'': decoded.bytes[0] = '\''; break;
+    case '*':
+      if (!pattern) return bad_escape(body, at, 2);
+      decoded.bytes[0] = '*';
+      break;
+    case 'x': return decode_hex_escape(body, at);
+    case 'u': return decode_unicode_escape(body, at);
+    case '\n':
+    case '\r': return skip_line_continuation(body, at);
+    default: return bad_escape(body, at, 2);
+  }
+  return decoded;
+}
+
 // Walks the literal body and reports each piece to the sink: runs of
 // literal bytes and decoded escapes through sink.text(), wildcards
 // (unescaped `*` in patterns) through sink.wildcard(). Shared by plain
@@ -47,10 +134,6 @@ std::size_t encode_utf8(std::uint32_t code_point, char* out) {
 template <typename Sink>
 std::expected<void, EscapeError> unescape(std::string_view raw, bool pattern, Sink& sink) {
   std::string_view body = raw.substr(1, raw.size() - 2);
-  auto fail = [&](std::size_t at, std::size_t length) {
-    return std::unexpected(EscapeError{
-        "the input `" + std::string(body.substr(at, length)) + "` is not a valid escape", at + 1});
-  };
   // Where the plain bytes from `from` end: at the next escape in a string;
   // a pattern takes its bytes one by one anyway.
   const auto plain_end = [&](std::size_t from) {
@@ -72,64 +155,9 @@ std::expected<void, EscapeError> unescape(std::string_view raw, bool pattern, Si
       i = end;
       continue;
     }
-    if (i + 1 >= body.size()) return fail(i, 1);
-    const char escape = body[i + 1];
-    char decoded[4];
-    std::size_t length = 1;
-    std::size_t consumed = 2;
-    switch (escape) {
-      case 'n': decoded[0] = '\n'; break;
-      case 'r': decoded[0] = '\r'; break;
-      case 't': decoded[0] = '\t'; break;
-      case '0': decoded[0] = '\0'; break;
-      case '\\': decoded[0] = '\\'; break;
-      case '"': decoded[0] = '"'; break;
-      case '\'': decoded[0] = '\''; break;
-      case '*':
-        if (!pattern) return fail(i, 2);
-        decoded[0] = '*';
-        break;
-      case 'x': {
-        int high = i + 2 < body.size() ? hex_value(body[i + 2]) : -1;
-        int low = i + 3 < body.size() ? hex_value(body[i + 3]) : -1;
-        if (high < 0 || low < 0 || high > 7) return fail(i, std::min<std::size_t>(4, body.size() - i));
-        decoded[0] = static_cast<char>(high * 16 + low);
-        consumed = 4;
-        break;
-      }
-      case 'u': {
-        std::size_t close = body.find('}', i);
-        if (i + 2 >= body.size() || body[i + 2] != '{' || close == std::string_view::npos) return fail(i, 2);
-        std::string_view digits = body.substr(i + 3, close - i - 3);
-        if (digits.empty() || digits.size() > 6) return fail(i, close + 1 - i);
-        std::uint32_t code_point = 0;
-        for (char d : digits) {
-          int v = hex_value(d);
-          if (v < 0) return fail(i, close + 1 - i);
-          code_point = code_point * 16 + static_cast<std::uint32_t>(v);
-        }
-        if (code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
-          return fail(i, close + 1 - i);
-        }
-        length = encode_utf8(code_point, decoded);
-        consumed = close + 1 - i;
-        break;
-      }
-      case '\n':
-      case '\r': {
-        // Line continuation: skip the break and the white space that follows.
-        std::size_t j = i + 1;
-        while (j < body.size() && (body[j] == ' ' || body[j] == '\t' || body[j] == '\n' || body[j] == '\r')) {
-          ++j;
-        }
-        length = 0;
-        consumed = j - i;
-        break;
-      }
-      default: return fail(i, 2);
-    }
-    if (length > 0) sink.text(std::string_view(decoded, length));
-    i += consumed;
+    HALVERN_ASSIGN_OR_RETURN(const DecodedEscape escape, decode_escape(body, i, pattern));
+    if (escape.length > 0) sink.text(std::string_view(escape.bytes, escape.length));
+    i += escape.consumed;
   }
   return {};
 }
@@ -152,15 +180,13 @@ struct PatternSink {
 
 std::expected<std::string, EscapeError> unescape_string(std::string_view raw) {
   StringSink sink;
-  auto status = unescape(raw, false, sink);
-  if (!status) return std::unexpected(status.error());
+  HALVERN_RETURN_IF_ERROR(unescape(raw, false, sink));
   return std::move(sink.out);
 }
 
 std::expected<std::vector<LikePattern::Element>, EscapeError> unescape_pattern(std::string_view raw) {
   PatternSink sink;
-  auto status = unescape(raw, true, sink);
-  if (!status) return std::unexpected(status.error());
+  HALVERN_RETURN_IF_ERROR(unescape(raw, true, sink));
   return std::move(sink.out);
 }
 

@@ -91,7 +91,7 @@ Result<void> check_declared_name(const std::string& name) {
 }
 
 Result<void> check_common_type_name(const std::string& name) {
-  CEDAR_RETURN_IF_ERROR(check_declared_name(name));
+  HALVERN_RETURN_IF_ERROR(check_declared_name(name));
   if (std::find(kBuiltinTypeNames.begin(), kBuiltinTypeNames.end(), name) != kBuiltinTypeNames.end()) {
     return std::unexpected(
         schema_error("this is reserved and cannot be the basename of a common-type declaration: " + name));
@@ -107,41 +107,41 @@ Error shadowing(const std::string& definition, const std::string& existing) {
 class Collector {
  public:
   Result<Declarations> run(const json::Value& document) {
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* namespaces, as_map(document));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* namespaces, as_map(document));
     for (const auto& [name, body] : *namespaces) {
-      CEDAR_RETURN_IF_ERROR(add_namespace(std::string(name), body));
+      HALVERN_RETURN_IF_ERROR(add_namespace(std::string(name), body));
     }
-    CEDAR_RETURN_IF_ERROR(check_shadowing());
+    HALVERN_RETURN_IF_ERROR(check_shadowing());
     return std::move(declarations_);
   }
 
  private:
   Result<void> add_namespace(const std::string& ns, const json::Value& body_json) {
-    CEDAR_RETURN_IF_ERROR(check_namespace_name(ns));
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* body, as_map(body_json, "struct NamespaceDefinition"));
-    CEDAR_RETURN_IF_ERROR(check_fields(*body, {"commonTypes", "entityTypes", "actions", "annotations"}));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* entity_types, required_field(*body, "entityTypes"));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* actions, required_field(*body, "actions"));
+    HALVERN_RETURN_IF_ERROR(check_namespace_name(ns));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* body, as_map(body_json, "struct NamespaceDefinition"));
+    HALVERN_RETURN_IF_ERROR(check_fields(*body, {"commonTypes", "entityTypes", "actions", "annotations"}));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* entity_types, required_field(*body, "entityTypes"));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* actions, required_field(*body, "actions"));
     if (const json::Value* annotations = body->find("annotations")) {
       if (ns.empty()) return std::unexpected(schema_error("annotations are not allowed on the empty namespace"));
-      CEDAR_RETURN_IF_ERROR(read_annotations(*annotations));
+      HALVERN_RETURN_IF_ERROR(read_annotations(*annotations));
     }
     if (const json::Value* common_types = body->find("commonTypes")) {
-      CEDAR_ASSIGN_OR_RETURN(const json::Object* map, as_map(*common_types));
+      HALVERN_ASSIGN_OR_RETURN(const json::Object* map, as_map(*common_types));
       for (const auto& [key, type] : *map) {
         const std::string name(key);
-        CEDAR_RETURN_IF_ERROR(check_common_type_name(name));
+        HALVERN_RETURN_IF_ERROR(check_common_type_name(name));
         declarations_.common_types.insert_or_assign(qualify(ns, name), CommonTypeDeclaration{ns, &type});
       }
     }
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* entity_map, as_map(*entity_types));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* entity_map, as_map(*entity_types));
     for (const auto& [name, declaration] : *entity_map) {
-      CEDAR_RETURN_IF_ERROR(add_entity_type(ns, std::string(name), declaration));
+      HALVERN_RETURN_IF_ERROR(add_entity_type(ns, std::string(name), declaration));
     }
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* action_map, as_map(*actions));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* action_map, as_map(*actions));
     for (const auto& [id, declaration] : *action_map) {
-      CEDAR_ASSIGN_OR_RETURN(const json::Object* object, as_map(declaration, "struct ActionType"));
-      CEDAR_ASSIGN_OR_RETURN(EntityUid uid, EntityUid::make(qualify(ns, "Action"), id));
+      HALVERN_ASSIGN_OR_RETURN(const json::Object* object, as_map(declaration, "struct ActionType"));
+      HALVERN_ASSIGN_OR_RETURN(EntityUid uid, EntityUid::make(qualify(ns, "Action"), id));
       declarations_.action_index.emplace(uid, declarations_.actions.size());
       declarations_.actions.push_back({ns, std::move(uid), object});
     }
@@ -149,11 +149,11 @@ class Collector {
   }
 
   Result<void> add_entity_type(const std::string& ns, const std::string& name, const json::Value& declaration) {
-    CEDAR_RETURN_IF_ERROR(check_declared_name(name));
+    HALVERN_RETURN_IF_ERROR(check_declared_name(name));
     if (name == "Action") {
       return std::unexpected(schema_error("entity type `Action` declared in `entityTypes` list"));
     }
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* object, as_map(declaration, "struct EntityType"));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* object, as_map(declaration, "struct EntityType"));
     std::string qualified = qualify(ns, name);
     declarations_.entity_type_index.emplace(qualified, declarations_.entity_types.size());
     declarations_.entity_types.push_back({ns, std::move(qualified), object});
@@ -202,7 +202,7 @@ std::string qualify(std::string_view ns, std::string_view name) {
 Result<Declarations> read_declarations(const json::Value& document) { return Collector().run(document); }
 
 Result<Annotations> read_annotations(const json::Value& json) {
-  CEDAR_ASSIGN_OR_RETURN(const json::Object* map, as_map(json));
+  HALVERN_ASSIGN_OR_RETURN(const json::Object* map, as_map(json));
   Annotations annotations;
   for (const auto& [key, value] : *map) {
     if (!is_any_identifier(key)) {
@@ -212,7 +212,7 @@ Result<Annotations> read_annotations(const json::Value& json) {
       annotations.emplace_back(key, "");
       continue;
     }
-    CEDAR_ASSIGN_OR_RETURN(std::string text, as_string(value));
+    HALVERN_ASSIGN_OR_RETURN(std::string text, as_string(value));
     annotations.emplace_back(key, std::move(text));
   }
   std::sort(annotations.begin(), annotations.end());

@@ -43,11 +43,11 @@ class UniqueNames {
 // Entity type names listed in a JSON array, resolved; in order, without repeats.
 Result<std::vector<std::string>> entity_type_list(const json::Value& json, std::string_view ns,
                                                   const TypeResolver& resolver) {
-  CEDAR_ASSIGN_OR_RETURN(const json::Array* names, as_sequence(json));
+  HALVERN_ASSIGN_OR_RETURN(const json::Array* names, as_sequence(json));
   UniqueNames types;
   for (const json::Value& name_json : *names) {
-    CEDAR_ASSIGN_OR_RETURN(std::string name, as_string(name_json));
-    CEDAR_ASSIGN_OR_RETURN(std::string type, resolver.entity_type_name(name, ns));
+    HALVERN_ASSIGN_OR_RETURN(std::string name, as_string(name_json));
+    HALVERN_ASSIGN_OR_RETURN(std::string type, resolver.entity_type_name(name, ns));
     types.add(std::move(type));
   }
   return std::move(types).take();
@@ -59,44 +59,44 @@ class SchemaReader {
       : declarations_(declarations), resolver_(declarations, limits) {}
 
   Result<std::shared_ptr<const SchemaTables>> run() {
-    CEDAR_RETURN_IF_ERROR(resolver_.resolve_common_types());
+    HALVERN_RETURN_IF_ERROR(resolver_.resolve_common_types());
     auto tables = std::make_shared<SchemaTables>();
     for (const EntityTypeDeclaration& declaration : declarations_.entity_types) {
-      CEDAR_ASSIGN_OR_RETURN(EntityTypeSchema entity_type, read_entity_type(declaration));
+      HALVERN_ASSIGN_OR_RETURN(EntityTypeSchema entity_type, read_entity_type(declaration));
       tables->entity_types.push_back(std::move(entity_type));
     }
     for (const ActionDeclaration& declaration : declarations_.actions) {
-      CEDAR_ASSIGN_OR_RETURN(ActionSchema action, read_action(declaration));
+      HALVERN_ASSIGN_OR_RETURN(ActionSchema action, read_action(declaration));
       tables->actions.push_back(std::move(action));
     }
     tables->index();
-    CEDAR_RETURN_IF_ERROR(check_action_cycles(*tables));
+    HALVERN_RETURN_IF_ERROR(check_action_cycles(*tables));
     return tables;
   }
 
  private:
   Result<EntityTypeSchema> read_entity_type(const EntityTypeDeclaration& declaration) {
     const json::Object& json = *declaration.json;
-    CEDAR_RETURN_IF_ERROR(check_fields(json, {"memberOfTypes", "shape", "tags", "enum", "annotations"}));
+    HALVERN_RETURN_IF_ERROR(check_fields(json, {"memberOfTypes", "shape", "tags", "enum", "annotations"}));
     EntityTypeSchema entity_type;
     entity_type.name = declaration.name;
     if (const json::Value* annotations = json.find("annotations")) {
-      CEDAR_ASSIGN_OR_RETURN(entity_type.annotations, read_annotations(*annotations));
+      HALVERN_ASSIGN_OR_RETURN(entity_type.annotations, read_annotations(*annotations));
     }
     if (const json::Value* ids = json.find("enum")) {
       for (std::string_view other : {"memberOfTypes", "shape", "tags"}) {
         if (json.contains(other)) return std::unexpected(schema_error("unexpected field: " + std::string(other)));
       }
-      CEDAR_ASSIGN_OR_RETURN(entity_type.enum_ids, enum_ids(*ids));
+      HALVERN_ASSIGN_OR_RETURN(entity_type.enum_ids, enum_ids(*ids));
       entity_type.enum_id_index = NameTable(entity_type.enum_ids);
       return entity_type;
     }
     if (const json::Value* parents = json.find("memberOfTypes")) {
-      CEDAR_ASSIGN_OR_RETURN(entity_type.parent_types, entity_type_list(*parents, declaration.ns, resolver_));
+      HALVERN_ASSIGN_OR_RETURN(entity_type.parent_types, entity_type_list(*parents, declaration.ns, resolver_));
       sort_unique(entity_type.parent_types);
     }
     if (const json::Value* shape = json.find("shape")) {
-      CEDAR_ASSIGN_OR_RETURN(SchemaType shape_type, resolver_.type(*shape, declaration.ns));
+      HALVERN_ASSIGN_OR_RETURN(SchemaType shape_type, resolver_.type(*shape, declaration.ns));
       if (shape_type.kind() != SchemaType::Kind::Record) {
         return std::unexpected(schema_error("Shape for entity type " + declaration.name +
                                             " is declared with a type other than `Record`"));
@@ -104,19 +104,19 @@ class SchemaReader {
       entity_type.shape = shape_type.record();
     }
     if (const json::Value* tags = json.find("tags")) {
-      CEDAR_ASSIGN_OR_RETURN(entity_type.tags, resolver_.type(*tags, declaration.ns));
+      HALVERN_ASSIGN_OR_RETURN(entity_type.tags, resolver_.type(*tags, declaration.ns));
     }
     return entity_type;
   }
 
   static Result<std::vector<std::string>> enum_ids(const json::Value& json) {
-    CEDAR_ASSIGN_OR_RETURN(const json::Array* list, as_sequence(json));
+    HALVERN_ASSIGN_OR_RETURN(const json::Array* list, as_sequence(json));
     if (list->empty()) {
       return std::unexpected(schema_error("the vector provided was empty, NonEmpty needs at least one element"));
     }
     UniqueNames ids;
     for (const json::Value& id : *list) {
-      CEDAR_ASSIGN_OR_RETURN(std::string text, as_string(id));
+      HALVERN_ASSIGN_OR_RETURN(std::string text, as_string(id));
       ids.add(std::move(text));
     }
     return std::move(ids).take();
@@ -124,7 +124,7 @@ class SchemaReader {
 
   Result<ActionSchema> read_action(const ActionDeclaration& declaration) {
     const json::Object& json = *declaration.json;
-    CEDAR_RETURN_IF_ERROR(check_fields(json, {"attributes", "appliesTo", "memberOf", "annotations"}));
+    HALVERN_RETURN_IF_ERROR(check_fields(json, {"attributes", "appliesTo", "memberOf", "annotations"}));
     if (optional_field(json, "attributes", true) != nullptr) {
       return std::unexpected(schema_error("unsupported feature used in schema: action declared with attributes: [" +
                                           std::string(declaration.uid.id()) + "]"));
@@ -137,33 +137,33 @@ class SchemaReader {
                         .principal_type_index = {},
                         .resource_type_index = {}};
     if (const json::Value* annotations = json.find("annotations")) {
-      CEDAR_ASSIGN_OR_RETURN(action.annotations, read_annotations(*annotations));
+      HALVERN_ASSIGN_OR_RETURN(action.annotations, read_annotations(*annotations));
     }
     if (const json::Value* member_of = optional_field(json, "memberOf", true)) {
-      CEDAR_ASSIGN_OR_RETURN(const json::Array* groups, as_sequence(*member_of));
+      HALVERN_ASSIGN_OR_RETURN(const json::Array* groups, as_sequence(*member_of));
       for (const json::Value& group : *groups) {
-        CEDAR_ASSIGN_OR_RETURN(EntityUid parent, action_group(group, declaration.ns));
+        HALVERN_ASSIGN_OR_RETURN(EntityUid parent, action_group(group, declaration.ns));
         action.parents.push_back(std::move(parent));
       }
       sort_unique(action.parents);
     }
     if (const json::Value* applies_to = optional_field(json, "appliesTo", true)) {
-      CEDAR_RETURN_IF_ERROR(read_applies_to(*applies_to, declaration, action));
+      HALVERN_RETURN_IF_ERROR(read_applies_to(*applies_to, declaration, action));
     }
     return action;
   }
 
   Result<void> read_applies_to(const json::Value& json, const ActionDeclaration& declaration, ActionSchema& action) {
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* applies_to, as_map(json, "struct ApplySpec"));
-    CEDAR_RETURN_IF_ERROR(check_fields(*applies_to, {"resourceTypes", "principalTypes", "context"}));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* resources, required_field(*applies_to, "resourceTypes"));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* principals, required_field(*applies_to, "principalTypes"));
-    CEDAR_ASSIGN_OR_RETURN(action.resource_types, entity_type_list(*resources, declaration.ns, resolver_));
-    CEDAR_ASSIGN_OR_RETURN(action.principal_types, entity_type_list(*principals, declaration.ns, resolver_));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* applies_to, as_map(json, "struct ApplySpec"));
+    HALVERN_RETURN_IF_ERROR(check_fields(*applies_to, {"resourceTypes", "principalTypes", "context"}));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* resources, required_field(*applies_to, "resourceTypes"));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* principals, required_field(*applies_to, "principalTypes"));
+    HALVERN_ASSIGN_OR_RETURN(action.resource_types, entity_type_list(*resources, declaration.ns, resolver_));
+    HALVERN_ASSIGN_OR_RETURN(action.principal_types, entity_type_list(*principals, declaration.ns, resolver_));
     action.principal_type_index = NameTable(action.principal_types);
     action.resource_type_index = NameTable(action.resource_types);
     if (const json::Value* context = applies_to->find("context")) {
-      CEDAR_ASSIGN_OR_RETURN(SchemaType context_type, resolver_.type(*context, declaration.ns));
+      HALVERN_ASSIGN_OR_RETURN(SchemaType context_type, resolver_.type(*context, declaration.ns));
       if (context_type.kind() != SchemaType::Kind::Record) {
         return std::unexpected(schema_error("Context for action " + declaration.uid.to_string() +
                                             " is declared with a type other than `Record`"));
@@ -176,13 +176,13 @@ class SchemaReader {
   // {"id": ..., "type"?: ...}: the action group, declared in the action's own
   // namespace or in the empty one; "type" defaults to `Action`.
   Result<EntityUid> action_group(const json::Value& json, std::string_view ns) const {
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* object, as_map(json, "struct ActionEntityUID"));
-    CEDAR_RETURN_IF_ERROR(check_fields(*object, {"id", "type"}));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* id_json, required_field(*object, "id"));
-    CEDAR_ASSIGN_OR_RETURN(std::string id, as_string(*id_json));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* object, as_map(json, "struct ActionEntityUID"));
+    HALVERN_RETURN_IF_ERROR(check_fields(*object, {"id", "type"}));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* id_json, required_field(*object, "id"));
+    HALVERN_ASSIGN_OR_RETURN(std::string id, as_string(*id_json));
     std::string type = "Action";
     if (const json::Value* type_json = object->find("type")) {
-      CEDAR_ASSIGN_OR_RETURN(type, as_string(*type_json));
+      HALVERN_ASSIGN_OR_RETURN(type, as_string(*type_json));
     }
     std::vector<std::string> candidates;
     if (type.find("::") == std::string::npos && !ns.empty()) candidates.push_back(qualify(ns, type));
@@ -233,7 +233,7 @@ class SchemaReader {
 }  // namespace
 
 Result<std::shared_ptr<const SchemaTables>> read_schema(const json::Value& document, const SchemaLimits& limits) {
-  CEDAR_ASSIGN_OR_RETURN(Declarations declarations, read_declarations(document));
+  HALVERN_ASSIGN_OR_RETURN(Declarations declarations, read_declarations(document));
   return SchemaReader(declarations, limits).run();
 }
 

@@ -41,7 +41,7 @@ constexpr std::string_view kCedarPrefix = "__cedar::";
 
 Result<void> TypeResolver::resolve_common_types() {
   for (const auto& [qualified, declaration] : declarations_.common_types) {
-    CEDAR_RETURN_IF_ERROR(common_type(qualified, 1));
+    HALVERN_RETURN_IF_ERROR(common_type(qualified, 1));
   }
   return {};
 }
@@ -61,14 +61,14 @@ Result<SchemaType> TypeResolver::type_at(const json::Value& json, std::string_vi
     return std::unexpected(
         schema_error("types nest deeper than the limit of " + std::to_string(limits_.max_type_depth) + " levels"));
   }
-  CEDAR_ASSIGN_OR_RETURN(const json::Object* object,
-                         as_map(json, "builtin type or reference to type defined in commonTypes"));
+  HALVERN_ASSIGN_OR_RETURN(const json::Object* object,
+                           as_map(json, "builtin type or reference to type defined in commonTypes"));
   if (!in_attribute) {
-    CEDAR_RETURN_IF_ERROR(check_fields(*object, {"type", "element", "attributes", "additionalAttributes", "name"}));
+    HALVERN_RETURN_IF_ERROR(check_fields(*object, {"type", "element", "attributes", "additionalAttributes", "name"}));
   }
-  CEDAR_ASSIGN_OR_RETURN(const json::Value* type_json, required_field(*object, "type"));
-  CEDAR_ASSIGN_OR_RETURN(std::string type, as_string(*type_json));
-  CEDAR_ASSIGN_OR_RETURN(SchemaType resolved, named_type(type, *object, ns, depth));
+  HALVERN_ASSIGN_OR_RETURN(const json::Value* type_json, required_field(*object, "type"));
+  HALVERN_ASSIGN_OR_RETURN(std::string type, as_string(*type_json));
+  HALVERN_ASSIGN_OR_RETURN(SchemaType resolved, named_type(type, *object, ns, depth));
   return checked_height(std::move(resolved));
 }
 
@@ -80,18 +80,18 @@ Result<SchemaType> TypeResolver::named_type(const std::string& type, const json:
     return check_fields(object, allowed, {"type", "required", "annotations"});
   };
   if (type == "String" || type == "Long" || type == "Boolean") {
-    CEDAR_RETURN_IF_ERROR(check_type_fields({}));
+    HALVERN_RETURN_IF_ERROR(check_type_fields({}));
     if (type == "String") return SchemaType::string();
     return type == "Long" ? SchemaType::long_integer() : SchemaType::boolean();
   }
   if (type == "Set") {
-    CEDAR_RETURN_IF_ERROR(check_type_fields({"element"}));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* element, required_field(object, "element"));
-    CEDAR_ASSIGN_OR_RETURN(SchemaType element_type, type_at(*element, ns, depth + 1));
+    HALVERN_RETURN_IF_ERROR(check_type_fields({"element"}));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* element, required_field(object, "element"));
+    HALVERN_ASSIGN_OR_RETURN(SchemaType element_type, type_at(*element, ns, depth + 1));
     return SchemaType::set(std::move(element_type));
   }
   if (type == "Record") {
-    CEDAR_RETURN_IF_ERROR(check_type_fields({"attributes", "additionalAttributes"}));
+    HALVERN_RETURN_IF_ERROR(check_type_fields({"attributes", "additionalAttributes"}));
     if (const json::Value* open = object.find("additionalAttributes")) {
       if (!open->is_bool()) return std::unexpected(invalid_type(*open, "a boolean"));
       if (open->as_bool()) {
@@ -100,18 +100,18 @@ Result<SchemaType> TypeResolver::named_type(const std::string& type, const json:
             "experimental, but the experimental `partial-validate` feature is not enabled"));
       }
     }
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* attributes_json, required_field(object, "attributes"));
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* attribute_map, as_map(*attributes_json));
-    CEDAR_ASSIGN_OR_RETURN(RecordType record, attributes(*attribute_map, ns, depth));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* attributes_json, required_field(object, "attributes"));
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* attribute_map, as_map(*attributes_json));
+    HALVERN_ASSIGN_OR_RETURN(RecordType record, attributes(*attribute_map, ns, depth));
     return SchemaType::record(std::move(record));
   }
   if (type == "Entity" || type == "Extension" || type == "EntityOrCommon") {
-    CEDAR_RETURN_IF_ERROR(check_type_fields({"name"}));
-    CEDAR_ASSIGN_OR_RETURN(const json::Value* name_json, required_field(object, "name"));
-    CEDAR_ASSIGN_OR_RETURN(std::string name, as_string(*name_json));
+    HALVERN_RETURN_IF_ERROR(check_type_fields({"name"}));
+    HALVERN_ASSIGN_OR_RETURN(const json::Value* name_json, required_field(object, "name"));
+    HALVERN_ASSIGN_OR_RETURN(std::string name, as_string(*name_json));
     if (type == "EntityOrCommon") return entity_or_common(name, ns, depth);
     if (type == "Entity") {
-      CEDAR_ASSIGN_OR_RETURN(std::string entity_type, entity_type_name(name, ns));
+      HALVERN_ASSIGN_OR_RETURN(std::string entity_type, entity_type_name(name, ns));
       return SchemaType::entity(std::move(entity_type));
     }
     for (std::string_view extension : kExtensionTypes) {
@@ -119,7 +119,7 @@ Result<SchemaType> TypeResolver::named_type(const std::string& type, const json:
     }
     return std::unexpected(schema_error("unknown extension type `" + name + "`"));
   }
-  CEDAR_RETURN_IF_ERROR(check_type_fields({}));
+  HALVERN_RETURN_IF_ERROR(check_type_fields({}));
   return type_reference(type, ns, depth);
 }
 
@@ -127,9 +127,9 @@ Result<RecordType> TypeResolver::attributes(const json::Object& record, std::str
   std::vector<RecordType::Attribute> attributes;
   attributes.reserve(record.size());
   for (const auto& [name, json] : record) {
-    CEDAR_ASSIGN_OR_RETURN(const json::Object* object,
-                           as_map(json, "builtin type or reference to type defined in commonTypes"));
-    CEDAR_RETURN_IF_ERROR(check_fields(
+    HALVERN_ASSIGN_OR_RETURN(const json::Object* object,
+                             as_map(json, "builtin type or reference to type defined in commonTypes"));
+    HALVERN_RETURN_IF_ERROR(check_fields(
         *object, {"type", "element", "attributes", "additionalAttributes", "name", "required", "annotations"}));
     AttributeType attribute{SchemaType::boolean(), true, {}};
     if (const json::Value* required = object->find("required")) {
@@ -137,9 +137,9 @@ Result<RecordType> TypeResolver::attributes(const json::Object& record, std::str
       attribute.required = required->as_bool();
     }
     if (const json::Value* annotations = object->find("annotations")) {
-      CEDAR_ASSIGN_OR_RETURN(attribute.annotations, read_annotations(*annotations));
+      HALVERN_ASSIGN_OR_RETURN(attribute.annotations, read_annotations(*annotations));
     }
-    CEDAR_ASSIGN_OR_RETURN(attribute.type, type_at(json, ns, depth + 1, true));
+    HALVERN_ASSIGN_OR_RETURN(attribute.type, type_at(json, ns, depth + 1, true));
     attributes.emplace_back(name, std::move(attribute));
   }
   return RecordType(std::move(attributes));

@@ -16,9 +16,10 @@
 
 #include "platform/hex.h"
 #include "platform/internal/json_scan.h"
+#include "platform/result_macros.h"
 #include "platform/utf8.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 namespace {
 
 // Sinks receive runs of the input and decoded escapes.
@@ -86,7 +87,7 @@ std::expected<void, Error> Cursor::string_into(std::string& out) {
 
 std::expected<std::string_view, Error> Cursor::string_view(std::string& scratch) {
   ViewSink sink{scratch, {}};
-  if (auto scanned = scan_string(sink, Surrogates::Strict); !scanned) return std::unexpected(scanned.error());
+  HALVERN_RETURN_IF_ERROR(scan_string(sink, Surrogates::Strict));
   return sink.result();
 }
 
@@ -143,10 +144,9 @@ std::expected<void, Error> Cursor::scan_escape(Sink& sink, Surrogates surrogates
     case 'u': break;
     default: return std::unexpected(error("invalid escape"));
   }
-  const auto unit = hex_escape();
-  if (!unit) return std::unexpected(unit.error());
+  HALVERN_ASSIGN_OR_RETURN(const auto unit, hex_escape());
   if (surrogates == Surrogates::Lenient) return {};  // the text is discarded
-  const std::uint32_t first = *unit;
+  const std::uint32_t first = unit;
   // A trailing surrogate first is reported with the leading-surrogate text,
   // as the usual Rust reader does.
   if (first >= 0xDC00 && first <= 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
@@ -158,12 +158,11 @@ std::expected<void, Error> Cursor::scan_escape(Sink& sink, Surrogates surrogates
     if (pos_ == text_.size()) return std::unexpected(error("EOF while parsing a string"));
     if (text_[pos_++] != expected) return std::unexpected(error("unexpected end of hex escape"));
   }
-  const auto second = hex_escape();
-  if (!second) return std::unexpected(second.error());
-  if (*second < 0xDC00 || *second > 0xDFFF) {
+  HALVERN_ASSIGN_OR_RETURN(const auto second, hex_escape());
+  if (second < 0xDC00 || second > 0xDFFF) {
     return std::unexpected(error("lone leading surrogate in hex escape"));
   }
-  sink.code_point(0x10000 + ((first - 0xD800) << 10) + (*second - 0xDC00U));
+  sink.code_point(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00U));
   return {};
 }
 
@@ -183,4 +182,4 @@ std::expected<std::uint16_t, Error> Cursor::hex_escape() {
   return static_cast<std::uint16_t>(value);
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -17,7 +17,7 @@
 #include "platform/json_error.h"
 #include "platform/json_value.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 inline constexpr int kEnd = -1;  // "byte" returned at the end of the text
 
@@ -98,4 +98,4 @@ class Cursor {
   std::size_t pos_ = 0;
 };
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

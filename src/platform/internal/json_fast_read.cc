@@ -30,7 +30,7 @@
 #include "platform/internal/simd.h"
 #include "platform/thread_kept.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 namespace {
 
 namespace dom = simdjson::dom;
@@ -191,4 +191,4 @@ std::optional<Value> read_validated(std::string_view text, std::size_t max_depth
   return value;
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -14,7 +14,7 @@ namespace simdjson::dom {
 class parser;
 }  // namespace simdjson::dom
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 // A parser keeps its buffers between texts (about 15 bytes per byte of the
 // largest text read); one that grew beyond this many bytes of text is let go
@@ -61,4 +61,4 @@ enum class RootKeys : bool { Fold, Refuse };
 [[nodiscard]] std::optional<Value> read_validated(std::string_view text, std::size_t max_depth,
                                                   RootKeys root_keys = RootKeys::Fold);
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 // One bit of 64, from a key's length and end bytes: keys with different
 // bits differ.
@@ -89,4 +89,4 @@ template <typename KeyAt>
   return false;
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -19,7 +19,7 @@
 #include "platform/internal/json_scan.h"
 #include "platform/internal/simd.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 // Copies `size` (< 16) bytes from `from` to `to` and returns a block that
 // holds those bytes and no others (some of them twice), for one scan. The
@@ -143,4 +143,4 @@ template <typename Integer>
   if (!written) [[unlikely]] append_integer_member(out, head, value);
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -17,8 +17,9 @@
 #include <optional>
 
 #include "platform/internal/json_cursor.h"
+#include "platform/result_macros.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 namespace {
 
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -159,9 +160,8 @@ std::expected<Number, Error> Cursor::number() {
   }
   if (peek() == 'e' || peek() == 'E') {
     ++pos_;
-    const auto vanishes = exponent(all_digits_zero);
-    if (!vanishes) return std::unexpected(vanishes.error());
-    if (*vanishes) return double_number(negative ? -0.0 : 0.0);
+    HALVERN_ASSIGN_OR_RETURN(const auto vanishes, exponent(all_digits_zero));
+    if (vanishes) return double_number(negative ? -0.0 : 0.0);
     integral = false;
   }
 
@@ -202,7 +202,7 @@ std::expected<void, Error> Cursor::skip_number() {
     ++pos_;
     // Read as if every digit were zero, the one case in which exponent()
     // checks no magnitude: its grammar and errors are all that is wanted.
-    if (auto vanishes = exponent(/*all_digits_zero=*/true); !vanishes) return std::unexpected(vanishes.error());
+    HALVERN_RETURN_IF_ERROR(exponent(/*all_digits_zero=*/true));
   }
   return {};
 }
@@ -242,4 +242,4 @@ std::expected<Number, Error> Cursor::floating(std::size_t start) const {
   return double_number(value);
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -13,7 +13,7 @@
 
 #include "platform/internal/simd.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 // Which bytes stop the scan besides '"', '\\' and control characters (< 0x20).
 enum class StopAt : bool { Escapes, EscapesAndNonAscii };
@@ -91,4 +91,4 @@ inline bool holds(std::string_view text, std::string_view needle) {
   return false;
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

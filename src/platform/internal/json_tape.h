@@ -21,7 +21,7 @@
 
 #include "platform/internal/simd.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 struct Tape {
   // A container's child count when the tape holds it; a larger count is
@@ -66,4 +66,4 @@ struct Tape {
   }
 };
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

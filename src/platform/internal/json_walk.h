@@ -13,7 +13,7 @@
 
 #include "platform/json_value.h"
 
-namespace halvern::json::detail {
+namespace halvern::json::internal {
 
 // A stack that keeps its first N items in place and allocates only beyond
 // them, so that walking an ordinarily nested value allocates nothing.
@@ -78,4 +78,4 @@ inline bool is_nonempty_container(const Value& value) {
   return (value.is_array() && !value.as_array().empty()) || (value.is_object() && !value.as_object().empty());
 }
 
-}  // namespace halvern::json::detail
+}  // namespace halvern::json::internal

@@ -8,7 +8,7 @@
 
 #include "policy/entity_ref.h"
 
-namespace halvern::policy_internal {
+namespace halvern::policy::internal {
 namespace {
 
 // matches_reference_list, prepared once per reference list.
@@ -282,4 +282,4 @@ ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
   return keys;
 }
 
-}  // namespace halvern::policy_internal
+}  // namespace halvern::policy::internal

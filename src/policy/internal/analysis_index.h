@@ -34,7 +34,7 @@
 #include "policy/policy_analysis.h"
 #include "policy/policy_label.h"
 
-namespace halvern::policy_internal {
+namespace halvern::policy::internal {
 
 // The reference-list test of one slot, prepared.
 struct ReferenceTest {
@@ -243,4 +243,4 @@ class AnalysisIndex {
   std::vector<std::uint32_t> id_users_;  // at each id, the entries needing it
 };
 
-}  // namespace halvern::policy_internal
+}  // namespace halvern::policy::internal

@@ -1,6 +1,6 @@
 #include "policy/internal/context_read_union.h"
 
-namespace halvern::policy_internal {
+namespace halvern::policy::internal {
 
 void ContextReadUnion::add(const cedar::ContextReads& reads) {
   if (reads.whole_record) {
@@ -25,4 +25,4 @@ void ContextReadUnion::remove(const cedar::ContextReads& reads) {
   }
 }
 
-}  // namespace halvern::policy_internal
+}  // namespace halvern::policy::internal

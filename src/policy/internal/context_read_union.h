@@ -15,7 +15,7 @@
 #include "cedar/context_reads.h"
 #include "platform/text_map.h"
 
-namespace halvern::policy_internal {
+namespace halvern::policy::internal {
 
 class ContextReadUnion {
  public:
@@ -34,4 +34,4 @@ class ContextReadUnion {
   cedar::ContextReadTable whole_record_{cedar::ContextReads::everything()};
 };
 
-}  // namespace halvern::policy_internal
+}  // namespace halvern::policy::internal

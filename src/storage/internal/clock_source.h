@@ -6,11 +6,11 @@
 
 #include "platform/clock.h"
 
-namespace halvern::storage_internal {
+namespace halvern::storage::internal {
 
 // A non-owning handle to the process-wide system clock.
 [[nodiscard]] inline std::shared_ptr<const Clock> system_clock_source() {
   return std::shared_ptr<const Clock>(std::shared_ptr<const Clock>{}, &SystemClock::instance());
 }
 
-}  // namespace halvern::storage_internal
+}  // namespace halvern::storage::internal

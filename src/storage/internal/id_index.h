@@ -12,7 +12,7 @@
 #include "platform/fair_shared_mutex.h"
 #include "storage/internal/record_map.h"
 
-namespace halvern::storage_internal {
+namespace halvern::storage::internal {
 
 class IdIndex {
  public:
@@ -55,4 +55,4 @@ class IdIndex {
   TextMap<std::vector<std::string>> lists_;
 };
 
-}  // namespace halvern::storage_internal
+}  // namespace halvern::storage::internal

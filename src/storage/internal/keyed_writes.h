@@ -10,7 +10,7 @@
 #include "storage/internal/record_map.h"
 #include "storage/store_errors.h"
 
-namespace halvern::storage_internal {
+namespace halvern::storage::internal {
 
 template <typename Record, RecordHolding holding>
 [[nodiscard]] AuthzResult<Record> create_record(RecordMap<Record, holding>& records, Record record,
@@ -26,4 +26,4 @@ template <typename Record, RecordHolding holding>
   return record;
 }
 
-}  // namespace halvern::storage_internal
+}  // namespace halvern::storage::internal

@@ -38,7 +38,7 @@
 #include "platform/fair_shared_mutex.h"
 #include "platform/text_map.h"
 
-namespace halvern::storage_internal {
+namespace halvern::storage::internal {
 
 enum class RecordHolding : bool { Copies, Shared };
 
@@ -180,4 +180,4 @@ class RecordMap {
   Map map_;
 };
 
-}  // namespace halvern::storage_internal
+}  // namespace halvern::storage::internal

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/time.h"
 
-namespace halvern::storage_internal {
+namespace halvern::storage::internal {
 
 // An action counter one step further. It stops at its maximum instead of
 // wrapping to 0: a wrap would silently hand a spent action budget back.
@@ -32,4 +32,4 @@ void keep_first(std::vector<T>& list, std::optional<std::uint64_t> limit) {
   }
 }
 
-}  // namespace halvern::storage_internal
+}  // namespace halvern::storage::internal

@@ -8,7 +8,7 @@
 
 #include "models/authz_error.h"
 
-namespace halvern::storage_internal {
+namespace halvern::storage::internal {
 
 template <typename T, typename Function>
 [[nodiscard]] auto map_result(AuthzResult<T> result, Function function)
@@ -17,4 +17,4 @@ template <typename T, typename Function>
   return function(std::move(*result));
 }
 
-}  // namespace halvern::storage_internal
+}  // namespace halvern::storage::internal

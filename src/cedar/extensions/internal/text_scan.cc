@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
-namespace halvern::cedar::extensions_internal {
+namespace halvern::cedar::extensions::internal {
 
 std::optional<std::int64_t> TextCursor::fixed_digits(std::size_t count) noexcept {
   if (text_.size() - pos_ < count) return std::nullopt;
@@ -71,4 +71,4 @@ std::unexpected<std::string> invalid_text(std::string_view type_name, std::strin
   return std::unexpected(std::move(message));
 }
 
-}  // namespace halvern::cedar::extensions_internal
+}  // namespace halvern::cedar::extensions::internal

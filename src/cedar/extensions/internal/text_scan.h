@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvern::cedar::extensions_internal {
+namespace halvern::cedar::extensions::internal {
 
 [[nodiscard]] constexpr bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -62,4 +62,4 @@ class TextCursor {
                                                         std::string_view text,
                                                         std::string_view reason);
 
-}  // namespace halvern::cedar::extensions_internal
+}  // namespace halvern::cedar::extensions::internal
