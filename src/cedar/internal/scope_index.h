@@ -68,11 +68,9 @@ class ScopeIndex {
   using Positions = std::vector<std::uint32_t>;
 
   // Positions filed under keys that policy authors choose (uids, type
-  // names); a key stays until clear(). Found through a TextIndex by Hash
-  // while every key sits within kMaxProbes slots of its home, so that a
-  // lookup probes a bounded number of slots; once a key would sit further,
-  // by the keyed Fallback from then on (both the same: keyed throughout).
-  template <typename Key, typename Hash, typename Fallback = Hash>
+  // names); a key stays until clear(). Found through a TextIndex by Hash,
+  // which is keyed, so that nobody can choose keys that share a probe run.
+  template <typename Key, typename Hash>
   class Buckets {
    public:
     [[nodiscard]] bool empty() const { return keys_.empty(); }
@@ -82,38 +80,21 @@ class ScopeIndex {
     // Null when no position is filed under the key.
     template <typename Probe>
     [[nodiscard]] const Positions* find(const Probe& key) const {
-      const std::size_t bucket = bucket_of(key);
+      const std::size_t bucket = index_.find(key, key_at());
       return bucket == kAbsent ? nullptr : &positions_[bucket];
     }
     // The key's positions, made empty the first time.
     Positions& file(const Key& key) {
-      if (const std::size_t known = bucket_of(key); known != kAbsent) return positions_[known];
+      if (const std::size_t known = index_.find(key, key_at()); known != kAbsent) return positions_[known];
       const std::size_t bucket = keys_.size();
       keys_.push_back(key);
       positions_.emplace_back();
-      if (fallen_back_) {
-        fallback_.add(bucket, key_at());
-      } else {
-        index_.add(bucket, key_at());
-        if (index_.longest_probe() > kMaxProbes) fall_back();
-      }
+      index_.add(bucket, key_at());
       return positions_[bucket];
     }
 
    private:
     static constexpr std::size_t kAbsent = TextIndex<Hash>::kAbsent;
-    static constexpr std::size_t kMaxProbes = std::is_same_v<Hash, Fallback> ? kAbsent : 128;
-
-    template <typename Probe>
-    [[nodiscard]] std::size_t bucket_of(const Probe& key) const {
-      return fallen_back_ ? fallback_.find(key, key_at()) : index_.find(key, key_at());
-    }
-    void fall_back() {
-      fallen_back_ = true;
-      index_ = TextIndex<Hash>();
-      fallback_.reset(keys_.size());
-      for (std::size_t bucket = 0; bucket < keys_.size(); ++bucket) fallback_.add(bucket, key_at());
-    }
 
     [[nodiscard]] auto key_at() const {
       return [this](std::size_t bucket) -> const Key& { return keys_[bucket]; };
@@ -121,10 +102,8 @@ class ScopeIndex {
     std::vector<Key> keys_;  // by bucket
     std::vector<Positions> positions_;
     TextIndex<Hash> index_;
-    TextIndex<Fallback> fallback_;
-    bool fallen_back_ = false;
   };
-  using UidBuckets = Buckets<EntityUid, MadeUidHash, UidTextHash>;
+  using UidBuckets = Buckets<EntityUid, MadeUidHash>;
   using TypeBuckets = Buckets<std::string, TextHash>;
 
   // What the scope of one policy needs, as hashes: 48 bytes per policy, so
