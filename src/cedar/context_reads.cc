@@ -64,21 +64,21 @@ ContextReadTable::ContextReadTable(const ContextReads& reads)
   if (whole_record_) return;
   order_keys_.reserve(reads.attributes.size());
   for (const std::string& attribute : reads.attributes) {
-    lengths_.add(attribute.size());
+    shapes_.add(attribute);
     order_keys_.push_back(text_order_key(attribute));
   }
 }
 
 std::size_t ContextReadTable::add(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
-  lengths_.add(attribute.size());
+  shapes_.add(attribute);
   order_keys_.push_back(text_order_key(attribute));
   return names_.add(std::string(attribute));
 }
 
 std::size_t ContextReadTable::add_reusing(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
-  lengths_.add(attribute.size());
+  shapes_.add(attribute);
   const std::size_t placed = names_.add_reusing(std::string(attribute));
   if (placed == order_keys_.size()) {
     order_keys_.push_back(text_order_key(attribute));

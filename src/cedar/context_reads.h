@@ -21,7 +21,7 @@
 #include "cedar/policy.h"
 #include "cedar/schema/name_table.h"
 #include "platform/json_value.h"
-#include "platform/length_set.h"
+#include "platform/text_shape_set.h"
 
 namespace halvern::cedar {
 
@@ -41,7 +41,7 @@ struct ContextReads {
 
 // The keys of one request's context, each hashed at most once however many
 // ContextReadTables look it up (they all hash under the process's key), and
-// only when one of them holds a name of its length. Views the object, which
+// only when one of them holds a name of its shape (length and last byte). Views the object, which
 // must outlive it; a value that is not an object has no keys.
 class ContextKeyHashes {
  public:
@@ -94,21 +94,22 @@ class ContextReadTable {
   [[nodiscard]] std::size_t end_position() const { return names_.end_position(); }
   // The attribute's position among the attributes read by name; kNotRead
   // for one not read by name. Most keys of a large context have a length
-  // that no read name has: one bit test turns them away before any hashing.
+  // and last byte that no read name has together: one bit test turns them
+  // away before any hashing.
   [[nodiscard]] std::size_t position(std::string_view attribute) const {
-    if (!lengths_.may_hold(attribute.size())) return kNotRead;
+    if (!shapes_.may_hold(attribute)) return kNotRead;
     return names_.find(attribute);
   }
   // The same for a key of a request's context, hashed at most once for
   // every table that looks it up.
   [[nodiscard]] std::size_t position(ContextKeyHashes& keys, std::size_t index) const {
     const std::string_view attribute = keys.key(index);
-    if (!lengths_.may_hold(attribute.size())) return kNotRead;
+    if (!shapes_.may_hold(attribute)) return kNotRead;
     return names_.find_hashed(attribute, keys.hash(index));
   }
   // As covers(), for an attribute whose hash() is known.
   [[nodiscard]] bool covers_hashed(std::string_view attribute, std::size_t hash) const {
-    return whole_record_ || (lengths_.may_hold(attribute.size()) && names_.find_hashed(attribute, hash) != kNotRead);
+    return whole_record_ || (shapes_.may_hold(attribute) && names_.find_hashed(attribute, hash) != kNotRead);
   }
   // A name's hash in every ContextReadTable.
   [[nodiscard]] static std::size_t hash(std::string_view name) { return internal::NameTable::hash(name); }
@@ -137,7 +138,7 @@ class ContextReadTable {
 
  private:
   bool whole_record_ = false;
-  LengthSet lengths_;  // of every name added (a removed one's length may stay)
+  TextShapeSet shapes_;  // of every name added (a removed one's shape may stay)
   internal::NameTable names_;
   std::vector<std::uint64_t> order_keys_;  // by position
 };
