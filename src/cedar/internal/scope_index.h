@@ -70,6 +70,8 @@ class ScopeIndex {
   // Positions filed under keys that policy authors choose (uids, type
   // names); a key stays until clear(). Found through a TextIndex by Hash,
   // which is keyed, so that nobody can choose keys that share a probe run.
+  // Each key's hash is kept beside it: the index reads it to place a key
+  // again, and a probe reaches a uid's text only when the hashes agree.
   template <typename Key, typename Hash>
   class Buckets {
    public:
@@ -85,23 +87,47 @@ class ScopeIndex {
     }
     // The key's positions, made empty the first time.
     Positions& file(const Key& key) {
-      if (const std::size_t known = index_.find(key, key_at()); known != kAbsent) return positions_[known];
+      const std::size_t hash = hash_(key);
+      if (const std::size_t known = index_.find_hashed(key, hash, key_at()); known != kAbsent) {
+        return positions_[known];
+      }
       const std::size_t bucket = keys_.size();
       keys_.push_back(key);
+      hashes_.push_back(hash);
       positions_.emplace_back();
       index_.add(bucket, key_at());
       return positions_[bucket];
     }
 
    private:
-    static constexpr std::size_t kAbsent = TextIndex<Hash>::kAbsent;
+    // A filed key as the index reads it: its hash and where it is held.
+    struct Filed {
+      std::size_t hash;
+      const Key* key;
+
+      template <typename Probe>
+      friend bool operator==(const Filed& filed, const Probe& probe) {
+        // A uid carries the hash the uid buckets file it by.
+        if constexpr (std::is_same_v<Hash, MadeUidHash>) {
+          if (filed.hash != probe.hash()) return false;
+        }
+        return *filed.key == probe;
+      }
+    };
+    struct FiledHash : Hash {
+      using Hash::operator();
+      std::size_t operator()(const Filed& filed) const { return filed.hash; }
+    };
+    static constexpr std::size_t kAbsent = TextIndex<FiledHash>::kAbsent;
 
     [[nodiscard]] auto key_at() const {
-      return [this](std::size_t bucket) -> const Key& { return keys_[bucket]; };
+      return [this](std::size_t bucket) { return Filed{hashes_[bucket], &keys_[bucket]}; };
     }
+    FiledHash hash_;
     std::vector<Key> keys_;  // by bucket
+    std::vector<std::size_t> hashes_;  // by bucket, hash_ of its key
     std::vector<Positions> positions_;
-    TextIndex<Hash> index_;
+    TextIndex<FiledHash> index_{hash_};
   };
   using UidBuckets = Buckets<EntityUid, MadeUidHash>;
   using TypeBuckets = Buckets<std::string, TextHash>;
