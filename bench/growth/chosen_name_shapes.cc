@@ -2,14 +2,12 @@
 // policy set's ids, the scope index's buckets by `principal is T` type and by
 // `principal == Agent::"id"` uid, and a policy's annotation names. Each comes
 // in twins of one size: plain names, and names crafted (before the timing) to
-// share one home slot of the table under keyed_hash_testing::kTestingKey (the
-// uids: under the hash they were made with, which the scope index reads until
-// a uid sits too far from its home, then falls back to its keyed hash). The
-// tables draw keys of their own, so the crafted names cost what the plain
-// ones do. With HALVERN_GROWTH_FIXED_KEYS set in the environment a third
-// shape of each runs with every table given the testing key, to show that the
-// crafted names do collide there: those grow quadratically and fail (not the
-// uids, whose crafted names collide without it).
+// share one home slot of the table under keyed_hash_testing::kTestingKey
+// (the uids: as a uid is hashed when made, under that key). The tables draw
+// keys of their own, so the crafted names cost what the plain ones do. With
+// HALVERN_GROWTH_FIXED_KEYS set in the environment a third shape of each runs
+// with every table given the testing key, to show that the crafted names do
+// collide there: those grow quadratically and fail.
 //
 // Each kind runs on the Cedar engine (parse each policy and add it to a
 // fresh PolicySet) and through AuthzService::add_policy, the path of the
@@ -23,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "cedar/internal/uid_text_hash.h"
 #include "cedar/policy.h"
 #include "cedar/policy_set.h"
 #include "growth/shapes.h"
+#include "platform/keyed_hash.h"
 #include "platform/keyed_hash_testing.h"
 
 namespace halvern::growth {
@@ -78,8 +76,12 @@ std::function<std::vector<PolicyText>(const std::vector<std::string>&)> one_per_
 
 std::vector<Kind> kinds() {
   const auto text_hash = [](std::string_view text) { return keyed_hash(kTestingKey, text); };
+  // As a short uid is hashed (its type, a zero byte, its id), under kTestingKey.
   const auto agent_hash = [](std::string_view id) {
-    return cedar::internal::MadeUidHash()(*cedar::EntityUid::make("Agent", id));
+    std::string text("Agent");
+    text += '\0';
+    text += id;
+    return keyed_hash(kTestingKey, text);
   };
   const std::string kAny = "permit(principal, action, resource);";
   return {

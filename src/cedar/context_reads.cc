@@ -52,27 +52,33 @@ bool ContextReads::covers(std::string_view attribute) const {
   return whole_record || std::ranges::binary_search(attributes, attribute, std::less<>{});
 }
 
+ContextKeyHashes::ContextKeyHashes(const json::Value& context) {
+  if (!context.is_object()) return;
+  entries_ = context.as_object().entries();
+  if (entries_.size() > kHeld) more_.assign(entries_.size() - kHeld, 0);
+}
+
 ContextReadTable::ContextReadTable(const ContextReads& reads)
     : whole_record_(reads.whole_record),
       names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {
   if (whole_record_) return;
   order_keys_.reserve(reads.attributes.size());
   for (const std::string& attribute : reads.attributes) {
-    lengths_.add(attribute.size());
+    shapes_.add(attribute);
     order_keys_.push_back(text_order_key(attribute));
   }
 }
 
 std::size_t ContextReadTable::add(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
-  lengths_.add(attribute.size());
+  shapes_.add(attribute);
   order_keys_.push_back(text_order_key(attribute));
   return names_.add(std::string(attribute));
 }
 
 std::size_t ContextReadTable::add_reusing(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
-  lengths_.add(attribute.size());
+  shapes_.add(attribute);
   const std::size_t placed = names_.add_reusing(std::string(attribute));
   if (placed == order_keys_.size()) {
     order_keys_.push_back(text_order_key(attribute));

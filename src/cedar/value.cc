@@ -24,11 +24,11 @@ std::expected<EntityType, Error> EntityType::parse(std::string_view text) {
 namespace {
 
 // Callers choose ids (and types), and the stores index uids by this hash:
-// it is keyed with one random key per process, drawn on first use. A short
+// it is keyed with the process's random key (HashKey::process). A short
 // uid is hashed as one text, its type, a zero byte (never in a type name, so
 // the text tells the two apart) and its id: one pass instead of two.
 std::size_t uid_hash(std::string_view type, std::string_view id) {
-  static const HashKey key = HashKey::fresh();
+  const HashKey& key = HashKey::process();
   constexpr std::size_t kJoinedBytes = 64;
   if (type.size() + 1 + id.size() > kJoinedBytes) return combine_hashes(keyed_hash(key, type), keyed_hash(key, id));
   std::array<char, kJoinedBytes> joined;

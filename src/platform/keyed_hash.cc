@@ -61,6 +61,11 @@ HashKey HashKey::fresh() noexcept {
   return HashKey{mix(mix(base.k0 + step)), mix(mix(base.k1 ^ step))};
 }
 
+const HashKey& HashKey::process() noexcept {
+  static const HashKey key = fresh();
+  return key;
+}
+
 namespace keyed_hash_testing {
 
 void fix_hash_keys(std::optional<HashKey> key) noexcept {

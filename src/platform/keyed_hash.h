@@ -32,6 +32,10 @@ struct HashKey {
   // places that cannot report an error, so should the operating system's
   // source fail, the base comes from the clocks and the process's addresses.
   [[nodiscard]] static HashKey fresh() noexcept;
+  // One key for the whole process, drawn by fresh() on first use: for
+  // tables that look up the same texts, so that a text hashed once serves
+  // them all. Random per process, so it guards them as a key of their own.
+  [[nodiscard]] static const HashKey& process() noexcept;
 };
 
 namespace platform::internal {

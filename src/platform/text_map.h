@@ -33,6 +33,15 @@ class TextHash {
   HashKey key_;
 };
 
+// Hashes texts under the process's key (HashKey::process): tables that use
+// it can be searched with a hash computed once for several of them.
+struct ProcessTextHash {
+  using keyed_hash_tag = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return static_cast<std::size_t>(keyed_hash(HashKey::process(), text));
+  }
+};
+
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 

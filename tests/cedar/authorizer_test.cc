@@ -241,8 +241,8 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
 
 // Ids and scope types crafted to share one home slot under a known key, with
 // every table given that key, and scope uids sharing one home slot of the
-// hash they were made with, so that the scope index's uid buckets fall back
-// to their keyed hash: probe runs as long as the set, removals that shift
+// hash they were made with, so that the scope index's uid buckets hold one
+// long probe run too: probe runs as long as the set, removals that shift
 // them back, and every lookup still answers exactly.
 TEST(PolicySet, AnswersAlikeWhenChosenNamesShareOneProbeRun) {
   using keyed_hash_testing::kTestingKey;

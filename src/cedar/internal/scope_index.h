@@ -68,11 +68,11 @@ class ScopeIndex {
   using Positions = std::vector<std::uint32_t>;
 
   // Positions filed under keys that policy authors choose (uids, type
-  // names); a key stays until clear(). Found through a TextIndex by Hash
-  // while every key sits within kMaxProbes slots of its home, so that a
-  // lookup probes a bounded number of slots; once a key would sit further,
-  // by the keyed Fallback from then on (both the same: keyed throughout).
-  template <typename Key, typename Hash, typename Fallback = Hash>
+  // names); a key stays until clear(). Found through a TextIndex by Hash,
+  // which is keyed, so that nobody can choose keys that share a probe run.
+  // Each key's hash is kept beside it: the index reads it to place a key
+  // again, and a probe reaches a uid's text only when the hashes agree.
+  template <typename Key, typename Hash>
   class Buckets {
    public:
     [[nodiscard]] bool empty() const { return keys_.empty(); }
@@ -82,49 +82,54 @@ class ScopeIndex {
     // Null when no position is filed under the key.
     template <typename Probe>
     [[nodiscard]] const Positions* find(const Probe& key) const {
-      const std::size_t bucket = bucket_of(key);
+      const std::size_t bucket = index_.find(key, key_at());
       return bucket == kAbsent ? nullptr : &positions_[bucket];
     }
     // The key's positions, made empty the first time.
     Positions& file(const Key& key) {
-      if (const std::size_t known = bucket_of(key); known != kAbsent) return positions_[known];
+      const std::size_t hash = hash_(key);
+      if (const std::size_t known = index_.find_hashed(key, hash, key_at()); known != kAbsent) {
+        return positions_[known];
+      }
       const std::size_t bucket = keys_.size();
       keys_.push_back(key);
+      hashes_.push_back(hash);
       positions_.emplace_back();
-      if (fallen_back_) {
-        fallback_.add(bucket, key_at());
-      } else {
-        index_.add(bucket, key_at());
-        if (index_.longest_probe() > kMaxProbes) fall_back();
-      }
+      index_.add(bucket, key_at());
       return positions_[bucket];
     }
 
    private:
-    static constexpr std::size_t kAbsent = TextIndex<Hash>::kAbsent;
-    static constexpr std::size_t kMaxProbes = std::is_same_v<Hash, Fallback> ? kAbsent : 128;
+    // A filed key as the index reads it: its hash and where it is held.
+    struct Filed {
+      std::size_t hash;
+      const Key* key;
 
-    template <typename Probe>
-    [[nodiscard]] std::size_t bucket_of(const Probe& key) const {
-      return fallen_back_ ? fallback_.find(key, key_at()) : index_.find(key, key_at());
-    }
-    void fall_back() {
-      fallen_back_ = true;
-      index_ = TextIndex<Hash>();
-      fallback_.reset(keys_.size());
-      for (std::size_t bucket = 0; bucket < keys_.size(); ++bucket) fallback_.add(bucket, key_at());
-    }
+      template <typename Probe>
+      friend bool operator==(const Filed& filed, const Probe& probe) {
+        // A uid carries the hash the uid buckets file it by.
+        if constexpr (std::is_same_v<Hash, MadeUidHash>) {
+          if (filed.hash != probe.hash()) return false;
+        }
+        return *filed.key == probe;
+      }
+    };
+    struct FiledHash : Hash {
+      using Hash::operator();
+      std::size_t operator()(const Filed& filed) const { return filed.hash; }
+    };
+    static constexpr std::size_t kAbsent = TextIndex<FiledHash>::kAbsent;
 
     [[nodiscard]] auto key_at() const {
-      return [this](std::size_t bucket) -> const Key& { return keys_[bucket]; };
+      return [this](std::size_t bucket) { return Filed{hashes_[bucket], &keys_[bucket]}; };
     }
+    FiledHash hash_;
     std::vector<Key> keys_;  // by bucket
+    std::vector<std::size_t> hashes_;  // by bucket, hash_ of its key
     std::vector<Positions> positions_;
-    TextIndex<Hash> index_;
-    TextIndex<Fallback> fallback_;
-    bool fallen_back_ = false;
+    TextIndex<FiledHash> index_{hash_};
   };
-  using UidBuckets = Buckets<EntityUid, MadeUidHash, UidTextHash>;
+  using UidBuckets = Buckets<EntityUid, MadeUidHash>;
   using TypeBuckets = Buckets<std::string, TextHash>;
 
   // What the scope of one policy needs, as hashes: 48 bytes per policy, so

@@ -2,8 +2,8 @@
 // UidTextHash hashes its text (type and id) under a key of its own, drawn
 // when it is default-constructed: for tables keyed by uids that policy
 // authors or callers choose, which must not rely on an unkeyed hash.
-// MadeUidHash reuses the hash the uid was made with: for such a table only
-// where its probes are bounded and it falls back to UidTextHash.
+// MadeUidHash reuses the hash the uid was made with, keyed under the
+// process's key: as safe for such a table, and no text is hashed again.
 #pragma once
 
 #include <cstdint>
@@ -31,15 +31,10 @@ class UidTextHash {
   HashKey key_;
 };
 
-// The hash a uid was given when made, its bits mixed down to the low ones
-// a table of positions reads: cheap, as no lookup hashes the text again.
+// The hash a uid was given when made (EntityUid::hash, keyed under the
+// process's key): a table keyed by uids need not hash their text again.
 struct MadeUidHash {
-  std::uint64_t operator()(const EntityUid& uid) const {
-    std::uint64_t hash = uid.hash();
-    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
-    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;
-    return hash ^ (hash >> 31);
-  }
+  std::uint64_t operator()(const EntityUid& uid) const { return uid.hash(); }
 };
 
 }  // namespace halvern::cedar::internal
