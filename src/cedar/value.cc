@@ -41,8 +41,11 @@ std::size_t uid_hash(std::string_view type, std::string_view id) {
 // EntityUid::make keeps the uids it made last on each thread, one per slot
 // by a fast unkeyed hash: the entity JSON and the request of one
 // authorization name the same few entities, and a uid found again costs no
-// allocation, no name check and no keyed hash. Chosen names that share a
-// slot only miss it. Per thread, so no lock; a few dozen short names, so
+// allocation, no name check and no keyed hash, and is the same record as the
+// store's, so comparing the two reads no text. The names' hashes are
+// combined in order: xor-ed, a typical request's Agent::"agent-1",
+// Action::"invoke" and Toolbox::"toolbox-1" fell in one slot. Chosen names
+// that share a slot only miss it. Per thread, so no lock; a few dozen short names, so
 // little memory.
 constexpr std::size_t kRecentUids = 64;
 constexpr std::size_t kRecentUidMaxBytes = 64;
@@ -57,7 +60,8 @@ EntityUid::EntityUid(std::string type, std::string_view id, std::size_t hash)
 
 std::expected<EntityUid, Error> EntityUid::make(std::string_view type, std::string_view id) {
   thread_local ThreadKept<std::array<std::optional<EntityUid>, kRecentUids>> recent;
-  std::optional<EntityUid>& slot = recent.get()[(short_text_hash(type) ^ short_text_hash(id)) % kRecentUids];
+  const std::uint64_t names_hash = combine_hashes(short_text_hash(type), short_text_hash(id));
+  std::optional<EntityUid>& slot = recent.get()[names_hash % kRecentUids];
   if (slot && same_text(slot->id(), id) && same_text(slot->type(), type)) return *slot;
   // As EntityType::parse checks it, without building an EntityType on the way.
   if (!internal::is_normalized_name(type)) return std::unexpected(EntityType::parse(type).error());

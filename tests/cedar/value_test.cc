@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cedar/error.h"
@@ -172,6 +174,19 @@ TEST(Value, EntityIdIsTheIdStringAndOutlivesTheUid) {
   EXPECT_TRUE(id->is_string());
   EXPECT_EQ(id->as_string(), "a long id, past any inline buffer");
   EXPECT_TRUE(*id == Value::of_string("a long id, past any inline buffer"));
+}
+
+// A request's uids made again share the record of the store's: comparing
+// them reads no text. Their names' hashes once shared one slot of the kept
+// uids, so each evicted the other.
+TEST(EntityUid, MadeAgainSharesTheRecordOfNamesThatOnceSharedASlot) {
+  const std::array<std::pair<std::string_view, std::string_view>, 5> names{
+      {{"Agent", "agent-1"}, {"Team", "team-1"}, {"Tool", "tool-1"}, {"Toolbox", "toolbox-1"}, {"Action", "invoke"}}};
+  std::vector<EntityUid> first;
+  for (const auto& [type, id] : names) first.push_back(*EntityUid::make(type, id));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(EntityUid::make(names[i].first, names[i].second)->id().data(), first[i].id().data()) << names[i].second;
+  }
 }
 
 TEST(Value, RecordsKeepTheLastOfARepeatedName) {
