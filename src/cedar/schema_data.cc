@@ -11,7 +11,6 @@
 #include "cedar/internal/echo.h"
 #include "cedar/internal/json_values.h"
 #include "cedar/internal/result.h"
-#include "cedar/internal/uid_text_hash.h"
 #include "cedar/schema/conformance.h"
 #include "cedar/schema/typed_json.h"
 #include "platform/json_reader.h"
@@ -24,7 +23,7 @@ using internal::Result;
 using internal::TypedJsonError;
 using internal::TypedJsonReader;
 
-using ListedActions = std::unordered_set<EntityUid, internal::UidTextHash>;
+using ListedActions = std::unordered_set<EntityUid, EntityUidHash>;
 
 constexpr std::string_view kDeserialization = "error during entity deserialization: ";
 constexpr std::string_view kNonconforming = "entity does not conform to the schema: ";

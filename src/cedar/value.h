@@ -84,6 +84,9 @@ class EntityUid {
   std::shared_ptr<const Data> data_;
 };
 
+// The hash a uid was made with (keyed under the process's key, value.cc):
+// a table keyed by uids that callers choose may rely on it, and no text is
+// hashed again.
 struct EntityUidHash {
   std::size_t operator()(const EntityUid& uid) const { return uid.hash(); }
 };

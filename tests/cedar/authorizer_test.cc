@@ -13,7 +13,6 @@
 #include "cedar/authorizer.h"
 #include "cedar/entities.h"
 #include "cedar/policy_set.h"
-#include "cedar/internal/uid_text_hash.h"
 #include "cedar/request.h"
 #include "platform/keyed_hash_testing.h"
 
@@ -250,7 +249,7 @@ TEST(PolicySet, AnswersAlikeWhenChosenNamesShareOneProbeRun) {
   const auto ids = keyed_hash_testing::colliding_texts("p", kCount, 10, kTestingKey);
   const auto types = keyed_hash_testing::colliding_texts("T", kCount, 10, kTestingKey);
   const auto agents = keyed_hash_testing::colliding_texts(
-      "agent-", kCount, 10, [](std::string_view id) { return internal::MadeUidHash()(uid("Agent", id)); });
+      "agent-", kCount, 10, [](std::string_view id) { return EntityUidHash()(uid("Agent", id)); });
   struct FixedKeys {
     FixedKeys() { keyed_hash_testing::fix_hash_keys(kTestingKey); }
     ~FixedKeys() { keyed_hash_testing::fix_hash_keys(std::nullopt); }

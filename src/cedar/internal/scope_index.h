@@ -38,7 +38,6 @@
 #include "cedar/internal/ancestor_set.h"
 #include "cedar/internal/ast.h"
 #include "cedar/internal/request_ancestors.h"
-#include "cedar/internal/uid_text_hash.h"
 #include "cedar/request.h"
 #include "platform/text_index.h"
 
@@ -108,7 +107,7 @@ class ScopeIndex {
       template <typename Probe>
       friend bool operator==(const Filed& filed, const Probe& probe) {
         // A uid carries the hash the uid buckets file it by.
-        if constexpr (std::is_same_v<Hash, MadeUidHash>) {
+        if constexpr (std::is_same_v<Hash, EntityUidHash>) {
           if (filed.hash != probe.hash()) return false;
         }
         return *filed.key == probe;
@@ -129,7 +128,7 @@ class ScopeIndex {
     std::vector<Positions> positions_;
     TextIndex<FiledHash> index_{hash_};
   };
-  using UidBuckets = Buckets<EntityUid, MadeUidHash>;
+  using UidBuckets = Buckets<EntityUid, EntityUidHash>;
   using TypeBuckets = Buckets<std::string, TextHash>;
 
   // What the scope of one policy needs, as hashes: 48 bytes per policy, so

@@ -221,7 +221,7 @@ std::optional<std::string> tags_mismatch(const Entity& entity, const EntityTypeS
 
 namespace {
 
-using ListedByUid = std::unordered_map<EntityUid, const Entity*, UidTextHash>;
+using ListedByUid = std::unordered_map<EntityUid, const Entity*, EntityUidHash>;
 
 std::string action_definition_mismatch(const EntityUid& action) {
   return "definition of action `" + action.to_string() + "` does not match its schema declaration";

@@ -37,7 +37,7 @@ struct Declarations {
   std::vector<EntityTypeDeclaration> entity_types;  // document order
   NameMap<std::size_t> entity_type_index;
   std::vector<ActionDeclaration> actions;  // document order
-  std::unordered_map<EntityUid, std::size_t, UidTextHash> action_index;
+  std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
 
   [[nodiscard]] bool declares_entity_type(std::string_view name) const {
     return entity_type_index.find(name) != entity_type_index.end();

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cedar/internal/uid_text_hash.h"
 #include "cedar/schema.h"
 #include "cedar/schema/name_table.h"
 #include "cedar/schema/shape_index.h"
@@ -29,7 +28,7 @@ struct SchemaTables {
   std::vector<Entity> action_entities;          // parallel to actions
   std::vector<Entity> grouped_action_entities;  // those with at least one group
   NameTable entity_type_names;  // positions in entity_types
-  std::unordered_map<EntityUid, std::size_t, UidTextHash> action_index;
+  std::unordered_map<EntityUid, std::size_t, EntityUidHash> action_index;
   NameTable action_types;  // the distinct entity types of the actions
 
   // Fills the indexes and the action entities from the declarations.
