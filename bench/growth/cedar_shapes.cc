@@ -725,8 +725,6 @@ std::vector<Shape> chosen_input_shapes() {
   return shapes;
 }
 
-}  // namespace
-
 // A standing request after `size` cycles that each add a permit reading a
 // context name of its own to a Cedar policy set, decide a request holding
 // that name (which numbers its attribute path) and remove the permit: the
@@ -763,6 +761,8 @@ std::vector<Shape> churn_shapes() {
                     },
                 .max_growth = kChurnGrowth}};
 }
+
+}  // namespace
 
 std::vector<Shape> cedar_shapes() {
   std::vector<Shape> shapes;

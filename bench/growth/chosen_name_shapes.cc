@@ -42,6 +42,7 @@ struct PolicyText {
 
 struct Kind {
   std::string name;  // "policy_ids"
+  std::string unit;  // what its sizes count
   // The table's hash of a name under kTestingKey, to craft names against.
   std::function<std::uint64_t(std::string_view)> testing_hash;
   std::string prefix;  // of every name
@@ -85,15 +86,15 @@ std::vector<Kind> kinds() {
   };
   const std::string kAny = "permit(principal, action, resource);";
   return {
-      {"policy_ids", text_hash, "p", one_per_name([kAny](const std::string&) { return kAny; }, true)},
-      {"principal_types", text_hash, "T",
+      {"policy_ids", "policies", text_hash, "p", one_per_name([kAny](const std::string&) { return kAny; }, true)},
+      {"principal_types", "policies", text_hash, "T",
        one_per_name([](const std::string& type) { return "permit(principal is " + type + ", action, resource);"; },
                     false)},
-      {"principal_uids", agent_hash, "agent-",
+      {"principal_uids", "policies", agent_hash, "agent-",
        one_per_name(
            [](const std::string& id) { return "permit(principal == Agent::\"" + id + "\", action, resource);"; },
            false)},
-      {"annotation_names", text_hash, "a",
+      {"annotation_names", "annotations", text_hash, "a",
        [kAny](const std::vector<std::string>& names) {
          std::string code;
          for (const std::string& name : names) code += "@" + name + "(\"\") ";
@@ -121,7 +122,7 @@ std::vector<PolicyText> texts_of(const Kind& kind, std::size_t size, Names names
 // Parses each policy and adds it to a fresh PolicySet.
 Shape policy_set_shape(const Kind& kind, Names names) {
   return Shape{.name = "cedar_chosen_names." + kind.name + "_" + shape_suffix(names),
-               .size_unit = kind.name == "annotation_names" ? "annotations" : "policies",
+               .size_unit = kind.unit,
                .expected = Outcome::Accepted,
                .sizes = doubling(256, kMostEntries),
                .make = [kind, names](std::size_t size) {
@@ -140,8 +141,7 @@ Shape policy_set_shape(const Kind& kind, Names names) {
 
 // Loads the policies into a fresh service.
 Shape service_shape(const Kind& kind, Names names) {
-  return loading_shape("chosen_" + kind.name + "_" + shape_suffix(names),
-                       kind.name == "annotation_names" ? "annotations" : "policies", doubling(256, kMostEntries),
+  return loading_shape("chosen_" + kind.name + "_" + shape_suffix(names), kind.unit, doubling(256, kMostEntries),
                        [kind, names](std::size_t size) {
                          std::vector<Policy> policies;
                          for (PolicyText& text : texts_of(kind, size, names)) {

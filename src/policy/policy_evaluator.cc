@@ -40,6 +40,13 @@ std::uint64_t elapsed_ms(std::int64_t start_nanos, std::int64_t now_nanos) {
 
 using AnalysisEntry = policy::internal::AnalysisIndex::Entry;
 
+// A new label for a policy id, with the name of its record when one is loaded.
+PolicyLabel record_label(const TextMap<Policy>& policies, std::string_view id) {
+  std::optional<std::string_view> name;
+  if (const auto it = policies.find(id); it != policies.end()) name = it->second.name;
+  return PolicyLabel::of(id, name);
+}
+
 // The engine's answer as a thread keeps it, sized by its list of erring
 // policies: a list longer than kErrorsKept is let go after use.
 constexpr std::size_t kErrorsKept = std::size_t{1} << 16;
@@ -439,9 +446,7 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
           declared_attenuation(analysis.attenuation));
       return;
     }
-    std::optional<std::string_view> name;
-    if (const auto it = policies_.find(id); it != policies_.end()) name = it->second.name;
-    evaluation.policy_results.emplace_back(PolicyLabel::of(id, name), applicable, evaluation.decision,
+    evaluation.policy_results.emplace_back(record_label(policies_, id), applicable, evaluation.decision,
                                            EnforcementEffect::None, reason, 0);
   };
   // One pass over the selected policies makes their results while each
@@ -493,11 +498,9 @@ std::vector<GrantingPermit> PolicyEvaluator::granting_permits_held(std::span<con
   std::vector<GrantingPermit> permits;
   permits.reserve(permit_ids.size());
   for (const std::string& id : permit_ids) {
-    std::optional<std::string_view> name;
-    if (const auto it = policies_.find(id); it != policies_.end()) name = it->second.name;
     const AnalysisEntry* entry = analyses_.find(id);
     permits.push_back(GrantingPermit{
-        .label = PolicyLabel::of(id, name),
+        .label = record_label(policies_, id),
         .obligations = entry != nullptr ? entry->analysis.obligations : std::optional<Obligations>(),
     });
   }
