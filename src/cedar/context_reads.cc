@@ -71,21 +71,22 @@ ContextReadTable::ContextReadTable(const ContextReads& reads)
 
 std::size_t ContextReadTable::add(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
-  shapes_.add(attribute);
-  order_keys_.push_back(text_order_key(attribute));
-  return names_.add(std::string(attribute));
+  return placed(attribute, names_.add(std::string(attribute)));
 }
 
 std::size_t ContextReadTable::add_reusing(std::string_view attribute) {
   if (const std::size_t known = position(attribute); known != kNotRead) return known;
+  return placed(attribute, names_.add_reusing(std::string(attribute)));
+}
+
+std::size_t ContextReadTable::placed(std::string_view attribute, std::size_t position) {
   shapes_.add(attribute);
-  const std::size_t placed = names_.add_reusing(std::string(attribute));
-  if (placed == order_keys_.size()) {
+  if (position == order_keys_.size()) {
     order_keys_.push_back(text_order_key(attribute));
   } else {
-    order_keys_[placed] = text_order_key(attribute);
+    order_keys_[position] = text_order_key(attribute);
   }
-  return placed;
+  return position;
 }
 
 void ContextReadTable::remove(std::string_view attribute) { names_.remove(attribute); }

@@ -137,6 +137,9 @@ class ContextReadTable {
   [[nodiscard]] const std::string& name_at(std::size_t position) const { return names_.name_at(position); }
 
  private:
+  // Records the shape and order key of an attribute just placed at position.
+  std::size_t placed(std::string_view attribute, std::size_t position);
+
   bool whole_record_ = false;
   TextShapeSet shapes_;  // of every name added (a removed one's shape may stay)
   internal::NameTable names_;

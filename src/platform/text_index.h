@@ -10,7 +10,7 @@
 // Linear probing, the slots at most half full so that probe runs stay short;
 // removing shifts the later members of a run back, so no slot is ever a
 // tombstone. A find probes at most one slot more than the longest distance
-// of a placed key from its home slot, which longest_probe() gives.
+// of a placed key from its home slot.
 //
 // Worst case: keyed, not probe-bounded. The default Hash, TextHash
 // (text_map.h), hashes under a secret key drawn for each index, so nobody can
@@ -62,10 +62,6 @@ class TextIndex {
 
   // The positions placed.
   [[nodiscard]] std::size_t size() const { return size_; }
-  [[nodiscard]] bool empty() const { return size_ == 0; }
-  // At least the distance of every placed key from its home slot (a removal
-  // may leave it larger).
-  [[nodiscard]] std::size_t longest_probe() const { return longest_probe_; }
 
   // The position whose key is `key`, or kAbsent. key_at(position) gives the
   // key at a placed position.
@@ -155,7 +151,9 @@ class TextIndex {
   std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
-  std::size_t longest_probe_ = 0;  // see longest_probe()
+  // At least the distance of every placed key from its home slot (a removal
+  // may leave it larger).
+  std::size_t longest_probe_ = 0;
 };
 
 }  // namespace halvern

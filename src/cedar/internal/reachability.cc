@@ -180,9 +180,11 @@ void Reachability::keep_landings(std::span<const std::uint32_t> order, std::size
 Reachability::Landing Reachability::landing_of_many(std::uint32_t node, Gathering& gathering, std::size_t budget) {
   std::vector<std::uint32_t>& scratch = gathering.numbers;
   scratch.clear();
+  const std::uint32_t own = places_[node].number;
   const auto gather = [&](std::uint32_t number) {
     if (gathering.seen_by[number] == node) return;  // parents share most of theirs
     gathering.seen_by[number] = node;
+    if (number <= own && own <= gathering.last_below[number]) return;  // above the node in the forest
     scratch.push_back(number);
   };
   for (const std::uint32_t parent : parents(node)) {
@@ -195,13 +197,11 @@ Reachability::Landing Reachability::landing_of_many(std::uint32_t node, Gatherin
   std::ranges::sort(scratch);
   const auto begin = static_cast<std::uint32_t>(jumps_.size());
   for (const std::uint32_t number : scratch) {
-    const std::uint32_t own = places_[node].number;
-    if (number <= own && own <= gathering.last_below[number]) continue;  // above the node in the forest
     // Sorted by number, a node's forest descendants come right after it: keep the deepest.
     while (jumps_.size() > begin && jumps_.back() <= number && number <= gathering.last_below[jumps_.back()]) {
       jumps_.pop_back();
     }
-    if (jumps_.size() == begin || jumps_.back() != number) jumps_.push_back(number);
+    jumps_.push_back(number);  // scratch holds each number once
   }
   if (jumps_.size() > budget) {
     jumps_.resize(begin);
