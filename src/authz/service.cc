@@ -89,30 +89,29 @@ AuthzResult<void> AuthzService::add_policy(Policy policy) {
 
 namespace {
 
-// The principal's text as a request's principal reads, settled with the
-// agent it names (none: `bare_type` for a bare text).
-AuthzResult<PrincipalReading> settled_principal(const AgentStore& agents, std::string_view principal,
-                                                std::string_view bare_type) {
-  PrincipalReading reading = read_principal(principal);
-  std::shared_ptr<const Agent> registered;
-  if (const std::optional<std::string_view> agent_id = agent_lookup_id(reading)) {
-    HALVERN_ASSIGN_OR_RETURN(registered, load_shared_agent_record(agents, *agent_id, std::nullopt));
-  }
-  settle_principal(reading, std::move(registered), bare_type);
-  return reading;
+// The registered agent the principal's reading names, found as the agent
+// gate finds it without a request tenant; null when it names none.
+AuthzResult<std::shared_ptr<const Agent>> registered_agent(const AgentStore& agents,
+                                                           const PrincipalReading& reading) {
+  const std::optional<std::string_view> agent_id = agent_lookup_id(reading);
+  if (!agent_id) return std::shared_ptr<const Agent>();
+  return load_shared_agent_record(agents, *agent_id, std::nullopt);
 }
 
 }  // namespace
 
 bool AuthzService::lift_agent_bar(std::string_view principal) const {
+  const PrincipalReading reading = read_principal(principal);
+  const auto registered = registered_agent(*storage.agent_store, reading);
+  if (!registered) return false;
   bool lifted_any = false;
   for (const std::string_view bare_type : {"User", "Agent"}) {
-    const auto settled = settled_principal(*storage.agent_store, principal, bare_type);
-    if (!settled) return false;
-    const std::optional<AgentBar> lifted = barred_agents->lift(principal_bar_key(*settled));
+    PrincipalReading settled = reading;
+    settle_principal(settled, *registered, bare_type);
+    const std::optional<AgentBar> lifted = barred_agents->lift(principal_bar_key(settled));
     if (lifted && lifted->anomaly_mark && anomaly_cache) (void)anomaly_cache->lift_quarantine(*lifted->anomaly_mark);
     lifted_any = lifted_any || lifted.has_value();
-    if (settled->form != PrincipalReading::Form::Bare || settled->agent) break;  // one reading only
+    if (settled.form != PrincipalReading::Form::Bare || settled.agent) break;  // one reading only
   }
   return lifted_any;
 }

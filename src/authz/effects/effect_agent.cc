@@ -11,7 +11,7 @@ std::optional<EffectAgent> EffectPrincipal::agent() const {
   return EffectAgent{*tenant_id, *agent_id};
 }
 
-std::optional<EffectPrincipal> resolve_effect_principal(const EffectParts& parts, const EffectRequest& on) {
+EffectPrincipal resolve_effect_principal(const EffectParts& parts, const EffectRequest& on) {
   const PrincipalReading& settled = on.facts.principal;
   const Agent* agent = settled.agent.get();
   EffectPrincipal principal;
@@ -26,8 +26,7 @@ std::optional<EffectPrincipal> resolve_effect_principal(const EffectParts& parts
 }
 
 std::optional<EffectAgent> resolve_agent_for_principal(const EffectParts& parts, const EffectRequest& on) {
-  const std::optional<EffectPrincipal> principal = resolve_effect_principal(parts, on);
-  return principal ? principal->agent() : std::nullopt;
+  return resolve_effect_principal(parts, on).agent();
 }
 
 bool bar_principal(const EffectParts& parts, const EffectPrincipal& principal, BarKind kind,

@@ -50,11 +50,9 @@ struct EffectPrincipal {
 // agent id and Kept; otherwise the settled reading gives the bar key
 // (principal_bar_key) and its agent_uuid the agent id. The tenant is looked
 // for only with an agent id (server_tenant_of, with the handle the request
-// presents). Never asks the agent store: the agent gate did, once. None is
-// kept in the result type for callers that treat an unknown principal as
-// one not to act on. Thread-safe.
-[[nodiscard]] std::optional<EffectPrincipal> resolve_effect_principal(const EffectParts& parts,
-                                                                      const EffectRequest& on);
+// presents). Never asks the agent store: the agent gate did, once.
+// Thread-safe.
+[[nodiscard]] EffectPrincipal resolve_effect_principal(const EffectParts& parts, const EffectRequest& on);
 
 // resolve_effect_principal's agent(): none unless the agent id and a tenant
 // are both known.

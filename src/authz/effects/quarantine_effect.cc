@@ -34,8 +34,8 @@ std::string score_text(double score) {
 // outcome reports the bar: with it, the agent is barred and an operator has
 // it to lift, whatever became of the cache's mark.
 TerminalEffectOutcome apply_quarantine(const EffectParts& parts, const EffectRequest& on, std::string policy_id) {
-  const std::optional<EffectPrincipal> principal = resolve_effect_principal(parts, on);
-  const std::optional<EffectAgent> agent = principal ? principal->agent() : std::nullopt;
+  const EffectPrincipal principal = resolve_effect_principal(parts, on);
+  const std::optional<EffectAgent> agent = principal.agent();
   std::optional<AnomalyKey> anomaly_key;
   if (agent && parts.anomaly_cache != nullptr) anomaly_key = AnomalyKey{agent->tenant_id, agent->agent_id};
   const std::shared_ptr<const AnomalyEntry> prior = anomaly_key ? parts.anomaly_cache->lookup(*anomaly_key) : nullptr;
@@ -50,13 +50,12 @@ TerminalEffectOutcome apply_quarantine(const EffectParts& parts, const EffectReq
   }
   const std::string score = score_text(detail.anomaly_score);
 
-  const bool barred =
-      principal && bar_principal(parts, *principal, BarKind::Quarantined, policy_id, anomaly_key);
+  const bool barred = bar_principal(parts, principal, BarKind::Quarantined, policy_id, anomaly_key);
   if (barred && anomaly_key) {
     (void)parts.anomaly_cache->mark_quarantined(
         anomaly_key->tenant_id, anomaly_key->agent_id,
         str_cat("Cedar policy ", policy_id, " fired forbid (anomaly_score=", score, ")"), policy_id,
-        principal->retention);
+        principal.retention);
   }
 
   std::string reason = str_cat("Agent quarantined by policy ", policy_id, " (anomaly_score=", score, ")");

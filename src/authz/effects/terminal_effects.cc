@@ -77,27 +77,24 @@ TerminalEffectOutcome sever_subtree(const EffectParts& parts, const EffectReques
 // The revocation is the bar (agent_bar.h); the sweep of the agent's run
 // trees needs only its id, so it runs whether or not a tenant is known.
 TerminalEffectOutcome revoke(const EffectParts& parts, const EffectRequest& on, std::string policy_id) {
-  const std::optional<EffectPrincipal> principal = resolve_effect_principal(parts, on);
-  const bool barred = principal && bar_principal(parts, *principal, BarKind::Revoked, policy_id);
+  const EffectPrincipal principal = resolve_effect_principal(parts, on);
+  const bool barred = bar_principal(parts, principal, BarKind::Revoked, policy_id);
   std::string reason =
       barred ? str_cat("Agent trust revoked by policy ", policy_id, " (enforcement_effect=revoke)")
              : str_cat("Agent trust revocation requested by policy ", policy_id,
                        " (enforcement_effect=revoke) \u2014 run ended, but the revocation could NOT be recorded: the "
                        "agent is NOT barred and there is nothing for an operator to lift");
-  if (principal) {
-    if (const std::optional<EffectAgent> agent = principal->agent()) {
-      // The revocation is announced before any run is severed.
-      lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id,
-                                        reason};
-      auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
-                                                            on.execution_id, principal_agent_text(on),
-                                                            std::move(payload));
-      authz::internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Revoke);
-      emit_lineage_event(parts.publisher, event);
-    }
-    if (parts.run_handles != nullptr && principal->agent_id) {
-      (void)sever_agent_subtrees(*parts.run_handles, *principal->agent_id);
-    }
+  if (const std::optional<EffectAgent> agent = principal.agent()) {
+    // The revocation is announced before any run is severed.
+    lineage::GovernanceNotice payload{agent->tenant_id.to_string(), agent->agent_id.to_string(), policy_id, reason};
+    auto event = lineage::LineageEvent::governance_notice(lineage::GovernanceNoticeKind::TrustRevokeRequested,
+                                                          on.execution_id, principal_agent_text(on),
+                                                          std::move(payload));
+    authz::internal::set_effect_envelope(event, *agent, on, lineage::EventSource::Revoke);
+    emit_lineage_event(parts.publisher, event);
+  }
+  if (parts.run_handles != nullptr && principal.agent_id) {
+    (void)sever_agent_subtrees(*parts.run_handles, *principal.agent_id);
   }
   return TerminalEffectOutcome{std::move(policy_id), Decision::Revoke, std::move(reason), std::nullopt, std::nullopt,
                                "revoke", barred, EnforcementEffect::Revoke};

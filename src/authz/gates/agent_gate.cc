@@ -27,9 +27,10 @@ bool belongs_to(const Agent& agent, const Uuid& tenant) {
   return agent.tenant_id && parse_tenant_id(*agent.tenant_id) == tenant;
 }
 
-// The strict form Agent::"<id>".
-PrincipalLookup look_up_plain_agent(const AgentStore& agents, bool strict, const AuthorizationRequest& request,
-                                    std::string_view agent_id) {
+// The agent `agent_id` names: the id of the strict form Agent::"<id>", or,
+// in tolerant mode only, the one another agent-like principal names.
+PrincipalLookup look_up_agent(const AgentStore& agents, bool strict, const AuthorizationRequest& request,
+                              std::string_view agent_id) {
   std::optional<Uuid> tenant;
   if (request.request_tenant) {
     tenant = parse_tenant_id(*request.request_tenant);
@@ -41,19 +42,6 @@ PrincipalLookup look_up_plain_agent(const AgentStore& agents, bool strict, const
   if (!agent) return unresolved();
   if (!*agent) return strict ? unresolved() : unregistered();
   if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));
-  return found(std::move(*agent));
-}
-
-// Tolerant mode only: an agent-like principal outside the strict form, by the
-// agent id the policy evaluator reads from it.
-PrincipalLookup look_up_loose_agent(const AgentStore& agents, const AuthorizationRequest& request,
-                                    std::string_view loose_id) {
-  std::optional<Uuid> tenant;
-  if (request.request_tenant) tenant = parse_tenant_id(*request.request_tenant);
-  auto agent = load_shared_agent_record(agents, loose_id, tenant);
-  if (!agent) return unresolved();
-  if (!*agent) return unregistered();
-  if (tenant && !belongs_to(**agent, *tenant)) return unresolved(std::move(*agent));  // as the strict form
   return found(std::move(*agent));
 }
 
@@ -70,13 +58,13 @@ PrincipalLookup look_up_principal_agent(const AgentStore& agents, bool allow_unr
                                         const AuthorizationRequest& request, const PrincipalReading& principal) {
   const bool strict = !allow_unregistered_agents;
   if (principal.form == PrincipalReading::Form::QuotedAgent) {
-    return look_up_plain_agent(agents, strict, request, principal.id);
+    return look_up_agent(agents, strict, request, principal.id);
   }
   if (strict && principal.counts_as_agent()) return unresolved();
   if (strict) return PrincipalLookup{};
   const std::optional<std::string_view> loose_id = agent_lookup_id(principal);
   if (!loose_id) return PrincipalLookup{};
-  return look_up_loose_agent(agents, request, *loose_id);
+  return look_up_agent(agents, /*strict=*/false, request, *loose_id);
 }
 
 std::expected<PrincipalAgent, GateRefusal> agent_gate(const AuthorizationRequest& request,
