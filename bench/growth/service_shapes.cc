@@ -393,9 +393,9 @@ std::vector<Shape> authorize_shapes() {
 // --- chosen names and churn --------------------------------------------------------
 
 // count distinct context attribute names whose hashes under short_text_hash
-// (the fixed hash these tables used) agree in their low 13 bits: under it,
-// they would fall into one or two probe runs of a table of up to 8,192 of
-// them. Candidates are written into a buffer: 8,192 tries per name.
+// (the unkeyed hash these tables start with) agree in their low 13 bits:
+// under it, they fall into one or two probe runs of a table of up to 8,192
+// of them. Candidates are written into a buffer: 8,192 tries per name.
 std::vector<std::string> colliding_names(std::size_t count) {
   std::vector<std::string> names;
   char candidate[24] = {'c'};
@@ -416,8 +416,9 @@ std::vector<std::string> plain_names(std::size_t count) {
 
 // Many permits, each reading one context name of names_of(2 * size), and a
 // request with as many others. With chosen names, the evaluator's tables of
-// context names are keyed, so the names spread whatever the fixed hash made
-// of them; the plain names are their twin, to compare with.
+// context names turn keyed once a probe run passes its bound, so the names
+// spread whatever the unkeyed hash made of them; the plain names are their
+// twin, to compare with.
 Shape context_names_shape(const std::string& name, std::function<std::vector<std::string>(std::size_t)> names_of) {
   return authorizing_shape(name, "names", Outcome::Accepted, doubling(1024, kMostEntries),
                            [names_of = std::move(names_of)](std::size_t count) {

@@ -52,12 +52,6 @@ bool ContextReads::covers(std::string_view attribute) const {
   return whole_record || std::ranges::binary_search(attributes, attribute, std::less<>{});
 }
 
-ContextKeyHashes::ContextKeyHashes(const json::Value& context) {
-  if (!context.is_object()) return;
-  entries_ = context.as_object().entries();
-  if (entries_.size() > kHeld) more_.assign(entries_.size() - kHeld, 0);
-}
-
 ContextReadTable::ContextReadTable(const ContextReads& reads)
     : whole_record_(reads.whole_record),
       names_(reads.whole_record ? std::vector<std::string>() : reads.attributes) {

@@ -10,17 +10,14 @@
 // Thread-safety: plain value types; context_reads only reads the policy.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cedar/policy.h"
 #include "cedar/schema/name_table.h"
-#include "platform/json_value.h"
 #include "platform/text_shape_set.h"
 
 namespace halvern::cedar {
@@ -39,39 +36,11 @@ struct ContextReads {
   friend bool operator==(const ContextReads&, const ContextReads&) = default;
 };
 
-// The keys of one request's context, each hashed at most once however many
-// ContextReadTables look it up (they all hash under the process's key), and
-// only when one of them holds a name of its shape (length and last byte). Views the object, which
-// must outlive it; a value that is not an object has no keys.
-class ContextKeyHashes {
- public:
-  explicit ContextKeyHashes(const json::Value& context);
-
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
-  [[nodiscard]] std::string_view key(std::size_t index) const { return entries_[index].first; }
-  // The index-th key's hash in every ContextReadTable.
-  [[nodiscard]] std::size_t hash(std::size_t index) {
-    std::size_t& hash = index < kHeld ? held_[index] : more_[index - kHeld];
-    if (hash == 0) hash = internal::NameTable::hash(entries_[index].first);
-    return hash;
-  }
-
- private:
-  // The hashes of the first kHeld keys are held here, of the rest in more_:
-  // a usual context costs no allocation. 0 until computed (a 0 hash is
-  // computed again).
-  static constexpr std::size_t kHeld = 32;
-  std::span<const json::Object::Entry> entries_;
-  std::array<std::size_t, kHeld> held_{};
-  std::vector<std::size_t> more_;
-};
-
 // ContextReads prepared for a reader that asks about every attribute of
-// every request's context: a lookup hashes the name (keyed, as NameTable
-// says) and compares it once, where ContextReads::covers searches
-// strings. It
-// also gives each name read by name a position (a small id), so that a
-// reader can keep one bit per name.
+// every request's context: a lookup hashes the name (as NameTable says) and
+// compares it once, where ContextReads::covers searches strings. It also
+// gives each name read by name a position (a small id), so that a reader can
+// keep one bit per name.
 //
 // Built from ContextReads, or grown and shrunk name by name with add() and
 // remove() in amortised constant time (a caller that follows a changing
@@ -100,19 +69,6 @@ class ContextReadTable {
     if (!shapes_.may_hold(attribute)) return kNotRead;
     return names_.find(attribute);
   }
-  // The same for a key of a request's context, hashed at most once for
-  // every table that looks it up.
-  [[nodiscard]] std::size_t position(ContextKeyHashes& keys, std::size_t index) const {
-    const std::string_view attribute = keys.key(index);
-    if (!shapes_.may_hold(attribute)) return kNotRead;
-    return names_.find_hashed(attribute, keys.hash(index));
-  }
-  // As covers(), for an attribute whose hash() is known.
-  [[nodiscard]] bool covers_hashed(std::string_view attribute, std::size_t hash) const {
-    return whole_record_ || (shapes_.may_hold(attribute) && names_.find_hashed(attribute, hash) != kNotRead);
-  }
-  // A name's hash in every ContextReadTable.
-  [[nodiscard]] static std::size_t hash(std::string_view name) { return internal::NameTable::hash(name); }
   // As ContextReads::covers.
   [[nodiscard]] bool covers(std::string_view attribute) const {
     return whole_record_ || position(attribute) != kNotRead;

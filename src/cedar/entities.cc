@@ -107,12 +107,6 @@ std::expected<Value, Error> context_from_json(const json::View& json, const Json
 
 std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReadTable& reads,
                                               const JsonLimits& limits) {
-  ContextKeyHashes keys(json);
-  return context_from_json(json, reads, keys, limits);
-}
-
-std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReadTable& reads,
-                                              ContextKeyHashes& keys, const JsonLimits& limits) {
   if (reads.whole_record() || !json.is_object()) return context_from_json(json, limits);
   internal::JsonValueReader reader(ErrorKind::ContextData, limits);
   std::vector<Record::Entry> entries;
@@ -124,10 +118,9 @@ std::expected<Value, Error> context_from_json(const json::Value& json, const Con
   // the last.
   constexpr std::size_t kPlaced = 32;
   std::array<std::uint64_t, kPlaced> order_keys;
-  for (std::size_t index = 0; index < keys.size(); ++index) {
-    const auto& [key, member] = json.as_object().entries()[index];
+  for (const auto& [key, member] : json.as_object()) {
     const internal::JsonLocation where{"attribute", key, nullptr};
-    const std::size_t position = reads.position(keys, index);
+    const std::size_t position = reads.position(key);
     if (position == ContextReadTable::kNotRead) {
       HALVERN_RETURN_IF_ERROR(reader.check(member, where, 1));
       continue;

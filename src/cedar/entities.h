@@ -140,10 +140,6 @@ class Entities {
 // contexts keeps one ContextReadTable; ContextReads convert to one.
 [[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReadTable& reads,
                                                             const JsonLimits& limits = {});
-// The same, with the keys of `json` hashed as other tables looked them up
-// (keys was made from `json`).
-[[nodiscard]] std::expected<Value, Error> context_from_json(const json::Value& json, const ContextReadTable& reads,
-                                                            ContextKeyHashes& keys, const JsonLimits& limits = {});
 
 // Reads one value in Cedar's JSON value format. Fails with the given kind.
 [[nodiscard]] std::expected<Value, Error> value_from_json(const json::Value& json, ErrorKind kind,

@@ -59,22 +59,36 @@ namespace platform::internal {
   return text.size() > 8 ? simd::load_word<std::uint64_t>(text.data() + text.size() - 8) : 0;
 }
 
+// The 128-bit product of a and b folded to 64 bits (its halves xor-ed): each
+// input's bits spread over the whole result, high ones as much as low ones.
+[[nodiscard]] inline std::uint64_t folded_product(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
 }  // namespace platform::internal
 
 // A fast hash that is not keyed: for tables whose texts come from the
-// program or a trusted document (a schema's names, a policy set's attribute
-// names), never for texts a caller chooses freely (use keyed_hash.h there).
-// Mixes the length with the first and last bytes, and for texts longer than
-// 16 bytes every eight bytes between them, so that texts differing only in
-// their middle do not collide. Short texts cost two loads.
+// program or a trusted document, or that bound their probe runs
+// (text_index.h, ProbeBoundedTextHash), never for an unbounded table of
+// texts a caller chooses freely (use keyed_hash.h there). Folds the first and
+// last eight bytes with the length, and for texts longer than 16 bytes every
+// eight bytes between them, through 128-bit products, so that texts that
+// differ in any byte spread over every bit: numbered names (attr_1, attr_2,
+// ...) do not cluster in a table's low bits. Short texts cost two loads and
+// two multiplications.
 [[nodiscard]] inline std::uint64_t short_text_hash(std::string_view text) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t hash = (platform::internal::head(text) ^ (text.size() * kMultiplier)) * kMultiplier;
+  using platform::internal::folded_product;
+  constexpr std::uint64_t kFirst = 0xA0761D6478BD642FULL;
+  constexpr std::uint64_t kSecond = 0xE7037ED1A0B428DBULL;
+  constexpr std::uint64_t kThird = 0x8EBC6AF09C88C6E3ULL;
+  std::uint64_t seed = kFirst ^ text.size();
   for (std::size_t at = 8; at + 8 < text.size(); at += 8) {
-    hash = (hash ^ (hash >> 29) ^ simd::load_word<std::uint64_t>(text.data() + at)) * kMultiplier;
+    seed = folded_product(simd::load_word<std::uint64_t>(text.data() + at) ^ kSecond, seed ^ kThird);
   }
-  hash = (hash ^ (hash >> 29) ^ platform::internal::tail(text)) * kMultiplier;
-  return hash ^ (hash >> 32);
+  const std::uint64_t ends =
+      folded_product(platform::internal::head(text) ^ kSecond, platform::internal::tail(text) ^ seed);
+  return folded_product(ends ^ kThird, seed ^ kSecond);
 }
 
 // The text's first eight bytes as a big-endian number, zero-padded. Keys

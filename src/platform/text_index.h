@@ -12,13 +12,15 @@
 // tombstone. A find probes at most one slot more than the longest distance
 // of a placed key from its home slot.
 //
-// Worst case: keyed, not probe-bounded. The default Hash, TextHash
-// (text_map.h), hashes under a secret key drawn for each index, so nobody can
-// choose keys that share a probe run and every operation takes constant
-// expected time whatever the keys. Any other Hash must be keyed the same way
-// (keyed_hash.h) wherever callers or policy authors choose the keys; an
-// unkeyed one (short_text_hash) only where the program or a trusted document
-// does.
+// Worst case: keyed by default, probe-bounded on request. The default Hash,
+// TextHash (text_map.h), hashes under a secret key drawn for each index, so
+// nobody can choose keys that share a probe run and every operation takes
+// constant expected time whatever the keys. ProbeBoundedTextHash (below)
+// hashes with a few word loads and no key while every placed key sits within
+// its bound of its home slot; the index turns keyed for good the first time
+// one would sit further. Any other Hash must be keyed (keyed_hash.h) wherever
+// callers or policy authors choose the keys; an unkeyed one (short_text_hash)
+// only where the program or a trusted document does.
 //
 // Thread-safety: the const members may run concurrently; the others need the
 // index to themselves.
@@ -43,6 +45,37 @@
 
 namespace halvern {
 
+// A Hash that starts unkeyed and that the index turns keyed (use_key) once a
+// placed key would sit more than kProbeBound slots from its home.
+template <typename Hash>
+concept ProbeBoundedHash = requires(Hash hash, const Hash& held) {
+  { Hash::kProbeBound } -> std::convertible_to<std::size_t>;
+  { held.keyed() } -> std::same_as<bool>;
+  hash.use_key();
+};
+
+// Hashes a text with short_text_hash until its index turns it keyed, then
+// under the process's key (ProcessTextHash). Until then every placed key
+// sits within kProbeBound slots of its home, so any lookup probes at most
+// kProbeBound + 1 slots, whatever text it asks for; keys chosen to share a
+// probe run cost one rehash under the key, not a long run. For the tables
+// that requests look up on every call, where keyed hashing would cost more
+// than the whole lookup.
+class ProbeBoundedTextHash {
+ public:
+  // Far beyond the longest run that ordinary keys make in a half-full table.
+  static constexpr std::size_t kProbeBound = 32;
+
+  [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept {
+    return keyed_ ? ProcessTextHash()(text) : static_cast<std::size_t>(short_text_hash(text));
+  }
+  [[nodiscard]] bool keyed() const { return keyed_; }
+  void use_key() { keyed_ = true; }
+
+ private:
+  bool keyed_ = false;
+};
+
 template <typename Hash = TextHash>
 class TextIndex {
  public:
@@ -54,6 +87,7 @@ class TextIndex {
   // Empties the index and makes room for `count` positions, so that adding
   // that many does not grow it.
   void reset(std::size_t count) {
+    if constexpr (ProbeBoundedHash<Hash>) hash_ = Hash();
     slots_.assign(std::bit_ceil(2 * count), 0);
     mask_ = slots_.size() - 1;
     size_ = 0;
@@ -62,6 +96,8 @@ class TextIndex {
 
   // The positions placed.
   [[nodiscard]] std::size_t size() const { return size_; }
+  // The index's hash, as it hashes now.
+  [[nodiscard]] const Hash& hash() const { return hash_; }
 
   // The position whose key is `key`, or kAbsent. key_at(position) gives the
   // key at a placed position.
@@ -83,12 +119,19 @@ class TextIndex {
   }
 
   // Places `position`, whose key is not placed yet. Amortised constant
-  // time: the slots double when more than half full.
+  // time: the slots double when more than half full (and a probe-bounded
+  // hash turns keyed at most once).
   template <typename KeyAt>
   void add(std::size_t position, KeyAt key_at) {
-    if (2 * (size_ + 1) > slots_.size()) grow(size_ + 1, key_at);
+    if (2 * (size_ + 1) > slots_.size()) rebuild(std::bit_ceil(2 * (size_ + 1)), key_at);
     place(static_cast<std::uint32_t>(position + 1), key_at);
     ++size_;
+    if constexpr (ProbeBoundedHash<Hash>) {
+      if (longest_probe_ > Hash::kProbeBound && !hash_.keyed()) {
+        hash_.use_key();
+        rebuild(slots_.size(), key_at);
+      }
+    }
   }
 
   // Takes out `position`, which is placed, in constant expected time.
@@ -135,11 +178,12 @@ class TextIndex {
     longest_probe_ = std::max(longest_probe_, (slot - home) & mask_);
   }
 
-  // Room for `count` positions, keeping those placed.
+  // Places those placed again in `slot_count` slots, under the hash as it
+  // hashes now.
   template <typename KeyAt>
-  void grow(std::size_t count, KeyAt key_at) {
+  void rebuild(std::size_t slot_count, KeyAt key_at) {
     const std::vector<std::uint32_t> placed = std::move(slots_);
-    slots_.assign(std::bit_ceil(2 * count), 0);
+    slots_.assign(slot_count, 0);
     mask_ = slots_.size() - 1;
     longest_probe_ = 0;
     for (const std::uint32_t entry : placed) {

@@ -294,17 +294,16 @@ struct PolicyEvaluator::CedarRequest {
 AuthzResult<CedarEvaluation> PolicyEvaluator::evaluate_cedar(const SplitRequest& request,
                                                              const ResolvedEntityTypes& types,
                                                              const json::Value& context,
-                                                             cedar::ContextKeyHashes& context_keys,
                                                              const json::Value& principal_attributes,
                                                              const cedar::PolicySet& policy_set) const {
   HALVERN_ASSIGN_OR_RETURN(const CedarRequest& built,
-                           cedar_request(request, types, context, context_keys, principal_attributes));
+                           cedar_request(request, types, context, principal_attributes));
   return decide_fail_closed(built, policy_set);
 }
 
 AuthzResult<PolicyEvaluator::CedarRequest> PolicyEvaluator::cedar_request(
     const SplitRequest& request, const ResolvedEntityTypes& types, const json::Value& context,
-    cedar::ContextKeyHashes& context_keys, const json::Value& principal_attributes) const {
+    const json::Value& principal_attributes) const {
   const auto nested = [](std::string_view detail, const AuthzError& inner) {
     return AuthzError(AuthzErrorKind::CedarEntity, std::string(detail) + inner.message());
   };
@@ -329,7 +328,7 @@ AuthzResult<PolicyEvaluator::CedarRequest> PolicyEvaluator::cedar_request(
   }
 
   // Only what some policy reads: the rest of a large context is checked, not built.
-  auto cedar_context = cedar::context_from_json(context, policy_set_.context_reads.reads(), context_keys);
+  auto cedar_context = cedar::context_from_json(context, policy_set_.context_reads.reads());
   if (!cedar_context) {
     return std::unexpected(AuthzError(AuthzErrorKind::CedarEvaluation,
                                       "Context creation error: " + cedar_context.error().to_string()));
@@ -416,15 +415,14 @@ AuthzResult<PolicyEvaluation> PolicyEvaluator::evaluate_held(std::string_view pr
   const std::int64_t start = clock_.monotonic_nanos();
   const SplitRequest request(principal, action, resource);
   // Taken once: the Cedar run's type resolution and the selection below use them.
-  cedar::ContextKeyHashes context_keys(context);
-  const policy::internal::ContextKeys keys = analyses_.context_keys(context, context_keys);
+  const policy::internal::ContextKeys keys = analyses_.context_keys(context);
 
   CedarEvaluation cedar_evaluation;  // Deny, the answer without an active policy
   if (!policy_set_.all.empty()) {
     const ResolvedEntityTypes types = request_types(request, keys);
     HALVERN_ASSIGN_OR_RETURN(
         cedar_evaluation,
-        evaluate_cedar(request, types, context, context_keys, principal_attributes, policy_set_.all));
+        evaluate_cedar(request, types, context, principal_attributes, policy_set_.all));
   }
   PolicyEvaluation evaluation;
   evaluation.evaluation_time_ms = elapsed_ms(start, clock_.monotonic_nanos());
@@ -486,10 +484,9 @@ AuthzResult<std::vector<std::string>> PolicyEvaluator::permit_only_held(std::str
                                                                         const json::Value& principal_attributes) const {
   const SplitRequest request(principal, action, resource);
   if (policy_set_.all.empty()) return std::vector<std::string>();
-  cedar::ContextKeyHashes context_keys(context);
-  const ResolvedEntityTypes types = request_types(request, analyses_.context_keys(context, context_keys));
+  const ResolvedEntityTypes types = request_types(request, analyses_.context_keys(context));
   HALVERN_ASSIGN_OR_RETURN(
-      auto evaluated, evaluate_cedar(request, types, context, context_keys, principal_attributes, policy_set_.permits));
+      auto evaluated, evaluate_cedar(request, types, context, principal_attributes, policy_set_.permits));
   if (evaluated.decision != Decision::Allow) return std::vector<std::string>();
   return std::move(evaluated.determining_policies);
 }

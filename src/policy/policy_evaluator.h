@@ -276,14 +276,12 @@ class PolicyEvaluator {
   [[nodiscard]] AuthzResult<CedarEvaluation> evaluate_cedar(const SplitRequest& request,
                                                             const ResolvedEntityTypes& types,
                                                             const json::Value& context,
-                                                            cedar::ContextKeyHashes& context_keys,
                                                             const json::Value& principal_attributes,
                                                             const cedar::PolicySet& policy_set) const;
   struct CedarRequest;
   // The Cedar request and its two entities, with the request's errors.
   [[nodiscard]] AuthzResult<CedarRequest> cedar_request(const SplitRequest& request, const ResolvedEntityTypes& types,
                                                         const json::Value& context,
-                                                        cedar::ContextKeyHashes& context_keys,
                                                         const json::Value& principal_attributes) const;
   // Cedar's decision, an Allow turned Deny when a forbid (or a policy
   // without an analysis) failed to evaluate.

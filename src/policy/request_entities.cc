@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
-#include <ranges>
 #include <span>
 #include <tuple>
 #include <string>
@@ -118,13 +117,12 @@ constexpr std::size_t kMaxKeyLength = 63;
 struct Table {
   std::span<const Row> rows;
   std::array<std::uint16_t, kMaxKeyLength + 1> rows_by_key_length;  // bit i: rows[i].key has that length
-  std::size_t number;  // its place in kTables
 };
 
 // Also checks what the walk relies on: few rows, short keys, no key read twice.
-constexpr Table table(std::span<const Row> rows, std::size_t number) {
+constexpr Table table(std::span<const Row> rows) {
   if (rows.size() > kMaxRows) throw "too many rows";
-  Table table{rows, {}, number};
+  Table table{rows, {}};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].key.size() > kMaxKeyLength) throw "key too long";
     for (std::size_t j = 0; j < i; ++j) {
@@ -135,38 +133,16 @@ constexpr Table table(std::span<const Row> rows, std::size_t number) {
   return table;
 }
 
-constexpr Table kApiTable = table(kApi, 0);
-constexpr Table kBotOrServiceTable = table(kBotOrService, 1);
-constexpr Table kToolTable = table(kTool, 2);
-constexpr Table kUserTable = table(kUser, 3);
-constexpr Table kFileOrDocumentTable = table(kFileOrDocument, 4);
-constexpr Table kModelTable = table(kModel, 5);
-constexpr Table kAgentTable = table(kAgent, 6);
-constexpr Table kConnectTable = table(kConnect, 7);
-constexpr Table kMemoryOrConversationTable = table(kMemoryOrConversation, 8);
-constexpr Table kOtherTable = table(kOther, 9);
-constexpr const Table* kTables[] = {&kApiTable,   &kBotOrServiceTable, &kToolTable,    &kUserTable,
-                                    &kFileOrDocumentTable, &kModelTable, &kAgentTable, &kConnectTable,
-                                    &kMemoryOrConversationTable, &kOtherTable};
-static_assert(std::ranges::all_of(std::views::iota(std::size_t{0}, std::size(kTables)),
-                                  [](std::size_t i) { return kTables[i]->number == i; }));
-
-using RowHashes = std::array<std::size_t, kMaxRows>;
-
-// Each row's attribute hashed as the tables of attributes policies read hash
-// it (cedar::ContextReadTable::hash), once per process instead of per request.
-const RowHashes& attribute_hashes(const Table& table) {
-  static const auto hashes = [] {
-    std::array<RowHashes, std::size(kTables)> all{};
-    for (const Table* each : kTables) {
-      for (std::size_t i = 0; i < each->rows.size(); ++i) {
-        all[each->number][i] = cedar::ContextReadTable::hash(each->rows[i].attribute);
-      }
-    }
-    return all;
-  }();
-  return hashes[table.number];
-}
+constexpr Table kApiTable = table(kApi);
+constexpr Table kBotOrServiceTable = table(kBotOrService);
+constexpr Table kToolTable = table(kTool);
+constexpr Table kUserTable = table(kUser);
+constexpr Table kFileOrDocumentTable = table(kFileOrDocument);
+constexpr Table kModelTable = table(kModel);
+constexpr Table kAgentTable = table(kAgent);
+constexpr Table kConnectTable = table(kConnect);
+constexpr Table kMemoryOrConversationTable = table(kMemoryOrConversation);
+constexpr Table kOtherTable = table(kOther);
 
 const Table& table_for(std::string_view type) {
   if (type == "API") return kApiTable;
@@ -298,10 +274,9 @@ cedar::Record table_attributes(const Table& table, std::string_view id, const ce
   const Given found = given_members(table, attributes);
   Entries entries;
   entries.reserve(table.rows.size());
-  const RowHashes& hashes = attribute_hashes(table);
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const Row& row = table.rows[i];
-    if (read != nullptr && !read->covers_hashed(row.attribute, hashes[i])) continue;
+    if (read != nullptr && !read->covers(row.attribute)) continue;
     if (found[i] == nullptr || !add_given(entries, row, *found[i])) add_fallback(entries, row, id, uid);
   }
   return cedar::Record(std::move(entries));

@@ -130,6 +130,50 @@ TEST(KeyedIndexTest, FixedKeysReachEveryIndexBuiltMeanwhile) {
   EXPECT_NE(HashKey::fresh().k0, kTestingKey.k0);
 }
 
+// Texts crafted to share one home slot under short_text_hash, which a
+// probe-bounded index hashes with until a probe run passes its bound.
+std::vector<std::string> unkeyed_colliding_texts(std::size_t count) {
+  return keyed_hash_testing::colliding_texts("name", count, 10, [](std::string_view text) { return short_text_hash(text); });
+}
+
+TEST(ProbeBoundedIndexTest, PlainTextsStayUnkeyedAndCraftedOnesTurnTheIndexKeyed) {
+  std::vector<std::string> plain;
+  for (std::size_t i = 0; i < 4096; ++i) plain.push_back("attr_" + std::to_string(i));
+  EXPECT_FALSE(index_of(plain, ProbeBoundedTextHash()).hash().keyed());
+
+  const std::vector<std::string> crafted = unkeyed_colliding_texts(512);  // 1024 slots: 10 bits
+  const auto index = index_of(crafted, ProbeBoundedTextHash());
+  EXPECT_TRUE(index.hash().keyed());
+  std::size_t most = 0;
+  for (const std::string& text : crafted) most = std::max(most, keys_compared_to_find(index, crafted, text));
+  EXPECT_LT(most, 32U);
+}
+
+TEST(ProbeBoundedIndexTest, AnUnkeyedIndexComparesABoundedNumberOfKeysForAnyText) {
+  // The index holds the first crafted texts, just short of its bound; the
+  // others share their home slot and are not held.
+  const std::vector<std::string> crafted = unkeyed_colliding_texts(256);
+  const std::vector<std::string> held(crafted.begin(), crafted.begin() + ProbeBoundedTextHash::kProbeBound);
+  TextIndex<ProbeBoundedTextHash> index;
+  index.reset(512);
+  const auto text_at = [&](std::size_t position) { return std::string_view(held[position]); };
+  for (std::size_t i = 0; i < held.size(); ++i) index.add(i, text_at);
+  ASSERT_FALSE(index.hash().keyed());
+  for (const std::string& text : held) EXPECT_EQ(index.find(text, text_at), &text - held.data());
+  for (std::size_t i = held.size(); i < crafted.size(); ++i) {
+    std::size_t compared = 0;
+    const auto counted = [&](std::size_t position) {
+      ++compared;
+      return std::string_view(held[position]);
+    };
+    EXPECT_EQ(index.find(crafted[i], counted), index.kAbsent);
+    EXPECT_LE(compared, ProbeBoundedTextHash::kProbeBound + 1);
+  }
+  // Placed again from empty, an index hashes unkeyed until its run grows again.
+  index.reset(512);
+  EXPECT_FALSE(index.hash().keyed());
+}
+
 // Keys made of two texts, as an entity uid is: the Hash takes them whole
 // and == compares them.
 struct Pair {

@@ -1,22 +1,28 @@
-"""Context attribute names chosen to collide under the fixed hash the
-engine's tables of context names once used: decided exactly as plain names
-are, by the policies that read them (the tables are keyed per process, so
-the names spread; scripts/growth.sh times the same shape at 8,192 names)."""
+"""Context attribute names chosen to collide under the unkeyed hash that the
+engine's tables of context names use until a probe run grows long: decided
+exactly as plain names are, by the policies that read them (the table turns
+keyed, so the names spread; scripts/growth.sh times the same shape at 8,192
+names)."""
 
 import json
 
 MASK64 = (1 << 64) - 1
-MULTIPLIER = 0x9E3779B97F4A7C15
+FIRST, SECOND, THIRD = 0xA0761D6478BD642F, 0xE7037ED1A0B428DB, 0x8EBC6AF09C88C6E3
+
+
+def folded_product(a, b):
+    product = a * b
+    return (product & MASK64) ^ (product >> 64)
 
 
 def short_text_hash(name):
-    """The fixed hash of a name of 4 to 8 bytes (platform/short_text.h)."""
+    """The unkeyed hash of a name of 4 to 8 bytes (platform/short_text.h)."""
     data = name.encode()
     assert 4 <= len(data) <= 8
     head = int.from_bytes(data[:4], "little") | (int.from_bytes(data[-4:], "little") << 32)
-    value = ((head ^ (len(data) * MULTIPLIER)) * MULTIPLIER) & MASK64
-    value = ((value ^ (value >> 29)) * MULTIPLIER) & MASK64
-    return value ^ (value >> 32)
+    seed = FIRST ^ len(data)
+    ends = folded_product(head ^ SECOND, seed)  # no tail: eight bytes or fewer
+    return folded_product(ends ^ THIRD, seed ^ SECOND)
 
 
 def colliding_names(count, bits=10):
@@ -45,7 +51,7 @@ def decide(engine, context):
     return json.loads(engine.authorize(json.dumps(request)))
 
 
-def test_the_names_collide_under_the_fixed_hash():
+def test_the_names_collide_under_the_unkeyed_hash():
     assert len(set(NAMES)) == len(NAMES)
     assert {short_text_hash(name) & 0x3FF for name in NAMES} == {0}
 

@@ -3,11 +3,10 @@
 // TextIndex): the per-request checks against a schema look names up here,
 // and the context reads every key of a request's context.
 //
-// Worst case: keyed, not probe-bounded: the tables hash under the process's
-// random key (platform/text_map.h, ProcessTextHash), since policy authors
-// and callers choose these names, and under a fixed hash they could pick
-// names that all fall into one probe run. One key for all of them, so that
-// a name looked up in several tables is hashed once (hash(), find_hashed()).
+// Worst case: probe-bounded, keyed past the bound (platform/text_index.h,
+// ProbeBoundedTextHash). Policy authors and callers choose these names, so
+// a table whose names would make a long probe run turns keyed; until then a
+// lookup hashes with a few word loads and probes a bounded number of slots.
 //
 // Thread-safety: built whole, or grown with add() and remove(), then
 // read-only; the const members may run concurrently. A NameTable owns
@@ -21,13 +20,12 @@
 #include <vector>
 
 #include "platform/text_index.h"
-#include "platform/text_map.h"
 
 namespace halvern::cedar::internal {
 
 class NameTable {
  public:
-  static constexpr std::size_t kAbsent = TextIndex<ProcessTextHash>::kAbsent;
+  static constexpr std::size_t kAbsent = TextIndex<ProbeBoundedTextHash>::kAbsent;
 
   NameTable() = default;
   // names must be distinct; each is found at its position.
@@ -50,12 +48,8 @@ class NameTable {
 
   // The name's position, or kAbsent.
   [[nodiscard]] std::size_t find(std::string_view name) const { return index_.find(name, NameAt{names_}); }
-  // The same for a name whose hash() is known.
-  [[nodiscard]] std::size_t find_hashed(std::string_view name, std::size_t hash) const {
-    return index_.find_hashed(name, hash, NameAt{names_});
-  }
-  // The name's hash in every NameTable.
-  [[nodiscard]] static std::size_t hash(std::string_view name) { return ProcessTextHash()(name); }
+  // Whether the names made a probe run long enough to turn the table keyed.
+  [[nodiscard]] bool keyed() const { return index_.hash().keyed(); }
   // The name at a position find() or add() gave (empty once removed).
   [[nodiscard]] const std::string& name_at(std::size_t position) const { return names_[position]; }
 
@@ -67,7 +61,7 @@ class NameTable {
 
   std::vector<std::string> names_;  // by position; a removed name's entry is left empty
   std::vector<std::size_t> freed_;  // positions removed and not yet reused
-  TextIndex<ProcessTextHash> index_;
+  TextIndex<ProbeBoundedTextHash> index_;
 };
 
 }  // namespace halvern::cedar::internal

@@ -263,19 +263,14 @@ void AnalysisIndex::merged_select(const SelectionTexts& texts, const ContextKeys
 }
 
 ContextKeys AnalysisIndex::context_keys(const json::Value& context) const {
-  cedar::ContextKeyHashes hashes(context);
-  return context_keys(context, hashes);
-}
-
-ContextKeys AnalysisIndex::context_keys(const json::Value& context, cedar::ContextKeyHashes& hashes) const {
   ContextKeys keys;
   const std::size_t ids = attribute_ids_.end_position();
   if (!context.is_object()) return keys;
   keys.is_object = true;
   if (ids > 64) keys.more_present.assign((ids - 1) / 64, 0);
   if (ids == 0) return keys;
-  for (std::size_t index = 0; index < hashes.size(); ++index) {
-    const std::size_t position = attribute_ids_.position(hashes, index);
+  for (const auto& [key, value] : context.as_object()) {
+    const std::size_t position = attribute_ids_.position(key);
     if (position == cedar::ContextReadTable::kNotRead) continue;
     const auto id = static_cast<std::uint32_t>(position);
     std::uint64_t& word = id < 64 ? keys.first_present : keys.more_present[id / 64 - 1];

@@ -105,9 +105,6 @@ class AnalysisIndex {
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
   [[nodiscard]] ContextKeys context_keys(const json::Value& context) const;
-  // The same, with the context's keys hashed once for every table that looks
-  // them up (`hashes` was made from `context`).
-  [[nodiscard]] ContextKeys context_keys(const json::Value& context, cedar::ContextKeyHashes& hashes) const;
 
   // Calls visit(const Entry&) for each entry the selection keeps, by
   // complexity, then id (byte order); stops early when visit returns false.
