@@ -392,7 +392,7 @@ std::vector<Shape> authorize_shapes() {
 
 // --- chosen names and churn --------------------------------------------------------
 
-// count distinct context attribute names whose hashes under short_text_hash
+// count distinct context attribute names whose hashes under spread_text_hash
 // (the unkeyed hash these tables start with) agree in their low 13 bits:
 // under it, they fall into one or two probe runs of a table of up to 8,192
 // of them. Candidates are written into a buffer: 8,192 tries per name.
@@ -402,7 +402,7 @@ std::vector<std::string> colliding_names(std::size_t count) {
   for (std::size_t number = 0; names.size() < count; ++number) {
     const char* end = std::to_chars(candidate + 1, candidate + sizeof candidate, number).ptr;
     const std::string_view name(candidate, static_cast<std::size_t>(end - candidate));
-    if ((short_text_hash(name) & 0x1fff) == 0) names.emplace_back(name);
+    if ((spread_text_hash(name) & 0x1fff) == 0) names.emplace_back(name);
   }
   return names;
 }

@@ -69,15 +69,30 @@ namespace platform::internal {
 }  // namespace platform::internal
 
 // A fast hash that is not keyed: for tables whose texts come from the
-// program or a trusted document, or that bound their probe runs
-// (text_index.h, ProbeBoundedTextHash), never for an unbounded table of
-// texts a caller chooses freely (use keyed_hash.h there). Folds the first and
-// last eight bytes with the length, and for texts longer than 16 bytes every
-// eight bytes between them, through 128-bit products, so that texts that
-// differ in any byte spread over every bit: numbered names (attr_1, attr_2,
-// ...) do not cluster in a table's low bits. Short texts cost two loads and
-// two multiplications.
+// program or a trusted document (a schema's names, a policy set's attribute
+// names), never for texts a caller chooses freely (use keyed_hash.h there).
+// Mixes the length with the first and last bytes, and for texts longer than
+// 16 bytes every eight bytes between them, so that texts differing only in
+// their middle do not collide. Short texts cost two loads.
 [[nodiscard]] inline std::uint64_t short_text_hash(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = (platform::internal::head(text) ^ (text.size() * kMultiplier)) * kMultiplier;
+  for (std::size_t at = 8; at + 8 < text.size(); at += 8) {
+    hash = (hash ^ (hash >> 29) ^ simd::load_word<std::uint64_t>(text.data() + at)) * kMultiplier;
+  }
+  hash = (hash ^ (hash >> 29) ^ platform::internal::tail(text)) * kMultiplier;
+  return hash ^ (hash >> 32);
+}
+
+// A fast hash that is not keyed and that spreads every byte of the text
+// over the whole result, unlike short_text_hash, under which numbered names
+// (attr_1, attr_2, ...) share a table's low bits and crowd one run of slots:
+// for tables that bound their probe runs (text_index.h, ProbeBoundedTextHash)
+// and must not reach the bound on plain names. Folds the first and last
+// eight bytes with the length, and for texts longer than 16 bytes every
+// eight bytes between them, through 128-bit products: short texts cost two
+// loads and two multiplications.
+[[nodiscard]] inline std::uint64_t spread_text_hash(std::string_view text) {
   using platform::internal::folded_product;
   constexpr std::uint64_t kFirst = 0xA0761D6478BD642FULL;
   constexpr std::uint64_t kSecond = 0xE7037ED1A0B428DBULL;

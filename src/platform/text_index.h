@@ -19,7 +19,7 @@
 // hashes with a few word loads and no key while every placed key sits within
 // its bound of its home slot; the index turns keyed for good the first time
 // one would sit further. Any other Hash must be keyed (keyed_hash.h) wherever
-// callers or policy authors choose the keys; an unkeyed one (short_text_hash)
+// callers or policy authors choose the keys; an unkeyed one (short_text.h)
 // only where the program or a trusted document does.
 //
 // Thread-safety: the const members may run concurrently; the others need the
@@ -54,7 +54,7 @@ concept ProbeBoundedHash = requires(Hash hash, const Hash& held) {
   hash.use_key();
 };
 
-// Hashes a text with short_text_hash until its index turns it keyed, then
+// Hashes a text with spread_text_hash until its index turns it keyed, then
 // under the process's key (ProcessTextHash). Until then every placed key
 // sits within kProbeBound slots of its home, so any lookup probes at most
 // kProbeBound + 1 slots, whatever text it asks for; keys chosen to share a
@@ -67,7 +67,7 @@ class ProbeBoundedTextHash {
   static constexpr std::size_t kProbeBound = 32;
 
   [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept {
-    return keyed_ ? ProcessTextHash()(text) : static_cast<std::size_t>(short_text_hash(text));
+    return keyed_ ? ProcessTextHash()(text) : static_cast<std::size_t>(spread_text_hash(text));
   }
   [[nodiscard]] bool keyed() const { return keyed_; }
   void use_key() { keyed_ = true; }

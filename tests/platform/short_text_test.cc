@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -80,15 +81,34 @@ TEST(TextOrder, AgreesWithStringComparisonOnRandomNames) {
   }
 }
 
-TEST(ShortTextHash, EqualTextsHashAlikeWhereverTheyLie) {
+// Both unkeyed hashes: equal texts hash alike wherever they lie, and texts
+// that differ in one middle byte do not collide.
+template <typename Hash>
+void expect_hashes_by_content(Hash hash) {
   const std::string texts[] = {"", "a", "abc", "abcd", "abcdefg", "abcdefgh", "abcdefghi", "allowed_tools_xy",
                                "requires_approval", "a_very_long_attribute_name_1"};
   for (const std::string& text : texts) {
     const std::string elsewhere = "__" + text;
-    EXPECT_EQ(short_text_hash(text), short_text_hash(std::string_view(elsewhere).substr(2))) << text;
+    EXPECT_EQ(hash(text), hash(std::string_view(elsewhere).substr(2))) << text;
   }
-  EXPECT_NE(short_text_hash("a_very_long_attribute_name_1"), short_text_hash("a_very_long_attribute_name_2"));
-  EXPECT_NE(short_text_hash("prefix_middle_1_suffix"), short_text_hash("prefix_middle_2_suffix"));
+  EXPECT_NE(hash("a_very_long_attribute_name_1"), hash("a_very_long_attribute_name_2"));
+  EXPECT_NE(hash("prefix_middle_1_suffix"), hash("prefix_middle_2_suffix"));
+}
+
+TEST(ShortTextHash, EqualTextsHashAlikeWhereverTheyLie) {
+  expect_hashes_by_content([](std::string_view text) { return short_text_hash(text); });
+  expect_hashes_by_content([](std::string_view text) { return spread_text_hash(text); });
+}
+
+TEST(ShortTextHash, SpreadHashSpreadsNumberedNamesOverTheLowBits) {
+  // 1,024 numbered names over 2,048 home slots: a uniform hash leaves most
+  // slots holding at most one; a hash whose low bits ignore the digits piles
+  // them up.
+  for (const std::string prefix : {"attr_", "context_field_", "k"}) {
+    std::vector<int> homes(2048, 0);
+    for (int i = 0; i < 1024; ++i) ++homes[spread_text_hash(prefix + std::to_string(i)) & 2047];
+    EXPECT_LE(*std::max_element(homes.begin(), homes.end()), 8) << prefix;
+  }
 }
 
 }  // namespace

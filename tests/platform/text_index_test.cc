@@ -130,10 +130,11 @@ TEST(KeyedIndexTest, FixedKeysReachEveryIndexBuiltMeanwhile) {
   EXPECT_NE(HashKey::fresh().k0, kTestingKey.k0);
 }
 
-// Texts crafted to share one home slot under short_text_hash, which a
+// Texts crafted to share one home slot under spread_text_hash, which a
 // probe-bounded index hashes with until a probe run passes its bound.
 std::vector<std::string> unkeyed_colliding_texts(std::size_t count) {
-  return keyed_hash_testing::colliding_texts("name", count, 10, [](std::string_view text) { return short_text_hash(text); });
+  return keyed_hash_testing::colliding_texts("name", count, 10,
+                                             [](std::string_view text) { return spread_text_hash(text); });
 }
 
 TEST(ProbeBoundedIndexTest, PlainTextsStayUnkeyedAndCraftedOnesTurnTheIndexKeyed) {

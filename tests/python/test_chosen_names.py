@@ -15,7 +15,7 @@ def folded_product(a, b):
     return (product & MASK64) ^ (product >> 64)
 
 
-def short_text_hash(name):
+def spread_text_hash(name):
     """The unkeyed hash of a name of 4 to 8 bytes (platform/short_text.h)."""
     data = name.encode()
     assert 4 <= len(data) <= 8
@@ -29,7 +29,7 @@ def colliding_names(count, bits=10):
     names, number = [], 0
     while len(names) < count:
         name = f"c{number:04d}"
-        if short_text_hash(name) & ((1 << bits) - 1) == 0:
+        if spread_text_hash(name) & ((1 << bits) - 1) == 0:
             names.append(name)
         number += 1
     return names
@@ -53,7 +53,7 @@ def decide(engine, context):
 
 def test_the_names_collide_under_the_unkeyed_hash():
     assert len(set(NAMES)) == len(NAMES)
-    assert {short_text_hash(name) & 0x3FF for name in NAMES} == {0}
+    assert {spread_text_hash(name) & 0x3FF for name in NAMES} == {0}
 
 
 def test_a_context_of_chosen_names_is_decided_by_the_policy_reading_one(engine):

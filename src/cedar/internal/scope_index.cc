@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <span>
@@ -40,6 +41,34 @@ std::uint64_t uid_hash(const EntityConstraint& constraint) {
   const EntityUid* uid = constraint_uid(constraint);
   return uid != nullptr ? uid->hash() : 0;
 }
+
+// Each scope's verdict in the current call on this thread, stamped with the
+// call's number: a stamp from an earlier call reads as not yet known, so no
+// call clears the array (at thousands of scopes, clearing it cost more than
+// the few verdicts a request needs).
+class ScopeVerdicts {
+ public:
+  // Starts a call over `scopes` scopes; every verdict is unknown.
+  void start(std::size_t scopes) {
+    if (++call_ > kLastCall) {
+      std::ranges::fill(stamped_, 0);
+      call_ = 1;
+    }
+    if (stamped_.size() < scopes) stamped_.resize(scopes, 0);
+  }
+  // The scope's verdict, found by `matches()` the first time it is asked for in the call.
+  template <typename Matches>
+  bool verdict(std::uint32_t scope, Matches matches) {
+    std::uint32_t& stamped = stamped_[scope];
+    if (stamped >> 1 != call_) stamped = call_ << 1 | (matches() ? 1U : 0U);
+    return (stamped & 1) != 0;
+  }
+
+ private:
+  static constexpr std::uint32_t kLastCall = UINT32_MAX >> 1;
+  std::vector<std::uint32_t> stamped_;  // by scope: call number * 2 + whether it matches
+  std::uint32_t call_ = 0;
+};
 
 }  // namespace
 
@@ -250,20 +279,18 @@ void ScopeIndex::collect(const Request& request, const RequestAncestors& ancesto
 void ScopeIndex::collect_matching(const Evaluator& evaluator, Slots slots, std::vector<std::uint32_t>& out) const {
   out.clear();
   thread_local ThreadKept<std::vector<std::uint64_t>> thread_bitmap;
-  thread_local ThreadKept<std::vector<std::uint8_t>> thread_verdicts;
+  thread_local ThreadKept<ScopeVerdicts> thread_verdicts;
   mark_reached(evaluator.request(), evaluator.request_ancestors(), thread_bitmap.get());
-  // Each scope's verdict, found at its first policy: 0 not yet, 1 matches, 2 does not.
-  enum : std::uint8_t { kUnknown, kMatches, kFails };
-  thread_verdicts.get().assign(representatives_.size(), kUnknown);
+  ScopeVerdicts& verdicts = thread_verdicts.get();
+  verdicts.start(representatives_.size());
   const std::span<const std::uint64_t> bitmap = thread_bitmap.span();
-  const std::span<std::uint8_t> verdicts = thread_verdicts.span();
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {
       auto position = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       if (summaries_[position].removed) continue;
-      std::uint8_t& verdict = verdicts[scope_of_[position]];
-      if (verdict == kUnknown) verdict = evaluator.scope_matches(slots[position]->body()) ? kMatches : kFails;
-      if (verdict == kMatches) out.push_back(position);
+      const bool matches = verdicts.verdict(scope_of_[position],
+                                            [&] { return evaluator.scope_matches(slots[position]->body()); });
+      if (matches) out.push_back(position);
     }
   }
 }
