@@ -26,6 +26,7 @@
 #include "growth/shapes.h"
 #include "platform/keyed_hash.h"
 #include "platform/keyed_hash_testing.h"
+#include "platform/short_text.h"
 
 namespace halvern::growth {
 namespace {
@@ -43,7 +44,7 @@ struct PolicyText {
 struct Kind {
   std::string name;  // "policy_ids"
   std::string unit;  // what its sizes count
-  // The table's hash of a name under kTestingKey, to craft names against.
+  // The table's hash of a name (under kTestingKey where it is keyed), to craft names against.
   std::function<std::uint64_t(std::string_view)> testing_hash;
   std::string prefix;  // of every name
   // The policies that carry the names.
@@ -87,7 +88,7 @@ std::vector<Kind> kinds() {
   const std::string kAny = "permit(principal, action, resource);";
   return {
       {"policy_ids", "policies", text_hash, "p", one_per_name([kAny](const std::string&) { return kAny; }, true)},
-      {"principal_types", "policies", text_hash, "T",
+      {"principal_types", "policies", spread_text_hash, "T",
        one_per_name([](const std::string& type) { return "permit(principal is " + type + ", action, resource);"; },
                     false)},
       {"principal_uids", "policies", agent_hash, "agent-",

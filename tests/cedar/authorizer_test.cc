@@ -15,6 +15,7 @@
 #include "cedar/policy_set.h"
 #include "cedar/request.h"
 #include "platform/keyed_hash_testing.h"
+#include "platform/short_text.h"
 
 namespace halvern::cedar {
 namespace {
@@ -238,16 +239,17 @@ TEST(PolicySet, ScopeIndexSelectsWhatAFullScanWould) {
   EXPECT_EQ(ids.back(), "policy396");
 }
 
-// Ids and scope types crafted to share one home slot under a known key, with
-// every table given that key, and scope uids sharing one home slot of the
-// hash they were made with, so that the scope index's uid buckets hold one
-// long probe run too: probe runs as long as the set, removals that shift
-// them back, and every lookup still answers exactly.
+// Ids crafted to share one home slot under a known key, with every table
+// given that key, scope uids sharing one home slot of the hash they were
+// made with, so that the scope index's uid buckets hold one long probe run
+// too, and scope types sharing one under the unkeyed hash the type buckets
+// start with, so that they turn keyed on the way: probe runs as long as the
+// set, removals that shift them back, and every lookup still answers exactly.
 TEST(PolicySet, AnswersAlikeWhenChosenNamesShareOneProbeRun) {
   using keyed_hash_testing::kTestingKey;
   constexpr std::size_t kCount = 300;  // tables of 1,024 slots at most: 10 bits
   const auto ids = keyed_hash_testing::colliding_texts("p", kCount, 10, kTestingKey);
-  const auto types = keyed_hash_testing::colliding_texts("T", kCount, 10, kTestingKey);
+  const auto types = keyed_hash_testing::colliding_texts("T", kCount, 10, spread_text_hash);
   const auto agents = keyed_hash_testing::colliding_texts(
       "agent-", kCount, 10, [](std::string_view id) { return EntityUidHash()(uid("Agent", id)); });
   struct FixedKeys {

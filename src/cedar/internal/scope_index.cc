@@ -48,25 +48,33 @@ std::uint64_t uid_hash(const EntityConstraint& constraint) {
 // the few verdicts a request needs).
 class ScopeVerdicts {
  public:
+  // One call's verdicts, read through this view, bound once.
+  struct Call {
+    std::span<std::uint32_t> stamped;  // by scope: call number * 2 + whether it matches
+    std::uint32_t stamp;               // this call's number * 2
+
+    // The scope's verdict, found by `matches()` the first time the call asks.
+    template <typename Matches>
+    bool verdict(std::uint32_t scope, Matches matches) const {
+      std::uint32_t& stamped_scope = stamped[scope];
+      if ((stamped_scope | 1) != (stamp | 1)) stamped_scope = stamp | (matches() ? 1U : 0U);
+      return (stamped_scope & 1) != 0;
+    }
+  };
+
   // Starts a call over `scopes` scopes; every verdict is unknown.
-  void start(std::size_t scopes) {
+  Call start(std::size_t scopes) {
     if (++call_ > kLastCall) {
       std::ranges::fill(stamped_, 0);
       call_ = 1;
     }
     if (stamped_.size() < scopes) stamped_.resize(scopes, 0);
-  }
-  // The scope's verdict, found by `matches()` the first time it is asked for in the call.
-  template <typename Matches>
-  bool verdict(std::uint32_t scope, Matches matches) {
-    std::uint32_t& stamped = stamped_[scope];
-    if (stamped >> 1 != call_) stamped = call_ << 1 | (matches() ? 1U : 0U);
-    return (stamped & 1) != 0;
+    return Call{std::span(stamped_).first(scopes), call_ << 1};
   }
 
  private:
   static constexpr std::uint32_t kLastCall = UINT32_MAX >> 1;
-  std::vector<std::uint32_t> stamped_;  // by scope: call number * 2 + whether it matches
+  std::vector<std::uint32_t> stamped_;
   std::uint32_t call_ = 0;
 };
 
@@ -281,8 +289,7 @@ void ScopeIndex::collect_matching(const Evaluator& evaluator, Slots slots, std::
   thread_local ThreadKept<std::vector<std::uint64_t>> thread_bitmap;
   thread_local ThreadKept<ScopeVerdicts> thread_verdicts;
   mark_reached(evaluator.request(), evaluator.request_ancestors(), thread_bitmap.get());
-  ScopeVerdicts& verdicts = thread_verdicts.get();
-  verdicts.start(representatives_.size());
+  const ScopeVerdicts::Call verdicts = thread_verdicts.get().start(representatives_.size());
   const std::span<const std::uint64_t> bitmap = thread_bitmap.span();
   for (std::size_t word = 0; word < bitmap.size(); ++word) {
     for (std::uint64_t bits = bitmap[word]; bits != 0; bits &= bits - 1) {

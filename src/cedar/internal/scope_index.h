@@ -68,9 +68,11 @@ class ScopeIndex {
 
   // Positions filed under keys that policy authors choose (uids, type
   // names); a key stays until clear(). Found through a TextIndex by Hash,
-  // which is keyed, so that nobody can choose keys that share a probe run.
-  // Each key's hash is kept beside it: the index reads it to place a key
-  // again, and a probe reaches a uid's text only when the hashes agree.
+  // keyed (a uid's hash) or probe-bounded (a type's), so that nobody can
+  // choose keys that make a long probe run. A uid's hash is kept beside it:
+  // the index reads it to place a uid again, and a probe reaches a uid's
+  // text only when the hashes agree. A type is hashed as the index hashes
+  // now, since a probe-bounded index may turn keyed.
   template <typename Key, typename Hash>
   class Buckets {
    public:
@@ -86,7 +88,7 @@ class ScopeIndex {
     }
     // The key's positions, made empty the first time.
     Positions& file(const Key& key) {
-      const std::size_t hash = hash_(key);
+      const std::size_t hash = index_.hash()(key);
       if (const std::size_t known = index_.find_hashed(key, hash, key_at()); known != kAbsent) {
         return positions_[known];
       }
@@ -115,21 +117,26 @@ class ScopeIndex {
     };
     struct FiledHash : Hash {
       using Hash::operator();
-      std::size_t operator()(const Filed& filed) const { return filed.hash; }
+      std::size_t operator()(const Filed& filed) const {
+        if constexpr (ProbeBoundedHash<Hash>) {
+          return Hash::operator()(*filed.key);
+        } else {
+          return filed.hash;
+        }
+      }
     };
     static constexpr std::size_t kAbsent = TextIndex<FiledHash>::kAbsent;
 
     [[nodiscard]] auto key_at() const {
       return [this](std::size_t bucket) { return Filed{hashes_[bucket], &keys_[bucket]}; };
     }
-    FiledHash hash_;
     std::vector<Key> keys_;  // by bucket
-    std::vector<std::size_t> hashes_;  // by bucket, hash_ of its key
+    std::vector<std::size_t> hashes_;  // by bucket, its key's hash when filed
     std::vector<Positions> positions_;
-    TextIndex<FiledHash> index_{hash_};
+    TextIndex<FiledHash> index_;
   };
   using UidBuckets = Buckets<EntityUid, EntityUidHash>;
-  using TypeBuckets = Buckets<std::string, TextHash>;
+  using TypeBuckets = Buckets<std::string, ProbeBoundedTextHash>;
 
   // What the scope of one policy needs, as hashes: 48 bytes per policy, so
   // that checking thousands of candidates stays in cache.
