@@ -63,7 +63,8 @@ concept ProbeBoundedHash = requires(Hash hash, const Hash& held) {
 // than the whole lookup.
 class ProbeBoundedTextHash {
  public:
-  // Far beyond the longest run that ordinary keys make in a half-full table.
+  // Beyond the runs that ordinary keys make in a half-full table of
+  // thousands; a table of a hundred thousand may reach it and turn keyed.
   static constexpr std::size_t kProbeBound = 32;
 
   [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept {

@@ -48,8 +48,6 @@ class NameTable {
 
   // The name's position, or kAbsent.
   [[nodiscard]] std::size_t find(std::string_view name) const { return index_.find(name, NameAt{names_}); }
-  // Whether the names made a probe run long enough to turn the table keyed.
-  [[nodiscard]] bool keyed() const { return index_.hash().keyed(); }
   // The name at a position find() or add() gave (empty once removed).
   [[nodiscard]] const std::string& name_at(std::size_t position) const { return names_[position]; }
 
