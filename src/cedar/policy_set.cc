@@ -37,8 +37,7 @@ Error PolicySet::duplicate_id_error(std::string_view id) {
 
 std::expected<void, Error> PolicySet::add(Policy policy) {
   if (positions_.find(policy.id(), id_at()) != positions_.kAbsent) {
-    return std::unexpected(
-        Error(ErrorKind::DuplicatePolicyId, "duplicate template or policy id `" + policy.id() + "`"));
+    return std::unexpected(duplicate_id_error(policy.id()));
   }
   auto position = static_cast<std::uint32_t>(slots_.size());
   index_->add(policy.body(), position, slots_);

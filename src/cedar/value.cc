@@ -45,8 +45,8 @@ std::size_t uid_hash(std::string_view type, std::string_view id) {
 // store's, so comparing the two reads no text. The names' hashes are
 // combined in order: xor-ed, a typical request's Agent::"agent-1",
 // Action::"invoke" and Toolbox::"toolbox-1" fell in one slot. Chosen names
-// that share a slot only miss it. Per thread, so no lock; a few dozen short names, so
-// little memory.
+// that share a slot only miss it. Per thread, so no lock; a few dozen short
+// names, so little memory.
 constexpr std::size_t kRecentUids = 64;
 constexpr std::size_t kRecentUidMaxBytes = 64;
 

@@ -33,8 +33,9 @@ class TextHash {
   HashKey key_;
 };
 
-// Hashes texts under the process's key (HashKey::process): tables that use
-// it can be searched with a hash computed once for several of them.
+// Hashes texts under the process's key (HashKey::process), so that a hash
+// object carries no key of its own: what a probe-bounded index turns to
+// (text_index.h) once keys crowd its unkeyed hash.
 struct ProcessTextHash {
   using keyed_hash_tag = void;
   std::size_t operator()(std::string_view text) const noexcept {

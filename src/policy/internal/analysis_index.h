@@ -233,12 +233,12 @@ class AnalysisIndex {
   std::vector<RankedSlots> buckets_;
   // Every context attribute name some analysis has needed, each at its id
   // (its position). context_keys looks up every key of every request's
-  // context here: most keys are turned away by their length alone, the
-  // others found by a keyed hash of their bytes. A name goes when the last
-  // entry needing it goes, and a new name takes its id, so that ids (and
-  // the bits a request's keys take) stay within the most names needed at
-  // once however policies come and go; adding one costs the same however
-  // many there are.
+  // context here: most keys are turned away by their length and last byte
+  // alone, the others found through a probe-bounded table, keyed past its
+  // bound (cedar::ContextReadTable). A name goes when the last entry
+  // needing it goes, and a new name takes its id, so that ids (and the bits
+  // a request's keys take) stay within the most names needed at once however
+  // policies come and go; adding one costs the same however many there are.
   cedar::ContextReadTable attribute_ids_;
   std::vector<std::uint32_t> id_users_;  // at each id, the entries needing it
 };

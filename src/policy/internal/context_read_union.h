@@ -3,10 +3,10 @@
 // so that a request builds only those attributes of its Cedar context.
 // Adding or removing a policy costs what it reads, not what the others do,
 // and a name no policy reads any more gives its position to the next new
-// one. Worst case: keyed, not probe-bounded (both tables hash names with a
-// key of their own, TextMap and cedar::ContextReadTable).
+// one. Worst case: the counts are keyed (a TextMap, a key of its own), the
+// positions probe-bounded, keyed past the bound (cedar::ContextReadTable).
 //
-// Not thread-safe: the evaluator guards it with its `policy_set` lock.
+// Not thread-safe: the evaluator guards it with its state lock.
 #pragma once
 
 #include <cstddef>
