@@ -77,8 +77,11 @@ TEST(AgentIdentity, AgentUuidReadsEverySpellingOfOneUuid) {
       {"", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(agent_uuid(text), expected) << text;
-  EXPECT_EQ(canonical_agent_id("{ABCDEF01-2345-4678-89AB-CDEF01234567}"), "abcdef01-2345-4678-89ab-cdef01234567");
-  EXPECT_EQ(canonical_agent_id("Agent-7"), "Agent-7");
+  // A registered agent is named by its id in canonical form, or as stored when it holds no UUID.
+  const Agent braced{.id = "{ABCDEF01-2345-4678-89AB-CDEF01234567}", .lookup_name = "braced"};
+  const Agent named{.id = "Agent-7", .lookup_name = "named"};
+  EXPECT_EQ(settled("braced", &braced, "User").id, "abcdef01-2345-4678-89ab-cdef01234567");
+  EXPECT_EQ(settled("named", &named, "User").id, "Agent-7");
 }
 
 TEST(PrincipalReading, BarKeyAndPolicyPrincipalAreTheSettledReading) {

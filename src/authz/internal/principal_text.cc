@@ -118,7 +118,7 @@ void settle_principal(PrincipalReading& reading, std::shared_ptr<const Agent> re
   if (registered) {
     reading.entity_type = kAgentType;
     reading.agent_uuid = agent_uuid(registered->id);
-    reading.id = reading.agent_uuid ? reading.agent_uuid->to_string() : registered->id;  // canonical_agent_id
+    reading.id = reading.agent_uuid ? reading.agent_uuid->to_string() : registered->id;
     reading.agent = std::move(registered);
     return;
   }
@@ -145,11 +145,6 @@ std::string principal_bar_key(const PrincipalReading& settled) {
 }
 
 std::string agent_bar_key(const Uuid& agent_id) { return entity_key(kAgentType, agent_id.to_string()); }
-
-std::string canonical_agent_id(std::string_view agent_id) {
-  if (const std::optional<Uuid> uuid = agent_uuid(agent_id)) return uuid->to_string();
-  return std::string(agent_id);
-}
 
 std::string strip_action_uid(std::string_view text) {
   return std::string(quoted_id_after(text, "Action::\"").value_or(text));

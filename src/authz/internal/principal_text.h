@@ -57,10 +57,11 @@ namespace halvern {
 
 // Settles the reading once the agent store has answered:
 //  - `registered` (the agent the principal names, may be null): the
-//    principal is Agent::"<canonical id of the agent's own id>" and its
+//    principal is Agent::"<the agent's own id>", the id in canonical form
+//    (the UUID's lower-case hyphenated text) when it holds a UUID, and its
 //    agent_uuid the agent's;
 //  - else an Agent-typed text: its id in canonical form when it holds a
-//    UUID (canonical_agent_id);
+//    UUID;
 //  - else a bare text: `bare_type`, the type the policies give a bare id
 //    (PolicyEvaluator::bare_principal_type), its surrounding double quotes
 //    removed, canonical when the type is Agent.
@@ -83,10 +84,6 @@ void settle_principal(PrincipalReading& reading, std::shared_ptr<const Agent> re
 // The barred-agents key of an agent known by its UUID, as a delegation
 // chain knows its agents.
 [[nodiscard]] std::string agent_bar_key(const Uuid& agent_id);
-
-// The id a registered agent with a UUID id is stored under: the UUID's
-// lower-case hyphenated text; the id itself when it holds no UUID.
-[[nodiscard]] std::string canonical_agent_id(std::string_view agent_id);
 
 // --- Pieces of other texts ----------------------------------------------------
 
