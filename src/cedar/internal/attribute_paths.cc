@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_map.h"
+#include "cedar/schema/name_table.h"
 #include "platform/thread_kept.h"
 
 namespace halvern::cedar::internal {
@@ -23,9 +23,9 @@ constexpr std::size_t kMaxKeyBytes = 1024;
 
 struct PathTable {
   std::mutex mutex;
-  TextMap<std::uint16_t> numbers;  // keyed hashing: the names come from policy texts
-  std::vector<std::string> keys{1};  // by number: its path's key; empty for a number free or never given
-  std::vector<std::uint16_t> freed;  // numbers given before, free again
+  // Each numbered path's key at its number - 1; a position whose path was
+  // forgotten is empty until add_reusing gives it to the next new path.
+  NameTable keys;
   // By number: the nodes holding it. Counted without the lock; a count
   // that reaches zero is looked at again under it.
   std::unique_ptr<std::atomic<std::uint32_t>[]> users{new std::atomic<std::uint32_t>[kMaxPathNumber + 1]()};
@@ -65,22 +65,6 @@ struct ThreadMemo {
 };
 thread_local ThreadKept<ThreadMemo> thread_memo;
 
-// A number for a new path: one freed before, else the next.
-std::uint16_t free_number(PathTable& table, const std::string& key) {
-  std::uint16_t number;
-  if (!table.freed.empty()) {
-    number = table.freed.back();
-    table.freed.pop_back();
-    table.keys[number] = key;
-  } else {
-    number = static_cast<std::uint16_t>(table.keys.size());
-    table.keys.push_back(key);
-  }
-  const std::size_t limit = std::max(table.limit.load(std::memory_order_relaxed), std::size_t{number} + 1);
-  table.limit.store(limit, std::memory_order_release);
-  return number;
-}
-
 // The number of the path `node` reads, given now if it has none yet, held
 // for the caller.
 std::uint16_t path_number(const Expr& node) {
@@ -90,15 +74,15 @@ std::uint16_t path_number(const Expr& node) {
   if (!write_path_key(node, key)) return kNoPath;
   PathTable& table = path_table();
   std::lock_guard lock(table.mutex);
-  std::uint16_t number;
-  if (auto it = table.numbers.find(std::string_view(key)); it != table.numbers.end()) {
-    number = it->second;
-  } else {
-    if (table.numbers.size() >= kMaxPathNumber || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
-    number = free_number(table, key);
+  std::size_t position = table.keys.find(key);
+  if (position == NameTable::kAbsent) {
+    if (table.keys.size() >= kMaxPathNumber || table.bytes + key.size() > kMaxPathBytes) return kNoPath;
+    position = table.keys.add_reusing(key);  // a number freed before, else the next
     table.bytes += key.size();
-    table.numbers.emplace(key, number);
+    const std::size_t limit = std::max(table.limit.load(std::memory_order_relaxed), position + 2);
+    table.limit.store(limit, std::memory_order_release);
   }
+  const auto number = static_cast<std::uint16_t>(position + 1);
   table.users[number].fetch_add(1, std::memory_order_relaxed);
   return number;
 }
@@ -114,12 +98,10 @@ void release_path_number(std::uint16_t number) noexcept {
   if (table.users[number].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   // Numbered again meanwhile, or forgotten by another release: left alone.
   std::lock_guard lock(table.mutex);
-  std::string& key = table.keys[number];
-  if (table.users[number].load(std::memory_order_acquire) != 0 || key.empty()) return;
-  table.numbers.erase(key);
-  table.bytes -= key.size();
-  std::string().swap(key);
-  table.freed.push_back(number);
+  const std::size_t key_bytes = table.keys.name_at(number - 1).size();
+  if (table.users[number].load(std::memory_order_acquire) != 0 || key_bytes == 0) return;
+  table.bytes -= key_bytes;
+  table.keys.remove(std::string(table.keys.name_at(number - 1)));
 }
 
 void number_attribute_path(const Expr& node) {

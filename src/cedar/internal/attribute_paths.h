@@ -20,7 +20,8 @@
 // evaluation reads the nodes of policies that stay alive while it runs. The
 // numbering is bounded: past kMaxPathNumber paths, or kMaxPathBytes of their
 // names, a new path gets none and is looked up on each read. Worst case:
-// keyed, not probe-bounded (the paths are found through a TextMap).
+// probe-bounded, keyed past the bound (the paths are found through a
+// NameTable).
 #pragma once
 
 #include <cstddef>
