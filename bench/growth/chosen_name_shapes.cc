@@ -4,7 +4,10 @@
 // in twins of one size: plain names, and names crafted (before the timing) to
 // share one home slot of the table under keyed_hash_testing::kTestingKey
 // (the uids: as a uid is hashed when made, under that key). The tables draw
-// keys of their own, so the crafted names cost what the plain ones do. With
+// keys of their own, so the crafted names cost what the plain ones do.
+// Crafting a size's names takes about 2 * size^2 hashes (134M at 8,192, seconds
+// under SipHash), so they are crafted once per size, in the harness's process
+// (Shape::shared_setup), and kept for every pass and both shapes of a kind. With
 // HALVERN_GROWTH_FIXED_KEYS set in the environment a third shape of each runs
 // with every table given the testing key, to show that the crafted names do
 // collide there: those grow quadratically and fail.
@@ -16,6 +19,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +45,9 @@ struct PolicyText {
   std::string code;
 };
 
+// Crafted names by their count.
+using CraftedNames = std::map<std::size_t, std::vector<std::string>>;
+
 struct Kind {
   std::string name;  // "policy_ids"
   std::string unit;  // what its sizes count
@@ -49,14 +56,23 @@ struct Kind {
   std::string prefix;  // of every name
   // The policies that carry the names.
   std::function<std::vector<PolicyText>(const std::vector<std::string>& names)> policies;
+  std::shared_ptr<CraftedNames> crafted = std::make_shared<CraftedNames>();  // as craft_names keeps them
 };
 
+// Crafts count names of the kind that share one home slot of a table holding
+// count of them, unless they are kept already.
+void craft_names(const Kind& kind, std::size_t count) {
+  if (kind.crafted->contains(count)) return;
+  const int bits = std::countr_zero(std::bit_ceil(2 * count));  // a TextIndex of count keys has 2^bits slots
+  kind.crafted->emplace(count, keyed_hash_testing::colliding_texts(kind.prefix, count, bits, kind.testing_hash));
+}
+
 // count names: prefix and a nine-digit number, or crafted names of about the
-// same length that share one home slot of a table holding count of them.
+// same length (craft_names).
 std::vector<std::string> names_of(const Kind& kind, std::size_t count, Names names) {
   if (names != Names::Plain) {
-    const int bits = std::countr_zero(std::bit_ceil(2 * count));  // a TextIndex of count keys has 2^bits slots
-    return keyed_hash_testing::colliding_texts(kind.prefix, count, bits, kind.testing_hash);
+    craft_names(kind, count);
+    return kind.crafted->at(count);
   }
   std::vector<std::string> plain;
   for (std::size_t i = 0; i < count; ++i) plain.push_back(kind.prefix + std::to_string(100'000'000 + i));
@@ -120,36 +136,46 @@ std::vector<PolicyText> texts_of(const Kind& kind, std::size_t size, Names names
   return kind.policies(names_of(kind, size, names));
 }
 
+// The shape, crafting its names in the harness's process first where it has crafted ones.
+Shape with_names_crafted(Shape shape, const Kind& kind, Names names) {
+  if (names != Names::Plain) shape.shared_setup = [kind](std::size_t size) { craft_names(kind, size); };
+  return shape;
+}
+
 // Parses each policy and adds it to a fresh PolicySet.
 Shape policy_set_shape(const Kind& kind, Names names) {
-  return Shape{.name = "cedar_chosen_names." + kind.name + "_" + shape_suffix(names),
-               .size_unit = kind.unit,
-               .expected = Outcome::Accepted,
-               .sizes = doubling(256, kMostEntries),
-               .make = [kind, names](std::size_t size) {
-                 auto texts = std::make_shared<const std::vector<PolicyText>>(texts_of(kind, size, names));
-                 return Trial{.prepare = {}, .run = [texts] {
-                                cedar::PolicySet set;
-                                bool all_added = true;
-                                for (const PolicyText& text : *texts) {
-                                  auto policy = cedar::parse_policy(text.id, text.code);
-                                  all_added &= policy.has_value() && set.add(std::move(*policy)).has_value();
-                                }
-                                return all_added;
-                              }};
-               }};
+  return with_names_crafted(
+      Shape{.name = "cedar_chosen_names." + kind.name + "_" + shape_suffix(names),
+            .size_unit = kind.unit,
+            .expected = Outcome::Accepted,
+            .sizes = doubling(256, kMostEntries),
+            .make = [kind, names](std::size_t size) {
+              auto texts = std::make_shared<const std::vector<PolicyText>>(texts_of(kind, size, names));
+              return Trial{.prepare = {}, .run = [texts] {
+                             cedar::PolicySet set;
+                             bool all_added = true;
+                             for (const PolicyText& text : *texts) {
+                               auto policy = cedar::parse_policy(text.id, text.code);
+                               all_added &= policy.has_value() && set.add(std::move(*policy)).has_value();
+                             }
+                             return all_added;
+                           }};
+            }},
+      kind, names);
 }
 
 // Loads the policies into a fresh service.
 Shape service_shape(const Kind& kind, Names names) {
-  return loading_shape("chosen_" + kind.name + "_" + shape_suffix(names), kind.unit, doubling(256, kMostEntries),
-                       [kind, names](std::size_t size) {
-                         std::vector<Policy> policies;
-                         for (PolicyText& text : texts_of(kind, size, names)) {
-                           policies.push_back(Policy{.id = text.id, .name = text.id, .code = std::move(text.code)});
-                         }
-                         return policies;
-                       });
+  return with_names_crafted(
+      loading_shape("chosen_" + kind.name + "_" + shape_suffix(names), kind.unit, doubling(256, kMostEntries),
+                    [kind, names](std::size_t size) {
+                      std::vector<Policy> policies;
+                      for (PolicyText& text : texts_of(kind, size, names)) {
+                        policies.push_back(Policy{.id = text.id, .name = text.id, .code = std::move(text.code)});
+                      }
+                      return policies;
+                    }),
+      kind, names);
 }
 
 }  // namespace
@@ -157,11 +183,12 @@ Shape service_shape(const Kind& kind, Names names) {
 std::vector<Shape> chosen_name_shapes() {
   std::vector<Names> variants = {Names::Plain, Names::Crafted};
   if (std::getenv("HALVERN_GROWTH_FIXED_KEYS") != nullptr) variants.push_back(Names::CraftedUnderFixedKeys);
+  const std::vector<Kind> all_kinds = kinds();  // one CraftedNames per kind, for both of its shapes
   std::vector<Shape> shapes;
-  for (const Kind& kind : kinds()) {
+  for (const Kind& kind : all_kinds) {
     for (Names names : variants) shapes.push_back(policy_set_shape(kind, names));
   }
-  for (const Kind& kind : kinds()) {
+  for (const Kind& kind : all_kinds) {
     for (Names names : variants) shapes.push_back(service_shape(kind, names));
   }
   return shapes;

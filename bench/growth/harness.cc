@@ -336,22 +336,42 @@ struct Pass {
   std::size_t last_size = 0;           // that size
 };
 
+// The time of a shape's budget spent since started, but for its shared
+// set-up, which each size runs (when it has one) through shared_setup_of.
+class BudgetClock {
+ public:
+  [[nodiscard]] double left_ms(const Settings& settings) const {
+    return settings.shape_budget_ms - (ms_since(started_) - setting_up_ms_);
+  }
+
+  void shared_setup_of(const Shape& shape, std::size_t size) {
+    if (!shape.shared_setup) return;
+    const auto started = Clock::now();
+    shape.shared_setup(size);
+    setting_up_ms_ += ms_since(started);
+  }
+
+ private:
+  Clock::time_point started_ = Clock::now();
+  double setting_up_ms_ = 0;
+};
+
 // Measures the shape's sizes in order until one call takes
 // Settings::enough_ms over two judged doublings, the growth passes
 // Settings::stop_growth, a size fails, or the shape's budget is spent.
 Pass measure_sizes(const Shape& shape, const Settings& settings) {
-  const auto started = Clock::now();
+  BudgetClock budget;
   Pass pass;
   for (const std::size_t size : shape.sizes) {
-    const double left_ms = settings.shape_budget_ms - ms_since(started);
-    if (left_ms <= 0) {
+    if (budget.left_ms(settings) <= 0) {
       if (!judge(pass.points).judged) {
         pass.failure = format("the shape's budget of %.0f s ran out before %s", settings.shape_budget_ms / 1000,
                               size_text(shape, size).c_str());
       }
       break;
     }
-    const Sample sample = measure_in_child(shape, size, settings, left_ms);
+    budget.shared_setup_of(shape, size);
+    const Sample sample = measure_in_child(shape, size, settings, budget.left_ms(settings));
     const std::string at = size_text(shape, size);
     if (sample.status != Sample::Status::Measured) {
       pass.last_size = size;
@@ -403,11 +423,11 @@ Pass measure_sizes(const Shape& shape, const Settings& settings) {
 // each, so that a burst of load on the machine during one pass is not
 // taken for growth.
 void confirm(const Shape& shape, const Settings& settings, Pass& pass) {
-  const auto started = Clock::now();
+  BudgetClock budget;
   for (Point& point : pass.points) {
-    const double left_ms = settings.shape_budget_ms - ms_since(started);
-    if (left_ms <= 0) return;
-    const Sample sample = measure_in_child(shape, point.size, settings, left_ms);
+    if (budget.left_ms(settings) <= 0) return;
+    budget.shared_setup_of(shape, point.size);
+    const Sample sample = measure_in_child(shape, point.size, settings, budget.left_ms(settings));
     if (sample.status != Sample::Status::Measured) continue;
     point.ms = std::min(point.ms, sample.fastest_ms);
     point.instructions = std::min(point.instructions, sample.fewest_instructions);
@@ -489,6 +509,7 @@ std::vector<std::size_t> depths(std::size_t deepest) {
 void repeat_shape(const Shape& shape, std::size_t size, double seconds) {
   keep_memory();
   const auto building = Clock::now();
+  if (shape.shared_setup) shape.shared_setup(size);
   const Trial trial = shape.make(size);
   std::printf("%s at %s: built in %.0f ms\n", shape.name.c_str(), size_text(shape, size).c_str(), ms_since(building));
   std::fflush(stdout);

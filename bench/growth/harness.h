@@ -51,6 +51,12 @@ struct Shape {
   Outcome expected = Outcome::Either;
   std::vector<std::size_t> sizes;  // ascending; the harness may stop before the last
   std::function<Trial(std::size_t size)> make;
+  // Untimed set-up that every child of a size inherits: run in the harness's
+  // own process before the size's children are made, outside the shape's
+  // budget, so that costly inputs (names crafted against a hash) are made
+  // once per process and may be kept for later passes and other shapes.
+  // May be empty.
+  std::function<void(std::size_t size)> shared_setup = nullptr;
   // A limit below Settings' for a cost that must not grow with the size at
   // all (a standing request after ever more add/remove cycles); 0: none.
   double max_growth = 0;
@@ -70,7 +76,7 @@ struct Settings {
   double run_ms = 1.0;             // a run repeats the call until it takes this long
   double enough_ms = 5.0;          // stop growing once one call takes this long (and two doublings are judged)
   double size_budget_ms = 1000;    // one call slower than this is stopped and fails the shape
-  double shape_budget_ms = 20000;  // all sizes of one shape, set-up included
+  double shape_budget_ms = 20000;  // all sizes of one shape, set-up included (but Shape::shared_setup)
   double max_growth = 2.6;         // per doubling in instructions; more fails the shape
   double max_time_growth = 2.6;    // the same in CPU time, where instructions are not counted
   bool count_instructions = true;  // judge on instructions where the kernel counts them

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -395,9 +396,12 @@ std::vector<Shape> authorize_shapes() {
 // count distinct context attribute names whose hashes under spread_text_hash
 // (the unkeyed hash these tables start with) agree in their low 13 bits:
 // under it, they fall into one or two probe runs of a table of up to 8,192
-// of them. Candidates are written into a buffer: 8,192 tries per name.
+// of them. Candidates are written into a buffer: 8,192 tries per name, so
+// each count's names are crafted once per process and kept.
 std::vector<std::string> colliding_names(std::size_t count) {
-  std::vector<std::string> names;
+  static std::map<std::size_t, std::vector<std::string>> crafted;
+  if (const auto kept = crafted.find(count); kept != crafted.end()) return kept->second;
+  std::vector<std::string>& names = crafted[count];
   char candidate[24] = {'c'};
   for (std::size_t number = 0; names.size() < count; ++number) {
     const char* end = std::to_chars(candidate + 1, candidate + sizeof candidate, number).ptr;
@@ -465,8 +469,10 @@ Shape churn_shape() {
 }
 
 std::vector<Shape> chosen_and_churn_shapes() {
-  return {context_names_shape("chosen_context_names", colliding_names),
-          context_names_shape("plain_context_names", plain_names), churn_shape()};
+  Shape chosen = context_names_shape("chosen_context_names", colliding_names);
+  // Crafted in the harness's process, for every pass's children to inherit.
+  chosen.shared_setup = [](std::size_t count) { (void)colliding_names(2 * count); };
+  return {std::move(chosen), context_names_shape("plain_context_names", plain_names), churn_shape()};
 }
 
 }  // namespace
