@@ -101,7 +101,7 @@ void release_path_number(std::uint16_t number) noexcept {
   const std::size_t key_bytes = table.keys.name_at(number - 1).size();
   if (table.users[number].load(std::memory_order_acquire) != 0 || key_bytes == 0) return;
   table.bytes -= key_bytes;
-  table.keys.remove(std::string(table.keys.name_at(number - 1)));
+  table.keys.remove_at(number - 1);
 }
 
 void number_attribute_path(const Expr& node) {

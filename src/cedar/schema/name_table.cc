@@ -32,8 +32,10 @@ std::size_t NameTable::add_reusing(std::string name) {
 }
 
 void NameTable::remove(std::string_view name) {
-  const std::size_t position = find(name);
-  if (position == kAbsent) return;
+  if (const std::size_t position = find(name); position != kAbsent) remove_at(position);
+}
+
+void NameTable::remove_at(std::size_t position) {
   index_.remove(position, NameAt{names_});
   names_[position] = std::string();
   freed_.push_back(position);

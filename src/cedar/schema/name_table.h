@@ -41,6 +41,8 @@ class NameTable {
   // Takes the name out, in constant expected time; add() does not give its
   // position again, add_reusing() may. A name not in the table is ignored.
   void remove(std::string_view name);
+  // The same for the name at a position that holds one.
+  void remove_at(std::size_t position);
   // The names in the table.
   [[nodiscard]] std::size_t size() const { return index_.size(); }
   // One past the largest position given so far.
