@@ -290,10 +290,20 @@ std::vector<Shape> schema_shapes() {
                                R"({"E":{"shape":{"type":"Record","attributes":)" + object_of(count, type_name) + "}}}",
                                "{}");
             }),
+      // k{i} names k{i+1}, the last Long: declared head first, so the whole
+      // chain is pending at once when k0 is resolved.
+      shape("common_type_chain", "types", Outcome::Accepted, doubling(256, kMostEntries),
+            [](std::size_t count) {
+              const auto alias = [count](std::size_t i) {
+                return i + 1 == count ? std::string(R"({"type":"Long"})")
+                                      : R"({"type":"k)" + std::to_string(i + 1) + R"("})";
+              };
+              return schema_of(object_of(count, alias), R"({"E":{"shape":{"type":"Record","attributes":{"top":{"type":"k0"}}}}})",
+                               "{}");
+            }),
       // k{i} is a record of two k{i-1}: written out, the type doubles with
-      // each level, so it must never be. A level is two steps of
-      // SchemaLimits::max_type_depth: the record and the name.
-      shape("common_type_doubling", "depth", Outcome::Accepted, depths(kDeepestType / 2),
+      // each level, so it must never be.
+      shape("common_type_doubling", "depth", Outcome::Accepted, depths(kDeepestType),
             [](std::size_t depth) {
               const auto level = [](std::size_t i) {
                 if (i == 0) return std::string(R"({"type":"Long"})");

@@ -2,6 +2,8 @@
 // documents with their messages (worded as the official engine words them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "cedar/schema.h"
 #include "platform/json_reader.h"
+#include "platform/keyed_hash_testing.h"
 
 namespace halvern::cedar {
 namespace {
@@ -285,24 +288,54 @@ TEST(SchemaReaderTest, SchemaOutlivesItsDocumentAndIsSharedAcrossThreads) {
 
 // Long chains of common types, and common types that nest sets ever deeper
 // when expanded, are refused instead of exhausting the stack.
+// Common types T0 ... T{length-1}, each `link` with its "@" naming the next
+// (the last names Long), declared from T0 on or, reversed, from the last on.
+std::string chain(int length, std::string_view link, bool reversed = false) {
+  std::vector<std::string> members;
+  for (int i = 0; i < length; ++i) {
+    std::string next = i + 1 < length ? "T" + std::to_string(i + 1) : "Long";
+    std::string type(link);
+    for (std::size_t at = type.find('@'); at != std::string::npos; at = type.find('@', at)) type.replace(at, 1, next);
+    members.push_back("\"T" + std::to_string(i) + "\": " + type);
+  }
+  if (reversed) std::reverse(members.begin(), members.end());
+  std::string types = "{";
+  for (const std::string& member : members) types += member + ",";
+  types.back() = '}';
+  return types;
+}
+
+constexpr std::string_view kAlias = R"({"type": "@"})";
+constexpr std::string_view kSetOf = R"({"type": "Set", "element": {"type": "@"}})";
+constexpr std::string_view kPairOf = R"({"type": "Record", "attributes": {"a": {"type": "@"}, "b": {"type": "@"}}})";
+
 TEST(SchemaReaderTest, RefusesTypesNestedBeyondTheLimit) {
-  auto chain = [](int length, std::string_view link) {
-    std::string types = "{";
-    for (int i = 0; i < length; ++i) {
-      std::string next = i + 1 < length ? "T" + std::to_string(i + 1) : "Long";
-      types += "\"T" + std::to_string(i) + "\": " + std::string(link).replace(link.find('@'), 1, next) + ",";
-    }
-    types.back() = '}';
-    return types;
-  };
-  const std::string_view alias = R"({"type": "@"})";
-  const std::string_view set_of = R"({"type": "Set", "element": {"type": "@"}})";
-  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(30, alias)), "long");
-  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(5000, alias)),
+  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(30, kSetOf)).substr(0, 4), "[[[[");
+  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(200, kSetOf)),
             "error: types nest deeper than the limit of 64 levels");
-  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(30, set_of)).substr(0, 4), "[[[[");
-  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(200, set_of)),
+  EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(70, kPairOf)),
             "error: types nest deeper than the limit of 64 levels");
+}
+
+// Only the expanded type's nesting is bounded: a chain of common types each
+// naming the next resolves however long it is and in whatever order it is
+// declared, as the official engine's does. Resolving the chain from its head,
+// every hop once counted against the nesting limit, so whether a schema read
+// hung on the order its table of common types iterated in: under this key,
+// about one process in 250 refused a record chain 40 deep.
+TEST(SchemaReaderTest, ChainsOfCommonTypesResolveInAnyOrder) {
+  for (bool reversed : {false, true}) {
+    EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(5000, kAlias, reversed)), "long") << reversed;
+    EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(60, kSetOf, reversed)).substr(0, 60), std::string(60, '['))
+        << reversed;
+    EXPECT_EQ(attribute_type(R"({"type": "T0"})", chain(40, kPairOf, reversed)).substr(0, 20),
+              R"({ "a" => (required) )")
+        << reversed;
+  }
+  keyed_hash_testing::fix_hash_keys(HashKey{0xf0c41bd480f3dd80ull, 0x299c260fc8d0b67eull});
+  std::string pairs = attribute_type(R"({"type": "T0"})", chain(40, kPairOf));
+  keyed_hash_testing::fix_hash_keys(std::nullopt);
+  EXPECT_TRUE(pairs.starts_with(R"({ "a" => (required) )")) << pairs.substr(0, 200);
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ class Collector {
       for (const auto& [key, type] : *map) {
         const std::string name(key);
         HALVERN_RETURN_IF_ERROR(check_common_type_name(name));
-        declarations_.common_types.insert_or_assign(qualify(ns, name), CommonTypeDeclaration{ns, &type});
+        std::string qualified = qualify(ns, name);
+        declarations_.common_type_index.emplace(qualified, declarations_.common_types.size());
+        declarations_.common_types.push_back({ns, std::move(qualified), &type});
       }
     }
     HALVERN_ASSIGN_OR_RETURN(const json::Object* entity_map, as_map(*entity_types));
@@ -166,9 +168,11 @@ class Collector {
     auto empty_namespace_declares = [&](std::string_view name) {
       return declarations_.declares_common_type(name) || declarations_.declares_entity_type(name);
     };
-    for (const auto& [qualified, declaration] : declarations_.common_types) {
-      std::string base = qualified.substr(qualified.rfind(':') + 1);
-      if (!declaration.ns.empty() && empty_namespace_declares(base)) return std::unexpected(shadowing(qualified, base));
+    for (const CommonTypeDeclaration& declaration : declarations_.common_types) {
+      std::string base = declaration.name.substr(declaration.name.rfind(':') + 1);
+      if (!declaration.ns.empty() && empty_namespace_declares(base)) {
+        return std::unexpected(shadowing(declaration.name, base));
+      }
     }
     for (const EntityTypeDeclaration& declaration : declarations_.entity_types) {
       std::string base = declaration.name.substr(declaration.name.rfind(':') + 1);

@@ -17,6 +17,7 @@ namespace halvern::cedar::internal {
 
 struct CommonTypeDeclaration {
   std::string ns;
+  std::string name;  // fully qualified
   const json::Value* json;
 };
 
@@ -33,7 +34,8 @@ struct ActionDeclaration {
 };
 
 struct Declarations {
-  NameMap<CommonTypeDeclaration> common_types;  // by fully qualified name
+  std::vector<CommonTypeDeclaration> common_types;  // document order
+  NameMap<std::size_t> common_type_index;
   std::vector<EntityTypeDeclaration> entity_types;  // document order
   NameMap<std::size_t> entity_type_index;
   std::vector<ActionDeclaration> actions;  // document order
@@ -43,7 +45,7 @@ struct Declarations {
     return entity_type_index.find(name) != entity_type_index.end();
   }
   [[nodiscard]] bool declares_common_type(std::string_view name) const {
-    return common_types.find(name) != common_types.end();
+    return common_type_index.find(name) != common_type_index.end();
   }
 };
 

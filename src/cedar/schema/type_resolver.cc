@@ -4,10 +4,11 @@
 // (with "element"), "Record" (with "attributes"), "Entity" or "Extension" (with
 // "name"), "EntityOrCommon" (with "name"), or else the name of a common type
 // (or of a primitive or extension type). Record attributes may also carry
-// "required" and "annotations". Common types are resolved on first use and
-// remembered; a common type met again while it is being resolved is a cycle.
-// Recursion is bounded by SchemaLimits::max_type_depth, which counts both
-// JSON nesting and hops through common types. Tested by
+// "required" and "annotations". Common types are resolved once, each after
+// the common types it names; one named again while its own references are
+// being resolved is a cycle. Recursion follows only the JSON nesting of one
+// declaration, bounded by SchemaLimits::max_type_depth, which bounds the
+// height of every type once common types are expanded too. Tested by
 // tests/cedar/schema_reader_test.cc.
 #include "cedar/schema/type_resolver.h"
 
@@ -37,13 +38,102 @@ Error unresolved(std::string_view name) { return schema_error("failed to resolve
 
 constexpr std::string_view kCedarPrefix = "__cedar::";
 
+// The declarations an unqualified name written in ns may denote, nearest
+// first: ns's own, then the empty namespace's. A qualified name denotes one.
+std::vector<std::string> name_candidates(std::string_view name, std::string_view ns) {
+  std::vector<std::string> candidates;
+  if (name.find("::") == std::string_view::npos && !ns.empty()) candidates.push_back(qualify(ns, name));
+  candidates.emplace_back(name);
+  return candidates;
+}
+
 }  // namespace
 
 Result<void> TypeResolver::resolve_common_types() {
-  for (const auto& [qualified, declaration] : declarations_.common_types) {
-    HALVERN_RETURN_IF_ERROR(common_type(qualified, 1));
+  for (std::size_t index = 0; index < declarations_.common_types.size(); ++index) {
+    HALVERN_RETURN_IF_ERROR(resolve_after_what_it_names(index));
   }
   return {};
+}
+
+// Depth first over the references, with a stack of our own rather than the
+// call stack: a chain of common types each naming the next may be as long as
+// the document.
+Result<void> TypeResolver::resolve_after_what_it_names(std::size_t root) {
+  struct Pending {
+    std::size_t index;
+    std::vector<std::size_t> names;
+    std::size_t next = 0;
+  };
+  std::vector<Pending> stack;
+  auto start = [&](std::size_t index) {
+    progress_[index] = Progress::in_progress;
+    stack.push_back({index, named_common_types(index)});
+  };
+  if (progress_[root] == Progress::not_started) start(root);
+  while (!stack.empty()) {
+    Pending& top = stack.back();
+    if (top.next < top.names.size()) {
+      std::size_t named = top.names[top.next++];
+      if (progress_[named] == Progress::in_progress) {
+        return std::unexpected(schema_error("cycle in common type references containing `" +
+                                            declarations_.common_types[named].name + "`"));
+      }
+      if (progress_[named] == Progress::not_started) start(named);
+      continue;
+    }
+    const CommonTypeDeclaration& declaration = declarations_.common_types[top.index];
+    HALVERN_ASSIGN_OR_RETURN(SchemaType type, type_at(*declaration.json, declaration.ns, 2));
+    resolved_[top.index] = std::move(type);
+    progress_[top.index] = Progress::resolved;
+    stack.pop_back();
+  }
+  return {};
+}
+
+std::vector<std::size_t> TypeResolver::named_common_types(std::size_t index) const {
+  const CommonTypeDeclaration& declaration = declarations_.common_types[index];
+  std::vector<std::size_t> found;
+  add_named_common_types(*declaration.json, declaration.ns, 2, found);
+  return found;
+}
+
+// Walks the type JSON as type_at reads it, noting each common type named;
+// whatever type_at would refuse is passed over here and refused there.
+void TypeResolver::add_named_common_types(const json::Value& json, std::string_view ns, std::size_t depth,
+                                          std::vector<std::size_t>& found) const {
+  if (depth > limits_.max_type_depth || !json.is_object()) return;
+  const json::Object& object = json.as_object();
+  const json::Value* type_json = object.find("type");
+  if (type_json == nullptr || !type_json->is_string()) return;
+  std::string_view type = type_json->as_string();
+  if (type == "Set") {
+    if (const json::Value* element = object.find("element")) add_named_common_types(*element, ns, depth + 1, found);
+  } else if (type == "Record") {
+    const json::Value* attributes = object.find("attributes");
+    if (attributes == nullptr || !attributes->is_object()) return;
+    for (const auto& [name, attribute] : attributes->as_object()) {
+      add_named_common_types(attribute, ns, depth + 1, found);
+    }
+  } else if (type == "EntityOrCommon") {
+    const json::Value* name = object.find("name");
+    if (name == nullptr || !name->is_string()) return;
+    if (auto named = common_type_named(name->as_string(), ns, true)) found.push_back(*named);
+  } else if (type != "String" && type != "Long" && type != "Boolean" && type != "Entity" && type != "Extension") {
+    if (auto named = common_type_named(type, ns, false)) found.push_back(*named);
+  }
+}
+
+std::optional<std::size_t> TypeResolver::common_type_named(std::string_view name, std::string_view ns,
+                                                           bool entity_or_common) const {
+  if (name.starts_with(kCedarPrefix)) return std::nullopt;
+  for (const std::string& candidate : name_candidates(name, ns)) {
+    if (auto found = declarations_.common_type_index.find(candidate); found != declarations_.common_type_index.end()) {
+      return found->second;
+    }
+    if (entity_or_common && declarations_.declares_entity_type(candidate)) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 Result<std::string> TypeResolver::entity_type_name(std::string_view name, std::string_view ns) const {
@@ -109,7 +199,7 @@ Result<SchemaType> TypeResolver::named_type(const std::string& type, const json:
     HALVERN_RETURN_IF_ERROR(check_type_fields({"name"}));
     HALVERN_ASSIGN_OR_RETURN(const json::Value* name_json, required_field(object, "name"));
     HALVERN_ASSIGN_OR_RETURN(std::string name, as_string(*name_json));
-    if (type == "EntityOrCommon") return entity_or_common(name, ns, depth);
+    if (type == "EntityOrCommon") return entity_or_common(name, ns);
     if (type == "Entity") {
       HALVERN_ASSIGN_OR_RETURN(std::string entity_type, entity_type_name(name, ns));
       return SchemaType::entity(std::move(entity_type));
@@ -120,7 +210,7 @@ Result<SchemaType> TypeResolver::named_type(const std::string& type, const json:
     return std::unexpected(schema_error("unknown extension type `" + name + "`"));
   }
   HALVERN_RETURN_IF_ERROR(check_type_fields({}));
-  return type_reference(type, ns, depth);
+  return type_reference(type, ns);
 }
 
 Result<RecordType> TypeResolver::attributes(const json::Object& record, std::string_view ns, std::size_t depth) {
@@ -145,45 +235,31 @@ Result<RecordType> TypeResolver::attributes(const json::Object& record, std::str
   return RecordType(std::move(attributes));
 }
 
-Result<SchemaType> TypeResolver::common_type(const std::string& qualified, std::size_t depth) {
-  if (auto done = resolved_.find(qualified); done != resolved_.end()) return done->second;
-  if (in_progress_.contains(qualified)) {
-    return std::unexpected(schema_error("cycle in common type references containing `" + qualified + "`"));
-  }
-  const CommonTypeDeclaration& declaration = declarations_.common_types.find(qualified)->second;
-  in_progress_.insert(qualified);
-  auto type = type_at(*declaration.json, declaration.ns, depth + 1);
-  in_progress_.erase(qualified);
-  if (!type) return std::unexpected(std::move(type.error()));
-  resolved_.emplace(qualified, *type);
-  return std::move(*type);
+Result<SchemaType> TypeResolver::resolved_common_type(std::size_t index) const {
+  // resolve_common_types resolves each common type after those it names, so
+  // only a type() called before it meets one unresolved.
+  if (!resolved_[index]) return std::unexpected(unresolved(declarations_.common_types[index].name));
+  return *resolved_[index];
 }
 
 // A name in the "type" position: a common type, or a primitive or extension
 // type; never an entity type.
-Result<SchemaType> TypeResolver::type_reference(const std::string& name, std::string_view ns, std::size_t depth) {
+Result<SchemaType> TypeResolver::type_reference(const std::string& name, std::string_view ns) const {
   if (name.starts_with(kCedarPrefix)) {
     if (auto builtin = builtin_type(std::string_view(name).substr(kCedarPrefix.size()))) return *builtin;
     return std::unexpected(unresolved(name));
   }
-  bool qualified = name.find("::") != std::string::npos;
-  if (!qualified && declarations_.declares_common_type(qualify(ns, name))) {
-    return common_type(qualify(ns, name), depth);
-  }
-  if (declarations_.declares_common_type(name)) return common_type(name, depth);
-  if (!qualified) {
+  if (auto common = common_type_named(name, ns, false)) return resolved_common_type(*common);
+  if (name.find("::") == std::string::npos) {
     if (auto builtin = builtin_type(name)) return *builtin;
   }
   return std::unexpected(unresolved(name));
 }
 
-Result<SchemaType> TypeResolver::entity_or_common(const std::string& name, std::string_view ns, std::size_t depth) {
-  if (name.starts_with(kCedarPrefix)) return type_reference(name, ns, depth);
-  std::vector<std::string> candidates;
-  if (name.find("::") == std::string::npos && !ns.empty()) candidates.push_back(qualify(ns, name));
-  candidates.push_back(name);
-  for (const std::string& candidate : candidates) {
-    if (declarations_.declares_common_type(candidate)) return common_type(candidate, depth);
+Result<SchemaType> TypeResolver::entity_or_common(const std::string& name, std::string_view ns) const {
+  if (name.starts_with(kCedarPrefix)) return type_reference(name, ns);
+  if (auto common = common_type_named(name, ns, true)) return resolved_common_type(*common);
+  for (const std::string& candidate : name_candidates(name, ns)) {
     if (declarations_.declares_entity_type(candidate)) return SchemaType::entity(candidate);
   }
   if (name.find("::") == std::string::npos) {
