@@ -17,6 +17,7 @@
 #include "authorize_fixture.h"
 #include "authz/effects/terminal_effects.h"
 #include "effects_test_support.h"
+#include "platform/keyed_hash_testing.h"
 
 namespace halvern {
 namespace {
@@ -209,6 +210,26 @@ TEST(TerminalEffects, SweepCountsTheSeversThatSucceeded) {
   // Owner of kHandleId and delegator of kChildHandleId: two roots collected.
   EXPECT_EQ(sever_agent_subtrees(*world.handles, uuid(kAgentId)), 2U);
   EXPECT_EQ(sever_agent_subtrees(*world.handles, uuid(kAgentId)), 0U);  // nothing live is left
+}
+
+// kChildHandleId is a root of the sweep and lies below the other root. The
+// live map iterates in an order of its process's key; whatever the key, the
+// outer root (the smaller id) is severed first, so the child reads as a
+// descendant and the outer root's record lists both handles below it.
+TEST(TerminalEffects, SweepSeversTheSameWayUnderEveryKey) {
+  for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+    keyed_hash_testing::fix_hash_keys(HashKey{seed * 0x9E3779B97F4A7C15ull, seed});
+    EffectsWorld world({.run_handles = true});
+    world.register_handles();
+    keyed_hash_testing::fix_hash_keys(std::nullopt);
+    EXPECT_EQ(sever_agent_subtrees(*world.handles, uuid(kAgentId)), 2U);
+    const RunHandleStatus child = world.handles->run_handle_status(uuid(kChildHandleId));
+    ASSERT_NE(child.invalidation(), nullptr);
+    EXPECT_EQ(child.invalidation()->reason, InvalidationReason::ParentHandleInvalidated) << seed;
+    const std::optional<SeverRecord> outer = world.handles->sever_record(uuid(kHandleId));
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->descendants, (std::vector<Uuid>{uuid(kChildHandleId), uuid(kGrandchildHandleId)})) << seed;
+  }
 }
 
 // --- quarantine ----------------------------------------------------------------------------

@@ -107,6 +107,10 @@ std::uint64_t sever_agent_subtrees(RunHandleStore& store, const Uuid& agent_id) 
   store.for_each_live_handle([&](const RunHandle& handle) {
     if (handle.agent_id == agent_id || handle.parent_agent_id == agent_id) roots.push_back(handle.run_handle_id);
   });
+  // When one root lies below another, the first severed keeps the reason
+  // and the record of the shared descendants: in id order, not the live
+  // map's hash order, every process severs the same way.
+  std::sort(roots.begin(), roots.end());
   std::uint64_t severed = 0;
   for (const Uuid& root : roots) {
     if (store.invalidate_subtree(root).kind == SeverOutcome::Kind::Severed) ++severed;
