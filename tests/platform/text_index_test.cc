@@ -113,8 +113,12 @@ TEST(KeyedIndexTest, SpreadsTextsCraftedToCollideUnderAKnownKey) {
   // Under the key they were crafted against, they form one probe run.
   const auto fixed = index_of(texts, TextHash(kTestingKey));
   EXPECT_EQ(keys_compared_to_find(fixed, texts, texts.back()), kCount);
-  // An index's own key spreads them: every find compares a few keys.
+  // An index's own key spreads them: every find compares a few keys. The
+  // key is fixed so that the bound holds in every run: the longest run of
+  // 512 texts in 1,024 slots passes 32 under about one fresh key in a hundred.
+  keyed_hash_testing::fix_hash_keys(HashKey{0x0123456789ABCDEFull, 0x0FEDCBA987654321ull});
   const auto keyed = index_of(texts, TextHash());
+  keyed_hash_testing::fix_hash_keys(std::nullopt);
   std::size_t most = 0;
   for (const std::string& text : texts) most = std::max(most, keys_compared_to_find(keyed, texts, text));
   EXPECT_LT(most, 32U);
@@ -145,9 +149,11 @@ TEST(ProbeBoundedIndexTest, PlainTextsStayUnkeyedAndCraftedOnesTurnTheIndexKeyed
   const std::vector<std::string> crafted = unkeyed_colliding_texts(512);  // 1024 slots: 10 bits
   const auto index = index_of(crafted, ProbeBoundedTextHash());
   EXPECT_TRUE(index.hash().keyed());
-  std::size_t most = 0;
-  for (const std::string& text : crafted) most = std::max(most, keys_compared_to_find(index, crafted, text));
-  EXPECT_LT(most, 32U);
+  // Under the process's key, which differs from run to run, so judged on the
+  // mean: the longest run varies with the key (see above).
+  std::size_t compared = 0;
+  for (const std::string& text : crafted) compared += keys_compared_to_find(index, crafted, text);
+  EXPECT_LT(compared, 4 * crafted.size());
 }
 
 TEST(ProbeBoundedIndexTest, AnUnkeyedIndexComparesABoundedNumberOfKeysForAnyText) {
