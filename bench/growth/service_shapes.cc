@@ -4,6 +4,7 @@
 // Python module (python/engine.cc): read the request text, then authorize_text.
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "attenuation/run_handle_store.h"
+#include "authz/effects/terminal_effects.h"
 #include "authz/service.h"
 #include "growth/shapes.h"
 #include "growth/texts.h"
@@ -475,11 +478,39 @@ std::vector<Shape> chosen_and_churn_shapes() {
   return {std::move(chosen), context_names_shape("plain_context_names", plain_names), churn_shape()};
 }
 
+// A revoke of an agent that owns every handle of a chain: each handle is a
+// root of the sweep, which walks the chain once, not once per root above.
+std::vector<Shape> revoke_shapes() {
+  const Uuid owner = Uuid::from_u128(7, 7);
+  auto store = std::make_shared<std::unique_ptr<RunHandleStore>>();
+  return {Shape{.name = "service_revoke.owned_chain",
+                .size_unit = "handles",
+                .expected = Outcome::Accepted,
+                .sizes = doubling(256, kMostEntries),
+                .make = [owner, store](std::size_t count) {
+                  return Trial{.prepare =
+                                   [owner, store, count] {
+                                     *store = std::make_unique<RunHandleStore>();
+                                     for (std::uint64_t n = 1; n <= count; ++n) {
+                                       (void)(*store)->register_handle(
+                                           RunHandle{.tenant_id = "t",
+                                                     .run_handle_id = Uuid::from_u128(n, n),
+                                                     .agent_id = owner,
+                                                     .parent_agent_id = owner,
+                                                     .parent_run_handle_id = Uuid::from_u128(n - 1, n - 1)});
+                                     }
+                                   },
+                               .run = [owner, store, count] {
+                                 return sever_agent_subtrees(**store, owner) == count;
+                               }};
+                }}};
+}
+
 }  // namespace
 
 std::vector<Shape> service_shapes() {
   std::vector<Shape> shapes;
-  for (auto part : {add_policy_shapes, authorize_shapes, chosen_and_churn_shapes}) {
+  for (auto part : {add_policy_shapes, authorize_shapes, chosen_and_churn_shapes, revoke_shapes}) {
     for (Shape& shape : part()) shapes.push_back(std::move(shape));
   }
   return shapes;

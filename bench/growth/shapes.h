@@ -50,7 +50,8 @@ inline constexpr double kChurnGrowth = 1.3;
 // The Cedar engine: context, entities (without and with a schema), schema and
 // policy text readers; `in` over hierarchies; evaluation.
 [[nodiscard]] std::vector<Shape> cedar_shapes();
-// AuthzService: add_policy, authorize, and the text route of the Python module.
+// AuthzService: add_policy, authorize, the text route of the Python module,
+// and a revoke's sweep of run handles.
 [[nodiscard]] std::vector<Shape> service_shapes();
 // Tables keyed by names a policy author chooses (ids, scope types and uids,
 // annotation names): plain names against names crafted to collide.

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -122,6 +123,10 @@ class RunHandleStore {
   // RootNotFound when the root is neither live, invalidated nor severed
   // before. Never LogWriteFailed.
   SeverOutcome invalidate_subtree(const Uuid& root_id);
+  // invalidate_subtree for each root in the order given, walking each handle
+  // of the spawn tree at most once over the whole sweep: nothing below a root
+  // severed earlier in it is live any more. Returns how many were Severed.
+  std::uint64_t invalidate_subtrees(std::span<const Uuid> root_ids);
 
   // Replaces a live handle's scope, then records the scope as the id's
   // narrowed scope (also when the id is not live).
@@ -155,6 +160,11 @@ class RunHandleStore {
   [[nodiscard]] std::vector<Uuid> collect_descendants(const Uuid& root_id) const;
 
  private:
+  // invalidate_subtree, not walking below handles in `visited`.
+  SeverOutcome invalidate_subtree(const Uuid& root_id, RunHandleIdSet& visited);
+  // collect_descendants, not walking below handles in `visited`; adds the
+  // root and every handle walked to it.
+  [[nodiscard]] std::vector<Uuid> collect_descendants(const Uuid& root_id, RunHandleIdSet& visited) const;
   // Removes the handle from the live map and records the invalidation;
   // returns whether a live handle was removed.
   bool invalidate(const Uuid& run_handle_id, InvalidationReason reason);

@@ -38,6 +38,20 @@ void RunHandleStore::record_removed_owner(const RunHandle& handle) {
 }
 
 SeverOutcome RunHandleStore::invalidate_subtree(const Uuid& root_id) {
+  RunHandleIdSet visited;
+  return invalidate_subtree(root_id, visited);
+}
+
+std::uint64_t RunHandleStore::invalidate_subtrees(std::span<const Uuid> root_ids) {
+  RunHandleIdSet visited;
+  std::uint64_t severed = 0;
+  for (const Uuid& root_id : root_ids) {
+    if (invalidate_subtree(root_id, visited).kind == SeverOutcome::Kind::Severed) ++severed;
+  }
+  return severed;
+}
+
+SeverOutcome RunHandleStore::invalidate_subtree(const Uuid& root_id, RunHandleIdSet& visited) {
   std::optional<std::uint64_t> completed_count;
   std::vector<Uuid> descendants;
   const bool has_record = invalidation_log_.read(root_id, [&](const SeverRecord& record) {
@@ -52,7 +66,7 @@ SeverOutcome RunHandleStore::invalidate_subtree(const Uuid& root_id) {
     if (!live_handles_.contains(root_id) && !invalidations_.contains(root_id)) {
       return {SeverOutcome::Kind::RootNotFound, 0, false};
     }
-    descendants = collect_descendants(root_id);
+    descendants = collect_descendants(root_id, visited);
   }
   for (const Uuid& descendant : descendants) {
     invalidate_run_handle(descendant, InvalidationReason::ParentHandleInvalidated);
@@ -99,8 +113,13 @@ void RunHandleStore::for_each_spawned_below(const Uuid& root_id, RunHandleIdSet&
 }
 
 std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id) const {
+  RunHandleIdSet visited;
+  return collect_descendants(root_id, visited);
+}
+
+std::vector<Uuid> RunHandleStore::collect_descendants(const Uuid& root_id, RunHandleIdSet& visited) const {
   std::vector<Uuid> found;
-  RunHandleIdSet visited{root_id};
+  visited.insert(root_id);
   for_each_spawned_below(root_id, visited, [&](const Uuid& id) {
     if (live_handles_.contains(id)) found.push_back(id);
   });

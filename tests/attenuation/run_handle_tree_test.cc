@@ -1,6 +1,9 @@
 // Run-handle store: subtree severing, narrowing and re-narrowing of
 // descendants, including the cases where cutting a list would widen it.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,55 @@ TEST_F(RunHandleTreeTest, SeversADeepChainWithoutRecursion) {
   EXPECT_EQ(store_.invalidate_subtree(handle_id(1)), (SeverOutcome{SeverOutcome::Kind::Severed, kDeepChain, false}));
   EXPECT_EQ(reason(kDeepChain + 1), InvalidationReason::ParentHandleInvalidated);
   EXPECT_EQ(reason(1), InvalidationReason::SeverSubtree);
+}
+
+// --- Sweeps of several roots ------------------------------------------------------
+
+// A sweep severs as one invalidate_subtree per root would, in the same order,
+// wherever the roots lie in the tree (below one another, in another tree,
+// unknown); it only walks less.
+TEST(RunHandleSweepTest, SeversAsOneSeverPerRootWould) {
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> tree = {{1, 0}, {2, 1}, {3, 2}, {4, 1},
+                                                                     {5, 4}, {6, 3}, {7, 9}};
+  std::vector<std::uint64_t> roots = {1, 3, 4, 7, 42};
+  do {
+    ManualClock clock{at("2025-01-31T12:00:00Z")};
+    RunHandleStore one_by_one{clock};
+    RunHandleStore swept{clock};
+    for (const auto& [n, parent] : tree) {
+      ASSERT_TRUE(one_by_one.register_handle(make_handle(n, parent)));
+      ASSERT_TRUE(swept.register_handle(make_handle(n, parent)));
+    }
+    std::vector<Uuid> ids;
+    std::uint64_t severed = 0;
+    for (std::uint64_t n : roots) {
+      ids.push_back(handle_id(n));
+      if (one_by_one.invalidate_subtree(handle_id(n)).kind == SeverOutcome::Kind::Severed) ++severed;
+    }
+    EXPECT_EQ(swept.invalidate_subtrees(ids), severed);
+    for (std::uint64_t n = 1; n <= 42; ++n) {
+      const RunHandleStatus expected = one_by_one.run_handle_status(handle_id(n));
+      const RunHandleStatus got = swept.run_handle_status(handle_id(n));
+      ASSERT_EQ(got.kind(), expected.kind()) << n;
+      if (expected.invalidation() != nullptr) {
+        EXPECT_EQ(*got.invalidation(), *expected.invalidation()) << n;
+      }
+      EXPECT_EQ(swept.sever_record(handle_id(n)), one_by_one.sever_record(handle_id(n))) << n;
+    }
+  } while (std::next_permutation(roots.begin(), roots.end()));
+}
+
+// Every handle of a deep chain is a root of the sweep: each is walked once,
+// not once per root above it.
+TEST_F(RunHandleTreeTest, SweepsADeepChainOfRootsOnce) {
+  add_chain(kDeepChain);
+  std::vector<Uuid> roots;
+  for (std::uint64_t n = 1; n <= kDeepChain; ++n) roots.push_back(handle_id(n));
+  EXPECT_EQ(store_.invalidate_subtrees(roots), kDeepChain);
+  EXPECT_EQ(store_.sever_record(handle_id(1))->descendants.size(), kDeepChain - 1);
+  EXPECT_EQ(store_.sever_record(handle_id(kDeepChain)), (SeverRecord{{}, true}));
+  EXPECT_EQ(reason(1), InvalidationReason::SeverSubtree);
+  EXPECT_EQ(reason(2), InvalidationReason::ParentHandleInvalidated);
 }
 
 // --- Re-narrowing ---------------------------------------------------------------

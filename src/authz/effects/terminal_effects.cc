@@ -111,11 +111,7 @@ std::uint64_t sever_agent_subtrees(RunHandleStore& store, const Uuid& agent_id) 
   // and the record of the shared descendants: in id order, not the live
   // map's hash order, every process severs the same way.
   std::sort(roots.begin(), roots.end());
-  std::uint64_t severed = 0;
-  for (const Uuid& root : roots) {
-    if (store.invalidate_subtree(root).kind == SeverOutcome::Kind::Severed) ++severed;
-  }
-  return severed;
+  return store.invalidate_subtrees(roots);
 }
 
 std::optional<TerminalEffectOutcome> apply_terminal_effect(const EffectParts& parts, const EffectRequest& on,

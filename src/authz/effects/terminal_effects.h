@@ -43,8 +43,9 @@ namespace halvern {
 
 // Severs every live subtree whose root handle is owned (agent_id) or was
 // delegated (parent_agent_id) by `agent_id`: the live handles are collected
-// in one walk, then each is severed with invalidate_subtree, in id order. A
-// sever that fails is skipped. Returns the number of severs that succeeded.
+// in one walk, then severed in id order (invalidate_subtrees: as one
+// invalidate_subtree each, walking the tree once). A sever that fails is
+// skipped. Returns the number of severs that succeeded.
 std::uint64_t sever_agent_subtrees(RunHandleStore& store, const Uuid& agent_id);
 
 }  // namespace halvern
