@@ -2,7 +2,6 @@
 // policies one by one (or one large policy), AuthzService::authorize over
 // many loaded policies and large or deep contexts, and the text route of the
 // Python module (python/engine.cc): read the request text, then authorize_text.
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +22,7 @@
 #include "models/authorization_json.h"
 #include "models/policy_json.h"
 #include "platform/json_reader.h"
+#include "platform/keyed_hash_testing.h"
 #include "platform/short_text.h"
 
 namespace halvern::growth {
@@ -399,19 +399,13 @@ std::vector<Shape> authorize_shapes() {
 // count distinct context attribute names whose hashes under spread_text_hash
 // (the unkeyed hash these tables start with) agree in their low 13 bits:
 // under it, they fall into one or two probe runs of a table of up to 8,192
-// of them. Candidates are written into a buffer: 8,192 tries per name, so
-// each count's names are crafted once per process and kept.
+// of them. 8,192 tries per name, so each count's names are crafted once per
+// process and kept.
 std::vector<std::string> colliding_names(std::size_t count) {
   static std::map<std::size_t, std::vector<std::string>> crafted;
   if (const auto kept = crafted.find(count); kept != crafted.end()) return kept->second;
-  std::vector<std::string>& names = crafted[count];
-  char candidate[24] = {'c'};
-  for (std::size_t number = 0; names.size() < count; ++number) {
-    const char* end = std::to_chars(candidate + 1, candidate + sizeof candidate, number).ptr;
-    const std::string_view name(candidate, static_cast<std::size_t>(end - candidate));
-    if ((spread_text_hash(name) & 0x1fff) == 0) names.emplace_back(name);
-  }
-  return names;
+  return crafted[count] = keyed_hash_testing::colliding_texts(
+             "c", count, 13, [](std::string_view text) { return spread_text_hash(text); });
 }
 
 // count plain names: attr_0, attr_1, ...

@@ -7,6 +7,7 @@
 #include "platform/keyed_hash.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -78,11 +79,15 @@ std::vector<std::string> colliding_texts(std::string_view prefix, std::size_t co
   const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
   std::vector<std::string> texts;
   texts.reserve(count);
-  std::string text(prefix);
+  // Each try writes its number in place after the prefix: crafting thousands
+  // of texts takes tens of millions of tries.
+  std::string buffer(prefix);
+  buffer.resize(prefix.size() + 20);  // room for any 64-bit number
+  char* const number_at = buffer.data() + prefix.size();
   for (std::uint64_t n = 0; texts.size() < count; ++n) {
-    text.resize(prefix.size());
-    text += std::to_string(n);
-    if ((hash(text) & mask) == 0) texts.push_back(text);
+    const char* const end = std::to_chars(number_at, buffer.data() + buffer.size(), n).ptr;
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if ((hash(text) & mask) == 0) texts.emplace_back(text);
   }
   return texts;
 }
