@@ -72,9 +72,11 @@ class ScopeIndex {
   // choose keys that make a long probe run. A uid's hash is kept beside it:
   // the index reads it to place a uid again, and a probe reaches a uid's
   // text only when the hashes agree. A type is hashed as the index hashes
-  // now, since a probe-bounded index may turn keyed.
+  // now, since a probe-bounded index may turn keyed: no hash is kept.
   template <typename Key, typename Hash>
   class Buckets {
+    static constexpr bool kKeepsHashes = !ProbeBoundedHash<Hash>;
+
    public:
     [[nodiscard]] bool empty() const { return keys_.empty(); }
     [[nodiscard]] std::size_t size() const { return keys_.size(); }
@@ -94,14 +96,15 @@ class ScopeIndex {
       }
       const std::size_t bucket = keys_.size();
       keys_.push_back(key);
-      hashes_.push_back(hash);
+      if constexpr (kKeepsHashes) hashes_.push_back(hash);
       positions_.emplace_back();
       index_.add(bucket, key_at());
       return positions_[bucket];
     }
 
    private:
-    // A filed key as the index reads it: its hash and where it is held.
+    // A filed key as the index reads it: where it is held, and its hash
+    // when the buckets keep one.
     struct Filed {
       std::size_t hash;
       const Key* key;
@@ -109,7 +112,7 @@ class ScopeIndex {
       template <typename Probe>
       friend bool operator==(const Filed& filed, const Probe& probe) {
         // A uid carries the hash the uid buckets file it by.
-        if constexpr (std::is_same_v<Hash, EntityUidHash>) {
+        if constexpr (kKeepsHashes) {
           if (filed.hash != probe.hash()) return false;
         }
         return *filed.key == probe;
@@ -118,20 +121,20 @@ class ScopeIndex {
     struct FiledHash : Hash {
       using Hash::operator();
       std::size_t operator()(const Filed& filed) const {
-        if constexpr (ProbeBoundedHash<Hash>) {
-          return Hash::operator()(*filed.key);
-        } else {
+        if constexpr (kKeepsHashes) {
           return filed.hash;
+        } else {
+          return Hash::operator()(*filed.key);
         }
       }
     };
     static constexpr std::size_t kAbsent = TextIndex<FiledHash>::kAbsent;
 
     [[nodiscard]] auto key_at() const {
-      return [this](std::size_t bucket) { return Filed{hashes_[bucket], &keys_[bucket]}; };
+      return [this](std::size_t bucket) { return Filed{kKeepsHashes ? hashes_[bucket] : 0, &keys_[bucket]}; };
     }
     std::vector<Key> keys_;  // by bucket
-    std::vector<std::size_t> hashes_;  // by bucket, its key's hash when filed
+    std::vector<std::size_t> hashes_;  // by bucket, its key's hash when filed; empty unless kKeepsHashes
     std::vector<Positions> positions_;
     TextIndex<FiledHash> index_;
   };
