@@ -38,6 +38,9 @@ Error unresolved(std::string_view name) { return schema_error("failed to resolve
 
 constexpr std::string_view kCedarPrefix = "__cedar::";
 
+// The depth a common type's JSON is read at: one below its declaration.
+constexpr std::size_t kCommonTypeDepth = 2;
+
 // The declarations an unqualified name written in ns may denote, nearest
 // first: ns's own, then the empty namespace's. A qualified name denotes one.
 std::vector<std::string> name_candidates(std::string_view name, std::string_view ns) {
@@ -68,7 +71,10 @@ Result<void> TypeResolver::resolve_after_what_it_names(std::size_t root) {
   std::vector<Pending> stack;
   auto start = [&](std::size_t index) {
     progress_[index] = Progress::in_progress;
-    stack.push_back({index, named_common_types(index)});
+    const CommonTypeDeclaration& declaration = declarations_.common_types[index];
+    Pending pending{index, {}};
+    add_named_common_types(*declaration.json, declaration.ns, kCommonTypeDepth, pending.names);
+    stack.push_back(std::move(pending));
   };
   if (progress_[root] == Progress::not_started) start(root);
   while (!stack.empty()) {
@@ -83,19 +89,12 @@ Result<void> TypeResolver::resolve_after_what_it_names(std::size_t root) {
       continue;
     }
     const CommonTypeDeclaration& declaration = declarations_.common_types[top.index];
-    HALVERN_ASSIGN_OR_RETURN(SchemaType type, type_at(*declaration.json, declaration.ns, 2));
+    HALVERN_ASSIGN_OR_RETURN(SchemaType type, type_at(*declaration.json, declaration.ns, kCommonTypeDepth));
     resolved_[top.index] = std::move(type);
     progress_[top.index] = Progress::resolved;
     stack.pop_back();
   }
   return {};
-}
-
-std::vector<std::size_t> TypeResolver::named_common_types(std::size_t index) const {
-  const CommonTypeDeclaration& declaration = declarations_.common_types[index];
-  std::vector<std::size_t> found;
-  add_named_common_types(*declaration.json, declaration.ns, 2, found);
-  return found;
 }
 
 // Walks the type JSON as type_at reads it, noting each common type named;

@@ -55,7 +55,6 @@ class TypeResolver {
                                               std::string_view ns, std::size_t depth);
   [[nodiscard]] Result<RecordType> attributes(const json::Object& record, std::string_view ns, std::size_t depth);
   [[nodiscard]] Result<void> resolve_after_what_it_names(std::size_t root);
-  [[nodiscard]] std::vector<std::size_t> named_common_types(std::size_t index) const;
   void add_named_common_types(const json::Value& json, std::string_view ns, std::size_t depth,
                               std::vector<std::size_t>& found) const;
   // The common type that `name`, written in ns, denotes. With
@@ -71,7 +70,7 @@ class TypeResolver {
 
   const Declarations& declarations_;
   SchemaLimits limits_;
-  std::vector<Progress> progress_;            // parallel to declarations_.common_types
+  std::vector<Progress> progress_;                   // parallel to declarations_.common_types
   std::vector<std::optional<SchemaType>> resolved_;  // parallel to declarations_.common_types
 };
 
